@@ -1,0 +1,111 @@
+#pragma once
+// Behaviour attached to a game object. Lifecycle, per component:
+//   Awake        once, when its object is first active in a running scene
+//   OnEnable     on every activation (object active in hierarchy and enabled)
+//   Start        once, before its first FixedUpdate or Update
+//   FixedUpdate  per physics step;  Update per frame;  routines resume after
+//                Update;  LateUpdate after animation
+//   OnDisable    on deactivation;  OnDestroy once, when destroyed
+// Collision and trigger callbacks run after each physics step.
+//
+// Concrete components put ENG_COMPONENT(ClassName) in their body; copying a
+// template uses the copy constructor, then remaps handles through Fields().
+#include <memory>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/core/Fields.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+
+namespace eng {
+
+class GameObject;
+class Transform;
+struct Collision;  // physics module
+class Collider;    // physics module
+
+// Argument of a named message (animation events, SendMessage).
+using MessageArg = std::variant<std::monostate, int, float, std::string>;
+
+class Component : public Object {
+ public:
+  Component() = default;
+  Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+  Component& operator=(const Component&) = delete;
+  ~Component() override;
+
+  virtual const char* TypeName() const = 0;
+  virtual std::unique_ptr<Component> Clone() const = 0;
+  virtual void Fields(FieldVisitor&) {}
+
+  GameObject* gameObject() const { return owner_; }
+  Transform* transform() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Routines run on this component and stop when its object is deactivated
+  // or destroyed.
+  RoutineHandle StartCoroutine(Routine routine);
+  void StopCoroutine(RoutineHandle h);
+  void StopAllCoroutines();
+
+  // Lifecycle hooks.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+  // Physics callbacks (after each fixed step).
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+
+  // Named messages (animation events, SendMessage). Return true if handled.
+  virtual bool OnMessage(std::string_view, const MessageArg&) { return false; }
+
+  // Application focus and pause (platform events).
+  virtual void OnApplicationPause(bool) {}
+  virtual void OnApplicationFocus(bool) {}
+
+  // Engine bookkeeping.
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+  bool destroyPending_ = false;
+  bool destroyed_ = false;
+};
+
+#define ENG_COMPONENT(ClassName)                                                          \
+ public:                                                                                  \
+  static constexpr const char* kTypeName = #ClassName;                                   \
+  const char* TypeName() const override { return kTypeName; }                            \
+  std::unique_ptr<::eng::Component> Clone() const override {                             \
+    return std::make_unique<ClassName>(*this);                                            \
+  }                                                                                       \
+                                                                                          \
+ private:
+
+}  // namespace eng

@@ -1,0 +1,33 @@
+#pragma once
+// Typed key-value preferences (int, float, string). Every Set is committed to
+// the store before it returns. Missing keys read as the caller's default.
+//
+// PlayerPrefs is the static front the game uses; it acts on the store set
+// with SetStore (the app opens one in the data directory, tests use memory).
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+class PreferenceStore;
+
+class PlayerPrefs {
+ public:
+  static void SetStore(PreferenceStore* store);
+  static PreferenceStore* Store();
+
+  static int GetInt(std::string_view key, int defaultValue = 0);
+  static float GetFloat(std::string_view key, float defaultValue = 0.f);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  static void SetInt(std::string_view key, int value);
+  static void SetFloat(std::string_view key, float value);
+  static void SetString(std::string_view key, std::string_view value);
+  static bool HasKey(std::string_view key);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+  // Kept for callers that ask; every Set is already durable.
+  static void Save() {}
+};
+
+}  // namespace eng

@@ -1,0 +1,30 @@
+#pragma once
+// Component types by name, for building objects from data (level scenes,
+// field overrides). Modules register their types once at start-up with an
+// explicit call (static registration objects would be dropped by the linker
+// from static libraries).
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace eng {
+
+class ComponentRegistry {
+ public:
+  using Factory = std::unique_ptr<Component> (*)();
+
+  static void Register(std::string_view typeName, Factory factory);
+  template <class T>
+  static void Register() {
+    Register(T::kTypeName, [] { return std::unique_ptr<Component>(new T()); });
+  }
+  // Null when the type is unknown.
+  static std::unique_ptr<Component> Create(std::string_view typeName);
+  static bool Has(std::string_view typeName);
+  static std::vector<std::string> Names();
+};
+
+}  // namespace eng

@@ -2,12 +2,14 @@
 
 #include "engine/core/Engine.h"
 #include "game/data/GameTables.h"
+#include "game/data/PlayerDataManager.h"
 
 namespace game::content {
 
 bool BuildMainScene(const MainSceneConfig& config) {
-  (void)config;
-  eng::NewObject("Main");
+  // Persistent data first: the game controller reads it when it is created.
+  auto* data = eng::NewObject("PlayerDataManager")->AddComponent<PlayerDataManager>();
+  if (config.tables) data->UseTables(*config.tables);
   return true;
 }
 

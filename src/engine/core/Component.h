@@ -96,6 +96,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroyPending_ = false;
   bool destroyed_ = false;
+  size_t liveIndex_ = static_cast<size_t>(-1);  // slot in the engine's update list
 };
 
 #define ENG_COMPONENT(ClassName)                                                          \

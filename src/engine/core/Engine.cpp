@@ -321,6 +321,7 @@ void Engine::MoveToScene(GameObject* root, Scene& scene) {
 
 void Engine::Wake(Component* c) {
   c->awoken_ = true;
+  c->liveIndex_ = live_.size();
   live_.push_back(c);
   pendingStart_.push_back(c);
   c->Awake();
@@ -356,13 +357,13 @@ void Engine::DestroyComponentNow(Component* c) {
   }
   c->destroyed_ = true;
   if (c->awoken_) c->OnDestroy();
-  for (auto& p : live_)
-    if (p == c) {
-      p = nullptr;
-      liveDirty_ = true;
-    }
-  for (auto& p : pendingStart_)
-    if (p == c) p = nullptr;
+  if (c->liveIndex_ < live_.size() && live_[c->liveIndex_] == c) {
+    live_[c->liveIndex_] = nullptr;
+    liveDirty_ = true;
+  }
+  if (!c->started_)
+    for (auto& p : pendingStart_)
+      if (p == c) p = nullptr;
   c->Kill();
   if (owner) componentCompaction_.push_back(owner);
 }
@@ -415,8 +416,9 @@ void Engine::ProcessDestruction() {
   }
   destroyQueue_.clear();
 
-  for (GameObject* g : componentCompaction_) {
-    if (g->Killed()) continue;
+  for (auto& ref : componentCompaction_) {
+    GameObject* g = ref.get();
+    if (!g) continue;
     for (size_t i = 0; i < g->components_.size();) {
       if (g->components_[i]->destroyed_) {
         graveyardComponents_.push_back(std::move(g->components_[i]));
@@ -429,11 +431,15 @@ void Engine::ProcessDestruction() {
   componentCompaction_.clear();
   graveyardComponents_.clear();
   graveyardObjects_.clear();
-  if (liveDirty_) {
-    std::erase(live_, nullptr);
-    liveDirty_ = false;
-  }
+  CompactLive();
   std::erase(pendingStart_, nullptr);
+}
+
+void Engine::CompactLive() {
+  if (!liveDirty_) return;
+  std::erase(live_, nullptr);
+  for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
+  liveDirty_ = false;
 }
 
 size_t Engine::liveComponents() const {
@@ -529,10 +535,7 @@ void Engine::ProcessSceneOps() {
       op.op->Complete();
     }
   }
-  if (liveDirty_) {
-    std::erase(live_, nullptr);
-    liveDirty_ = false;
-  }
+  CompactLive();
 }
 
 Scene* Engine::GetSceneAt(int index) const {

@@ -158,6 +158,7 @@ class Engine {
   void ResumeEntry(RoutineEntry& e);
   void FreeEntry(size_t index);
   void ProcessDestruction();
+  void CompactLive();
   void DestroyObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
   void Wake(Component* c);           // Awake + registration
@@ -190,7 +191,7 @@ class Engine {
   std::vector<Delayed> delayed_;
   std::vector<std::unique_ptr<GameObject>> graveyardObjects_;
   std::vector<std::unique_ptr<Component>> graveyardComponents_;
-  std::vector<GameObject*> componentCompaction_;
+  std::vector<Ref<GameObject>> componentCompaction_;
 
   std::deque<RoutineEntry> routines_;
   std::vector<size_t> freeRoutines_;

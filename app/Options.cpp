@@ -1,0 +1,91 @@
+#include "Options.h"
+
+#include <charconv>
+
+namespace app {
+namespace {
+template <class T>
+bool ToNumber(const std::string& s, T& out) {
+  auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+  return r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+}  // namespace
+
+std::string Usage() {
+  return "usage: shooter [options]\n"
+         "  (no option)                 play in a window\n"
+         "  --headless                  no renderer, no audio device; fixed 1/60 s frames\n"
+         "  --offscreen                 render without a display (SDL offscreen driver)\n"
+         "  --screenshot FILE.png       write the last frame (with --offscreen)\n"
+         "  --frames K                  run K frames, then exit\n"
+         "  --size WxH                  window or offscreen size (default 720x1280)\n"
+         "  --level N                   start at level N\n"
+         "  --autoplay                  the bot plays\n"
+         "  --levels A-B                levels the bot plays, in order\n"
+         "  --seed S                    random seed\n"
+         "  --bot-skill perfect|average\n"
+         "  --tries T                   attempts per level before the bot gives up (default 5)\n"
+         "  --settings FILE             service settings (default assets/settings.json)\n"
+         "  --data-dir DIR              where preferences and logs live\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
+  Options o;
+  auto fail = [&](const std::string& msg) -> std::optional<Options> {
+    if (error) *error = msg;
+    return std::nullopt;
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) return false;
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--headless") o.mode = Mode::Headless;
+    else if (a == "--offscreen") o.mode = Mode::Offscreen;
+    else if (a == "--autoplay") o.autoplay = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return fail("--screenshot needs a file name");
+    } else if (a == "--frames") {
+      if (!value(v) || !ToNumber(v, o.frames) || o.frames < 0) return fail("--frames needs a count >= 0");
+    } else if (a == "--size") {
+      auto x = value(v) ? v.find('x') : std::string::npos;
+      if (x == std::string::npos || !ToNumber(v.substr(0, x), o.width) || !ToNumber(v.substr(x + 1), o.height) ||
+          o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
+        return fail("--size needs WxH, e.g. 720x1280");
+    } else if (a == "--level") {
+      if (!value(v) || !ToNumber(v, o.level) || o.level < 1) return fail("--level needs a level number >= 1");
+    } else if (a == "--levels") {
+      auto dash = value(v) ? v.find('-') : std::string::npos;
+      if (dash == std::string::npos) {
+        if (v.empty() || !ToNumber(v, o.levelFrom)) return fail("--levels needs A-B");
+        o.levelTo = o.levelFrom;
+      } else if (!ToNumber(v.substr(0, dash), o.levelFrom) || !ToNumber(v.substr(dash + 1), o.levelTo)) {
+        return fail("--levels needs A-B");
+      }
+      if (o.levelFrom < 1 || o.levelTo < o.levelFrom) return fail("--levels needs 1 <= A <= B");
+    } else if (a == "--seed") {
+      if (!value(v) || !ToNumber(v, o.seed)) return fail("--seed needs a number");
+    } else if (a == "--bot-skill") {
+      if (!value(v)) return fail("--bot-skill needs perfect or average");
+      if (v == "perfect") o.botSkill = BotSkill::Perfect;
+      else if (v == "average") o.botSkill = BotSkill::Average;
+      else return fail("--bot-skill needs perfect or average");
+    } else if (a == "--tries") {
+      if (!value(v) || !ToNumber(v, o.tries) || o.tries < 1) return fail("--tries needs a count >= 1");
+    } else if (a == "--settings") {
+      if (!value(o.settingsFile)) return fail("--settings needs a file");
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return fail("--data-dir needs a folder");
+    } else {
+      return fail("unknown option: " + a);
+    }
+  }
+  if (!o.screenshot.empty() && o.mode == Mode::Headless) return fail("--screenshot cannot be used with --headless");
+  return o;
+}
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+// Start-up of the game: the services every scene needs (preference store,
+// tables, settings) and the build list whose scene 0 is the main scene.
+#include <memory>
+#include <string>
+
+namespace eng {
+class Engine;
+class PreferenceStore;
+}  // namespace eng
+
+namespace game::content {
+
+struct BootConfig {
+  std::string dataDir;       // preferences, logs, caches; empty = default per-user folder
+  std::string assetsDir;     // tables, levels, settings defaults
+  std::string settingsFile;  // empty = <assetsDir>/settings.json
+  bool memoryStore = false;  // tests: preferences in memory only
+};
+
+// What start-up opened; lives as long as the run.
+struct BootResult {
+  bool ok = false;
+  std::string error;  // start-up error to print (file and fault), exit code 2
+  std::shared_ptr<eng::PreferenceStore> store;
+};
+
+// Opens the data services and installs the build list on the engine.
+BootResult Boot(eng::Engine& engine, const BootConfig& config);
+
+// Folder of the shipped assets: $SHOOTER_ASSETS, else next to the
+// executable's source tree (set at build time).
+std::string DefaultAssetsDir();
+
+}  // namespace game::content

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/core/SimplePool.h"
 
 namespace game {
 
@@ -37,6 +38,8 @@ PrefabStorage* PrefabStorage::Instance() {
 
 void PrefabStorage::Awake() {
   if (!instance_) instance_ = this;
+  // Pooled objects collect under the storage, where the lobby sweeps them.
+  if (instance_.get() == this) SimplePool::SetStorage(&transform());
 }
 
 void PrefabStorage::OnDestroy() {

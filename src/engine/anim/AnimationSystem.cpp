@@ -1,0 +1,96 @@
+#include "engine/anim/AnimationSystem.h"
+
+#include <algorithm>
+
+#include "engine/anim/Animator.h"
+
+namespace eng {
+
+namespace {
+AnimationSystem* g_current = nullptr;
+}
+
+AnimationSystem::AnimationSystem(Engine& engine, int order) : engine_(engine) {
+  animators_.reserve(256);
+  followers_.reserve(64);
+  g_current = this;
+  engine_.AddSystem(this, order);
+  // Animators enabled before the system existed.
+  std::vector<Animator*> existing;
+  engine_.FindObjectsOfType(existing);
+  for (Animator* a : existing)
+    if (a->isActiveAndEnabled()) a->OnEnable();
+}
+
+AnimationSystem::~AnimationSystem() {
+  engine_.RemoveSystem(this);
+  if (g_current == this) g_current = nullptr;
+}
+
+AnimationSystem* AnimationSystem::Current() { return g_current; }
+
+void AnimationSystem::Add(Animator* a) {
+  if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
+}
+
+void AnimationSystem::Remove(Animator* a) {
+  for (auto& p : animators_)
+    if (p == a) {
+      p = nullptr;
+      dirty_ = true;
+    }
+  if (!iterating_) Compact(animators_);
+}
+
+void AnimationSystem::Add(PoseFollower* f) {
+  if (std::find(followers_.begin(), followers_.end(), f) == followers_.end()) followers_.push_back(f);
+}
+
+void AnimationSystem::Remove(PoseFollower* f) {
+  for (auto& p : followers_)
+    if (p == f) {
+      p = nullptr;
+      dirty_ = true;
+    }
+  if (!iterating_) Compact(followers_);
+}
+
+size_t AnimationSystem::animatorCount() const {
+  return static_cast<size_t>(std::count_if(animators_.begin(), animators_.end(), [](Animator* a) { return a; }));
+}
+
+template <class T>
+void AnimationSystem::Compact(std::vector<T*>& v) {
+  std::erase(v, nullptr);
+}
+
+void AnimationSystem::OnFixedStep(float fixedDeltaTime) {
+  ++iterating_;
+  for (size_t i = 0; i < followers_.size(); ++i)
+    if (followers_[i]) followers_[i]->FixedStep(fixedDeltaTime);
+  --iterating_;
+  if (dirty_ && !iterating_) {
+    Compact(followers_);
+    Compact(animators_);
+    dirty_ = false;
+  }
+}
+
+void AnimationSystem::OnAnimate(float deltaTime) {
+  ++iterating_;
+  for (size_t i = 0; i < followers_.size(); ++i)
+    if (followers_[i]) followers_[i]->BeforeAnimate();
+  // Index loops: an event handler may enable or disable animators.
+  for (size_t i = 0; i < animators_.size(); ++i)
+    if (animators_[i]) animators_[i]->Evaluate(deltaTime);
+  for (size_t i = 0; i < followers_.size(); ++i)
+    if (followers_[i]) followers_[i]->AfterAnimate(deltaTime);
+  --iterating_;
+  if (dirty_ && !iterating_) {
+    Compact(followers_);
+    Compact(animators_);
+    dirty_ = false;
+  }
+}
+
+}  // namespace eng

@@ -72,7 +72,8 @@ class Node {
 
   size_t ArraySize(size_t atLeast = 0) const {
     if (!j_.is_array()) Fail(eng::Str("expected an array, found ", KindOf(j_)));
-    if (j_.size() < atLeast) Fail(eng::Str("expected at least ", atLeast, " entries, found ", j_.size()));
+    if (j_.size() < atLeast)
+      Fail(eng::Str("expected at least ", atLeast, atLeast == 1 ? " entry" : " entries", ", found ", j_.size()));
     return j_.size();
   }
 

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <regex>
 
 namespace game {
 namespace {
@@ -63,13 +62,13 @@ class BrokenTablesTest : public ::testing::Test {
   ~BrokenTablesTest() override { fs::remove_all(dir); }
 
   void Write(const std::string& file, const std::string& text) { std::ofstream(dir / file) << text; }
-  // Replaces the first match of `pattern` in a shipped file.
-  void Edit(const std::string& file, const std::string& pattern, const std::string& with) {
+  // Replaces the first occurrence of `what` in a shipped file.
+  void Edit(const std::string& file, const std::string& what, const std::string& with) {
     std::ifstream in(dir / file);
     std::string text((std::istreambuf_iterator<char>(in)), {});
-    std::string changed = std::regex_replace(text, std::regex(pattern), with, std::regex_constants::format_first_only);
-    ASSERT_NE(changed, text) << pattern;
-    Write(file, changed);
+    size_t at = text.find(what);
+    ASSERT_NE(at, std::string::npos) << what;
+    Write(file, text.replace(at, what.size(), with));
   }
   std::string LoadError() {
     GameTables t;
@@ -85,7 +84,7 @@ class BrokenTablesTest : public ::testing::Test {
 TEST_F(BrokenTablesTest, FaultsNameTheFileAndTheJsonPath) {
   struct Case {
     const char* file;
-    const char* pattern;
+    const char* what;
     const char* with;
     const char* expected;  // after "<dir>/"
   };
@@ -102,16 +101,15 @@ TEST_F(BrokenTablesTest, FaultsNameTheFileAndTheJsonPath) {
       {"DataRewardEndGame.json", R"("Type": "WEAPON")", R"("Type": "HAT")", "DataRewardEndGame.json: /Datas/0/Type: unknown name \"HAT\""},
       {"DataGunItemReward.json", R"("Cannon")", R"("Normal")",
        "DataGunItemReward.json: /DestroyGunItemList/0/GunTypeName: the rifle is not a special weapon"},
-      {"DataBrokenAnim.json", R"("Break": "[a-z_]+")", R"("Brake": "x")", "DataBrokenAnim.json: /BrokenAnimList/Brake: unknown key"},
+      {"DataBrokenAnim.json", R"("Break": "monster_break")", R"("Brake": "x")", "DataBrokenAnim.json: /BrokenAnimList/Brake: unknown key"},
       {"DataTexture.json", R"("IconCoin")", R"("IconCoins")", "DataTexture.json: /IconCoins: unknown key"},
       {"DataTexture.json", R"("icon_key_empty")", R"("")", "DataTexture.json: /ListIconSprKey/1: expected a non-empty string"},
       {"DataNotification.json", R"("Open_App")", R"("Spin_Old")", "DataNotification.json: /DictDataNoti/Spin_Old: unknown key"},
-      {"DataEmojiType.json", R"(\[\s*"emoji_sad[^\]]*\])", "[]", "DataEmojiType.json: /SadEmojiIcon: expected at least 1 entries, found 0"},
   };
   for (const Case& c : cases) {
     // Start every case from the shipped file.
     fs::copy_file(fs::path(kAssets) / c.file, dir / c.file, fs::copy_options::overwrite_existing);
-    Edit(c.file, c.pattern, c.with);
+    Edit(c.file, c.what, c.with);
     std::string error = LoadError();
     EXPECT_EQ(error.rfind((dir / c.expected).string(), 0), 0u) << error;
     fs::copy_file(fs::path(kAssets) / c.file, dir / c.file, fs::copy_options::overwrite_existing);
@@ -125,6 +123,8 @@ TEST_F(BrokenTablesTest, MissingOrMalformedFilesAreReportedNotThrown) {
   std::string error = LoadError();
   EXPECT_EQ(error.rfind((dir / "DataEmojiType.json: not valid JSON: ").string(), 0), 0u) << error;
   EXPECT_NE(error.find("line 1"), std::string::npos) << error;
+  Write("DataEmojiType.json", R"({"HappyEmojiIcon": ["a"], "SadEmojiIcon": []})");
+  EXPECT_EQ(LoadError(), (dir / "DataEmojiType.json").string() + ": /SadEmojiIcon: expected at least 1 entry, found 0");
   Write("DataEmojiType.json", "[]");
   EXPECT_EQ(LoadError(), (dir / "DataEmojiType.json").string() + ": /: expected an object, found an array");
 }

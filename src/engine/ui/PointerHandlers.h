@@ -5,10 +5,11 @@
 // there up the parents to the first object with a component that handles
 // it. Release goes to the object that took the press, wherever the pointer
 // is then. A click follows a release over the same click handler that was
-// under the press, unless a drag started in between. A drag begins once the
-// pointer has moved dragThreshold pixels from the press; when the drag
-// handler is not the press handler (a button inside a scroll view), the
-// press handler gets its release at once and no click follows.
+// under the press, unless a drag began in between (a drag is never a
+// click). A drag begins once the pointer has moved dragThreshold pixels from
+// the press, at the first object up from the pressed one that handles
+// drags; when that is not the press handler (a button inside a scroll
+// view), the press handler gets its release at once.
 //
 // Implement the interfaces on a component, or add a PointerEvents component
 // and subscribe to its events.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
@@ -136,6 +137,11 @@ void RectTransform::OnDisable() {
   button_ = nullptr;
   mask_ = nullptr;
   canvas_ = nullptr;
+}
+
+RectTransform* NewUiObject(std::string name, RectTransform* parent) {
+  GameObject* go = NewObject(std::move(name), parent ? parent->transform() : nullptr);
+  return go->AddComponent<RectTransform>();
 }
 
 // ---------------------------------------------------------------- links

@@ -19,6 +19,7 @@
 // move UI objects with anchoredPosition. Children draw after (above) their
 // parent and in sibling order.
 #include <array>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -128,5 +129,9 @@ class RectTransform final : public Component {
   bool clipped_ = false;
   Rect clip_;                  // screen pixels, y up
 };
+
+// A new UI object with its RectTransform, under `parent` (or a root of the
+// active scene when null).
+RectTransform* NewUiObject(std::string name, RectTransform* parent = nullptr);
 
 }  // namespace eng::ui

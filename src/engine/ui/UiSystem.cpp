@@ -312,13 +312,14 @@ void UiSystem::Move(PointerState& st, const PointerEvent& e) {
   d.position = e.position;
   if (!d.dragging && d.pointerDrag && glm::length(e.position - d.pressPosition) >= dragThreshold) {
     d.dragging = true;
+    // A drag is never a click.
+    d.eligibleForClick = false;
     Execute<IBeginDragHandler>(d.pointerDrag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
     if (d.pointerPress != d.pointerDrag) {
       // The drag takes the pointer over: the pressed button lets go, no click.
       Ref<GameObject> press = d.pointerPress;
       Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
       d.pointerPress.reset();
-      d.eligibleForClick = false;
     }
   }
   if (d.dragging) Execute<IDragHandler>(d.pointerDrag, [&](IDragHandler& h) { h.OnDrag(d); });

@@ -48,23 +48,17 @@ Animator::Animator(const Animator& o)
     : Component(o), controller_(o.controller_), overrides_(o.overrides_), speed_(o.speed_) {}
 
 Animator::~Animator() {
-  if (registered_)
-    if (AnimationSystem* s = AnimationSystem::Current()) s->Remove(this);
+  if (system_) system_->Remove(this);
 }
 
 void Animator::Fields(FieldVisitor& v) { v("speed", speed_); }
 
 void Animator::OnEnable() {
-  if (AnimationSystem* s = AnimationSystem::Current()) {
-    s->Add(this);
-    registered_ = true;
-  }
+  if (AnimationSystem* s = AnimationSystem::Current()) s->Add(this);
 }
 
 void Animator::OnDisable() {
-  if (registered_)
-    if (AnimationSystem* s = AnimationSystem::Current()) s->Remove(this);
-  registered_ = false;
+  if (system_) system_->Remove(this);
 }
 
 // ---------------------------------------------------------------- controller

@@ -21,6 +21,8 @@
 
 namespace eng {
 
+class AnimationSystem;
+
 struct AnimatorStateInfo {
   int nameHash = 0;
   int fullPathHash = 0;
@@ -203,7 +205,8 @@ class Animator : public Component {
   std::vector<LayerRun> layers_;
   Pose final_;
   std::vector<PendingEvent> pending_, dispatching_;
-  bool registered_ = false;
+  friend class AnimationSystem;
+  AnimationSystem* system_ = nullptr;  // the system updating it, while enabled
 };
 
 }  // namespace eng

@@ -320,7 +320,13 @@ StoreStatus PreferenceStore::Exec(sqlite3_stmt* stmt, const char* what) {
   StoreStatus s = StoreStatus::Ok();
   if (rc != SQLITE_DONE) {
     s = StoreStatus::Fail(Classify(rc), Describe(db_, rc, what));
-    Log::Error("Preference store '" + path_ + "': " + s.detail);
+    // One error per run of failures (a full disk fails every write).
+    if (!writeFailing_)
+      Log::Error("Preference store '" + path_ + "': " + s.detail + "; further failures are not logged");
+    writeFailing_ = true;
+  } else if (writeFailing_) {
+    writeFailing_ = false;
+    Log::Info("Preference store '" + path_ + "': writes succeed again");
   }
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);

@@ -104,6 +104,7 @@ class PreferenceStore {
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
   int walPages_ = 0;
+  bool writeFailing_ = false;  // the last write failed (and was logged)
   std::unordered_map<std::string, Cached, KeyHash, std::equal_to<>> cache_;
 };
 

@@ -192,6 +192,16 @@ void TweenManager::Advance(uint32_t index, float dt) {
     return;
   }
   ApplyAt(index, n.position);
+  if (total < 0.f && n.alive) {
+    // Endless loops: keep the clock small (and float-precise) over hours of
+    // play; whole back-and-forth pairs keep the yoyo direction.
+    const float span = 2.f * PlayLength(n);
+    if (span > 0.f && n.position >= span) {
+      const int pairs = static_cast<int>(std::floor(n.position / span));
+      n.position -= static_cast<float>(pairs) * span;
+      n.lastLoop -= 2 * pairs;
+    }
+  }
 }
 
 void TweenManager::Begin(uint32_t index) {

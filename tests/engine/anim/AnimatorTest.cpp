@@ -233,6 +233,7 @@ TEST_P(Transitions, FireOnTheirConditions) {
   c->AddBool("isMove");
   c->AddBool("isAlive", true);
   c->AddInt("idleIndex");
+  c->AddFloat("speed", 1.f);
   c->AddState("Idle", Hold("Idle", "Hips", 0, 1.f, false));
   c->AddState("Attack", Hold("Attack", "Hips", 90));
   tc.build(*c);
@@ -261,6 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
                        [](A& a) { a.SetInteger("idleIndex", 1); }, 0.1f, true},
         TransitionCase{"int differs", [](auto& c) { c.AddTransition("Idle", "Attack").Equals("idleIndex", 1).Duration(0); },
                        [](A& a) { a.SetInteger("idleIndex", 2); }, 0.1f, false},
+        TransitionCase{"float above", [](auto& c) { c.AddTransition("Idle", "Attack").Greater("speed", 1.5f).Duration(0); },
+                       [](A& a) { a.SetFloat("speed", 1.6f); }, 0.1f, true},
+        TransitionCase{"float not below", [](auto& c) { c.AddTransition("Idle", "Attack").Less("speed", 0.5f).Duration(0); },
+                       [](A& a) { a.SetFloat("speed", 0.5f); }, 0.1f, false},
         TransitionCase{"exit time not reached", [](auto& c) { c.AddTransition("Idle", "Attack").ExitTime(1).Duration(0); },
                        [](A&) {}, 0.7f, false},
         TransitionCase{"exit time reached", [](auto& c) { c.AddTransition("Idle", "Attack").ExitTime(1).Duration(0); },
@@ -316,6 +321,26 @@ TEST(Transitions, AnyStateInterruptionFadesFromTheShownPose) {
   EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(-15)), 0.f, 0.1f);
   rig.animator->Evaluate(0.6f);
   EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo().IsName("Die"));
+}
+
+TEST(Transitions, PlayAndCrossFadeActOnTheNextUpdate) {
+  Rig rig;
+  auto c = std::make_shared<AnimatorController>("Test");
+  c->AddState("Idle", Hold("Idle", "Hips", 0));
+  c->AddState("Attack", Hold("Attack", "Hips", 60));
+  rig.animator->SetController(c);
+  rig.animator->Evaluate(0.1f);
+  rig.animator->Play("Attack", 0, 0.5f);
+  EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo().IsName("Idle"));
+  rig.animator->Evaluate(0.1f);
+  EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo().IsName("Attack"));
+  EXPECT_NEAR(rig.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.5f, 1e-5f);
+  EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(60)), 0.f, 0.05f);
+  rig.animator->CrossFade("Idle", 0.5f);
+  rig.animator->Evaluate(0.1f);
+  rig.animator->Evaluate(0.25f);
+  EXPECT_TRUE(rig.animator->IsInTransition());
+  EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(30)), 0.f, 0.1f);
 }
 
 TEST(Transitions, UnknownNamesAreLoggedAndDropped) {

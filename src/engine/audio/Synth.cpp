@@ -57,7 +57,11 @@ class Svf {
 
  private:
   void Step(float x, float hz, float q) {
-    const float g = std::tan(std::numbers::pi_v<float> * std::clamp(hz, 10.f, kRate * 0.45f) / kRate);
+    if (hz != hz_) {  // most band-passes hold still; tan is the cost
+      hz_ = hz;
+      g_ = std::tan(std::numbers::pi_v<float> * std::clamp(hz, 10.f, kRate * 0.45f) / kRate);
+    }
+    const float g = g_;
     const float k = 1.f / std::max(q, 0.1f);
     const float a1 = 1.f / (1.f + g * (g + k)), a2 = g * a1, a3 = g * a2;
     const float v3 = x - ic2_;
@@ -68,8 +72,23 @@ class Svf {
     band_ = v1;
     low_ = v2;
   }
-  float ic1_ = 0.f, ic2_ = 0.f, band_ = 0.f, low_ = 0.f;
+  float ic1_ = 0.f, ic2_ = 0.f, band_ = 0.f, low_ = 0.f, hz_ = -1.f, g_ = 0.f;
 };
+
+// sin(2 pi phase) for phase 0..1 from a table: the music renders millions
+// of sine samples and std::sin dominated its cost.
+float TableSine(float phase) {
+  constexpr int kSize = 4096;
+  static const std::vector<float> table = [] {
+    std::vector<float> t(kSize + 1);
+    for (int i = 0; i <= kSize; ++i) t[static_cast<size_t>(i)] = std::sin(kTwoPi * static_cast<float>(i) / kSize);
+    return t;
+  }();
+  const float x = phase * kSize;
+  const int i = std::clamp(static_cast<int>(x), 0, kSize - 1);
+  const float f = x - static_cast<float>(i);
+  return table[static_cast<size_t>(i)] + (table[static_cast<size_t>(i) + 1] - table[static_cast<size_t>(i)]) * f;
+}
 
 class Osc {
  public:
@@ -80,7 +99,7 @@ class Osc {
     phase_ -= std::floor(phase_);
     return p;
   }
-  float Sine(float hz) { return std::sin(kTwoPi * Step(hz)); }
+  float Sine(float hz) { return TableSine(Step(hz)); }
   float Saw(float hz) { return 2.f * Step(hz) - 1.f; }
   float Square(float hz) { return Step(hz) < 0.5f ? 1.f : -1.f; }
   float Triangle(float hz) { return 1.f - 4.f * std::fabs(Step(hz) - 0.5f); }

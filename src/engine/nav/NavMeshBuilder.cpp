@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include "engine/core/GameObject.h"
@@ -168,7 +169,8 @@ bool WriteCache(const std::string& path, uint64_t key, std::span<const uint8_t> 
   h.key = key;
   h.dataSize = data.size();
   h.checksum = Checksum(data.data(), data.size());
-  const std::string tmp = path + ".tmp";
+  // A name of its own, so two processes baking the same level never share it.
+  const std::string tmp = path + ".tmp" + Hex(std::random_device{}() ^ (reinterpret_cast<uintptr_t>(&h) << 16));
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&h), sizeof h);

@@ -80,7 +80,8 @@ NavBakeResult NavMeshSystem::BakeScene(Scene& scene) {
   if (r.ok()) {
     SetNavMesh(std::move(r.navMesh), &scene);
   } else {
-    Log::Error(Str("scene '", scene.name(), "' has no navmesh: ", r.error));
+    // The builder has logged the error, naming the scene.
+    Log::Info(Str("scene '", scene.name(), "' loads without a navmesh"));
     ClearNavMesh();
   }
   return r;

@@ -144,6 +144,24 @@ TEST_F(AudioSources, StoppedPausedFinishedAndDisabledSourcesAreSilent) {
   EXPECT_EQ(audio.mixer().activeVoices(), 0);
 }
 
+TEST_F(AudioSources, PitchChangesRateAndDurationOfEverythingOnTheSource) {
+  // A ramp clip: sample k holds k / 1000, so the output shows the read position.
+  std::vector<float> ramp(1000);
+  for (size_t k = 0; k < ramp.size(); ++k) ramp[k] = static_cast<float>(k) / 1000.f;
+  eng::AudioClipPtr clip = eng::AudioClip::Create("ramp", 1, ramp);
+  for (float pitch : {0.5f, 2.f}) {
+    eng::AudioSource* src = NewSource();
+    src->SetPitch(pitch);
+    src->PlayOneShot(clip);
+    std::vector<float> out = Left(2500);
+    EXPECT_NEAR(out[101], 101 * pitch / 1000.f, 1e-5f) << pitch << ": read between samples";
+    const int end = static_cast<int>(1000 / pitch);
+    EXPECT_GT(out[static_cast<size_t>(end) - 2], 0.9f) << pitch;
+    EXPECT_EQ(out[static_cast<size_t>(end) + 1], 0.f) << pitch << ": ends after 1000 / pitch frames";
+    eng::DestroyImmediate(src->gameObject());
+  }
+}
+
 TEST_F(AudioSources, AFullVoiceTableCutsTheOldestOneShotNotTheMusic) {
   eng::Engine local;
   eng::AudioSystem::Settings s = Manual();

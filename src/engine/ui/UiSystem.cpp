@@ -225,7 +225,7 @@ void UiSystem::Visit(RectTransform& rt, const Frame& parent, bool emit) {
 
   if (button) {
     button->groupsAllow_ = f.interactable;
-    if (Graphic* g = button->Target())
+    if (Graphic* g = button->targetGraphic ? button->targetGraphic.get() : rt.graphic_)
       g->tint_ = !button->IsInteractable() ? button->disabledColor
                  : button->pressed_        ? button->pressedColor
                                            : button->normalColor;

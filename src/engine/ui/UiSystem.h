@@ -90,4 +90,8 @@ class UiSystem final : public System {
   std::array<PointerState, InputSystem::kMaxPointers> pointers_{};
 };
 
+// Registers every UI component type with eng::ComponentRegistry (for
+// objects built from data). Call once at start-up.
+void RegisterUiComponents();
+
 }  // namespace eng::ui

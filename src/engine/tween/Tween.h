@@ -118,8 +118,14 @@ class Tween {
   // Kills every top-level tween whose target is `target`; with complete they
   // jump to their end and call OnComplete first. Returns how many.
   static int Kill(const void* target, bool complete = false);
+  // Objects by their Object part, so a component with other bases first
+  // still finds the tweens made with it as target.
+  static int Kill(const Object* target, bool complete = false) {
+    return Kill(static_cast<const void*>(target), complete);
+  }
   static int KillAll(bool complete = false);
   static bool IsTweening(const void* target);
+  static bool IsTweening(const Object* target) { return IsTweening(static_cast<const void*>(target)); }
   static int PlayingCount();
 
   // ---- Settings (before the tween starts; return *this for chaining) ----

@@ -160,6 +160,27 @@ TEST_F(TweenTest, DestroyedTargetKillsItsTweensWithoutTouchingIt) {
   EXPECT_EQ(Tween::PlayingCount(), 0);
 }
 
+struct Listener {
+  virtual ~Listener() = default;
+  virtual void OnSignal() {}
+};
+
+// The Object part of this component does not sit at its start address.
+class Meter : public Listener, public Component {
+  ENG_COMPONENT(Meter)
+ public:
+  float level = 0.f;
+};
+
+TEST_F(TweenTest, KillByComponentFindsItsTweensWhateverTheBaseOrder) {
+  Meter* m = engine.NewObject("meter")->AddComponent<Meter>();
+  Tween::To(m, [m] { return m->level; }, [m](float v) { m->level = v; }, 1.f, 1.f);
+  Frames(1);
+  EXPECT_TRUE(Tween::IsTweening(m));
+  EXPECT_EQ(Tween::Kill(m), 1);
+  EXPECT_FALSE(Tween::IsTweening(m));
+}
+
 TEST_F(TweenTest, KeptTweenRestartsWithNewValuesAndCompletesAgain) {
   int shown = -1;
   Tween count = Tween::Int(0, 100, 0.3f, [&](int v) { shown = v; })

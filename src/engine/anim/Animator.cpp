@@ -44,8 +44,13 @@ void Animator::Pose::Clear() { std::fill(has.begin(), has.end(), uint8_t{0}); }
 
 Animator::Animator() = default;
 
+// A copy gets its own override table: one monster's lost leg must not change
+// the clips of every other monster made from the same template.
 Animator::Animator(const Animator& o)
-    : Component(o), controller_(o.controller_), overrides_(o.overrides_), speed_(o.speed_) {}
+    : Component(o),
+      controller_(o.controller_),
+      overrides_(o.overrides_ ? std::make_shared<AnimatorOverrideController>(*o.overrides_) : nullptr),
+      speed_(o.speed_) {}
 
 Animator::~Animator() {
   if (system_) system_->Remove(this);
@@ -119,9 +124,12 @@ void Animator::Setup() {
   overrideRevision_ = 0;
 }
 
-void Animator::Prepare() {
+void Animator::Prepare(bool bindBones) {
   if (!controller_) return;
   if (setupRevision_ != controller_->revision()) Setup();
+  // Bones are looked up at the first update, so content may build the
+  // hierarchy after giving the animator its controller.
+  if (!bindBones && !bonesBound_) return;
   if (!bonesBound_ && gameObject()) {
     skeleton_.Reset(&gameObject()->transform());
     bonesBound_ = true;
@@ -141,7 +149,7 @@ void Animator::Prepare() {
 void Animator::RebindBones() {
   bonesBound_ = false;
   bindings_.clear();
-  Prepare();
+  Prepare(true);
 }
 
 const AnimationClip* Animator::ClipOf(const LayerRun& l, int state) const {
@@ -418,7 +426,7 @@ void Animator::CallExit(int li, const Playing& p) {
 
 void Animator::Evaluate(float deltaTime) {
   if (!controller_) return;
-  Prepare();
+  Prepare(true);
   if (!bonesBound_) return;
   const float step = deltaTime * speed_;
   for (int li = 0; li < layerCount(); ++li) EvaluateLayer(li, step);

@@ -7,9 +7,11 @@
 // then the clip events passed during the update call SendMessage on this
 // object. Play and CrossFade take effect on the next update.
 //
-// A disabled animator keeps its state and parameters and resumes where it
-// stopped when enabled again. A copy (template instance) keeps the controller,
-// override table and speed and starts fresh.
+// Bones are looked up under the object at the first update (RebindBones looks
+// again). A disabled animator keeps its state and parameters and resumes where
+// it stopped when enabled again. A copy (template instance) keeps the
+// controller and speed, gets its own copy of the override table, and starts
+// fresh.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -167,7 +169,7 @@ class Animator : public Component {
   };
 
   void Setup();  // controller changed: layers, parameters, behaviours
-  void Prepare();
+  void Prepare(bool bindBones = false);
   void ResolveClips();  // override table or clips changed
   int BindingFor(const std::shared_ptr<const AnimationClip>& clip);
   void BindClip(Binding& b);

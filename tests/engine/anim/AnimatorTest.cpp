@@ -138,6 +138,22 @@ TEST(AnimatorOverride, TwoAnimatorsOnOneControllerKeepTheirOwnTables) {
   EXPECT_NEAR(AngleBetween(b.hips->localRotation(), Yaw(10)), 0.f, 0.05f);
 }
 
+TEST(AnimatorOverride, ACopyOfATemplateGetsItsOwnTable) {
+  Rig rig;
+  auto c = std::make_shared<AnimatorController>("Monster");
+  c->AddState("Run", Hold("Run", "Hips", 10));
+  rig.animator->SetOverrideController(std::make_shared<eng::AnimatorOverrideController>(c));
+  eng::GameObject* copy = rig.engine.Instantiate(*rig.root);
+  auto* other = copy->GetComponent<eng::Animator>();
+  ASSERT_NE(other->overrideController(), nullptr);
+  EXPECT_NE(other->overrideController(), rig.animator->overrideController());
+  other->overrideController()->Set("Run", Hold("CrawlMove", "Hips", 70));  // this monster lost its legs
+  rig.animator->Evaluate(0.1f);
+  other->Evaluate(0.1f);
+  EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(10)), 0.f, 0.05f);
+  EXPECT_NEAR(AngleBetween(copy->transform().Find("Hips")->localRotation(), Yaw(70)), 0.f, 0.05f);
+}
+
 // ---------------------------------------------------------------- behaviours
 
 struct CallLog : eng::BehaviourOf<CallLog> {
@@ -400,6 +416,18 @@ TEST(AnimatorBinding, MissingBoneIsALoggedLoadErrorAndOnlyItsTrackIsSkipped) {
   EXPECT_EQ(log.CountContaining("Hips/Tail", eng::LogLevel::Error), 1u) << "logged once, at binding";
   EXPECT_EQ(log.CountContaining("Swing", eng::LogLevel::Error), 1u);
   EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(45)), 0.f, 0.05f);
+}
+
+TEST(AnimatorBinding, BonesMadeAfterTheControllerIsSetAreFound) {
+  Rig rig;
+  eng::LogCapture log;
+  auto clip = std::make_shared<AnimationClip>("Wag", true);
+  clip->AddRotationKey("Hips/Tail", 0, Yaw(25));
+  rig.animator->SetController(OneState(clip));
+  eng::Transform* tail = &rig.engine.NewObject("Tail", rig.hips)->transform();
+  rig.animator->Evaluate(0.1f);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0u);
+  EXPECT_NEAR(AngleBetween(tail->localRotation(), Yaw(25)), 0.f, 0.05f);
 }
 
 TEST(AnimatorBinding, BonesAreFoundByPlainNameAndACopyAnimatesItsOwnBones) {

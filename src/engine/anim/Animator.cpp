@@ -94,6 +94,7 @@ void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrideController>
 void Animator::Setup() {
   layers_.clear();
   params_.clear();
+  warned_.clear();
   bindings_.clear();
   final_ = Pose{};
   bonesBound_ = false;
@@ -223,17 +224,33 @@ void Animator::GrowPoses() {
 // ---------------------------------------------------------------- parameters
 
 int Animator::ParamIndex(int hash, AnimatorParameterType type, const char* op, std::string_view name) const {
+  const int i = controller_ ? controller_->FindParameter(hash) : -1;
+  if (i >= 0 && static_cast<size_t>(i) < params_.size()) {
+    const AnimatorParameterType have = controller_->parameters()[static_cast<size_t>(i)].type;
+    if (have == type) return i;  // the per-frame path
+  }
+  // Misuse is reported once per parameter, not on every frame it repeats.
+  if (std::find(warned_.begin(), warned_.end(), hash) != warned_.end()) return SameKindIndex(i, type);
+  warned_.push_back(hash);
   auto who = [&] { return gameObject() ? gameObject()->name : std::string("?"); };
   auto what = [&] { return name.empty() ? Str("(hash ", hash, ")") : Str("'", name, "'"); };
   if (!controller_) {
     Log::Warning(Str("Animator '", who(), "': ", op, " ", what(), " without a controller"));
     return -1;
   }
-  const int i = controller_->FindParameter(hash);
   if (i < 0 || static_cast<size_t>(i) >= params_.size()) {
     Log::Warning(Str("Animator '", who(), "': ", op, ": parameter ", what(), " does not exist"));
     return -1;
   }
+  const int same = SameKindIndex(i, type);
+  if (same < 0)
+    Log::Warning(Str("Animator '", who(), "': ", op, ": parameter '",
+                     controller_->parameters()[static_cast<size_t>(i)].name, "' has another type"));
+  return same;
+}
+
+int Animator::SameKindIndex(int i, AnimatorParameterType type) const {
+  if (i < 0 || static_cast<size_t>(i) >= params_.size()) return -1;
   const AnimatorParameterType have = controller_->parameters()[static_cast<size_t>(i)].type;
   // Bools and triggers share storage and may be set through either call;
   // ints and floats likewise.
@@ -241,12 +258,7 @@ int Animator::ParamIndex(int hash, AnimatorParameterType type, const char* op, s
                        (type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger);
   const bool numeric = (have == AnimatorParameterType::Int || have == AnimatorParameterType::Float) &&
                        (type == AnimatorParameterType::Int || type == AnimatorParameterType::Float);
-  if (!boolish && !numeric) {
-    Log::Warning(Str("Animator '", who(), "': ", op, ": parameter '",
-                     controller_->parameters()[static_cast<size_t>(i)].name, "' has another type"));
-    return -1;
-  }
-  return i;
+  return boolish || numeric ? i : -1;
 }
 
 namespace {

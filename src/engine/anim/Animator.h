@@ -177,6 +177,7 @@ class Animator : public Component {
   const AnimationClip* ClipOf(const LayerRun& l, int state) const;
   // Index of the parameter, or -1 (logged) when missing or of another type.
   int ParamIndex(int hash, AnimatorParameterType type, const char* op, std::string_view name = {}) const;
+  int SameKindIndex(int index, AnimatorParameterType type) const;
   int FindState(int layer, std::string_view name) const;
 
   void EvaluateLayer(int li, float step);
@@ -204,6 +205,7 @@ class Animator : public Component {
   Skeleton skeleton_;
   std::vector<Binding> bindings_;
   std::vector<ParamValue> params_;
+  mutable std::vector<int> warned_;  // parameter hashes already reported
   std::vector<LayerRun> layers_;
   Pose final_;
   std::vector<PendingEvent> pending_, dispatching_;

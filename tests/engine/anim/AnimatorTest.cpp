@@ -367,8 +367,10 @@ TEST(Transitions, UnknownNamesAreLoggedAndDropped) {
   c->AddTransition("Idle", "Nowhere");
   c->AddAnyStateTransition("Idle").If("NoSuchParam");
   rig.animator->SetController(c);
-  rig.animator->SetTrigger("Attack");
-  rig.animator->Evaluate(2.f);
+  for (int i = 0; i < 3; ++i) {
+    rig.animator->SetTrigger("Attack");  // a misuse repeated every frame is reported once
+    rig.animator->Evaluate(1.f);
+  }
   EXPECT_EQ(log.CountContaining("Nowhere", eng::LogLevel::Error), 1u);
   EXPECT_EQ(log.CountContaining("NoSuchParam", eng::LogLevel::Error), 1u);
   EXPECT_EQ(log.CountContaining("'Attack' does not exist", eng::LogLevel::Warning), 1u);
@@ -416,6 +418,20 @@ TEST(AnimatorBinding, MissingBoneIsALoggedLoadErrorAndOnlyItsTrackIsSkipped) {
   EXPECT_EQ(log.CountContaining("Hips/Tail", eng::LogLevel::Error), 1u) << "logged once, at binding";
   EXPECT_EQ(log.CountContaining("Swing", eng::LogLevel::Error), 1u);
   EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(45)), 0.f, 0.05f);
+}
+
+TEST(AnimationClip, BadKeysAreLoggedAndIgnored) {
+  eng::LogCapture log;
+  AnimationClip clip("Broken", false);
+  clip.AddRotationKey("Hips", 0.f, glm::quat(0, 0, 0, 0))
+      .AddRotationKey("Hips", std::nanf(""), Yaw(10))
+      .AddPositionKey("Hips", 1.f, glm::vec3(INFINITY, 0, 0))
+      .AddRotationKey("Hips", 0.5f, Yaw(10));
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 3u);
+  ASSERT_EQ(clip.tracks().size(), 1u);
+  EXPECT_EQ(clip.tracks()[0].rotation.size(), 1u);
+  EXPECT_TRUE(clip.tracks()[0].position.empty());
+  EXPECT_FLOAT_EQ(clip.length(), 0.5f);
 }
 
 TEST(AnimatorBinding, BonesMadeAfterTheControllerIsSetAreFound) {

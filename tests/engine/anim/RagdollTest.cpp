@@ -263,3 +263,32 @@ TEST(Ragdoll, BonesFoundByPlainNameAreNeverThePuppetsBodies) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AnimationSystem, MadeLateItStillRunsTheAnimatorsAndRagdollsAlreadyThere) {
+  eng::Engine engine;
+  eng::PhysicsWorld world(engine);
+  eng::GameObject* root = engine.NewObject("Monster");
+  eng::Transform* hips = &engine.NewObject("Hips", &root->transform())->transform();
+  hips->SetLocalPosition({0, 1, 0});
+  auto* animator = root->AddComponent<eng::Animator>();
+  auto c = std::make_shared<eng::AnimatorController>("Figure");
+  c->AddState("Turn", Hold("Turn", "Hips", 50));
+  animator->SetController(c);
+  auto* ragdoll = engine.NewObject("puppetObj", &root->transform())->AddComponent<eng::Ragdoll>();
+  eng::RagdollDesc d;
+  d.bones.push_back(eng::RagdollBoneDesc{});
+  d.bones[0].bone = "Hips";
+  ragdoll->Build(d, &root->transform());
+  {
+    eng::AnimationSystem system(engine);
+    EXPECT_EQ(system.animatorCount(), 1u);
+    engine.RunFrames(30);
+    EXPECT_NEAR(AngleBetween(hips->localRotation(), Yaw(50)), 0.f, 0.5f);
+    EXPECT_NEAR(ragdoll->body(0)->position().y, 1.f, 0.02f) << "pinned, so it does not fall";
+  }
+  engine.RunFrames(5);  // the system is gone: nothing reaches back into it
+}
+
+}  // namespace

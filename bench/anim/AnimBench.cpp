@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -168,6 +169,18 @@ struct Level {
     }
   }
 
+  // False when a body has left its monster (an unstable pin would show here).
+  bool BodiesStayPut() const {
+    for (const eng::Ragdoll* r : ragdolls) {
+      const glm::vec3 home = r->gameObject()->transform().parent()->position();
+      for (int i = 0; i < r->bodyCount(); ++i) {
+        const glm::vec3 p = r->body(i)->position();
+        if (!std::isfinite(p.x + p.y + p.z) || glm::length(p - home) > 3.f) return false;
+      }
+    }
+    return true;
+  }
+
   // What the monsters' behaviour does to the animators over a walk cycle.
   void Drive(long long frame) {
     for (size_t i = 0; i < animators.size(); ++i) {
@@ -200,6 +213,7 @@ void BM_AnimatorAndRagdoll(benchmark::State& state) {
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
   if (allocs != 0) state.SkipWithError("heap allocations in steady state");
+  if (!level.BodiesStayPut()) state.SkipWithError("ragdoll bodies left their monsters");
 }
 BENCHMARK(BM_AnimatorAndRagdoll)->Arg(5)->Unit(benchmark::kMicrosecond);
 
@@ -219,6 +233,7 @@ void BM_FrameWithPhysics(benchmark::State& state) {
   const long long allocs = g_allocations.load() - before;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
+  if (!level.BodiesStayPut()) state.SkipWithError("ragdoll bodies left their monsters");
 }
 BENCHMARK(BM_FrameWithPhysics)->Arg(5)->Unit(benchmark::kMicrosecond);
 

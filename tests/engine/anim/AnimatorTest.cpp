@@ -138,6 +138,22 @@ TEST(AnimatorOverride, TwoAnimatorsOnOneControllerKeepTheirOwnTables) {
   EXPECT_NEAR(AngleBetween(b.hips->localRotation(), Yaw(10)), 0.f, 0.05f);
 }
 
+TEST(AnimatorOverride, ACopyOfATemplateGetsItsOwnTable) {
+  Rig rig;
+  auto c = std::make_shared<AnimatorController>("Monster");
+  c->AddState("Run", Hold("Run", "Hips", 10));
+  rig.animator->SetOverrideController(std::make_shared<eng::AnimatorOverrideController>(c));
+  eng::GameObject* copy = rig.engine.Instantiate(*rig.root);
+  auto* other = copy->GetComponent<eng::Animator>();
+  ASSERT_NE(other->overrideController(), nullptr);
+  EXPECT_NE(other->overrideController(), rig.animator->overrideController());
+  other->overrideController()->Set("Run", Hold("CrawlMove", "Hips", 70));  // this monster lost its legs
+  rig.animator->Evaluate(0.1f);
+  other->Evaluate(0.1f);
+  EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(10)), 0.f, 0.05f);
+  EXPECT_NEAR(AngleBetween(copy->transform().Find("Hips")->localRotation(), Yaw(70)), 0.f, 0.05f);
+}
+
 // ---------------------------------------------------------------- behaviours
 
 struct CallLog : eng::BehaviourOf<CallLog> {
@@ -351,8 +367,10 @@ TEST(Transitions, UnknownNamesAreLoggedAndDropped) {
   c->AddTransition("Idle", "Nowhere");
   c->AddAnyStateTransition("Idle").If("NoSuchParam");
   rig.animator->SetController(c);
-  rig.animator->SetTrigger("Attack");
-  rig.animator->Evaluate(2.f);
+  for (int i = 0; i < 3; ++i) {
+    rig.animator->SetTrigger("Attack");  // a misuse repeated every frame is reported once
+    rig.animator->Evaluate(1.f);
+  }
   EXPECT_EQ(log.CountContaining("Nowhere", eng::LogLevel::Error), 1u);
   EXPECT_EQ(log.CountContaining("NoSuchParam", eng::LogLevel::Error), 1u);
   EXPECT_EQ(log.CountContaining("'Attack' does not exist", eng::LogLevel::Warning), 1u);
@@ -400,6 +418,32 @@ TEST(AnimatorBinding, MissingBoneIsALoggedLoadErrorAndOnlyItsTrackIsSkipped) {
   EXPECT_EQ(log.CountContaining("Hips/Tail", eng::LogLevel::Error), 1u) << "logged once, at binding";
   EXPECT_EQ(log.CountContaining("Swing", eng::LogLevel::Error), 1u);
   EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(45)), 0.f, 0.05f);
+}
+
+TEST(AnimationClip, BadKeysAreLoggedAndIgnored) {
+  eng::LogCapture log;
+  AnimationClip clip("Broken", false);
+  clip.AddRotationKey("Hips", 0.f, glm::quat(0, 0, 0, 0))
+      .AddRotationKey("Hips", std::nanf(""), Yaw(10))
+      .AddPositionKey("Hips", 1.f, glm::vec3(INFINITY, 0, 0))
+      .AddRotationKey("Hips", 0.5f, Yaw(10));
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 3u);
+  ASSERT_EQ(clip.tracks().size(), 1u);
+  EXPECT_EQ(clip.tracks()[0].rotation.size(), 1u);
+  EXPECT_TRUE(clip.tracks()[0].position.empty());
+  EXPECT_FLOAT_EQ(clip.length(), 0.5f);
+}
+
+TEST(AnimatorBinding, BonesMadeAfterTheControllerIsSetAreFound) {
+  Rig rig;
+  eng::LogCapture log;
+  auto clip = std::make_shared<AnimationClip>("Wag", true);
+  clip->AddRotationKey("Hips/Tail", 0, Yaw(25));
+  rig.animator->SetController(OneState(clip));
+  eng::Transform* tail = &rig.engine.NewObject("Tail", rig.hips)->transform();
+  rig.animator->Evaluate(0.1f);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0u);
+  EXPECT_NEAR(AngleBetween(tail->localRotation(), Yaw(25)), 0.f, 0.05f);
 }
 
 TEST(AnimatorBinding, BonesAreFoundByPlainNameAndACopyAnimatesItsOwnBones) {

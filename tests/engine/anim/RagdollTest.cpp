@@ -41,8 +41,8 @@ struct RagdollRig {
     return d;
   }
 
-  RagdollRig() {
-    root = engine.NewObject("Monster");
+  explicit RagdollRig(bool asTemplate = false) {
+    root = asTemplate ? engine.NewTemplate("Monster") : engine.NewObject("Monster");
     auto bone = [&](const char* name, eng::Transform* parent, glm::vec3 p) {
       eng::Transform* t = &engine.NewObject(name, parent)->transform();
       t->SetLocalPosition(p);
@@ -85,13 +85,24 @@ struct RagdollRig {
 
 TEST(Ragdoll, BuildsOneJointedBodyPerBone) {
   RagdollRig rig;
-  ASSERT_EQ(rig.ragdoll->Build(RagdollRig::Desc(), &rig.root->transform()), 5);
+  eng::RagdollDesc d = RagdollRig::Desc();
+  d.bones[0].shape = eng::RagdollShape::Box;
+  d.bones[3].joint = eng::RagdollJointType::Hinge;
+  d.layer = 13;
+  ASSERT_EQ(rig.ragdoll->Build(d, &rig.root->transform()), 5);
   EXPECT_EQ(rig.ragdoll->body(2)->gameObject()->name, "Head");
+  EXPECT_EQ(rig.ragdoll->body(2)->gameObject()->layer(), 13);
+  EXPECT_NE(rig.ragdoll->body(0)->gameObject()->GetComponent<eng::BoxCollider>(), nullptr);
   EXPECT_EQ(rig.ragdoll->body(0)->gameObject()->GetComponent<eng::Joint>(), nullptr) << "the root is free";
   auto* headJoint = rig.ragdoll->body(2)->gameObject()->GetComponent<eng::CharacterJoint>();
   ASSERT_NE(headJoint, nullptr);
   EXPECT_EQ(headJoint->connectedBody(), rig.ragdoll->body(1));
   EXPECT_NE(rig.ragdoll->body(3)->gameObject()->GetComponent<eng::CapsuleCollider>(), nullptr);
+  auto* knee = rig.ragdoll->body(3)->gameObject()->GetComponent<eng::HingeJoint>();
+  ASSERT_NE(knee, nullptr);
+  EXPECT_EQ(knee->connectedBody(), rig.ragdoll->body(0));
+  rig.engine.RunFrames(30);
+  EXPECT_LT(rig.WorstError(), 0.02f);
 }
 
 TEST(Ragdoll, AtPinWeightOneHoldsTheAnimatedPose) {
@@ -208,18 +219,24 @@ TEST(Ragdoll, ResetSwitchOffKeepsThePoseWhenTheAnimatorStops) {
 }
 
 TEST(Ragdoll, ACopyOfATemplateDrivesItsOwnBodiesFromItsOwnBones) {
-  RagdollRig rig;
+  RagdollRig rig(/*asTemplate=*/true);
   rig.ragdoll->Build(RagdollRig::Desc(), &rig.root->transform());
-  eng::GameObject* copy = rig.engine.Instantiate(*rig.root, {5, 0, 0}, glm::quat(1, 0, 0, 0));
-  auto* r = copy->GetComponentInChildren<eng::Ragdoll>();
-  ASSERT_NE(r, nullptr);
-  ASSERT_EQ(r->bodyCount(), 5);
-  EXPECT_TRUE(r->body(0)->gameObject()->transform().IsChildOf(&copy->transform()));
-  EXPECT_TRUE(r->target(0)->IsChildOf(&copy->transform()));
+  eng::GameObject* a = rig.engine.Instantiate(*rig.root, {5, 0, 0}, glm::quat(1, 0, 0, 0));
+  eng::GameObject* b = rig.engine.Instantiate(*rig.root, {-5, 0, 0}, glm::quat(1, 0, 0, 0));
+  auto* ra = a->GetComponentInChildren<eng::Ragdoll>();
+  auto* rb = b->GetComponentInChildren<eng::Ragdoll>();
+  ASSERT_NE(ra, nullptr);
+  ASSERT_EQ(ra->bodyCount(), 5);
+  EXPECT_TRUE(ra->body(0)->gameObject()->transform().IsChildOf(&a->transform()));
+  EXPECT_TRUE(ra->target(0)->IsChildOf(&a->transform()));
+  EXPECT_EQ(ra->hitBehaviour(), a->GetComponentInChildren<eng::RagdollHitBehaviour>());
+  rb->SetDead();
   rig.engine.RunFrames(60);
-  EXPECT_NEAR(r->body(0)->position().x, 5.f, 0.02f);
-  EXPECT_NEAR(r->body(0)->position().y, 1.f, 0.02f);
-  EXPECT_LT(rig.WorstError(), 0.02f) << "the original is undisturbed";
+  EXPECT_NEAR(ra->body(0)->position().x, 5.f, 0.02f);
+  EXPECT_NEAR(ra->body(0)->position().y, 1.f, 0.02f);
+  EXPECT_NEAR(ra->body(2)->position().z, RagdollRig::Expected()[2].z, 0.02f);
+  EXPECT_LT(rb->body(0)->position().y, -1.f) << "the other copy fell on its own";
+  EXPECT_EQ(rig.ragdoll->body(0)->position(), glm::vec3(0, 1, 0)) << "the template does not run";
 }
 
 }  // namespace
@@ -243,6 +260,35 @@ TEST(Ragdoll, BonesFoundByPlainNameAreNeverThePuppetsBodies) {
   rig.engine.RunFrames(5);
   EXPECT_EQ(rig.ragdoll->target(2)->gameObject()->transform().parent()->gameObject()->name, "Spine");
   EXPECT_NEAR(AngleBetween(rig.ragdoll->target(2)->localRotation(), Yaw(40)), 0.f, 0.05f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimationSystem, MadeLateItStillRunsTheAnimatorsAndRagdollsAlreadyThere) {
+  eng::Engine engine;
+  eng::PhysicsWorld world(engine);
+  eng::GameObject* root = engine.NewObject("Monster");
+  eng::Transform* hips = &engine.NewObject("Hips", &root->transform())->transform();
+  hips->SetLocalPosition({0, 1, 0});
+  auto* animator = root->AddComponent<eng::Animator>();
+  auto c = std::make_shared<eng::AnimatorController>("Figure");
+  c->AddState("Turn", Hold("Turn", "Hips", 50));
+  animator->SetController(c);
+  auto* ragdoll = engine.NewObject("puppetObj", &root->transform())->AddComponent<eng::Ragdoll>();
+  eng::RagdollDesc d;
+  d.bones.push_back(eng::RagdollBoneDesc{});
+  d.bones[0].bone = "Hips";
+  ragdoll->Build(d, &root->transform());
+  {
+    eng::AnimationSystem system(engine);
+    EXPECT_EQ(system.animatorCount(), 1u);
+    engine.RunFrames(30);
+    EXPECT_NEAR(AngleBetween(hips->localRotation(), Yaw(50)), 0.f, 0.5f);
+    EXPECT_NEAR(ragdoll->body(0)->position().y, 1.f, 0.02f) << "pinned, so it does not fall";
+  }
+  engine.RunFrames(5);  // the system is gone: nothing reaches back into it
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ float NavMeshAgent::remainingDistance() const {
   if (!isOnNavMesh() || !hasDestination_) return 0.f;
   if (pathPending()) return std::numeric_limits<float>::infinity();
   if (!hasPath()) return std::numeric_limits<float>::infinity();  // the path search failed
-  const long long frame = Engine::TryGet() ? Engine::Get().clock().frameCount : 0;
+  const long long frame = system_->engine_.clock().frameCount;
   if (remainingFrame_ != frame) {
     remaining_ = system_->PathRemaining(*this);
     remainingFrame_ = frame;

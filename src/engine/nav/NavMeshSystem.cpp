@@ -331,6 +331,7 @@ void NavMeshSystem::Step(float dt) {
     }
     a->simPosition_ = {ag->npos[0], ag->npos[1], ag->npos[2]};
     a->velocity_ = {ag->vel[0], ag->vel[1], ag->vel[2]};
+    if (!a->arrived_) a->remainingFrame_ = -1;  // it moved: a value read earlier this frame is stale
     WriteTransform(a, dt);
   }
 }

@@ -9,6 +9,8 @@
 //
 // Agents are simulated once per frame after routines (OnAnimate), on game
 // time: a frame with zero game time (timeScale 0) moves nothing.
+//
+// Create the system after its engine and destroy it before the engine.
 #include <memory>
 #include <string>
 #include <vector>

@@ -33,7 +33,7 @@ enum class NavArea : uint8_t { NotWalkable = 0, Walkable = 63 };
 // Bake settings. Lengths in metres, angles in degrees.
 struct NavBakeSettings {
   float cellSize = 0.5f;          // horizontal voxel size, > 0; smaller is finer and slower (cost ~ 1/cellSize^2)
-  float cellHeight = 0.2f;        // vertical voxel size, > 0
+  float cellHeight = 0.1f;        // vertical voxel size, > 0; agents may stand up to this low into uneven ground
   float agentHeight = 2.f;        // clearance an agent needs, >= cellHeight * 3
   float agentRadius = 0.5f;       // walls are kept this far from the mesh edge, >= 0
   float agentMaxClimb = 0.4f;     // highest step an agent walks up, >= 0

@@ -9,8 +9,10 @@
 //
 // Reading the state the way game code does:
 //   if (!agent->pathPending() && agent->remainingDistance() < agent->stoppingDistance) arrived();
-// remainingDistance() is the length of the path left (infinity while a new
-// path is being computed, 0 with no destination).
+// remainingDistance() is the length of the path left: infinity while a new
+// path is being computed or when no path was found, 0 with no destination.
+// An agent stops (velocity 0, destination kept) once the path left is no
+// longer than stoppingDistance, or within 5 cm of its end.
 #include <limits>
 
 #include <glm/glm.hpp>

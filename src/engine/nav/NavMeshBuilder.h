@@ -53,7 +53,8 @@ class NavMeshInput {
   explicit NavMeshInput(std::string name = "navmesh") : name_(std::move(name)) {}
 
   // Appends triangles (three indices each) with one area for all of them.
-  // Indices out of range are dropped with a warning at bake time.
+  // Triangles with indices out of range or non-finite corners are dropped
+  // with a warning.
   void AddTriangles(std::span<const glm::vec3> vertices, std::span<const int> indices, NavArea area);
   // An axis-aligned box whose footprint becomes unwalkable wherever the
   // walkable surface lies between its bottom and top.

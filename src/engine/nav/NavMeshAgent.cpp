@@ -32,8 +32,8 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
     return false;
   }
   if (!system_->RequestTarget(this, target)) {
-    Log::Warning(Str("SetDestination on '", name(), "': no navmesh near (", target.x, ", ", target.y, ", ", target.z,
-                     ")"));
+    Log::Warning(
+        Str("SetDestination on '", name(), "': no navmesh near (", target.x, ", ", target.y, ", ", target.z, ")"));
     return false;
   }
   return true;

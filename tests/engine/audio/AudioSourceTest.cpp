@@ -1,8 +1,7 @@
 // Audio sources mixed by the mixer, pulled by hand as a headless run does.
 // Constant-valued clips make every expected output sample plain arithmetic.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,7 +15,8 @@ namespace {
 
 eng::AudioClipPtr Constant(float value, float seconds, int channels = 1) {
   const size_t frames = static_cast<size_t>(seconds * eng::AudioClip::kSampleRate);
-  return eng::AudioClip::Create("constant", channels, std::vector<float>(frames * static_cast<size_t>(channels), value));
+  return eng::AudioClip::Create("constant", channels,
+                                std::vector<float>(frames * static_cast<size_t>(channels), value));
 }
 
 class AudioSources : public ::testing::Test {
@@ -75,7 +75,8 @@ TEST_F(AudioSources, VolumeAndMuteScaleEverythingTheSourcePlays) {
     bool mute;
     float expected;  // loop 0.2 plus one-shot 0.4
   };
-  const Case cases[] = {{1.f, false, 0.6f}, {0.5f, false, 0.3f}, {0.f, false, 0.f}, {1.f, true, 0.f}, {3.f, false, 0.6f}};
+  const Case cases[] = {
+      {1.f, false, 0.6f}, {0.5f, false, 0.3f}, {0.f, false, 0.f}, {1.f, true, 0.f}, {3.f, false, 0.6f}};
   for (const Case& c : cases) {
     eng::AudioSource* src = NewSource();
     src->SetClip(Constant(0.2f, 1.f));

@@ -45,6 +45,8 @@ class PreferenceStore {
   // ":memory:" gives a store that lasts as long as the object. Always returns
   // a usable store; `status` (optional) tells how the open went.
   static std::unique_ptr<PreferenceStore> Open(const std::string& path, StoreStatus* status = nullptr);
+  // A store in memory only (tests).
+  static std::unique_ptr<PreferenceStore> OpenMemory() { return Open(kMemoryPath); }
 
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;

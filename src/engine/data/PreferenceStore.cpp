@@ -240,10 +240,10 @@ void PreferenceStore::Close() {
 
 // ---------------------------------------------------------------- reads
 
-const PreferenceStore::Cached& PreferenceStore::Lookup(std::string_view key) {
-  static const Cached kAbsent;
+PreferenceStore::Cached& PreferenceStore::Lookup(std::string_view key) {
+  static Cached absent;  // never present, so no caller changes it
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  if (!select_) return kAbsent;
+  if (!select_) return absent;
   sqlite3_reset(select_);
   sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   int rc = sqlite3_step(select_);
@@ -270,42 +270,44 @@ const PreferenceStore::Cached& PreferenceStore::Lookup(std::string_view key) {
   } else if (rc != SQLITE_DONE) {
     Log::Error(Str("Preference store: reading '", key, "' failed: ", sqlite3_errmsg(db_)));
     sqlite3_reset(select_);
-    return kAbsent;
+    return absent;
   }
   sqlite3_reset(select_);
   return cache_.emplace(std::string(key), std::move(c)).first->second;
 }
 
-void PreferenceStore::WarnType(std::string_view key, ValueType stored, ValueType asked) {
-  Log::Warning(Str("Preference '", key, "' holds a ", TypeName(stored), " value, read as ", TypeName(asked),
+void PreferenceStore::WarnType(std::string_view key, Cached& c, ValueType asked) {
+  if (c.warned) return;  // a per-frame read must not flood the log
+  c.warned = true;
+  Log::Warning(Str("Preference '", key, "' holds a ", TypeName(c.type), " value, read as ", TypeName(asked),
                    "; using the default"));
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) {
-  const Cached& c = Lookup(key);
+  Cached& c = Lookup(key);
   if (!c.present) return defaultValue;
   if (c.type != ValueType::Int) {
-    WarnType(key, c.type, ValueType::Int);
+    WarnType(key, c, ValueType::Int);
     return defaultValue;
   }
   return std::get<int>(c.value);
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
-  const Cached& c = Lookup(key);
+  Cached& c = Lookup(key);
   if (!c.present) return defaultValue;
   if (c.type != ValueType::Float) {
-    WarnType(key, c.type, ValueType::Float);
+    WarnType(key, c, ValueType::Float);
     return defaultValue;
   }
   return static_cast<float>(std::get<double>(c.value));
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
-  const Cached& c = Lookup(key);
+  Cached& c = Lookup(key);
   if (!c.present) return std::string(defaultValue);
   if (c.type != ValueType::String) {
-    WarnType(key, c.type, ValueType::String);
+    WarnType(key, c, ValueType::String);
     return std::string(defaultValue);
   }
   return std::get<std::string>(c.value);
@@ -358,6 +360,7 @@ StoreStatus PreferenceStore::Write(std::string_view key, ValueType type,
   auto it = cache_.find(key);
   if (it == cache_.end()) it = cache_.emplace(std::string(key), Cached{}).first;
   it->second.present = true;
+  it->second.warned = false;
   it->second.type = type;
   it->second.value = v;
   return s;

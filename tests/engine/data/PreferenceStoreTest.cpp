@@ -63,13 +63,14 @@ TEST(PreferenceStore, ValuesRoundTripByTypeAndMissingKeysReadDefaults) {
   EXPECT_FALSE(s->HasKey("DataLevel"));
 }
 
-TEST(PreferenceStore, ReadingAnotherTypeGivesDefaultAndWarnsOnceForThatRead) {
+TEST(PreferenceStore, ReadingAnotherTypeGivesDefaultAndWarnsOncePerKey) {
   auto s = PreferenceStore::Open(PreferenceStore::kMemoryPath);
   s->SetString("TIME", "61");
   LogCapture log;
   EXPECT_EQ(s->GetInt("TIME", 5), 5);
   EXPECT_EQ(s->GetFloat("TIME", 1.5f), 1.5f);
-  EXPECT_EQ(log.CountContaining("'TIME'", LogLevel::Warning), 2u);
+  for (int frame = 0; frame < 10; ++frame) s->GetInt("TIME", 5);
+  EXPECT_EQ(log.CountContaining("'TIME'", LogLevel::Warning), 1u);
   EXPECT_EQ(s->GetString("TIME"), "61");  // the stored value is untouched
 
   // A set of another type replaces the value and its type.

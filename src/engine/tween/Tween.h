@@ -104,10 +104,10 @@ class Tween {
   }
   // Colours are RGBA vec4s; Alpha tweens only the fourth component and keeps
   // the current RGB each step.
-  static Tween Color(Object* target, std::function<glm::vec4()> get, std::function<void(glm::vec4)> set,
-                     glm::vec4 to, float duration);
-  static Tween Alpha(Object* target, std::function<glm::vec4()> get, std::function<void(glm::vec4)> set,
-                     float to, float duration);
+  static Tween Color(Object* target, std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, glm::vec4 to,
+                     float duration);
+  static Tween Alpha(Object* target, std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, float to,
+                     float duration);
   // A value from `from` to `to`, handed to `onValue` each step (no getter).
   static Tween Float(float from, float to, float duration, std::function<void(float)> onValue);
   static Tween Int(int from, int to, float duration, std::function<void(int)> onValue);
@@ -152,7 +152,7 @@ class Tween {
   Tween& OnUpdate(std::function<void()> fn);
   Tween& OnStepComplete(std::function<void()> fn);  // end of each play
   Tween& OnComplete(std::function<void()> fn);
-  Tween& OnKill(std::function<void()> fn);          // whenever it dies (also on completion)
+  Tween& OnKill(std::function<void()> fn);  // whenever it dies (also on completion)
 
   // ---- Control ----
   void Kill(bool complete = false);

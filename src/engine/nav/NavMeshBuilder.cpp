@@ -477,7 +477,8 @@ NavMeshInput NavMeshBuilder::CollectSources(const Scene& scene) {
   NavMeshInput input(scene.name());
   std::vector<NavMeshSource*> sources;
   std::vector<NavMeshBlockVolume*> volumes;
-  std::vector<glm::vec3> world;
+  std::vector<glm::vec3> world, local;
+  std::vector<int> localIdx;
   for (const auto& go : scene.objects()) {
     if (!go->activeInHierarchy()) continue;
     sources.clear();
@@ -485,10 +486,15 @@ NavMeshInput NavMeshBuilder::CollectSources(const Scene& scene) {
     const glm::mat4& m = go->transform().localToWorldMatrix();
     for (NavMeshSource* src : sources) {
       if (!src->enabled()) continue;
+      local = src->vertices;
+      localIdx = src->indices;
+      for (const NavBox& b : src->boxes) AppendBoxTriangles(b, local, localIdx);
       world.clear();
-      for (const glm::vec3& v : src->vertices) world.push_back(glm::vec3(m * glm::vec4(v, 1.f)));
-      input.AddTriangles(world, src->indices, src->walkable ? NavArea::Walkable : NavArea::NotWalkable);
-      if (!src->walkable && src->blockFootprint && !src->vertices.empty()) {
+      for (const glm::vec3& v : local) world.push_back(glm::vec3(m * glm::vec4(v, 1.f)));
+      input.AddTriangles(world, localIdx, src->walkable ? NavArea::Walkable : NavArea::NotWalkable);
+      if (src->walkable || !src->blockFootprint) continue;
+      for (const NavBox& b : src->boxes) input.AddBlockBox(m, b.center - b.size * 0.5f, b.center + b.size * 0.5f);
+      if (!src->vertices.empty()) {
         glm::vec3 lo(INFINITY), hi(-INFINITY);
         for (const glm::vec3& v : src->vertices) {
           lo = glm::min(lo, v);

@@ -142,6 +142,12 @@ bool BuildLevel(eng::Scene&, bool walkableGround) {
   eng::GameObject* house = eng::NewObject("House");
   house->AddComponent<eng::NavMeshSource>()->AddBox({100.f, 2.5f, 0.f}, {4.f, 5.f, 4.f});
   house->GetComponent<eng::NavMeshSource>()->walkable = false;
+  // A long house turned 45 degrees: its true footprint is blocked, not its axis-aligned bounds.
+  eng::GameObject* turned = eng::NewObject("Turned house");
+  turned->transform().SetPositionAndRotation({110.f, 0.f, 10.f}, eng::EulerDegrees({0.f, 45.f, 0.f}));
+  auto* turnedSrc = turned->AddComponent<eng::NavMeshSource>();
+  turnedSrc->AddBox({0.f, 2.5f, 0.f}, {2.f, 5.f, 8.f});
+  turnedSrc->walkable = false;
   eng::NewObject("Monster")->AddComponent<eng::NavMeshAgent>()->transform()->SetPosition({90.f, 0.f, 0.f});
   return true;
 }
@@ -165,6 +171,8 @@ TEST(NavMeshBake, LevelSceneGetsItsNavmeshOnLoadAndLosesItOnUnload) {
   EXPECT_TRUE(eng::NavMeshSystem::IsPointOnNavMesh({90.f, 0.f, 0.f}));
   EXPECT_FALSE(eng::NavMeshSystem::IsPointOnNavMesh({100.f, 5.f, 0.f})) << "roof";
   EXPECT_FALSE(eng::NavMeshSystem::IsPointOnNavMesh({100.f, 0.f, 0.f})) << "floor inside the house";
+  EXPECT_FALSE(eng::NavMeshSystem::IsPointOnNavMesh({112.5f, 0.f, 12.5f})) << "inside the turned house";
+  EXPECT_TRUE(eng::NavMeshSystem::IsPointOnNavMesh({112.5f, 0.f, 7.5f})) << "beside the turned house";
   eng::GameObject* monster = engine.FindActive("Monster");
   ASSERT_NE(monster, nullptr);
   EXPECT_TRUE(monster->GetComponent<eng::NavMeshAgent>()->isOnNavMesh())

@@ -6,6 +6,7 @@
 #include "NavTestWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonFields.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSystem.h"
 
@@ -130,6 +131,33 @@ TEST(NavMeshBake, CorruptCacheFileIsLoggedAndRebaked) {
     EXPECT_EQ(eng::NavMeshBuilder::BakeCached(Ground(true), {}, dir.str()).status, NavBakeStatus::LoadedFromCache)
         << c.what;
   }
+}
+
+TEST(NavMeshBake, SourcesReadFromALevelFileBake) {
+  eng::Engine engine;
+  eng::Scene* scene = nullptr;
+  engine.SetBuildList(
+      {{"From file", [&](eng::Scene& s) {
+          scene = &s;
+          const char* kSources[] = {
+              R"({"walkable": true, "vertices": [[-10, 0, -10], [10, 0, -10], [10, 0, 10], [-10, 0, 10]],
+                                  "indices": [0, 2, 1, 0, 3, 2]})",
+              R"({"walkable": false, "boxes": [{"center": [0, 2.5, 0], "size": [4, 5, 4]}]})"};
+          for (const char* text : kSources) {
+            auto* src = eng::NewObject("Source")->AddComponent<eng::NavMeshSource>();
+            std::string error;
+            EXPECT_TRUE(eng::ReadFields(
+                nlohmann::ordered_json::parse(text), [&](eng::FieldVisitor& v) { src->Fields(v); }, &error));
+            EXPECT_EQ(error, "");
+          }
+          return true;
+        }}});
+  engine.LoadSceneImmediate(0);
+  eng::NavBakeResult r = eng::NavMeshBuilder::Bake(eng::NavMeshBuilder::CollectSources(*scene));
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.navMesh->IsOnNavMesh({-6.f, 0.f, -6.f}));
+  EXPECT_FALSE(r.navMesh->IsOnNavMesh({0.f, 0.f, 0.f})) << "inside the house";
+  EXPECT_FALSE(r.navMesh->IsOnNavMesh({0.f, 5.f, 0.f})) << "its roof";
 }
 
 // A level scene carries its walkable geometry as NavMeshSource components.

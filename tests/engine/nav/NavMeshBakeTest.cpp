@@ -96,6 +96,28 @@ TEST(NavMeshBake, SecondBakeOfTheSameInputComesFromTheCache) {
   EXPECT_FALSE(eng::NavMesh::FromTileData({}));
 }
 
+TEST(NavMeshBake, CacheKeepsTheMostRecentlyUsedMeshes) {
+  namespace fs = std::filesystem;
+  navtest::TempDir dir;
+  auto input = [](int i) {
+    eng::NavMeshInput in("ground " + std::to_string(i));
+    navtest::Geometry g = navtest::Quad(4.f + 0.1f * static_cast<float>(i));
+    in.AddTriangles(g.verts, g.idx, eng::NavArea::Walkable);
+    return in;
+  };
+  std::vector<std::string> files;
+  const auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < 64; ++i) {
+    files.push_back(eng::NavMeshBuilder::BakeCached(input(i), {}, dir.str()).cacheFile);
+    fs::last_write_time(files.back(), now - std::chrono::seconds(100 - i));
+  }
+  ASSERT_EQ(eng::NavMeshBuilder::BakeCached(input(0), {}, dir.str()).status, NavBakeStatus::LoadedFromCache);
+  eng::NavMeshBuilder::BakeCached(input(64), {}, dir.str());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.str()), {}), 64);
+  EXPECT_TRUE(fs::exists(files[0])) << "used a moment ago";
+  EXPECT_FALSE(fs::exists(files[1])) << "the least recently used";
+}
+
 TEST(NavMeshBake, CorruptCacheFileIsLoggedAndRebaked) {
   struct Case {
     const char* what;

@@ -19,4 +19,11 @@ inline bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfin
 inline constexpr int kBodyObject = 1;        // a Rigidbody's body; user pointer: Rigidbody*
 inline constexpr int kColliderObject = 2;    // a static or trigger collider; user pointer: Collider*
 
+// The collider local to the body's object, as Bullet's transform.
+inline btTransform FromMatrix(const glm::mat4& m) {
+  btTransform t;
+  t.setFromOpenGLMatrix(&m[0][0]);
+  return t;
+}
+
 }  // namespace eng::bt

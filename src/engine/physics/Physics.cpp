@@ -31,6 +31,20 @@ bool IsTriggerObject(const btCollisionObject* o) {
 // World pose of a transform without its scale.
 btTransform PoseOf(const Transform& t) { return bt::T(t.position(), t.rotation()); }
 
+}  // namespace
+
+// The Bullet frame of a body whose object is at `objectPose`.
+btTransform BodyPoseFor(const Rigidbody* rb, const btTransform& objectPose) {
+  return rb->hasOffset_ ? objectPose * bt::T(rb->offsetPos_, rb->offsetRot_) : objectPose;
+}
+
+// The object's pose from the Bullet frame.
+btTransform ObjectPoseOf(const Rigidbody* rb, const btTransform& bodyPose) {
+  return rb->hasOffset_ ? bodyPose * bt::T(rb->offsetPos_, rb->offsetRot_).inverse() : bodyPose;
+}
+
+namespace {
+
 int Depth(const Transform& t) {
   int d = 0;
   for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
@@ -422,7 +436,7 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
     rb->body_ = std::make_unique<btRigidBody>(info);
     rb->body_->setUserPointer(rb);
     rb->body_->setUserIndex(bt::kBodyObject);
-    rb->body_->setWorldTransform(PoseOf(t));
+    rb->body_->setWorldTransform(BodyPoseFor(rb, PoseOf(t)));
     rb->body_->setInterpolationWorldTransform(rb->body_->getWorldTransform());
     rb->body_->setLinearVelocity(bt::V(rb->velocity_));
     rb->body_->setAngularVelocity(bt::V(rb->angularVelocity_));
@@ -459,7 +473,7 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
     b.setCollisionFlags(rb->isKinematic_ ? cf | btCollisionObject::CF_KINEMATIC_OBJECT
                                          : cf & ~btCollisionObject::CF_KINEMATIC_OBJECT);
     // A body switched either way starts from rest at its transform.
-    b.setWorldTransform(PoseOf(t));
+    b.setWorldTransform(BodyPoseFor(rb, PoseOf(t)));
     b.setInterpolationWorldTransform(b.getWorldTransform());
     b.setLinearVelocity(btVector3(0, 0, 0));
     b.setAngularVelocity(btVector3(0, 0, 0));
@@ -546,12 +560,7 @@ void PhysicsWorld::Attach(Collider* c) {
   if (rb) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
   if (c->isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   o.setCollisionFlags(flags);
-  o.setWorldTransform(rb ? rb->body_->getWorldTransform() * [&] {
-    btTransform l;
-    l.setFromOpenGLMatrix(&c->localToBody_[0][0]);
-    return l;
-  }()
-                         : world);
+  o.setWorldTransform(rb ? ObjectPoseOf(rb, rb->body_->getWorldTransform()) * bt::FromMatrix(c->localToBody_) : world);
   o.setInterpolationWorldTransform(o.getWorldTransform());
   c->seenVersion_ = t.version();
   if (rb) {
@@ -571,11 +580,24 @@ void PhysicsWorld::RebuildShape(Rigidbody* rb) {
     rb->inWorld_ = false;
   }
   btCollisionShape* shape = rb->empty_.get();
-  rb->compound_.reset();
-  const glm::mat4 identity(1.f);
-  if (rb->solids_.size() == 1 && rb->solids_[0]->localToBody_ == identity) {
-    shape = rb->solids_[0]->shape_.get();
-    rb->solids_[0]->childIndex_ = 0;
+  Retire(std::move(rb->compound_));
+  // The object's pose stays; the Bullet frame moves with the new offset.
+  const btTransform objectPose = ObjectPoseOf(rb, b.getWorldTransform());
+  const btTransform objectPrev = ObjectPoseOf(rb, b.getInterpolationWorldTransform());
+  const bool hadOffset = rb->hasOffset_;
+  const glm::vec3 oldPos = rb->offsetPos_;
+  const glm::quat oldRot = rb->offsetRot_;
+  rb->hasOffset_ = false;
+  if (rb->solids_.size() == 1) {
+    Collider* c = rb->solids_[0];
+    shape = c->shape_.get();
+    c->childIndex_ = 0;
+    if (c->localToBody_ != glm::mat4(1.f)) {
+      btTransform local = bt::FromMatrix(c->localToBody_);
+      rb->hasOffset_ = true;
+      rb->offsetPos_ = bt::G(local.getOrigin());
+      rb->offsetRot_ = bt::G(local.getRotation());
+    }
   } else if (!rb->solids_.empty()) {
     // No dynamic tree: queries on it would allocate, and bodies have few parts.
     auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(rb->solids_.size()));
@@ -590,6 +612,11 @@ void PhysicsWorld::RebuildShape(Rigidbody* rb) {
     rb->compound_ = std::move(compound);
   }
   b.setCollisionShape(shape);
+  b.setWorldTransform(BodyPoseFor(rb, objectPose));
+  b.setInterpolationWorldTransform(BodyPoseFor(rb, objectPrev));
+  // Joints hold frames in the old Bullet frame: make them again.
+  if (rb->hasOffset_ != hadOffset || rb->offsetPos_ != oldPos || rb->offsetRot_ != oldRot)
+    for (Joint* j : rb->joints_) MarkDirty(j);
   btVector3 inertia(0, 0, 0);
   if (rb->isKinematic_) {
     b.setMassProps(0.f, inertia);
@@ -683,19 +710,22 @@ void PhysicsWorld::SyncToBullet(float dt) {
         continue;
       }
       rb->restTime_ = 0.f;
-      btTransform target = moved ? PoseOf(t) : b.getWorldTransform();
+      btTransform target = moved ? PoseOf(t) : ObjectPoseOf(rb, b.getWorldTransform());
       if (rb->hasMove_) target.setOrigin(bt::V(rb->movePos_));
       if (rb->hasMoveRot_) target.setRotation(bt::Q(rb->moveRot_));
-      // Bullet takes the kinematic velocity from the interpolation pose to this one.
-      b.setWorldTransform(target);
+      // A MovePosition target is reached over the step, so Bullet gives the
+      // body the velocity from its last pose; a transform set by code is a
+      // teleport.
+      b.setWorldTransform(BodyPoseFor(rb, target));
+      if (moved) b.setInterpolationWorldTransform(b.getWorldTransform());
       b.activate(true);
       world_->updateSingleAabb(&b);
     } else if (moved || rb->hasMove_ || rb->hasMoveRot_) {
-      btTransform target = moved ? PoseOf(t) : b.getWorldTransform();
+      btTransform target = moved ? PoseOf(t) : ObjectPoseOf(rb, b.getWorldTransform());
       if (rb->hasMove_) target.setOrigin(bt::V(rb->movePos_));
       if (rb->hasMoveRot_) target.setRotation(bt::Q(rb->moveRot_));
-      b.setWorldTransform(target);
-      b.setInterpolationWorldTransform(target);
+      b.setWorldTransform(BodyPoseFor(rb, target));
+      b.setInterpolationWorldTransform(b.getWorldTransform());
       b.activate(true);
       world_->updateSingleAabb(&b);
     }
@@ -720,7 +750,7 @@ void PhysicsWorld::WriteBack() {
     const bool moverDone = rb->hasMove_ || rb->hasMoveRot_;
     rb->hasMove_ = rb->hasMoveRot_ = false;
     if (rb->isKinematic_ ? !moverDone : !b.isActive()) continue;
-    const btTransform& w = b.getWorldTransform();
+    const btTransform w = ObjectPoseOf(rb, b.getWorldTransform());
     Transform& t = *rb->transform();
     t.SetPositionAndRotation(bt::G(w.getOrigin()), bt::G(w.getRotation()));
     rb->seenVersion_ = t.version();
@@ -728,9 +758,7 @@ void PhysicsWorld::WriteBack() {
   for (Collider* c : standalone_) {
     Rigidbody* rb = c->body_;
     if (!rb || !rb->inWorld_ || !rb->body_->isActive()) continue;
-    btTransform local;
-    local.setFromOpenGLMatrix(&c->localToBody_[0][0]);
-    c->object_->setWorldTransform(rb->body_->getWorldTransform() * local);
+    c->object_->setWorldTransform(ObjectPoseOf(rb, rb->body_->getWorldTransform()) * bt::FromMatrix(c->localToBody_));
     world_->updateSingleAabb(c->object_.get());
   }
 }
@@ -980,9 +1008,9 @@ glm::vec3 PhysicsWorld::ClosestPointRaw(const glm::vec3& position, const Collide
   if (c.object_) {
     pose = c.object_->getWorldTransform();
   } else if (c.body_ && c.body_->body_) {
-    btTransform local;
-    local.setFromOpenGLMatrix(&c.localToBody_[0][0]);
-    pose = c.body_->body_->getWorldTransform() * local;
+    // A compound's child sits at its local pose; a lone collider is the body frame.
+    pose = c.body_->body_->getWorldTransform();
+    if (c.body_->compound_) pose = pose * bt::FromMatrix(c.localToBody_);
   } else {
     return position;
   }

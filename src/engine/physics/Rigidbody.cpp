@@ -9,6 +9,8 @@
 
 namespace eng {
 
+btTransform ObjectPoseOf(const Rigidbody* rb, const btTransform& bodyPose);  // Physics.cpp
+
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::Rigidbody(const Rigidbody& o)
@@ -107,12 +109,12 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
 }
 
 glm::vec3 Rigidbody::position() const {
-  if (btRigidBody* b = Ready()) return bt::G(b->getWorldTransform().getOrigin());
+  if (btRigidBody* b = Ready()) return bt::G(ObjectPoseOf(this, b->getWorldTransform()).getOrigin());
   return transform() ? transform()->position() : glm::vec3(0.f);
 }
 
 glm::quat Rigidbody::rotation() const {
-  if (btRigidBody* b = Ready()) return bt::G(b->getWorldTransform().getRotation());
+  if (btRigidBody* b = Ready()) return bt::G(ObjectPoseOf(this, b->getWorldTransform()).getRotation());
   return transform() ? transform()->rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
 }
 

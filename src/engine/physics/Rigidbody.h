@@ -18,6 +18,7 @@
 #include "engine/physics/Collision.h"
 
 class btRigidBody;
+class btTransform;
 class btCollisionShape;
 
 namespace eng {
@@ -100,6 +101,8 @@ class Rigidbody final : public Component {
   friend class Collider;
   friend class Joint;
   friend struct RaycastHit;
+  friend btTransform BodyPoseFor(const Rigidbody* rb, const btTransform& objectPose);
+  friend btTransform ObjectPoseOf(const Rigidbody* rb, const btTransform& bodyPose);
 
   void Changed();      // settings changed: apply at the next flush
   btRigidBody* Ready() const;  // the Bullet body after pending changes, or null
@@ -118,6 +121,11 @@ class Rigidbody final : public Component {
   std::unique_ptr<btCollisionShape> empty_;     // when there is no solid collider
   std::vector<Collider*> solids_;    // colliders in the body's shape, by child index
   std::vector<Collider*> triggers_;  // trigger colliders moving with the body
+  // A body of one collider is centred on it (no compound shape): its Bullet
+  // frame is the object's pose times this offset.
+  bool hasOffset_ = false;
+  glm::vec3 offsetPos_{0.f};
+  glm::quat offsetRot_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 velocity_{0.f};         // kept while there is no Bullet body
   glm::vec3 angularVelocity_{0.f};
   uint64_t seenVersion_ = 0;  // transform version after the last sync

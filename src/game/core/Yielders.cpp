@@ -1,5 +1,6 @@
 #include "game/core/Yielders.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <unordered_map>
@@ -14,8 +15,10 @@ std::unordered_map<long long, std::unique_ptr<eng::WaitForSeconds>>& TimeInterva
 }  // namespace
 
 const eng::WaitForSeconds& Yielders::Get(float seconds) {
-  // nearbyint rounds half to even in the default rounding mode.
-  const long long hundredths = std::llrint(std::nearbyint(static_cast<double>(seconds) * 100.0));
+  // nearbyint rounds half to even in the default rounding mode. A negative
+  // or NaN duration waits nothing (one frame), as the engine treats it.
+  const double scaled = seconds > 0.f ? static_cast<double>(seconds) * 100.0 : 0.0;
+  const long long hundredths = static_cast<long long>(std::nearbyint(std::min(scaled, 1e15)));
   auto& map = TimeInterval();
   auto it = map.find(hundredths);
   if (it == map.end())

@@ -209,14 +209,33 @@ TEST_F(PhysicsTest, ChildCollidersMakeOneCompoundBody) {
   EXPECT_NEAR(prop->transform().GetChild(0)->position().x, -1.f, 0.05f);
   EXPECT_NEAR(prop->transform().GetChild(1)->position().y, 0.5f, 0.03f);
   EXPECT_EQ(world.bodyCount(), 1);
+
+  // One collider off the object's origin: the body turns about the collider.
+  eng::GameObject* bone = eng::NewObject("Bone");
+  bone->transform().SetPosition({10, 3, 0});
+  auto* box = bone->AddComponent<eng::BoxCollider>();
+  box->SetCenter({0, -1, 0});
+  bone->AddComponent<eng::Rigidbody>()->SetAngularVelocity({0, 0, 3});
+  eng::RaycastHit hit;
+  ASSERT_TRUE(eng::Physics::Raycast({10, 10, 0}, {0, -1, 0}, hit));
+  EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);
+  RunGameSeconds(3.f);
+  // It rests on a face, its box on the ground, the object 1 m from the box centre.
+  glm::vec3 boxCentre = bone->transform().TransformPoint({0, -1, 0});
+  EXPECT_NEAR(boxCentre.y, 0.5f, 0.03f);
+  EXPECT_NEAR(glm::distance(bone->transform().position(), boxCentre), 1.f, 1e-3f);
+  EXPECT_NEAR(box->ClosestPoint(boxCentre + glm::vec3(0, 5, 0)).y, 1.f, 0.03f);
 }
 
 TEST_F(PhysicsTest, JointsHoldLimbsAtTheirAnchorWithinTheirLimits) {
-  // A ragdoll-like limb: a 2 m capsule hung by its top end, kicked sideways.
+  // A ragdoll bone: the object sits at the joint, its 2 m capsule hangs
+  // below it, and it is kicked sideways.
   auto limb = [&](const char* name, float x, glm::vec3 kick) {
     eng::GameObject* g = eng::NewObject(name);
-    g->transform().SetPosition({x, 9, 0});
-    g->AddComponent<eng::CapsuleCollider>()->SetRadius(0.2f);
+    g->transform().SetPosition({x, 10, 0});
+    auto* capsule = g->AddComponent<eng::CapsuleCollider>();
+    capsule->SetRadius(0.2f);
+    capsule->SetCenter({0, -1, 0});
     g->AddComponent<eng::Rigidbody>()->SetVelocity(kick);
     return g;
   };
@@ -225,18 +244,18 @@ TEST_F(PhysicsTest, JointsHoldLimbsAtTheirAnchorWithinTheirLimits) {
   torsoBody->SetKinematic(true);
   eng::GameObject* forearm = limb("Forearm", 0, {4, 0, 0});
   auto* hinge = forearm->AddComponent<eng::HingeJoint>();
-  hinge->Connect(torsoBody, {0, 1, 0}, {0, 0, 1});  // swings in the XY plane only
+  hinge->Connect(torsoBody, {0, 0, 0}, {0, 0, 1});  // swings in the XY plane only
   hinge->SetLimits(-30, 30);
   eng::GameObject* thigh = limb("Thigh", 5, {0, 0, 4});
   auto* cone = thigh->AddComponent<eng::CharacterJoint>();
-  cone->Connect(nullptr, {0, 1, 0}, {0, 1, 0});  // to the world
+  cone->Connect(nullptr, {0, 0, 0}, {0, 1, 0});  // to the world
   cone->SetLimits(10, 20, 20);
 
   float maxHinge = 0, maxCone = 0;
   for (int i = 0; i < 100; ++i) {
     world.Step(0.02f);
     for (auto [g, top] : {std::pair{forearm, glm::vec3(0, 10, 0)}, std::pair{thigh, glm::vec3(5, 10, 0)}})
-      EXPECT_NEAR(glm::distance(g->transform().TransformPoint({0, 1, 0}), top), 0.f, 0.05f) << g->name;
+      EXPECT_NEAR(glm::distance(g->transform().position(), top), 0.f, 0.05f) << g->name;
     glm::vec3 up = forearm->transform().up();
     EXPECT_NEAR(up.z, 0.f, 0.01f);
     maxHinge = std::max(maxHinge, glm::degrees(std::acos(std::clamp(up.y, -1.f, 1.f))));
@@ -254,6 +273,7 @@ TEST_F(PhysicsTest, JointsHoldLimbsAtTheirAnchorWithinTheirLimits) {
   torso->SetActive(false);
   EXPECT_FALSE(hinge->active());
   const float before = forearm->transform().position().y;
+  EXPECT_NEAR(before, 10.f, 0.05f);
   RunGameSeconds(0.2f);
   EXPECT_LT(forearm->transform().position().y, before - 0.15f);
   torso->SetActive(true);

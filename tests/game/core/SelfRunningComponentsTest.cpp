@@ -5,7 +5,9 @@
 #include <string>
 
 #include "EngineFixture.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Random.h"
+#include "game/core/CoreComponents.h"
 #include "game/core/AutoDestructor.h"
 #include "game/core/AutoDestructorFX.h"
 #include "game/core/AutoRandomValue.h"
@@ -209,6 +211,21 @@ TEST_F(SelfRunningTest, AutoRandomValueHoldsOnItsStopValueAndWhenStopped) {
   b.Pick(animator);
   EXPECT_EQ(animator.sets, 1);
   EXPECT_TRUE(animator.triggers.empty());  // no trigger named
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+TEST(CoreComponentsTest, SceneDataCanBuildEveryComponentByName) {
+  RegisterCoreComponents();
+  for (const char* name : {"AutoDestructor", "AutoDestructorFX", "AutoScrollUV", "MaterialValueModifier", "Spinner"}) {
+    auto c = eng::ComponentRegistry::Create(name);
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_STREQ(c->TypeName(), name);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "EngineFixture.h"
 #include "engine/core/Log.h"
 #include "game/core/Helper.h"
@@ -31,6 +33,8 @@ TEST(YieldersTest, DurationsShareOneWaitPerHundredth) {
   EXPECT_NE(&other, &half);
   EXPECT_FLOAT_EQ(other.seconds, 0.51f);
   EXPECT_EQ(&Yielders::EndOffFrame(), &Yielders::EndOffFrame());
+  EXPECT_EQ(&Yielders::Get(-1.f), &Yielders::Get(0.f));
+  EXPECT_FLOAT_EQ(Yielders::Get(std::numeric_limits<float>::quiet_NaN()).seconds, 0.f);
 }
 
 class Waiter : public eng::Component {

@@ -7,13 +7,33 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/data/DataDir.h"
 #include "game/content/Boot.h"
+#include "game/content/Runtime.h"
+#include "game/data/DataLevel.h"
+#include "game/data/PlayerDataManager.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 
+// With --level N: play starts as soon as level N has loaded.
+void StartPlayWhenLoaded(eng::Engine& engine, const app::Options& opt, bool& started) {
+  if (started || opt.level < 1) return;
+  game::GameManager* gm = game::GameManager::Instance();
+  if (gm && gm->CurrentLevelManager() && gm->IsLobbyState) {
+    gm->StartCurrentLevel();
+    started = true;
+  }
+  (void)engine;
+}
+
 int RunHeadless(eng::Engine& engine, const app::Options& opt) {
   int frames = opt.frames < 0 ? 600 : opt.frames;
-  engine.RunFrames(frames);
+  bool started = false;
+  for (int i = 0; i < frames; ++i) {
+    engine.Frame();
+    StartPlayWhenLoaded(engine, opt, started);
+  }
   return 0;
 }
 
@@ -41,6 +61,18 @@ int main(int argc, char** argv) {
   if (!started.ok) {
     std::fprintf(stderr, "shooter: start-up error: %s\n", started.error.c_str());
     return 2;
+  }
+  game::content::RuntimeOptions rt;
+  rt.navCacheDir = eng::ResolveDataDir(opt->dataDir) + "/navcache";
+  rt.audioDevice = opt->mode == app::Mode::Windowed;
+  game::content::Runtime runtime(engine, rt);
+  if (opt->level >= 1) {
+    // A start level for this run only: the saved progress is not rewritten.
+    engine.sceneLoaded().Add([level = opt->level](eng::Scene* s) {
+      if (s->buildIndex() != 0) return;
+      if (auto* data = game::GameManager::Instance() ? game::GameManager::Instance()->GetPlayerDataManager() : nullptr)
+        data->GetDataLevel().level = level;
+    });
   }
   if (!engine.LoadSceneImmediate(0)) {
     std::fprintf(stderr, "shooter: the main scene could not be built\n");

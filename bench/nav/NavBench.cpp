@@ -33,9 +33,7 @@ eng::NavMeshInput CityMap() {
   return in;
 }
 
-std::string CacheDir() {
-  return (std::filesystem::temp_directory_path() / "bench_nav_cache").string();
-}
+std::string CacheDir() { return (std::filesystem::temp_directory_path() / "bench_nav_cache").string(); }
 
 void BM_BakeCityMap(benchmark::State& state) {
   const eng::NavMeshInput in = CityMap();

@@ -34,7 +34,7 @@ enum class SynthSound {
   Whoosh,
   Win,
   Lose,
-  Spin,         // slowing ratchet of a wheel
+  Spin,  // slowing ratchet of a wheel
   Upgrade,
   Revive,
   TimeWarning,  // three beeps

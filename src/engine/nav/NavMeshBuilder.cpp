@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include "engine/core/GameObject.h"
@@ -69,8 +70,10 @@ class BakeContext final : public rcContext {
  protected:
   void doLog(const rcLogCategory category, const char* msg, const int len) override {
     std::string text = Str("navmesh bake '", name_, "': ", std::string_view(msg, static_cast<size_t>(len)));
-    if (category == RC_LOG_ERROR) Log::Error(text);
-    else if (category == RC_LOG_WARNING) Log::Warning(text);
+    if (category == RC_LOG_ERROR)
+      Log::Error(text);
+    else if (category == RC_LOG_WARNING)
+      Log::Warning(text);
   }
 
  private:
@@ -168,7 +171,8 @@ bool WriteCache(const std::string& path, uint64_t key, std::span<const uint8_t> 
   h.key = key;
   h.dataSize = data.size();
   h.checksum = Checksum(data.data(), data.size());
-  const std::string tmp = path + ".tmp";
+  // A name of its own, so two processes baking the same level never share it.
+  const std::string tmp = path + ".tmp" + Hex(std::random_device{}() ^ (reinterpret_cast<uintptr_t>(&h) << 16));
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&h), sizeof h);
@@ -238,7 +242,9 @@ void NavMeshInput::AddBlockPrism(std::span<const glm::vec2> footprint, float ymi
     return;
   }
   std::sort(pts.begin(), pts.end(), [](auto& a, auto& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  auto cross = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  auto cross = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
   std::vector<glm::vec2> hull(pts.size() * 2);
   size_t k = 0;
   for (size_t i = 0; i < pts.size(); ++i) {
@@ -280,9 +286,9 @@ int NavMeshInput::walkableTriangleCount() const {
 uint64_t NavMeshInput::Hash(const NavBakeSettings& s) const {
   Fnv64 f;
   f.AddValue(kCacheFormat);
-  for (float v : {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope,
-                  s.regionMinSize, s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
-                  s.detailSampleMaxError})
+  for (float v :
+       {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope, s.regionMinSize,
+        s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
     f.AddValue(v);
   f.AddValue(s.vertsPerPoly);
   // Sizes first, so different splits of the same bytes differ.
@@ -368,8 +374,7 @@ NavBakeResult NavMeshBuilder::Bake(const NavMeshInput& input, const NavBakeSetti
                          *im.chf);
   }
 
-  if (!rcBuildDistanceField(&ctx, *im.chf) ||
-      !rcBuildRegions(&ctx, *im.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+  if (!rcBuildDistanceField(&ctx, *im.chf) || !rcBuildRegions(&ctx, *im.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
     return Failure(NavBakeStatus::Failed, Str("navmesh input '", name, "': region build failed"));
 
   im.cset = rcAllocContourSet();
@@ -384,9 +389,9 @@ NavBakeResult NavMeshBuilder::Bake(const NavMeshInput& input, const NavBakeSetti
     return Failure(NavBakeStatus::Failed, Str("navmesh input '", name, "': detail mesh build failed"));
 
   if (im.pmesh->npolys == 0)
-    return Failure(NavBakeStatus::EmptyResult,
-                   Str("navmesh input '", name, "' leaves no walkable area after filtering (surface too small, too "
-                                                "steep or fully blocked)"));
+    return Failure(NavBakeStatus::EmptyResult, Str("navmesh input '", name,
+                                                   "' leaves no walkable area after filtering (surface too small, too "
+                                                   "steep or fully blocked)"));
   for (int i = 0; i < im.pmesh->npolys; ++i)
     im.pmesh->flags[i] = im.pmesh->areas[i] == RC_WALKABLE_AREA ? kNavPolyWalk : 0;
 
@@ -459,8 +464,10 @@ NavBakeResult NavMeshBuilder::BakeCached(const NavMeshInput& input, const NavBak
   NavBakeResult r = Bake(input, settings);
   if (!r.ok()) return r;
   std::string writeProblem;
-  if (WriteCache(path, key, r.navMesh->tileData(), writeProblem)) r.cacheFile = path;
-  else Log::Warning(Str("navmesh cache file '", path, "' not written: ", writeProblem));
+  if (WriteCache(path, key, r.navMesh->tileData(), writeProblem))
+    r.cacheFile = path;
+  else
+    Log::Warning(Str("navmesh cache file '", path, "' not written: ", writeProblem));
   return r;
 }
 

@@ -9,9 +9,8 @@
 //
 // NavMeshBlockVolume: a box (centre and size in its object's local space,
 // turning with the object) whose footprint is not walkable, without geometry.
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/core/Component.h"
 

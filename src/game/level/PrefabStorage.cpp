@@ -39,7 +39,7 @@ PrefabStorage* PrefabStorage::Instance() {
 void PrefabStorage::Awake() {
   if (!instance_) instance_ = this;
   // Pooled objects collect under the storage, where the lobby sweeps them.
-  if (instance_.get() == this) SimplePool::SetStorage(&transform());
+  if (instance_.get() == this) SimplePool::SetStorage(transform());
 }
 
 void PrefabStorage::OnDestroy() {

@@ -101,8 +101,7 @@ TEST(NavMeshBake, CorruptCacheFileIsLoggedAndRebaked) {
     void (*spoil)(const std::string& path);
   };
   const Case cases[] = {
-      {"truncated",
-       [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); }},
+      {"truncated", [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); }},
       {"one byte flipped in the tile",
        [](const std::string& p) {
          std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);

@@ -83,6 +83,7 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
           runtime.input().Feed(eng::PointerEvent::FromWindow(PhaseOf(e.kind), e.pointerId, {e.x, e.y},
                                                              static_cast<float>(window.height()), e.touch, e.button));
           break;
+        case eng::AppEvent::Kind::Key: runtime.input().Feed(eng::KeyEvent{e.key, e.pressed}); break;
         case eng::AppEvent::Kind::Resized: resize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
         default: break;
       }

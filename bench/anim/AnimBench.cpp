@@ -51,13 +51,26 @@ struct BoneDef {
 
 // 20 bones.
 const BoneDef kBones[] = {
-    {"Hips", -1, {0, 1.0f, 0}},          {"Spine", 0, {0, 0.15f, 0}},         {"Spine1", 1, {0, 0.2f, 0}},
-    {"Neck", 2, {0, 0.25f, 0}},          {"Head", 3, {0, 0.1f, 0}},           {"LeftShoulder", 2, {-0.1f, 0.2f, 0}},
-    {"LeftArm", 5, {-0.15f, 0, 0}},      {"LeftForeArm", 6, {-0.3f, 0, 0}},   {"LeftHand", 7, {-0.25f, 0, 0}},
-    {"RightShoulder", 2, {0.1f, 0.2f, 0}}, {"RightArm", 9, {0.15f, 0, 0}},    {"RightForeArm", 10, {0.3f, 0, 0}},
-    {"RightHand", 11, {0.25f, 0, 0}},    {"LeftUpLeg", 0, {-0.12f, -0.05f, 0}}, {"LeftLeg", 13, {0, -0.45f, 0}},
-    {"LeftFoot", 14, {0, -0.45f, 0}},    {"RightUpLeg", 0, {0.12f, -0.05f, 0}}, {"RightLeg", 16, {0, -0.45f, 0}},
-    {"RightFoot", 17, {0, -0.45f, 0}},   {"Tail", 0, {0, 0, -0.2f}},
+    {"Hips", -1, {0, 1.0f, 0}},
+    {"Spine", 0, {0, 0.15f, 0}},
+    {"Spine1", 1, {0, 0.2f, 0}},
+    {"Neck", 2, {0, 0.25f, 0}},
+    {"Head", 3, {0, 0.1f, 0}},
+    {"LeftShoulder", 2, {-0.1f, 0.2f, 0}},
+    {"LeftArm", 5, {-0.15f, 0, 0}},
+    {"LeftForeArm", 6, {-0.3f, 0, 0}},
+    {"LeftHand", 7, {-0.25f, 0, 0}},
+    {"RightShoulder", 2, {0.1f, 0.2f, 0}},
+    {"RightArm", 9, {0.15f, 0, 0}},
+    {"RightForeArm", 10, {0.3f, 0, 0}},
+    {"RightHand", 11, {0.25f, 0, 0}},
+    {"LeftUpLeg", 0, {-0.12f, -0.05f, 0}},
+    {"LeftLeg", 13, {0, -0.45f, 0}},
+    {"LeftFoot", 14, {0, -0.45f, 0}},
+    {"RightUpLeg", 0, {0.12f, -0.05f, 0}},
+    {"RightLeg", 16, {0, -0.45f, 0}},
+    {"RightFoot", 17, {0, -0.45f, 0}},
+    {"Tail", 0, {0, 0, -0.2f}},
 };
 constexpr int kBoneCount = sizeof(kBones) / sizeof(kBones[0]);
 static_assert(kBoneCount == 20);

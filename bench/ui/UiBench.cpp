@@ -108,9 +108,9 @@ void BM_BuildDrawList(benchmark::State& state) {
     quads = s.ui.Build().size();
     benchmark::DoNotOptimize(quads);
   }
+  const long long allocs = g_allocs.load() - before;  // before the counters allocate
   state.counters["quads"] = static_cast<double>(quads);
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_BuildDrawList);
 
@@ -122,8 +122,8 @@ void BM_LayoutAndRaycast(benchmark::State& state) {
     s.ui.Layout();
     benchmark::DoNotOptimize(s.ui.Raycast({500.f, 400.f}));
   }
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(g_allocs.load() - before), benchmark::Counter::kAvgIterations);
+  const long long allocs = g_allocs.load() - before;
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LayoutAndRaycast);
 

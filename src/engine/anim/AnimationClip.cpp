@@ -95,8 +95,7 @@ AnimationClip& AnimationClip::AddEvent(float time, std::string name, MessageArg 
     return *this;
   }
   time = std::max(0.f, time);
-  auto it = std::upper_bound(events_.begin(), events_.end(), time,
-                             [](float t, const Event& e) { return t < e.time; });
+  auto it = std::upper_bound(events_.begin(), events_.end(), time, [](float t, const Event& e) { return t < e.time; });
   events_.insert(it, Event{time, std::move(name), std::move(arg)});
   lastTime_ = std::max(lastTime_, time);
   ++revision_;

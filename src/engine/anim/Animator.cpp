@@ -475,9 +475,12 @@ void Animator::Advance(int li, Playing& p, float step, bool events) {
   for (size_t i = 0; i < evs.size(); ++i) {
     const float e = std::min(evs[i].time / length, 1.f);
     int n;
-    if (loop) n = PassesHalfOpen(lo, hi, e);
-    else if (e < 1.f) n = lo <= e && e < hi ? 1 : 0;
-    else n = lo < 1.f && 1.f <= hi ? 1 : 0;  // an event at the very end of a one-shot clip
+    if (loop)
+      n = PassesHalfOpen(lo, hi, e);
+    else if (e < 1.f)
+      n = lo <= e && e < hi ? 1 : 0;
+    else
+      n = lo < 1.f && 1.f <= hi ? 1 : 0;  // an event at the very end of a one-shot clip
     for (int k = 0; k < n; ++k) pending_.push_back(PendingEvent{bindings_[static_cast<size_t>(bi)].clip, i});
   }
 }
@@ -614,8 +617,10 @@ void Animator::EvaluateLayer(int li, float step) {
 
   // Pose of this layer.
   if (l.fading) {
-    if (l.frozenSource) l.a = l.frozen;
-    else Sample(l, l.cur, l.a);
+    if (l.frozenSource)
+      l.a = l.frozen;
+    else
+      Sample(l, l.cur, l.a);
     Sample(l, l.next, l.b);
     const float w = l.fadeLength > 0.f ? std::clamp(l.fadeTime / l.fadeLength, 0.f, 1.f) : 1.f;
     Blend(l.a, l.b, w, l.out);

@@ -28,7 +28,7 @@ class AnimationSystem;
 struct AnimatorStateInfo {
   int nameHash = 0;
   int fullPathHash = 0;
-  std::string_view name;       // empty when no state plays
+  std::string_view name;  // empty when no state plays
   std::string_view layerName;
   float normalizedTime = 0.f;  // passes of the clip: 2.5 is halfway through the third
   float length = 0.f;          // seconds of one pass

@@ -23,10 +23,10 @@ struct RagdollBoneDesc {
   float mass = 1.f;       // kg, > 0
   // Joint to the parent body at the bone's origin; limits in degrees.
   RagdollJointType joint = RagdollJointType::Character;
-  glm::vec3 jointAxis{1.f, 0.f, 0.f};  // twist (or hinge) axis in the bone's frame
-  float twistLimit = 20.f;             // 0..180 each way
-  float swing1Limit = 30.f;            // 0..180
-  float swing2Limit = 30.f;            // 0..180
+  glm::vec3 jointAxis{1.f, 0.f, 0.f};       // twist (or hinge) axis in the bone's frame
+  float twistLimit = 20.f;                  // 0..180 each way
+  float swing1Limit = 30.f;                 // 0..180
+  float swing2Limit = 30.f;                 // 0..180
   float hingeMin = -90.f, hingeMax = 90.f;  // -180..180
 };
 

@@ -4,9 +4,9 @@
 // it goes limp (no pins, weak muscles) until the pin weight is raised back to
 // the threshold (by the game, or by regainSpeed), then pins return gradually
 // over recoverSeconds.
-#include "engine/core/Component.h"
-
 #include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
 
 namespace eng {
 

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayout.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -260,6 +261,7 @@ void UiSystem::Visit(RectTransform& rt, const Frame& parent, bool emit) {
     f.clipped = true;
   }
 
+  if (rt.layout_) rt.layout_->Arrange(r);
   for (size_t i = 0; i < t.children().size(); ++i) {
     GameObject* child = t.children()[i]->gameObject();
     if (!child->activeSelf()) continue;
@@ -360,6 +362,7 @@ void RegisterUiComponents() {
   ComponentRegistry::Register<Button>();
   ComponentRegistry::Register<PointerEvents>();
   ComponentRegistry::Register<ScrollRect>();
+  ComponentRegistry::Register<GridLayout>();
   ComponentRegistry::Register<TweenAnimation>();
 }
 

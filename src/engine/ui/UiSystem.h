@@ -28,7 +28,7 @@ class Canvas;
 
 class UiSystem final : public System {
  public:
-  // Render order: before the renderer (which uses order 0 and up).
+  // Before the renderer (RenderApp attaches it at 1000), after input.
   static constexpr int kOrder = -100;
 
   // Listens to `input`'s pointer events (none: feed HandlePointer directly).

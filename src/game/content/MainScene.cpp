@@ -4,6 +4,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/PlayerController.h"
 #include "game/content/SceneLoader.h"
@@ -83,11 +85,26 @@ bool BuildMainScene(const MainSceneConfig& config) {
   sound->fxSoundFootStep = NewSource(soundGo, "FootStep");
   sound->fxSoundFootStep->SetClip(soundData->AudioFootStep);
 
-  eng::NewObject("PrefabStorage")->AddComponent<PrefabStorage>();
+  auto* storage = eng::NewObject("PrefabStorage")->AddComponent<PrefabStorage>();
+  // City: clear noon blue; beach: warm and bright; bonus: dusk violet.
+  storage->skyboxes = {
+      eng::RenderSettings::MakeGradientSky({0.20f, 0.45f, 0.85f, 1}, {0.72f, 0.84f, 0.95f, 1}, {0.35f, 0.38f, 0.42f, 1}),
+      eng::RenderSettings::MakeGradientSky({0.10f, 0.55f, 0.95f, 1}, {0.98f, 0.90f, 0.72f, 1}, {0.85f, 0.78f, 0.60f, 1}),
+      eng::RenderSettings::MakeGradientSky({0.25f, 0.12f, 0.45f, 1}, {0.95f, 0.55f, 0.45f, 1}, {0.20f, 0.15f, 0.25f, 1}),
+  };
   eng::NewObject("AdManager")->AddComponent<AdManager>();
 
-  auto* camera = eng::NewObject("Main Camera")->AddComponent<CameraController>();
-  auto* bulletCamera = eng::NewObject("Bullet Camera")->AddComponent<BulletCameraController>();
+  eng::GameObject* cameraGo = eng::NewObject("Main Camera");
+  cameraGo->tag = "MainCamera";
+  auto* view = cameraGo->AddComponent<eng::Camera>();
+  view->fieldOfView = 60.f;
+  view->farClipPlane = 600.f;
+  auto* camera = cameraGo->AddComponent<CameraController>();
+  eng::GameObject* bulletGo = eng::NewObject("Bullet Camera");
+  auto* bulletView = bulletGo->AddComponent<eng::Camera>();
+  bulletView->depth = 1.f;  // drawn over the main camera while it flies
+  bulletView->SetEnabled(false);
+  auto* bulletCamera = bulletGo->AddComponent<BulletCameraController>();
   auto* time = eng::NewObject("TimeController")->AddComponent<TimeController>();
   eng::GameObject* playerGo = eng::NewObject("Player");
   auto* player = playerGo->AddComponent<PlayerController>();

@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/anim/AnimComponents.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
 
@@ -13,6 +15,7 @@ namespace game::content {
 Runtime::Runtime(eng::Engine& engine, const RuntimeOptions& options) : engine_(engine) {
   input_ = std::make_unique<eng::InputSystem>();
   engine_.AddSystem(input_.get(), eng::InputSystem::kOrder);
+  physics_ = std::make_unique<eng::PhysicsWorld>(engine_);
   tweens_ = std::make_unique<eng::TweenManager>(engine_);
   eng::NavMeshSystem::Settings nav;
   nav.cacheDir = options.navCacheDir;
@@ -31,6 +34,7 @@ Runtime::~Runtime() {
   anim_.reset();
   nav_.reset();
   tweens_.reset();
+  physics_.reset();
   if (input_) engine_.RemoveSystem(input_.get());
   input_.reset();
 }

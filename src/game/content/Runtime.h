@@ -12,6 +12,7 @@ class AudioSystem;
 class NavMeshSystem;
 class AnimationSystem;
 class InputSystem;
+class PhysicsWorld;
 namespace ui {
 class UiSystem;
 }
@@ -38,6 +39,7 @@ class Runtime {
  private:
   eng::Engine& engine_;
   std::unique_ptr<eng::InputSystem> input_;
+  std::unique_ptr<eng::PhysicsWorld> physics_;
   std::unique_ptr<eng::TweenManager> tweens_;
   std::unique_ptr<eng::NavMeshSystem> nav_;
   std::unique_ptr<eng::AnimationSystem> anim_;

@@ -110,8 +110,7 @@ TEST(Ragdoll, AtPinWeightOneHoldsTheAnimatedPose) {
   rig.ragdoll->Build(RagdollRig::Desc(), &rig.root->transform());
   rig.engine.RunFrames(90);
   EXPECT_LT(rig.WorstError(), 0.02f);
-  EXPECT_NEAR(AngleBetween(rig.ragdoll->body(1)->rotation(),
-                           glm::angleAxis(glm::radians(30.f), glm::vec3(1, 0, 0))),
+  EXPECT_NEAR(AngleBetween(rig.ragdoll->body(1)->rotation(), glm::angleAxis(glm::radians(30.f), glm::vec3(1, 0, 0))),
               0.f, 1.f);
   // The model shows the bodies, which sit on the animation.
   EXPECT_LT(glm::length(rig.ragdoll->target(2)->position() - RagdollRig::Expected()[2]), 0.02f);

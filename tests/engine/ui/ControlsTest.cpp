@@ -172,6 +172,15 @@ TEST_F(PagedScroll, GoToPageClampsAndJumpsOrGlides) {
   EXPECT_EQ(selected, (std::vector<int>{2, 0}));
   EXPECT_FLOAT_EQ(content->anchoredPosition.x, 0.f);
 
+  // Moving the content by hand during a glide ends the glide there.
+  scroll->GoToPage(2);
+  engine.RunFrames(2);
+  content->anchoredPosition.x = 0.f;
+  engine.RunFrames(60);
+  EXPECT_EQ(content->anchoredPosition.x, 0.f);
+  EXPECT_EQ(selected, (std::vector<int>{2, 0}));
+  EXPECT_EQ(scroll->currentPage(), 0);
+
   // The glide runs on unscaled time: a paused game still scrolls.
   eng::Time::SetTimeScale(0.f);
   scroll->GoToPage(1);

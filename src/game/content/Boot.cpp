@@ -45,11 +45,11 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
     // that cannot be written stops the start.
     r.store = std::shared_ptr<eng::PreferenceStore>(eng::PreferenceStore::Open(eng::PrefsPath(dir)));
   }
-  if (!r.store) {
-    r.error = "the preference store could not be opened";
-    return r;
-  }
+  // A store that cannot be written keeps values for this run only; the open
+  // has logged why, and the game still starts.
   eng::PlayerPrefs::SetStore(r.store.get());
+  // Scene loads are quiet moments to fold the write-ahead log back in.
+  engine.sceneLoaded().Add([](eng::Scene*) { eng::PlayerPrefs::Save(); });
 
   // Every component type a level file may name.
   eng::RegisterAnimComponents();

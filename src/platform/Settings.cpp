@@ -1,5 +1,6 @@
 #include "platform/Settings.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -280,6 +281,19 @@ SettingsStatus LoadSettingsFile(const std::string& path, PlatformSettings& setti
   if (in.bad()) return {false, path + ": cannot be read"};
   const std::string base = std::filesystem::path(path).parent_path().string();
   return LoadSettingsText(ss.str(), path, settings, base.empty() ? "." : base);
+}
+
+SettingsStatus LoadStartupSettings(const std::string& assetsDir, const std::string& overrideFile,
+                                   PlatformSettings& settings) {
+  PlatformSettings next = settings;
+  if (SettingsStatus st = LoadSettingsFile(DefaultSettingsPath(assetsDir), next); !st) return st;
+  std::string extra = overrideFile;
+  if (extra.empty())
+    if (const char* env = std::getenv("SHOOTER_SETTINGS"); env && *env) extra = env;
+  if (!extra.empty())
+    if (SettingsStatus st = LoadSettingsFile(extra, next); !st) return st;
+  settings = std::move(next);
+  return {};
 }
 
 std::string DefaultSettingsPath(const std::string& assetsDir) {

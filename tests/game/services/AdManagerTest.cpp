@@ -61,7 +61,7 @@ TEST_F(AdManagerTest, WatchedVideoLogsTheWatchEventBeforeTheCallerIsPaid) {
 
 TEST_F(AdManagerTest, InterstitialStandsInForAMissingVideoAndPaysWhenClosed) {
   StartAnalytics();
-  AdManager* ads = StartAds(Inter | Banner);  // no rewarded video this run
+  AdManager* ads = StartAds(TypeAdsMax::Inter | TypeAdsMax::Banner);  // no rewarded video this run
   ASSERT_TRUE(sdk().IsInterstitialReady(interUnit()));
   int calls = 0;
   EXPECT_EQ(ads->ShowAdsReward("video_reward_shop", [&](int) { ++calls; }), RewardAdStatus::ShowInterstitialReward);
@@ -83,7 +83,7 @@ TEST_F(AdManagerTest, InterstitialStandsInForAMissingVideoAndPaysWhenClosed) {
 
 TEST_F(AdManagerTest, EnabledRewardedInterstitialThatIsNotReadyHidesTheInterstitial) {
   StartAnalytics();
-  AdManager* ads = StartAds(Inter | Banner | Inter_Reward);
+  AdManager* ads = StartAds(TypeAdsMax::Inter | TypeAdsMax::Banner | TypeAdsMax::Inter_Reward);
   ASSERT_TRUE(sdk().IsInterstitialReady(interUnit()));
   EXPECT_EQ(ads->ShowAdsReward("video_reward_online", [](int) {}), RewardAdStatus::NoVideoNoInterstitialReward);
   EXPECT_FALSE(sdk().CurrentAd());

@@ -31,7 +31,7 @@ TEST_F(MaxMediationTest, FailedLoadsBackOffAndASuccessResetsTheDelay) {
   settings.mediation.loadLatencySeconds = 0;
   StartPlatform();
   RecordFailures();
-  AdManager* ads = StartAds(Inter, false);
+  AdManager* ads = StartAds(TypeAdsMax::Inter, false);
   Seconds(2 + 4 + 8 + 16 + 32 + 64 + 64 + 1);
   EXPECT_EQ(Gaps(), (std::vector<double>{2, 4, 8, 16, 32, 64, 64}));
   EXPECT_EQ(controller(ads)->interstitialRetryAttempt, 8);
@@ -54,7 +54,7 @@ TEST_F(MaxMediationTest, FailedLoadsBackOffAndASuccessResetsTheDelay) {
 TEST_F(MaxMediationTest, AClickOnAnInterstitialResetsItsBackOff) {
   settings.mediation.loadLatencySeconds = 0;
   StartPlatform();
-  AdManager* ads = StartAds(Inter);
+  AdManager* ads = StartAds(TypeAdsMax::Inter);
   std::vector<std::string> attribution;
   controller(ads)->interstitialRetryAttempt = 5;
   controller(ads)->ShowInterstitial("replay");

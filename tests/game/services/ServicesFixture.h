@@ -73,7 +73,7 @@ class ServicesFixture : public ::testing::Test {
   }
 
   // Facade and controller, wired, with the SDK started and its formats loaded.
-  AdManager* StartAds(int typeAdsUse = Inter | Banner | Reward, bool waitForLoads = true) {
+  AdManager* StartAds(int typeAdsUse = TypeAdsMax::Inter | TypeAdsMax::Banner | TypeAdsMax::Reward, bool waitForLoads = true) {
     if (!plat) StartPlatform();
     auto* go = engine.NewObject("Ads");
     auto* controller = go->AddComponent<MaxMediationController>();

@@ -10,30 +10,58 @@ namespace {
 AnimationSystem* g_current = nullptr;
 }
 
+PoseFollower::~PoseFollower() { Unregister(); }
+
+void PoseFollower::Register() {
+  AnimationSystem* s = AnimationSystem::Current();
+  if (s == system_) return;
+  Unregister();
+  if (s) s->Add(this);
+}
+
+void PoseFollower::Unregister() {
+  if (system_) system_->Remove(this);
+}
+
 AnimationSystem::AnimationSystem(Engine& engine, int order) : engine_(engine) {
   animators_.reserve(256);
   followers_.reserve(64);
+  previous_ = g_current;
   g_current = this;
   engine_.AddSystem(this, order);
-  // Animators enabled before the system existed.
-  std::vector<Animator*> existing;
-  engine_.FindObjectsOfType(existing);
-  for (Animator* a : existing)
-    if (a->isActiveAndEnabled()) a->OnEnable();
+  // Animators and followers enabled before the system existed.
+  std::vector<Animator*> animators;
+  engine_.FindObjectsOfType(animators);
+  for (Animator* a : animators)
+    if (a->isActiveAndEnabled()) Add(a);
+  std::vector<PoseFollower*> followers;
+  engine_.FindObjectsOfType(followers);
+  for (PoseFollower* f : followers)
+    if (auto* c = dynamic_cast<Component*>(f); c && c->isActiveAndEnabled()) Add(f);
 }
 
 AnimationSystem::~AnimationSystem() {
   engine_.RemoveSystem(this);
-  if (g_current == this) g_current = nullptr;
+  // Whoever outlives the system must not reach back into it.
+  for (Animator* a : animators_)
+    if (a) a->system_ = nullptr;
+  for (PoseFollower* f : followers_)
+    if (f) f->system_ = nullptr;
+  if (g_current == this) g_current = previous_;
 }
 
 AnimationSystem* AnimationSystem::Current() { return g_current; }
 
 void AnimationSystem::Add(Animator* a) {
-  if (std::find(animators_.begin(), animators_.end(), a) == animators_.end()) animators_.push_back(a);
+  if (a->system_ == this) return;
+  if (a->system_) a->system_->Remove(a);
+  a->system_ = this;
+  animators_.push_back(a);
 }
 
 void AnimationSystem::Remove(Animator* a) {
+  if (a->system_ != this) return;
+  a->system_ = nullptr;
   for (auto& p : animators_)
     if (p == a) {
       p = nullptr;
@@ -43,10 +71,15 @@ void AnimationSystem::Remove(Animator* a) {
 }
 
 void AnimationSystem::Add(PoseFollower* f) {
-  if (std::find(followers_.begin(), followers_.end(), f) == followers_.end()) followers_.push_back(f);
+  if (f->system_ == this) return;
+  if (f->system_) f->system_->Remove(f);
+  f->system_ = this;
+  followers_.push_back(f);
 }
 
 void AnimationSystem::Remove(PoseFollower* f) {
+  if (f->system_ != this) return;
+  f->system_ = nullptr;
   for (auto& p : followers_)
     if (p == f) {
       p = nullptr;

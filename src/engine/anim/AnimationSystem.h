@@ -20,10 +20,22 @@ class Animator;
 // animators write them and reads or overrides them afterwards.
 class PoseFollower {
  public:
-  virtual ~PoseFollower() = default;
+  PoseFollower() = default;
+  PoseFollower(const PoseFollower&) {}  // a copy is not registered
+  PoseFollower& operator=(const PoseFollower&) { return *this; }
+  virtual ~PoseFollower();
   virtual void FixedStep(float /*fixedDeltaTime*/) {}
   virtual void BeforeAnimate() {}
   virtual void AfterAnimate(float /*deltaTime*/) {}
+
+ protected:
+  // Joins the current system (if any) / leaves the one it joined.
+  void Register();
+  void Unregister();
+
+ private:
+  friend class AnimationSystem;
+  class AnimationSystem* system_ = nullptr;
 };
 
 class AnimationSystem final : public System {
@@ -37,7 +49,8 @@ class AnimationSystem final : public System {
   AnimationSystem(const AnimationSystem&) = delete;
   AnimationSystem& operator=(const AnimationSystem&) = delete;
 
-  // The system animators register with (the last one created), or null.
+  // The system animators register with (the last one created and still
+  // alive), or null.
   static AnimationSystem* Current();
 
   void Add(Animator* a);
@@ -54,6 +67,7 @@ class AnimationSystem final : public System {
   void Compact(std::vector<T*>& v);
 
   Engine& engine_;
+  AnimationSystem* previous_ = nullptr;
   std::vector<Animator*> animators_;
   std::vector<PoseFollower*> followers_;
   int iterating_ = 0;

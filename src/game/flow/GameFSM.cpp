@@ -83,9 +83,9 @@ void LobbyAction::OnEnter() {
   gm->IsReplay = false;
 
   if (data->GetProcessReceiveRewardEndGame() == 5) {
-    auto& rewards = data->DataRewardEndGame().Datas;
     int idx = data->GetCurrentIndexRewardEndGame();
-    if (idx >= 0 && idx < static_cast<int>(rewards.size())) {
+    if (data->DataRewardEndGame && idx >= 0 && idx < static_cast<int>(data->DataRewardEndGame->Datas.size())) {
+      auto& rewards = data->DataRewardEndGame->Datas;
       const RewardEndGame& r = rewards[static_cast<size_t>(idx)];
       data->SetCacheItem(r.Type, data->GetIdItem(r.Type));
       data->SetIdItem(r.Type, r.Id);
@@ -95,8 +95,8 @@ void LobbyAction::OnEnter() {
 
   // Nothing spawned during the previous play survives into the lobby.
   if (PrefabStorage* storage = PrefabStorage::Instance()) {
-    eng::Transform& t = storage->transform();
-    for (int i = 0; i < t.childCount(); ++i) SimplePool::Despawn(t.GetChild(i)->gameObject());
+    eng::Transform* t = storage->transform();
+    for (int i = 0; i < t->childCount(); ++i) SimplePool::Despawn(t->GetChild(i)->gameObject());
   }
   SimplePool::ClearPool();
 
@@ -106,7 +106,7 @@ void LobbyAction::OnEnter() {
     top->SetReplayButtonShown(false);
     top->SetSettingButtonShown(true);
   }
-  if (player && data->GetCurrentGun() != static_cast<int>(GunTypeName::Normal)) player->LoadGun();
+  if (player && data->GetCurrentGun() != GunTypeName::Normal) player->LoadGun();
 
   if (ui && ui->UiMainLobby) {
     if (level == 1) {
@@ -151,7 +151,7 @@ void InGameAction::OnEnter() {
   if (level) level->StartLevel();
   if (player) {
     player->SetTapAreaTarget(true);
-    if (gm->GetPlayerDataManager()->GetCurrentGun() == static_cast<int>(GunTypeName::Normal)) player->LoadGun();
+    if (gm->GetPlayerDataManager()->GetCurrentGun() == GunTypeName::Normal) player->LoadGun();
     if (BaseGun* gun = player->SniperGun.get()) gun->Preparing();
   }
 }

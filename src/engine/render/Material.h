@@ -88,11 +88,15 @@ class Material : public PropertySet {
 
   // The shader resolved by name (cached; null if unknown).
   const Shader* shader() const;
+  // Hash of the shader name and every property but _Color (which draws per
+  // instance): materials with equal hashes draw in one batch.
+  uint64_t stateHash() const;
 
  private:
   std::string shaderName_;
   mutable const Shader* shader_ = nullptr;
   mutable uint64_t shaderGeneration_ = 0;
+  mutable uint64_t hash_ = 0, hashVersion_ = 0;
   uint64_t id_;
 };
 

@@ -78,8 +78,8 @@ vec3 ApplyFog(vec3 c) {
 vec3 Lit(vec3 albedo, vec3 n) {
   float ndl = max(dot(n, u_SunDir), 0.0);
   // A little wrap keeps the shadow side readable on a phone screen.
-  float wrap = max(dot(n, u_SunDir) * 0.5 + 0.5, 0.0) * 0.25;
-  return albedo * (u_Ambient + u_SunColor * (ndl * 0.85 + wrap));
+  float wrap = max(dot(n, u_SunDir) * 0.5 + 0.5, 0.0) * 0.15;
+  return albedo * (u_Ambient + u_SunColor * (ndl * 0.6 + wrap));
 }
 )";
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/render/TextMesh.h"
 
 namespace rt {
@@ -243,6 +244,49 @@ TEST_F(RenderTest, ScreenshotWritesThePng) {
   EXPECT_EQ(back.width(), kW);
   EXPECT_EQ(back.height(), kH);
   EXPECT_TRUE(Near(gfx::ToColor(back.At(3, 3)), {0, 0.5f, 1, 1}, 0.02f));
+}
+
+}  // namespace rt
+
+namespace rt {
+
+TEST_F(RenderTest, EqualMaterialCopiesBatchAndStaticSceneryMergesIntoOneDraw) {
+  Camera* cam = MakeCamera({0, 0, -20});
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0, 0, 1};
+  // Per-part copies of one material (as the x-ray look makes them) still
+  // draw together; a copy with another property does not.
+  auto base = Mat(shaders::Unlit, {1, 1, 1, 1});
+  GameObject* root = NewObject("Scenery");
+  std::vector<MeshRenderer*> parts;
+  for (int i = 0; i < 6; ++i) {
+    auto copy = std::make_shared<Material>(*base);
+    copy->SetColor(i % 2 ? gfx::Color(1, 0, 0, 1) : gfx::Color(0, 0, 1, 1));
+    MeshRenderer* r = MakeMesh(meshes::UnitBox(), copy, {i * 1.5f - 3.75f, 0, 0});
+    r->transform()->SetParent(&root->transform());
+    parts.push_back(r);
+  }
+  Render();
+  EXPECT_EQ(app.renderer()->stats().drawCalls, 1);
+  auto odd = std::make_shared<Material>(*base);
+  odd->SetFloat("_Anything", 2);
+  parts[2]->SetMaterial(odd);
+  Render();
+  EXPECT_EQ(app.renderer()->stats().drawCalls, 2);
+
+  // Combined: two material states, two draws, same picture.
+  root->transform().SetPosition({0, 1, 0});
+  Render();
+  const gfx::Image before = frame;
+  EXPECT_EQ(CombineStatic(*root), 6);
+  for (auto* p : parts) EXPECT_FALSE(p->enabled());
+  Render();
+  EXPECT_EQ(app.renderer()->stats().drawCalls, 2);
+  EXPECT_EQ(app.renderer()->stats().instances, 2);
+  int differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) differ += !Near(Px(x, y), gfx::ToColor(before.At(x, y)), 0.02f);
+  EXPECT_LT(differ, 4);
 }
 
 }  // namespace rt

@@ -185,6 +185,8 @@ void AddBuiltins(Registry& r) {
   const std::vector<PropertyDefault> lit = {{"_EmissionColor", glm::vec4(0.f)}};
   reg(shaders::Standard, {ShaderPass{kMeshVs, litFs}}, lit);
   reg(shaders::Unlit, {ShaderPass{kMeshVs, Join(kCommonFs, kUnlitFs)}});
+  reg(shaders::UnlitTransparent, {ShaderPass{kMeshVs, Join(kCommonFs, kUnlitFs), queue::Transparent,
+                                             DepthTest::LessEqual, false, BlendMode::Alpha, Cull::Off}});
   // Hidden parts first (only where something nearer was drawn), then the lit
   // model, which covers the hidden-part colour wherever the model is visible.
   ShaderPass hidden{kMeshVs, Join(kCommonFs, kXrayHiddenFs), queue::XrayHidden, DepthTest::Greater, false};

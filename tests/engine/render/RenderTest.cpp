@@ -232,6 +232,20 @@ TEST_F(RenderTest, ParticlesAndWorldTextDrawOverTheScene) {
   EXPECT_GT(bottomLeft, 0);
 }
 
+TEST_F(RenderTest, TransparentSpritesBlendOverWhatIsBehindFromEitherSide) {
+  Camera* cam = MakeCamera({0, 0, -3});
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = {1, 0, 0, 1};
+  auto sprite = Mat(shaders::UnlitTransparent, {0, 0, 1, 0.5f});
+  MeshRenderer* quad = MakeMesh(meshes::UnitQuad(), sprite, {0, 0, 0}, {4, 4, 1});
+  Render();
+  EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {0.5f, 0, 0.5f, 1}, 0.03f));
+  // Turned to face away (as a health bar facing the camera's back): still drawn.
+  quad->transform()->SetEulerAngles({0, 180, 0});
+  Render();
+  EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {0.5f, 0, 0.5f, 1}, 0.03f));
+}
+
 TEST_F(RenderTest, ScreenshotWritesThePng) {
   Camera* cam = MakeCamera({0, 0, -5});
   cam->clearFlags = ClearFlags::SolidColor;

@@ -65,9 +65,7 @@ eng::Routine EveryTenthSecond(int* ticks) {
 class Ticker : public eng::Component {
   ENG_COMPONENT(Ticker)
  public:
-  void Start() override {
-    StartCoroutine(waitSeconds ? EveryTenthSecond(&ticks) : EveryFrame(&ticks));
-  }
+  void Start() override { StartCoroutine(waitSeconds ? EveryTenthSecond(&ticks) : EveryFrame(&ticks)); }
   bool waitSeconds = false;
   int ticks = 0;
 };

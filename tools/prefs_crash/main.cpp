@@ -44,8 +44,10 @@ Set SetOf(int trial, int i) {
   int k = (i * 7 + trial) % kKeys;
   int v = trial * kMaxSetsPerTrial + i;
   switch (k % 3) {
-    case 0: return {"int" + std::to_string(k), v};
-    case 1: return {"float" + std::to_string(k), static_cast<float>(v)};
+    case 0:
+      return {"int" + std::to_string(k), v};
+    case 1:
+      return {"float" + std::to_string(k), static_cast<float>(v)};
     default: {
       // Lengths up to a few pages, so some values span overflow pages.
       std::string s = "v" + std::to_string(v) + ":";
@@ -61,9 +63,12 @@ Set SetOf(int trial, int i) {
   for (int i = 0; i < kMaxSetsPerTrial; ++i) {
     Set s = SetOf(trial, i);
     eng::StoreStatus st;
-    if (auto* iv = std::get_if<int>(&s.value)) st = store->SetInt(s.key, *iv);
-    else if (auto* fv = std::get_if<float>(&s.value)) st = store->SetFloat(s.key, *fv);
-    else st = store->SetString(s.key, std::get<std::string>(s.value));
+    if (auto* iv = std::get_if<int>(&s.value))
+      st = store->SetInt(s.key, *iv);
+    else if (auto* fv = std::get_if<float>(&s.value))
+      st = store->SetFloat(s.key, *fv);
+    else
+      st = store->SetString(s.key, std::get<std::string>(s.value));
     if (!st.ok()) _exit(4);
     char line[32];
     int n = std::snprintf(line, sizeof line, "%d\n", i);
@@ -99,17 +104,23 @@ int main(int argc, char** argv) {
   int trials = 100;
   int maxDelayMs = 25;
   std::string dir = (std::filesystem::temp_directory_path() / ("prefs_crash_" + std::to_string(getpid()))).string();
-  unsigned long long seed = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  unsigned long long seed =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
   for (int a = 1; a < argc; ++a) {
     std::string arg = argv[a];
     if (a + 1 >= argc) return Usage();
     std::string val = argv[++a];
     char* end = nullptr;
-    if (arg == "--trials") trials = static_cast<int>(std::strtol(val.c_str(), &end, 10));
-    else if (arg == "--dir") dir = val;
-    else if (arg == "--seed") seed = std::strtoull(val.c_str(), &end, 10);
-    else if (arg == "--max-delay-ms") maxDelayMs = static_cast<int>(std::strtol(val.c_str(), &end, 10));
-    else return Usage();
+    if (arg == "--trials")
+      trials = static_cast<int>(std::strtol(val.c_str(), &end, 10));
+    else if (arg == "--dir")
+      dir = val;
+    else if (arg == "--seed")
+      seed = std::strtoull(val.c_str(), &end, 10);
+    else if (arg == "--max-delay-ms")
+      maxDelayMs = static_cast<int>(std::strtol(val.c_str(), &end, 10));
+    else
+      return Usage();
     if (end && *end) return Usage();
   }
   if (trials < 1 || trials > 16000 || maxDelayMs < 1) return Usage();  // 16000: float values stay exact
@@ -185,9 +196,10 @@ int main(int argc, char** argv) {
       }
     }
   }
-  std::printf("prefs_crash: %d trials passed; %lld acknowledged sets, %lld in-flight sets found committed, "
-              "%lld kills before the first acknowledgement, %zu keys checked each trial\n",
-              trials, acked, inFlightStored, killedBeforeFirstAck, model.size());
+  std::printf(
+      "prefs_crash: %d trials passed; %lld acknowledged sets, %lld in-flight sets found committed, "
+      "%lld kills before the first acknowledgement, %zu keys checked each trial\n",
+      trials, acked, inFlightStored, killedBeforeFirstAck, model.size());
   std::filesystem::remove_all(dir);
   return 0;
 }

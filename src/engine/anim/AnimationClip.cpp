@@ -1,6 +1,9 @@
 #include "engine/anim/AnimationClip.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
 
 namespace eng {
 
@@ -56,7 +59,17 @@ AnimationClip::Track& AnimationClip::TrackFor(std::string_view bonePath) {
   return tracks_.back();
 }
 
+namespace {
+bool Finite(float t, const glm::vec4& v) {
+  return std::isfinite(t) && std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+}  // namespace
+
 AnimationClip& AnimationClip::AddRotationKey(std::string_view bonePath, float time, const glm::quat& rotation) {
+  if (!Finite(time, {rotation.x, rotation.y, rotation.z, rotation.w}) || glm::dot(rotation, rotation) < 1e-12f) {
+    Log::Error(Str("animation clip '", name_, "': bad rotation key for '", bonePath, "' at ", time, "; ignored"));
+    return *this;
+  }
   time = std::max(0.f, time);
   InsertKey(TrackFor(bonePath).rotation, time, glm::normalize(rotation));
   lastTime_ = std::max(lastTime_, time);
@@ -65,6 +78,10 @@ AnimationClip& AnimationClip::AddRotationKey(std::string_view bonePath, float ti
 }
 
 AnimationClip& AnimationClip::AddPositionKey(std::string_view bonePath, float time, const glm::vec3& position) {
+  if (!Finite(time, glm::vec4(position, 0.f))) {
+    Log::Error(Str("animation clip '", name_, "': bad position key for '", bonePath, "' at ", time, "; ignored"));
+    return *this;
+  }
   time = std::max(0.f, time);
   InsertKey(TrackFor(bonePath).position, time, position);
   lastTime_ = std::max(lastTime_, time);
@@ -73,9 +90,12 @@ AnimationClip& AnimationClip::AddPositionKey(std::string_view bonePath, float ti
 }
 
 AnimationClip& AnimationClip::AddEvent(float time, std::string name, MessageArg arg) {
+  if (!std::isfinite(time)) {
+    Log::Error(Str("animation clip '", name_, "': event '", name, "' at a bad time; ignored"));
+    return *this;
+  }
   time = std::max(0.f, time);
-  auto it = std::upper_bound(events_.begin(), events_.end(), time,
-                             [](float t, const Event& e) { return t < e.time; });
+  auto it = std::upper_bound(events_.begin(), events_.end(), time, [](float t, const Event& e) { return t < e.time; });
   events_.insert(it, Event{time, std::move(name), std::move(arg)});
   lastTime_ = std::max(lastTime_, time);
   ++revision_;

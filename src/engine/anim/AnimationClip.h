@@ -56,7 +56,8 @@ class AnimationClip {
   void SetLength(float seconds);
 
   // Keys at the same time replace each other; times are seconds >= 0
-  // (negative times are clamped to 0). Rotations are normalized.
+  // (negative times are clamped to 0). Rotations are normalized. A key or
+  // event with a non-finite value (or a zero rotation) is logged and ignored.
   AnimationClip& AddRotationKey(std::string_view bonePath, float time, const glm::quat& rotation);
   AnimationClip& AddPositionKey(std::string_view bonePath, float time, const glm::vec3& position);
   AnimationClip& AddEvent(float time, std::string name, MessageArg arg = {});

@@ -29,11 +29,15 @@ AnimationSystem::AnimationSystem(Engine& engine, int order) : engine_(engine) {
   previous_ = g_current;
   g_current = this;
   engine_.AddSystem(this, order);
-  // Animators enabled before the system existed.
-  std::vector<Animator*> existing;
-  engine_.FindObjectsOfType(existing);
-  for (Animator* a : existing)
-    if (a->isActiveAndEnabled()) a->OnEnable();
+  // Animators and followers enabled before the system existed.
+  std::vector<Animator*> animators;
+  engine_.FindObjectsOfType(animators);
+  for (Animator* a : animators)
+    if (a->isActiveAndEnabled()) Add(a);
+  std::vector<PoseFollower*> followers;
+  engine_.FindObjectsOfType(followers);
+  for (PoseFollower* f : followers)
+    if (auto* c = dynamic_cast<Component*>(f); c && c->isActiveAndEnabled()) Add(f);
 }
 
 AnimationSystem::~AnimationSystem() {

@@ -44,8 +44,13 @@ void Animator::Pose::Clear() { std::fill(has.begin(), has.end(), uint8_t{0}); }
 
 Animator::Animator() = default;
 
+// A copy gets its own override table: one monster's lost leg must not change
+// the clips of every other monster made from the same template.
 Animator::Animator(const Animator& o)
-    : Component(o), controller_(o.controller_), overrides_(o.overrides_), speed_(o.speed_) {}
+    : Component(o),
+      controller_(o.controller_),
+      overrides_(o.overrides_ ? std::make_shared<AnimatorOverrideController>(*o.overrides_) : nullptr),
+      speed_(o.speed_) {}
 
 Animator::~Animator() {
   if (system_) system_->Remove(this);
@@ -89,6 +94,7 @@ void Animator::SetOverrideController(std::shared_ptr<AnimatorOverrideController>
 void Animator::Setup() {
   layers_.clear();
   params_.clear();
+  warned_.clear();
   bindings_.clear();
   final_ = Pose{};
   bonesBound_ = false;
@@ -119,9 +125,12 @@ void Animator::Setup() {
   overrideRevision_ = 0;
 }
 
-void Animator::Prepare() {
+void Animator::Prepare(bool bindBones) {
   if (!controller_) return;
   if (setupRevision_ != controller_->revision()) Setup();
+  // Bones are looked up at the first update, so content may build the
+  // hierarchy after giving the animator its controller.
+  if (!bindBones && !bonesBound_) return;
   if (!bonesBound_ && gameObject()) {
     skeleton_.Reset(&gameObject()->transform());
     bonesBound_ = true;
@@ -141,7 +150,7 @@ void Animator::Prepare() {
 void Animator::RebindBones() {
   bonesBound_ = false;
   bindings_.clear();
-  Prepare();
+  Prepare(true);
 }
 
 const AnimationClip* Animator::ClipOf(const LayerRun& l, int state) const {
@@ -215,17 +224,33 @@ void Animator::GrowPoses() {
 // ---------------------------------------------------------------- parameters
 
 int Animator::ParamIndex(int hash, AnimatorParameterType type, const char* op, std::string_view name) const {
+  const int i = controller_ ? controller_->FindParameter(hash) : -1;
+  if (i >= 0 && static_cast<size_t>(i) < params_.size()) {
+    const AnimatorParameterType have = controller_->parameters()[static_cast<size_t>(i)].type;
+    if (have == type) return i;  // the per-frame path
+  }
+  // Misuse is reported once per parameter, not on every frame it repeats.
+  if (std::find(warned_.begin(), warned_.end(), hash) != warned_.end()) return SameKindIndex(i, type);
+  warned_.push_back(hash);
   auto who = [&] { return gameObject() ? gameObject()->name : std::string("?"); };
   auto what = [&] { return name.empty() ? Str("(hash ", hash, ")") : Str("'", name, "'"); };
   if (!controller_) {
     Log::Warning(Str("Animator '", who(), "': ", op, " ", what(), " without a controller"));
     return -1;
   }
-  const int i = controller_->FindParameter(hash);
   if (i < 0 || static_cast<size_t>(i) >= params_.size()) {
     Log::Warning(Str("Animator '", who(), "': ", op, ": parameter ", what(), " does not exist"));
     return -1;
   }
+  const int same = SameKindIndex(i, type);
+  if (same < 0)
+    Log::Warning(Str("Animator '", who(), "': ", op, ": parameter '",
+                     controller_->parameters()[static_cast<size_t>(i)].name, "' has another type"));
+  return same;
+}
+
+int Animator::SameKindIndex(int i, AnimatorParameterType type) const {
+  if (i < 0 || static_cast<size_t>(i) >= params_.size()) return -1;
   const AnimatorParameterType have = controller_->parameters()[static_cast<size_t>(i)].type;
   // Bools and triggers share storage and may be set through either call;
   // ints and floats likewise.
@@ -233,12 +258,7 @@ int Animator::ParamIndex(int hash, AnimatorParameterType type, const char* op, s
                        (type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger);
   const bool numeric = (have == AnimatorParameterType::Int || have == AnimatorParameterType::Float) &&
                        (type == AnimatorParameterType::Int || type == AnimatorParameterType::Float);
-  if (!boolish && !numeric) {
-    Log::Warning(Str("Animator '", who(), "': ", op, ": parameter '",
-                     controller_->parameters()[static_cast<size_t>(i)].name, "' has another type"));
-    return -1;
-  }
-  return i;
+  return boolish || numeric ? i : -1;
 }
 
 namespace {
@@ -418,7 +438,7 @@ void Animator::CallExit(int li, const Playing& p) {
 
 void Animator::Evaluate(float deltaTime) {
   if (!controller_) return;
-  Prepare();
+  Prepare(true);
   if (!bonesBound_) return;
   const float step = deltaTime * speed_;
   for (int li = 0; li < layerCount(); ++li) EvaluateLayer(li, step);
@@ -455,9 +475,12 @@ void Animator::Advance(int li, Playing& p, float step, bool events) {
   for (size_t i = 0; i < evs.size(); ++i) {
     const float e = std::min(evs[i].time / length, 1.f);
     int n;
-    if (loop) n = PassesHalfOpen(lo, hi, e);
-    else if (e < 1.f) n = lo <= e && e < hi ? 1 : 0;
-    else n = lo < 1.f && 1.f <= hi ? 1 : 0;  // an event at the very end of a one-shot clip
+    if (loop)
+      n = PassesHalfOpen(lo, hi, e);
+    else if (e < 1.f)
+      n = lo <= e && e < hi ? 1 : 0;
+    else
+      n = lo < 1.f && 1.f <= hi ? 1 : 0;  // an event at the very end of a one-shot clip
     for (int k = 0; k < n; ++k) pending_.push_back(PendingEvent{bindings_[static_cast<size_t>(bi)].clip, i});
   }
 }
@@ -594,8 +617,10 @@ void Animator::EvaluateLayer(int li, float step) {
 
   // Pose of this layer.
   if (l.fading) {
-    if (l.frozenSource) l.a = l.frozen;
-    else Sample(l, l.cur, l.a);
+    if (l.frozenSource)
+      l.a = l.frozen;
+    else
+      Sample(l, l.cur, l.a);
     Sample(l, l.next, l.b);
     const float w = l.fadeLength > 0.f ? std::clamp(l.fadeTime / l.fadeLength, 0.f, 1.f) : 1.f;
     Blend(l.a, l.b, w, l.out);

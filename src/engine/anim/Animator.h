@@ -7,9 +7,11 @@
 // then the clip events passed during the update call SendMessage on this
 // object. Play and CrossFade take effect on the next update.
 //
-// A disabled animator keeps its state and parameters and resumes where it
-// stopped when enabled again. A copy (template instance) keeps the controller,
-// override table and speed and starts fresh.
+// Bones are looked up under the object at the first update (RebindBones looks
+// again). A disabled animator keeps its state and parameters and resumes where
+// it stopped when enabled again. A copy (template instance) keeps the
+// controller and speed, gets its own copy of the override table, and starts
+// fresh.
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -26,7 +28,7 @@ class AnimationSystem;
 struct AnimatorStateInfo {
   int nameHash = 0;
   int fullPathHash = 0;
-  std::string_view name;       // empty when no state plays
+  std::string_view name;  // empty when no state plays
   std::string_view layerName;
   float normalizedTime = 0.f;  // passes of the clip: 2.5 is halfway through the third
   float length = 0.f;          // seconds of one pass
@@ -167,7 +169,7 @@ class Animator : public Component {
   };
 
   void Setup();  // controller changed: layers, parameters, behaviours
-  void Prepare();
+  void Prepare(bool bindBones = false);
   void ResolveClips();  // override table or clips changed
   int BindingFor(const std::shared_ptr<const AnimationClip>& clip);
   void BindClip(Binding& b);
@@ -175,6 +177,7 @@ class Animator : public Component {
   const AnimationClip* ClipOf(const LayerRun& l, int state) const;
   // Index of the parameter, or -1 (logged) when missing or of another type.
   int ParamIndex(int hash, AnimatorParameterType type, const char* op, std::string_view name = {}) const;
+  int SameKindIndex(int index, AnimatorParameterType type) const;
   int FindState(int layer, std::string_view name) const;
 
   void EvaluateLayer(int li, float step);
@@ -202,6 +205,7 @@ class Animator : public Component {
   Skeleton skeleton_;
   std::vector<Binding> bindings_;
   std::vector<ParamValue> params_;
+  mutable std::vector<int> warned_;  // parameter hashes already reported
   std::vector<LayerRun> layers_;
   Pose final_;
   std::vector<PendingEvent> pending_, dispatching_;

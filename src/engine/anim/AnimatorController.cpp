@@ -234,9 +234,9 @@ void AnimatorController::Resolve() const {
       t.valid = false;
       t.fromIndex = t.anyState ? -1 : stateIndex(l, t.from);
       t.toIndex = t.toExit ? l.defaultIndex : stateIndex(l, t.to);
-      const std::string label = Str("animator controller '", name_, "': transition ",
-                                    t.anyState ? std::string("Any State") : t.from, " -> ",
-                                    t.toExit ? std::string("Exit") : t.to);
+      const std::string label =
+          Str("animator controller '", name_, "': transition ", t.anyState ? std::string("Any State") : t.from, " -> ",
+              t.toExit ? std::string("Exit") : t.to);
       if ((!t.anyState && t.fromIndex < 0) || t.toIndex < 0) {
         Log::Error(label + ": unknown state; transition dropped");
         continue;
@@ -257,8 +257,10 @@ void AnimatorController::Resolve() const {
         t.exitTime = 1.f;
       }
       t.valid = true;
-      if (t.anyState) l.anyStateTransitions.push_back(static_cast<int>(ti));
-      else l.states[static_cast<size_t>(t.fromIndex)].transitions.push_back(static_cast<int>(ti));
+      if (t.anyState)
+        l.anyStateTransitions.push_back(static_cast<int>(ti));
+      else
+        l.states[static_cast<size_t>(t.fromIndex)].transitions.push_back(static_cast<int>(ti));
     }
   }
 }

@@ -107,9 +107,9 @@ struct AnimatorLayer {
   // Deques: references handed out by the builder calls stay valid.
   std::deque<AnimatorState> states;
   std::deque<AnimatorTransition> transitions;  // declaration order
-  std::vector<int> anyStateTransitions;         // resolved, in order
-  std::string defaultState;                     // empty: the first state
-  int defaultIndex = -1;                        // resolved
+  std::vector<int> anyStateTransitions;        // resolved, in order
+  std::string defaultState;                    // empty: the first state
+  int defaultIndex = -1;                       // resolved
   std::vector<std::shared_ptr<const StateMachineBehaviour>> behaviours;
 };
 

@@ -1,8 +1,28 @@
 #include "engine/anim/Skeleton.h"
 
+#include "engine/anim/AnimationSystem.h"
 #include "engine/core/GameObject.h"
 
 namespace eng {
+
+namespace {
+
+// Depth-first search by name that does not enter puppets (a ragdoll's bodies
+// are named like the bones they follow and must never be taken for them).
+Transform* FindBone(const Transform& t, std::string_view name) {
+  for (Transform* c : t.children()) {
+    const GameObject* g = c->gameObject();
+    bool puppet = false;
+    for (const auto& comp : g->components())
+      if (dynamic_cast<const PoseFollower*>(comp.get())) puppet = true;
+    if (puppet) continue;
+    if (g->name == name) return c;
+    if (Transform* f = FindBone(*c, name)) return f;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 void Skeleton::Reset(Transform* root) {
   root_ = root;
@@ -14,7 +34,7 @@ Transform* Skeleton::Resolve(std::string_view path) const {
   Transform* root = root_.get();
   if (!root || path.empty()) return nullptr;
   if (Transform* t = root->Find(path)) return t;
-  if (path.find('/') == std::string_view::npos) return root->FindDeep(path);
+  if (path.find('/') == std::string_view::npos) return FindBone(*root, path);
   return nullptr;
 }
 

@@ -71,6 +71,10 @@ void AudioSystem::CloseDevice() {
   }
 }
 
+void AudioSystem::PauseDevice(bool paused) {
+  if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+}
+
 void AudioSystem::Callback(void* self, unsigned char* stream, int len) {
   auto* sys = static_cast<AudioSystem*>(self);
   sys->mixer_.Render(reinterpret_cast<float*>(stream), len / static_cast<int>(sizeof(float) * Mixer::kChannels));

@@ -6,6 +6,8 @@
 // device the mixer is moved on by each frame's real time, so sounds still
 // end when they should; tests that pull the mixer themselves
 // (mixer().Render) turn that off with Settings::advanceWithoutDevice.
+//
+// Create the system after its engine and destroy it before the engine.
 #include <vector>
 
 #include "engine/audio/Mixer.h"
@@ -39,6 +41,8 @@ class AudioSystem final : public System {
   bool OpenDevice();
   void CloseDevice();
   bool deviceOpen() const { return device_ != 0; }
+  // Holds the device (the app went to the background) or lets it play again.
+  void PauseDevice(bool paused);
 
   // Releases finished sounds; moves the mixer on when there is no device.
   void OnRender() override;

@@ -177,8 +177,10 @@ void Mixer::MixBlock(float* out, int frames, bool produce) {
     if (!produce) {
       pos += step * frames;
       if (pos >= n) {
-        if (v.loop) pos = std::fmod(pos, static_cast<double>(n));
-        else v.active = false;
+        if (v.loop)
+          pos = std::fmod(pos, static_cast<double>(n));
+        else
+          v.active = false;
       }
       v.position = pos;
       v.lastGain = target;
@@ -220,7 +222,8 @@ void Mixer::MixBlock(float* out, int frames, bool produce) {
 
 void Mixer::Render(float* out, int frames) {
   std::lock_guard lock(mu_);
-  for (int done = 0; done < frames; done += kBlock) MixBlock(out + done * kChannels, std::min(kBlock, frames - done), true);
+  for (int done = 0; done < frames; done += kBlock)
+    MixBlock(out + done * kChannels, std::min(kBlock, frames - done), true);
 }
 
 void Mixer::Render(int16_t* out, int frames) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -57,7 +59,11 @@ class Svf {
 
  private:
   void Step(float x, float hz, float q) {
-    const float g = std::tan(std::numbers::pi_v<float> * std::clamp(hz, 10.f, kRate * 0.45f) / kRate);
+    if (hz != hz_) {  // most band-passes hold still; tan is the cost
+      hz_ = hz;
+      g_ = std::tan(std::numbers::pi_v<float> * std::clamp(hz, 10.f, kRate * 0.45f) / kRate);
+    }
+    const float g = g_;
     const float k = 1.f / std::max(q, 0.1f);
     const float a1 = 1.f / (1.f + g * (g + k)), a2 = g * a1, a3 = g * a2;
     const float v3 = x - ic2_;
@@ -68,19 +74,36 @@ class Svf {
     band_ = v1;
     low_ = v2;
   }
-  float ic1_ = 0.f, ic2_ = 0.f, band_ = 0.f, low_ = 0.f;
+  float ic1_ = 0.f, ic2_ = 0.f, band_ = 0.f, low_ = 0.f, hz_ = -1.f, g_ = 0.f;
 };
+
+// sin(2 pi phase) for phase 0..1 from a table: the music renders millions
+// of sine samples and std::sin dominated its cost.
+constexpr int kSineSize = 4096;
+const std::vector<float> kSineTable = [] {
+  std::vector<float> t(kSineSize + 1);
+  for (int i = 0; i <= kSineSize; ++i) t[static_cast<size_t>(i)] = std::sin(kTwoPi * static_cast<float>(i) / kSineSize);
+  return t;
+}();
+
+float TableSine(float phase) {
+  const float x = phase * kSineSize;
+  const int i = std::min(static_cast<int>(x), kSineSize - 1);
+  const float f = x - static_cast<float>(i);
+  const float* t = kSineTable.data() + i;
+  return t[0] + (t[1] - t[0]) * f;
+}
 
 class Osc {
  public:
   // Advances by `hz` and returns the phase 0..1 before the step.
   float Step(float hz) {
     const float p = phase_;
-    phase_ += hz / kRate;
-    phase_ -= std::floor(phase_);
+    phase_ += hz * (1.f / kRate);
+    if (phase_ >= 1.f) phase_ -= std::floor(phase_);
     return p;
   }
-  float Sine(float hz) { return std::sin(kTwoPi * Step(hz)); }
+  float Sine(float hz) { return TableSine(Step(hz)); }
   float Saw(float hz) { return 2.f * Step(hz) - 1.f; }
   float Square(float hz) { return Step(hz) < 0.5f ? 1.f : -1.f; }
   float Triangle(float hz) { return 1.f - 4.f * std::fabs(Step(hz) - 0.5f); }
@@ -90,6 +113,20 @@ class Osc {
 };
 
 float Decay(float t, float tau) { return t < 0.f ? 0.f : std::exp(-t / tau); }
+
+// exp(-t / tau) sample by sample with one multiply (music renders millions).
+class Fall {
+ public:
+  explicit Fall(float tau) : k_(std::exp(-1.f / (tau * kRate))) {}
+  float operator()() {
+    const float v = v_;
+    v_ *= k_;
+    return v;
+  }
+
+ private:
+  float k_, v_ = 1.f;
+};
 float Attack(float t, float seconds) { return std::clamp(t / seconds, 0.f, 1.f); }
 float Note(float semitonesFromA4) { return 440.f * std::pow(2.f, semitonesFromA4 / 12.f); }
 
@@ -161,8 +198,8 @@ std::vector<float> BazookaShot(Noise& rnd) {
   Svf hiss;
   return Mono(1.0f, [&](float t) {
     const float th = thump.Sine(60.f + 80.f * Decay(t, 0.03f)) * Decay(t, 0.12f);
-    const float h = hiss.Band(rnd(), 800.f + 2200.f * std::min(t / 0.8f, 1.f), 3.f) * Attack(t, 0.02f) *
-                    Decay(t, 0.35f) * 2.5f;
+    const float h =
+        hiss.Band(rnd(), 800.f + 2200.f * std::min(t / 0.8f, 1.f), 3.f) * Attack(t, 0.02f) * Decay(t, 0.35f) * 2.5f;
     return th + h;
   });
 }
@@ -183,13 +220,13 @@ std::vector<float> Reload(Noise& rnd) {
   for (int k = 0; k < 3; ++k) {
     OnePole hp(3000.f);
     Osc o;
-    Add(buf, 1, at[k], 0.12f, 0.f, false, [&](float dt) {
-      return hp.High(rnd()) * Decay(dt, 0.003f) + o.Sine(ring[k]) * Decay(dt, 0.02f) * 0.4f;
-    });
+    Add(buf, 1, at[k], 0.12f, 0.f, false,
+        [&](float dt) { return hp.High(rnd()) * Decay(dt, 0.003f) + o.Sine(ring[k]) * Decay(dt, 0.02f) * 0.4f; });
   }
   Svf slide;
-  Add(buf, 1, 0.05f, 0.12f, 0.f, false,
-      [&](float dt) { return slide.Band(rnd(), 1500.f, 2.f) * std::sin(std::numbers::pi_v<float> * dt / 0.12f) * 0.5f; });
+  Add(buf, 1, 0.05f, 0.12f, 0.f, false, [&](float dt) {
+    return slide.Band(rnd(), 1500.f, 2.f) * std::sin(std::numbers::pi_v<float> * dt / 0.12f) * 0.5f;
+  });
   return buf;
 }
 
@@ -240,7 +277,8 @@ std::vector<float> BuildingCollapse(Noise& rnd) {
     const float tau = rnd.Uniform(0.03f, 0.08f);
     const float amp = rnd.Uniform(0.2f, 0.6f) * Decay(at, 1.5f);
     Svf bp;
-    Add(buf, 1, at, tau * 6.f, 0.f, false, [&](float dt) { return bp.Band(rnd(), fc, 2.f) * amp * Decay(dt, tau) * 3.f; });
+    Add(buf, 1, at, tau * 6.f, 0.f, false,
+        [&](float dt) { return bp.Band(rnd(), fc, 2.f) * amp * Decay(dt, tau) * 3.f; });
   }
   return buf;
 }
@@ -266,7 +304,8 @@ std::vector<float> Voice(Noise& rnd, float seconds, const std::function<float(fl
     const float f = pitch(t) * (1.f + 0.04f * jitter.Low(rnd() * 8.f));
     const float src = a.Saw(f) + b.Saw(f * 1.01f);
     const float growl = growlHz > 0.f ? 1.f + 0.5f * am.Sine(growlHz) : 1.f;
-    const float v = form1.Band(src, f1, 3.f) + 0.6f * form2.Band(src, f2, 4.f) + breath * air.Band(rnd(), f1 * 1.5f, 1.f);
+    const float v =
+        form1.Band(src, f1, 3.f) + 0.6f * form2.Band(src, f2, 4.f) + breath * air.Band(rnd(), f1 * 1.5f, 1.f);
     return v * growl * env(t);
   });
 }
@@ -279,8 +318,8 @@ std::vector<float> MonsterRoar(Noise& rnd) {
 
 std::vector<float> MonsterInjured(Noise& rnd) {
   return Voice(
-      rnd, 0.8f, [](float t) { return 260.f - 150.f * t; },
-      [](float t) { return Attack(t, 0.02f) * Decay(t, 0.3f); }, 900.f, 1800.f, 0.f, 0.6f);
+      rnd, 0.8f, [](float t) { return 260.f - 150.f * t; }, [](float t) { return Attack(t, 0.02f) * Decay(t, 0.3f); },
+      900.f, 1800.f, 0.f, 0.6f);
 }
 
 std::vector<float> MonsterDie(Noise& rnd) {
@@ -306,15 +345,17 @@ std::vector<float> HostageScream(Noise& rnd) {
 std::vector<float> Click(Noise& rnd) {
   Osc o;
   OnePole hp(4000.f);
-  return Mono(0.07f, [&](float t) { return o.Sine(1500.f) * Decay(t, 0.012f) + hp.High(rnd()) * Decay(t, 0.002f) * 0.6f; });
+  return Mono(0.07f,
+              [&](float t) { return o.Sine(1500.f) * Decay(t, 0.012f) + hp.High(rnd()) * Decay(t, 0.002f) * 0.6f; });
 }
 
 // A bell-like tone into `buf`.
 void Bell(std::vector<float>& buf, int channels, float at, float hz, float amp, float tau, float pan = 0.f,
           bool wrap = false) {
   Osc a, b, c;
-  Add(buf, channels, at, tau * 6.f, pan, wrap, [=](float dt) mutable {
-    return amp * Attack(dt, 0.003f) * Decay(dt, tau) * (a.Sine(hz) + 0.3f * b.Sine(2.f * hz) + 0.15f * c.Sine(3.f * hz));
+  Fall fall(tau);
+  Add(buf, channels, at, tau * 5.f, pan, wrap, [=](float dt) mutable {
+    return amp * Attack(dt, 0.003f) * fall() * (a.Sine(hz) + 0.3f * b.Sine(2.f * hz) + 0.15f * c.Sine(3.f * hz));
   });
 }
 
@@ -437,8 +478,8 @@ std::vector<float> PowerUp(Noise&) {
 
 struct Song {
   float bpm;
-  int key;                   // semitones from A4 of the tonic
-  const int (*chords)[3];   // four chords, semitones from the tonic
+  int key;                 // semitones from A4 of the tonic
+  const int (*chords)[3];  // four chords, semitones from the tonic
   bool minor;
 };
 
@@ -465,16 +506,25 @@ void Tone(std::vector<float>& buf, float at, float len, float hz, float amp, flo
           float attack, float tau) {
   Osc o, o2;
   OnePole lp(cutoff);
+  Fall fall(tau);
   Add(buf, 2, at, len + 0.05f, pan, true, [=](float dt) mutable {
     float s = 0.f;
     switch (wave) {
-      case 0: s = o.Sine(hz); break;
-      case 1: s = o.Triangle(hz) * 0.7f + o2.Sine(hz * 0.5f) * 0.3f; break;
-      case 2: s = o.Saw(hz) * 0.6f + o2.Saw(hz * 1.005f) * 0.4f; break;
-      default: s = o.Square(hz); break;
+      case 0:
+        s = o.Sine(hz);
+        break;
+      case 1:
+        s = o.Triangle(hz) * 0.7f + o2.Sine(hz * 0.5f) * 0.3f;
+        break;
+      case 2:
+        s = o.Saw(hz) * 0.6f + o2.Saw(hz * 1.005f) * 0.4f;
+        break;
+      default:
+        s = o.Square(hz);
+        break;
     }
     const float release = dt < len ? 1.f : Decay(dt - len, 0.015f);
-    return amp * lp.Low(s) * Attack(dt, attack) * Decay(dt, tau) * release;
+    return amp * lp.Low(s) * Attack(dt, attack) * fall() * release;
   });
 }
 
@@ -488,7 +538,8 @@ std::vector<float> LobbyMusic(Noise& rnd) {
   const int scale[5] = {3, 5, 7, 10, 12};  // C major pentatonic, C5 up
   for (int bar = 0; bar < bars; ++bar) {
     const float t0 = bar * 4 * beat;
-    for (int n : chords[bar]) Tone(buf, t0, 4 * beat - 0.1f, Note(static_cast<float>(n - 12)), 0.12f, 0.f, 1, 1800.f, 0.4f, 3.f);
+    for (int n : chords[bar])
+      Tone(buf, t0, 4 * beat - 0.1f, Note(static_cast<float>(n - 12)), 0.12f, 0.f, 1, 1800.f, 0.4f, 3.f);
     Tone(buf, t0, 1.8f * beat, Note(static_cast<float>(bass[bar])), 0.5f, 0.f, 0, 400.f, 0.01f, 1.f);
     Tone(buf, t0 + 2 * beat, 1.8f * beat, Note(static_cast<float>(bass[bar])), 0.4f, 0.f, 0, 400.f, 0.01f, 1.f);
     for (int e = 0; e < 8; ++e) {
@@ -537,50 +588,99 @@ std::vector<float> BattleMusic(Noise& rnd, float bpm, int key) {
 }  // namespace
 
 const char* Synth::Name(SynthSound s) {
-  static const char* kNames[kCount] = {
-      "RifleShot",  "CannonShot",     "BazookaShot", "PlasmaShot",    "Reload",       "Explosion",
-      "Impact",     "BodyThud",       "BuildingCollapse", "Footstep", "MonsterRoar",  "MonsterInjured",
-      "MonsterDie", "HostageScream",  "Click",       "Reward",        "Coin",         "Whoosh",
-      "Win",        "Lose",           "Spin",        "Upgrade",       "Revive",       "TimeWarning",
-      "PowerUp",    "LobbyMusic",     "BattleMusic1", "BattleMusic2", "BattleMusic3"};
+  static const char* kNames[kCount] = {"RifleShot",    "CannonShot",    "BazookaShot",
+                                       "PlasmaShot",   "Reload",        "Explosion",
+                                       "Impact",       "BodyThud",      "BuildingCollapse",
+                                       "Footstep",     "MonsterRoar",   "MonsterInjured",
+                                       "MonsterDie",   "HostageScream", "Click",
+                                       "Reward",       "Coin",          "Whoosh",
+                                       "Win",          "Lose",          "Spin",
+                                       "Upgrade",      "Revive",        "TimeWarning",
+                                       "PowerUp",      "LobbyMusic",    "BattleMusic1",
+                                       "BattleMusic2", "BattleMusic3"};
   const int i = static_cast<int>(s);
   return i >= 0 && i < kCount ? kNames[i] : "Unknown";
 }
 
 AudioClipPtr Synth::Make(SynthSound s, uint32_t seed) {
+  static std::mutex mu;
+  static std::map<std::pair<int, uint32_t>, AudioClipPtr> made;
+  const std::pair<int, uint32_t> key(static_cast<int>(s), seed);
+  {
+    std::lock_guard lock(mu);
+    if (auto it = made.find(key); it != made.end()) return it->second;
+  }
+  // Synthesized outside the lock: two threads asking at once both work, one result is kept.
+  AudioClipPtr clip = Generate(s, seed);
+  if (!clip) return nullptr;
+  std::lock_guard lock(mu);
+  return made.emplace(key, std::move(clip)).first->second;
+}
+
+AudioClipPtr Synth::Generate(SynthSound s, uint32_t seed) {
   Noise rnd(seed + static_cast<uint32_t>(s) * 7919u);
   const char* name = Name(s);
   switch (s) {
-    case SynthSound::RifleShot: return Finish(name, 1, RifleShot(rnd));
-    case SynthSound::CannonShot: return Finish(name, 1, CannonShot(rnd));
-    case SynthSound::BazookaShot: return Finish(name, 1, BazookaShot(rnd));
-    case SynthSound::PlasmaShot: return Finish(name, 1, PlasmaShot(rnd));
-    case SynthSound::Reload: return Finish(name, 1, Reload(rnd), 0.7f);
-    case SynthSound::Explosion: return Finish(name, 1, Explosion(rnd));
-    case SynthSound::Impact: return Finish(name, 1, Impact(rnd));
-    case SynthSound::BodyThud: return Finish(name, 1, BodyThud(rnd));
-    case SynthSound::BuildingCollapse: return Finish(name, 1, BuildingCollapse(rnd));
-    case SynthSound::Footstep: return Finish(name, 1, Footstep(rnd));
-    case SynthSound::MonsterRoar: return Finish(name, 1, MonsterRoar(rnd));
-    case SynthSound::MonsterInjured: return Finish(name, 1, MonsterInjured(rnd));
-    case SynthSound::MonsterDie: return Finish(name, 1, MonsterDie(rnd));
-    case SynthSound::HostageScream: return Finish(name, 1, HostageScream(rnd), 0.7f);
-    case SynthSound::Click: return Finish(name, 1, Click(rnd), 0.6f);
-    case SynthSound::Reward: return Finish(name, 1, Reward(rnd), 0.7f);
-    case SynthSound::Coin: return Finish(name, 1, Coin(rnd), 0.6f);
-    case SynthSound::Whoosh: return Finish(name, 1, Whoosh(rnd), 0.7f);
-    case SynthSound::Win: return Finish(name, 1, Win(rnd), 0.7f);
-    case SynthSound::Lose: return Finish(name, 1, Lose(rnd), 0.7f);
-    case SynthSound::Spin: return Finish(name, 1, Spin(rnd), 0.6f);
-    case SynthSound::Upgrade: return Finish(name, 1, Upgrade(rnd), 0.7f);
-    case SynthSound::Revive: return Finish(name, 1, Revive(rnd), 0.7f);
-    case SynthSound::TimeWarning: return Finish(name, 1, TimeWarning(rnd), 0.6f);
-    case SynthSound::PowerUp: return Finish(name, 1, PowerUp(rnd), 0.6f);
-    case SynthSound::LobbyMusic: return Finish(name, 2, LobbyMusic(rnd), 0.6f);
-    case SynthSound::BattleMusic1: return Finish(name, 2, BattleMusic(rnd, 140.f, 0), 0.6f);   // A minor
-    case SynthSound::BattleMusic2: return Finish(name, 2, BattleMusic(rnd, 150.f, -7), 0.6f);  // D minor
-    case SynthSound::BattleMusic3: return Finish(name, 2, BattleMusic(rnd, 132.f, -5), 0.6f);  // E minor
-    case SynthSound::Count: break;
+    case SynthSound::RifleShot:
+      return Finish(name, 1, RifleShot(rnd));
+    case SynthSound::CannonShot:
+      return Finish(name, 1, CannonShot(rnd));
+    case SynthSound::BazookaShot:
+      return Finish(name, 1, BazookaShot(rnd));
+    case SynthSound::PlasmaShot:
+      return Finish(name, 1, PlasmaShot(rnd));
+    case SynthSound::Reload:
+      return Finish(name, 1, Reload(rnd), 0.7f);
+    case SynthSound::Explosion:
+      return Finish(name, 1, Explosion(rnd));
+    case SynthSound::Impact:
+      return Finish(name, 1, Impact(rnd));
+    case SynthSound::BodyThud:
+      return Finish(name, 1, BodyThud(rnd));
+    case SynthSound::BuildingCollapse:
+      return Finish(name, 1, BuildingCollapse(rnd));
+    case SynthSound::Footstep:
+      return Finish(name, 1, Footstep(rnd));
+    case SynthSound::MonsterRoar:
+      return Finish(name, 1, MonsterRoar(rnd));
+    case SynthSound::MonsterInjured:
+      return Finish(name, 1, MonsterInjured(rnd));
+    case SynthSound::MonsterDie:
+      return Finish(name, 1, MonsterDie(rnd));
+    case SynthSound::HostageScream:
+      return Finish(name, 1, HostageScream(rnd), 0.7f);
+    case SynthSound::Click:
+      return Finish(name, 1, Click(rnd), 0.6f);
+    case SynthSound::Reward:
+      return Finish(name, 1, Reward(rnd), 0.7f);
+    case SynthSound::Coin:
+      return Finish(name, 1, Coin(rnd), 0.6f);
+    case SynthSound::Whoosh:
+      return Finish(name, 1, Whoosh(rnd), 0.7f);
+    case SynthSound::Win:
+      return Finish(name, 1, Win(rnd), 0.7f);
+    case SynthSound::Lose:
+      return Finish(name, 1, Lose(rnd), 0.7f);
+    case SynthSound::Spin:
+      return Finish(name, 1, Spin(rnd), 0.6f);
+    case SynthSound::Upgrade:
+      return Finish(name, 1, Upgrade(rnd), 0.7f);
+    case SynthSound::Revive:
+      return Finish(name, 1, Revive(rnd), 0.7f);
+    case SynthSound::TimeWarning:
+      return Finish(name, 1, TimeWarning(rnd), 0.6f);
+    case SynthSound::PowerUp:
+      return Finish(name, 1, PowerUp(rnd), 0.6f);
+    case SynthSound::LobbyMusic:
+      return Finish(name, 2, LobbyMusic(rnd), 0.6f);
+    case SynthSound::BattleMusic1:
+      return Finish(name, 2, BattleMusic(rnd, 140.f, 0), 0.6f);  // A minor
+    case SynthSound::BattleMusic2:
+      return Finish(name, 2, BattleMusic(rnd, 150.f, -7), 0.6f);  // D minor
+    case SynthSound::BattleMusic3:
+      return Finish(name, 2, BattleMusic(rnd, 132.f, -5), 0.6f);  // E minor
+    case SynthSound::Count:
+      break;
   }
   return nullptr;
 }

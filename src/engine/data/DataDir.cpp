@@ -25,8 +25,6 @@ std::string ResolveDataDir(std::string_view fromCommandLine) {
   return fromCommandLine.empty() ? DefaultDataDir() : std::string(fromCommandLine);
 }
 
-std::string PrefsPath(std::string_view dataDir) {
-  return (std::filesystem::path(dataDir) / "prefs.db").string();
-}
+std::string PrefsPath(std::string_view dataDir) { return (std::filesystem::path(dataDir) / "prefs.db").string(); }
 
 }  // namespace eng

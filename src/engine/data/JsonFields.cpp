@@ -10,15 +10,23 @@ using nlohmann::ordered_json;
 namespace {
 const char* KindName(const ordered_json& j) {
   switch (j.type()) {
-    case ordered_json::value_t::null: return "null";
-    case ordered_json::value_t::object: return "object";
-    case ordered_json::value_t::array: return "array";
-    case ordered_json::value_t::string: return "string";
-    case ordered_json::value_t::boolean: return "boolean";
+    case ordered_json::value_t::null:
+      return "null";
+    case ordered_json::value_t::object:
+      return "object";
+    case ordered_json::value_t::array:
+      return "array";
+    case ordered_json::value_t::string:
+      return "string";
+    case ordered_json::value_t::boolean:
+      return "boolean";
     case ordered_json::value_t::number_integer:
-    case ordered_json::value_t::number_unsigned: return "integer";
-    case ordered_json::value_t::number_float: return "number";
-    default: return "value";
+    case ordered_json::value_t::number_unsigned:
+      return "integer";
+    case ordered_json::value_t::number_float:
+      return "number";
+    default:
+      return "value";
   }
 }
 constexpr const char* kAxes[4] = {"x", "y", "z", "w"};
@@ -151,8 +159,10 @@ void JsonFieldReader::Mismatch(const char* name, const char* expected, const ord
 void JsonFieldReader::Visit(const char* name, bool& v) {
   const ordered_json* j = Current(name);
   if (!j) return;
-  if (j->is_boolean()) v = j->get<bool>();
-  else Mismatch(name, "boolean", *j);
+  if (j->is_boolean())
+    v = j->get<bool>();
+  else
+    Mismatch(name, "boolean", *j);
 }
 
 void JsonFieldReader::Visit(const char* name, int& v) {
@@ -184,22 +194,28 @@ void JsonFieldReader::Visit(const char* name, int& v) {
 void JsonFieldReader::Visit(const char* name, float& v) {
   const ordered_json* j = Current(name);
   if (!j) return;
-  if (j->is_number()) v = static_cast<float>(j->get<double>());
-  else Mismatch(name, "number", *j);
+  if (j->is_number())
+    v = static_cast<float>(j->get<double>());
+  else
+    Mismatch(name, "number", *j);
 }
 
 void JsonFieldReader::Visit(const char* name, double& v) {
   const ordered_json* j = Current(name);
   if (!j) return;
-  if (j->is_number()) v = j->get<double>();
-  else Mismatch(name, "number", *j);
+  if (j->is_number())
+    v = j->get<double>();
+  else
+    Mismatch(name, "number", *j);
 }
 
 void JsonFieldReader::Visit(const char* name, std::string& v) {
   const ordered_json* j = Current(name);
   if (!j) return;
-  if (j->is_string()) v = j->get<std::string>();
-  else Mismatch(name, "string", *j);
+  if (j->is_string())
+    v = j->get<std::string>();
+  else
+    Mismatch(name, "string", *j);
 }
 
 void JsonFieldReader::ReadVec(const char* name, const ordered_json* j, float* out, int n, const char* what) {

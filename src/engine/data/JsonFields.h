@@ -62,8 +62,8 @@ class JsonFieldWriter : public FieldVisitor {
  private:
   struct Frame {
     nlohmann::ordered_json* node;
-    std::string key;       // this node's key in its parent object ("" in arrays)
-    size_t written = 0;    // elements written (lists)
+    std::string key;     // this node's key in its parent object ("" in arrays)
+    size_t written = 0;  // elements written (lists)
     size_t refsSkipped = 0;
   };
   void Put(const char* name, nlohmann::ordered_json value);
@@ -105,7 +105,7 @@ class JsonFieldReader : public FieldVisitor {
   struct Frame {
     const nlohmann::ordered_json* node;  // object or array; null: skip everything inside
     std::string key;
-    size_t index = 0;                    // next element (arrays)
+    size_t index = 0;  // next element (arrays)
   };
   void ReadVec(const char* name, const nlohmann::ordered_json* j, float* out, int n, const char* what);
   std::string Path(const char* name) const;

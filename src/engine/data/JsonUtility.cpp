@@ -20,7 +20,8 @@ bool JsonUtility::Read(std::string_view text, void (*call)(void*, FieldVisitor&)
     if (error) *error = std::string("not valid JSON: ") + e.what();
     return false;
   }
-  return ReadFields(j, [&](FieldVisitor& v) { call(ctx, v); }, error);
+  return ReadFields(
+      j, [&](FieldVisitor& v) { call(ctx, v); }, error);
 }
 
 }  // namespace eng

@@ -28,7 +28,8 @@ class JsonUtility {
   // Forms of each field type: see engine/data/JsonFields.h.
   template <HasFields T>
   static bool FromJsonOverwrite(std::string_view text, T& record, std::string* error = nullptr) {
-    return FromJsonImpl(text, [&](FieldVisitor& v) { record.Fields(v); }, error);
+    return FromJsonImpl(
+        text, [&](FieldVisitor& v) { record.Fields(v); }, error);
   }
 
   // Implementation entry points, usable with any Fields-style visitor function.
@@ -48,7 +49,8 @@ std::string JsonUtility::ToJsonImpl(Fn&& fields, bool pretty) {
 }
 template <class Fn>
 bool JsonUtility::FromJsonImpl(std::string_view text, Fn&& fields, std::string* error) {
-  return Read(text, [](void* c, FieldVisitor& v) { (*static_cast<Fn*>(c))(v); }, &fields, error);
+  return Read(
+      text, [](void* c, FieldVisitor& v) { (*static_cast<Fn*>(c))(v); }, &fields, error);
 }
 
 }  // namespace eng

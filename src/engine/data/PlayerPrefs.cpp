@@ -22,9 +22,7 @@ void PlayerPrefs::SetStore(PreferenceStore* store) { g_store = store; }
 PreferenceStore* PlayerPrefs::Store() { return g_store; }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) { return Current().GetInt(key, defaultValue); }
-float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
-  return Current().GetFloat(key, defaultValue);
-}
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return Current().GetFloat(key, defaultValue); }
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
   return Current().GetString(key, defaultValue);
 }

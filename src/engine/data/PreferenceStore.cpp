@@ -16,9 +16,12 @@ namespace fs = std::filesystem;
 
 const char* TypeName(PreferenceStore::ValueType t) {
   switch (t) {
-    case PreferenceStore::ValueType::Int: return "int";
-    case PreferenceStore::ValueType::Float: return "float";
-    case PreferenceStore::ValueType::String: return "string";
+    case PreferenceStore::ValueType::Int:
+      return "int";
+    case PreferenceStore::ValueType::Float:
+      return "float";
+    case PreferenceStore::ValueType::String:
+      return "string";
   }
   return "unknown";
 }
@@ -27,16 +30,21 @@ const char* TypeName(PreferenceStore::ValueType t) {
 uint32_t Classify(int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT: return StoreStatus::kCorrupt;
+    case SQLITE_CORRUPT:
+      return StoreStatus::kCorrupt;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED: return StoreStatus::kBusy;
+    case SQLITE_LOCKED:
+      return StoreStatus::kBusy;
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-    case SQLITE_AUTH: return StoreStatus::kCannotOpen;
+    case SQLITE_AUTH:
+      return StoreStatus::kCannotOpen;
     case SQLITE_MISUSE:
     case SQLITE_RANGE:
-    case SQLITE_TOOBIG: return StoreStatus::kInvalidArgument;
-    default: return StoreStatus::kIoError;  // IOERR, FULL, READONLY, NOMEM, ...
+    case SQLITE_TOOBIG:
+      return StoreStatus::kInvalidArgument;
+    default:
+      return StoreStatus::kIoError;  // IOERR, FULL, READONLY, NOMEM, ...
   }
 }
 
@@ -145,8 +153,8 @@ PreferenceStore::~PreferenceStore() { Close(); }
 
 StoreStatus PreferenceStore::OpenFile(const std::string& path) {
   const bool memory = path == kMemoryPath;
-  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     StoreStatus s = StoreStatus::Fail(Classify(rc) | StoreStatus::kCannotOpen, Describe(db_, rc, "open"));
     Close();
@@ -196,9 +204,10 @@ StoreStatus PreferenceStore::OpenFile(const std::string& path) {
   // Checkpoints only when asked: never in the middle of a frame.
   sqlite3_wal_autocheckpoint(db_, 0);
   sqlite3_wal_hook(db_, &OnWalCommit, &walPages_);
-  rc = exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
-            " WITHOUT ROWID",
-            nullptr);
+  rc = exec(
+      "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"
+      " WITHOUT ROWID",
+      nullptr);
   if (rc != SQLITE_OK) return fail(rc, "create table");
   StoreStatus s = Prepare();
   ready_ = s.ok();
@@ -240,10 +249,10 @@ void PreferenceStore::Close() {
 
 // ---------------------------------------------------------------- reads
 
-const PreferenceStore::Cached& PreferenceStore::Lookup(std::string_view key) {
-  static const Cached kAbsent;
+PreferenceStore::Cached& PreferenceStore::Lookup(std::string_view key) {
+  static Cached absent;  // never present, so no caller changes it
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  if (!select_) return kAbsent;
+  if (!select_) return absent;
   sqlite3_reset(select_);
   sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   int rc = sqlite3_step(select_);
@@ -258,54 +267,59 @@ const PreferenceStore::Cached& PreferenceStore::Lookup(std::string_view key) {
         c.value = static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
         break;
       }
-      case ValueType::Float: c.value = sqlite3_column_double(select_, 1); break;
+      case ValueType::Float:
+        c.value = sqlite3_column_double(select_, 1);
+        break;
       case ValueType::String: {
         const unsigned char* t = sqlite3_column_text(select_, 1);
         int n = sqlite3_column_bytes(select_, 1);
         c.value = std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(n));
         break;
       }
-      default: break;  // a type code we never write: every getter reports it
+      default:
+        break;  // a type code we never write: every getter reports it
     }
   } else if (rc != SQLITE_DONE) {
     Log::Error(Str("Preference store: reading '", key, "' failed: ", sqlite3_errmsg(db_)));
     sqlite3_reset(select_);
-    return kAbsent;
+    return absent;
   }
   sqlite3_reset(select_);
   return cache_.emplace(std::string(key), std::move(c)).first->second;
 }
 
-void PreferenceStore::WarnType(std::string_view key, ValueType stored, ValueType asked) {
-  Log::Warning(Str("Preference '", key, "' holds a ", TypeName(stored), " value, read as ", TypeName(asked),
+void PreferenceStore::WarnType(std::string_view key, Cached& c, ValueType asked) {
+  if (c.warned) return;  // a per-frame read must not flood the log
+  c.warned = true;
+  Log::Warning(Str("Preference '", key, "' holds a ", TypeName(c.type), " value, read as ", TypeName(asked),
                    "; using the default"));
 }
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) {
-  const Cached& c = Lookup(key);
+  Cached& c = Lookup(key);
   if (!c.present) return defaultValue;
   if (c.type != ValueType::Int) {
-    WarnType(key, c.type, ValueType::Int);
+    WarnType(key, c, ValueType::Int);
     return defaultValue;
   }
   return std::get<int>(c.value);
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
-  const Cached& c = Lookup(key);
+  Cached& c = Lookup(key);
   if (!c.present) return defaultValue;
   if (c.type != ValueType::Float) {
-    WarnType(key, c.type, ValueType::Float);
+    WarnType(key, c, ValueType::Float);
     return defaultValue;
   }
   return static_cast<float>(std::get<double>(c.value));
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
-  const Cached& c = Lookup(key);
+  Cached& c = Lookup(key);
   if (!c.present) return std::string(defaultValue);
   if (c.type != ValueType::String) {
-    WarnType(key, c.type, ValueType::String);
+    WarnType(key, c, ValueType::String);
     return std::string(defaultValue);
   }
   return std::get<std::string>(c.value);
@@ -344,8 +358,12 @@ StoreStatus PreferenceStore::Write(std::string_view key, ValueType type,
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
   switch (type) {
-    case ValueType::Int: sqlite3_bind_int(upsert_, 3, std::get<int>(v)); break;
-    case ValueType::Float: sqlite3_bind_double(upsert_, 3, std::get<double>(v)); break;
+    case ValueType::Int:
+      sqlite3_bind_int(upsert_, 3, std::get<int>(v));
+      break;
+    case ValueType::Float:
+      sqlite3_bind_double(upsert_, 3, std::get<double>(v));
+      break;
     case ValueType::String: {
       const std::string& s = std::get<std::string>(v);
       sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
@@ -358,6 +376,7 @@ StoreStatus PreferenceStore::Write(std::string_view key, ValueType type,
   auto it = cache_.find(key);
   if (it == cache_.end()) it = cache_.emplace(std::string(key), Cached{}).first;
   it->second.present = true;
+  it->second.warned = false;
   it->second.type = type;
   it->second.value = v;
   return s;

@@ -7,7 +7,7 @@
 //   crash or power cut that happens after the return.
 // - One row per key holds the value and its type (int, float, string). A Set
 //   of another type replaces the row; a Get of the wrong type returns the
-//   caller's default and logs a warning.
+//   caller's default and logs a warning (once per key and run).
 // - Reads go through prepared statements once per key and are then served
 //   from memory (this object is the only writer of its file).
 // - WAL checkpoints never run on their own: call Checkpoint() at safe points
@@ -45,6 +45,8 @@ class PreferenceStore {
   // ":memory:" gives a store that lasts as long as the object. Always returns
   // a usable store; `status` (optional) tells how the open went.
   static std::unique_ptr<PreferenceStore> Open(const std::string& path, StoreStatus* status = nullptr);
+  // A store in memory only (tests).
+  static std::unique_ptr<PreferenceStore> OpenMemory() { return Open(kMemoryPath); }
 
   ~PreferenceStore();
   PreferenceStore(const PreferenceStore&) = delete;
@@ -76,6 +78,7 @@ class PreferenceStore {
  private:
   struct Cached {
     bool present = false;
+    bool warned = false;  // a read of the wrong type was reported
     ValueType type = ValueType::Int;
     std::variant<int, double, std::string> value;
   };
@@ -88,10 +91,10 @@ class PreferenceStore {
   StoreStatus OpenFile(const std::string& path);
   StoreStatus Prepare();
   void Close();
-  const Cached& Lookup(std::string_view key);
+  Cached& Lookup(std::string_view key);
   StoreStatus Write(std::string_view key, ValueType type, const std::variant<int, double, std::string>& v);
   StoreStatus Exec(sqlite3_stmt* stmt, const char* what);
-  void WarnType(std::string_view key, ValueType stored, ValueType asked);
+  void WarnType(std::string_view key, Cached& c, ValueType asked);
 
   std::string path_;
   std::string movedAside_;

@@ -14,12 +14,12 @@ struct StoreStatus {
   static constexpr uint32_t kSuccess = 1u << 31;
   static constexpr uint32_t kFailure = 1u << 30;
   // Details (any may be set, with either outcome).
-  static constexpr uint32_t kRecovered = 1u << 0;    // a corrupt file was moved aside; the store is fresh
-  static constexpr uint32_t kMemoryOnly = 1u << 1;   // no file could be used; values last for this run
-  static constexpr uint32_t kCannotOpen = 1u << 2;   // the file or its folder could not be opened or created
-  static constexpr uint32_t kCorrupt = 1u << 3;      // not a database, or its integrity check failed
-  static constexpr uint32_t kIoError = 1u << 4;      // a write or sync failed (disk full, I/O error, read-only)
-  static constexpr uint32_t kBusy = 1u << 5;         // another process holds the file locked
+  static constexpr uint32_t kRecovered = 1u << 0;   // a corrupt file was moved aside; the store is fresh
+  static constexpr uint32_t kMemoryOnly = 1u << 1;  // no file could be used; values last for this run
+  static constexpr uint32_t kCannotOpen = 1u << 2;  // the file or its folder could not be opened or created
+  static constexpr uint32_t kCorrupt = 1u << 3;     // not a database, or its integrity check failed
+  static constexpr uint32_t kIoError = 1u << 4;     // a write or sync failed (disk full, I/O error, read-only)
+  static constexpr uint32_t kBusy = 1u << 5;        // another process holds the file locked
   static constexpr uint32_t kInvalidArgument = 1u << 6;
 
   uint32_t bits = kSuccess;

@@ -1,6 +1,7 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 
@@ -38,6 +39,10 @@ InputSystem* InputSystem::Current() { return g_input; }
 void InputSystem::Feed(const PointerEvent& e) {
   if (e.pointerId < 0 || e.pointerId >= kMaxPointers) {
     Log::Warning(Str("Input: pointer id ", e.pointerId, " out of range 0..", kMaxPointers - 1, "; event dropped"));
+    return;
+  }
+  if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y)) {
+    Log::Warning(Str("Input: pointer ", e.pointerId, " at a position that is not a number; event dropped"));
     return;
   }
   if (!ValidButton(e.button)) {

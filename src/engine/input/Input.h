@@ -2,7 +2,7 @@
 // Pointer and key input.
 //
 // The app turns platform events (mouse, touch, keys) into PointerEvent and
-// KeyEvent values and hands them to Input::Feed; tests and the autoplay bot
+// KeyEvent values and hands them to Input::Feed on the main thread; tests and the autoplay bot
 // use the Input::Inject... helpers instead. Events wait in a queue until the
 // next frame's input hook (InputSystem::OnInput, at the frame start), which
 // updates the per-frame state read through the Input statics and passes each

@@ -16,16 +16,15 @@ size_t Align4(size_t n) { return (n + 3) & ~size_t(3); }
 // Bytes a tile with these counts occupies (Detour's own layout); a header
 // whose counts do not match the buffer would make Detour read past it.
 bool CountsFit(const dtMeshHeader& h, size_t size) {
-  const int counts[] = {h.vertCount, h.polyCount, h.maxLinkCount, h.detailMeshCount, h.detailVertCount,
-                        h.detailTriCount, h.bvNodeCount, h.offMeshConCount};
+  const int counts[] = {h.vertCount,       h.polyCount,      h.maxLinkCount, h.detailMeshCount,
+                        h.detailVertCount, h.detailTriCount, h.bvNodeCount,  h.offMeshConCount};
   for (int c : counts)
     if (c < 0 || c > (1 << 24)) return false;
   auto n = [](int c) { return static_cast<size_t>(c); };
   size_t need = Align4(sizeof(dtMeshHeader)) + Align4(sizeof(float) * 3 * n(h.vertCount)) +
                 Align4(sizeof(dtPoly) * n(h.polyCount)) + Align4(sizeof(dtLink) * n(h.maxLinkCount)) +
-                Align4(sizeof(dtPolyDetail) * n(h.detailMeshCount)) +
-                Align4(sizeof(float) * 3 * n(h.detailVertCount)) + Align4(4 * n(h.detailTriCount)) +
-                Align4(sizeof(dtBVNode) * n(h.bvNodeCount)) +
+                Align4(sizeof(dtPolyDetail) * n(h.detailMeshCount)) + Align4(sizeof(float) * 3 * n(h.detailVertCount)) +
+                Align4(4 * n(h.detailTriCount)) + Align4(sizeof(dtBVNode) * n(h.bvNodeCount)) +
                 Align4(sizeof(dtOffMeshConnection) * n(h.offMeshConCount));
   return need <= size;
 }
@@ -95,8 +94,8 @@ bool NavMesh::IsOnNavMesh(const glm::vec3& point, float tolerance) const {
   return SamplePosition(point, tolerance, hit);
 }
 
-bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners,
-                            bool* complete, float snapDistance) const {
+bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vector<glm::vec3>& corners, bool* complete,
+                            float snapDistance) const {
   corners.clear();
   if (complete) *complete = false;
   const float ext[3] = {snapDistance, snapDistance, snapDistance};
@@ -107,8 +106,8 @@ bool NavMesh::CalculatePath(const glm::vec3& from, const glm::vec3& to, std::vec
 
   std::vector<dtPolyRef> polys(kMaxPathPolys);
   int npolys = 0;
-  if (dtStatusFailed(query_->findPath(startRef, endRef, start, end, filter_.get(), polys.data(), &npolys,
-                                      kMaxPathPolys)) ||
+  if (dtStatusFailed(
+          query_->findPath(startRef, endRef, start, end, filter_.get(), polys.data(), &npolys, kMaxPathPolys)) ||
       npolys == 0)
     return false;
   const bool reached = polys[static_cast<size_t>(npolys - 1)] == endRef;

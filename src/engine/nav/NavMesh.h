@@ -6,12 +6,11 @@
 // Build one with NavMeshBuilder (bake or cache load) or from the tile bytes a
 // bake produced (FromTileData).
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 class dtNavMesh;
 class dtNavMeshQuery;

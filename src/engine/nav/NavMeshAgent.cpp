@@ -32,8 +32,8 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
     return false;
   }
   if (!system_->RequestTarget(this, target)) {
-    Log::Warning(Str("SetDestination on '", name(), "': no navmesh near (", target.x, ", ", target.y, ", ", target.z,
-                     ")"));
+    Log::Warning(
+        Str("SetDestination on '", name(), "': no navmesh near (", target.x, ", ", target.y, ", ", target.z, ")"));
     return false;
   }
   return true;
@@ -69,7 +69,7 @@ float NavMeshAgent::remainingDistance() const {
   if (!isOnNavMesh() || !hasDestination_) return 0.f;
   if (pathPending()) return std::numeric_limits<float>::infinity();
   if (!hasPath()) return std::numeric_limits<float>::infinity();  // the path search failed
-  const long long frame = Engine::TryGet() ? Engine::Get().clock().frameCount : 0;
+  const long long frame = system_->engine_.clock().frameCount;
   if (remainingFrame_ != frame) {
     remaining_ = system_->PathRemaining(*this);
     remainingFrame_ = frame;

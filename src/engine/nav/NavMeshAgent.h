@@ -9,11 +9,12 @@
 //
 // Reading the state the way game code does:
 //   if (!agent->pathPending() && agent->remainingDistance() < agent->stoppingDistance) arrived();
-// remainingDistance() is the length of the path left (infinity while a new
-// path is being computed, 0 with no destination).
-#include <limits>
-
+// remainingDistance() is the length of the path left: infinity while a new
+// path is being computed or when no path was found, 0 with no destination.
+// An agent stops (velocity 0, destination kept) once the path left is no
+// longer than stoppingDistance, or within 5 cm of its end.
 #include <glm/glm.hpp>
+#include <limits>
 
 #include "engine/core/Component.h"
 
@@ -25,14 +26,14 @@ class NavMeshAgent : public Component {
   ENG_COMPONENT(NavMeshAgent)
  public:
   // ---- Tuning ----
-  float speed = 3.5f;             // top speed, metres per second of game time, >= 0
-  float angularSpeed = 120.f;     // turning rate, degrees per second, >= 0
-  float acceleration = 8.f;       // metres per second squared, >= 0
-  float stoppingDistance = 0.f;   // stops when the path left is this short, metres, >= 0
-  float radius = 0.5f;            // metres, > 0 (kept below the system's maxAgentRadius)
-  float height = 2.f;             // metres, > 0
-  bool updatePosition = true;     // write the simulated position to the transform
-  bool updateRotation = true;     // turn the transform toward the walking direction
+  float speed = 3.5f;            // top speed, metres per second of game time, >= 0
+  float angularSpeed = 120.f;    // turning rate, degrees per second, >= 0
+  float acceleration = 8.f;      // metres per second squared, >= 0
+  float stoppingDistance = 0.f;  // stops when the path left is this short, metres, >= 0
+  float radius = 0.5f;           // metres, > 0 (kept below the system's maxAgentRadius)
+  float height = 2.f;            // metres, > 0
+  bool updatePosition = true;    // write the simulated position to the transform
+  bool updateRotation = true;    // turn the transform toward the walking direction
 
   NavMeshAgent() = default;
   ~NavMeshAgent() override;
@@ -92,7 +93,7 @@ class NavMeshAgent : public Component {
   uint64_t writtenVersion_ = ~0ull;  // transform version after our last write
   mutable float remaining_ = 0.f;
   mutable long long remainingFrame_ = -1;  // frame remaining_ was computed for
-  struct Pushed {                           // parameters last given to the crowd
+  struct Pushed {                          // parameters last given to the crowd
     float speed = -1, acceleration = -1, radius = -1, height = -1;
     bool stopped = false;
   } pushed_;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include "engine/core/GameObject.h"
@@ -26,6 +27,8 @@ constexpr uint32_t kCacheFormat = 1;
 constexpr char kCacheMagic[8] = {'S', 'H', 'N', 'A', 'V', 'C', '\0', '\0'};
 constexpr uint64_t kMaxCacheBytes = 64ull << 20;
 constexpr long long kMaxGridCells = 4096ll * 4096ll;
+// Cache files kept per directory; the least recently used go first.
+constexpr size_t kMaxCacheFiles = 64;
 
 struct CacheHeader {
   char magic[8];
@@ -69,8 +72,10 @@ class BakeContext final : public rcContext {
  protected:
   void doLog(const rcLogCategory category, const char* msg, const int len) override {
     std::string text = Str("navmesh bake '", name_, "': ", std::string_view(msg, static_cast<size_t>(len)));
-    if (category == RC_LOG_ERROR) Log::Error(text);
-    else if (category == RC_LOG_WARNING) Log::Warning(text);
+    if (category == RC_LOG_ERROR)
+      Log::Error(text);
+    else if (category == RC_LOG_WARNING)
+      Log::Warning(text);
   }
 
  private:
@@ -168,7 +173,8 @@ bool WriteCache(const std::string& path, uint64_t key, std::span<const uint8_t> 
   h.key = key;
   h.dataSize = data.size();
   h.checksum = Checksum(data.data(), data.size());
-  const std::string tmp = path + ".tmp";
+  // A name of its own, so two processes baking the same level never share it.
+  const std::string tmp = path + ".tmp" + Hex(std::random_device{}() ^ (reinterpret_cast<uintptr_t>(&h) << 16));
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&h), sizeof h);
@@ -187,6 +193,19 @@ bool WriteCache(const std::string& path, uint64_t key, std::span<const uint8_t> 
     return false;
   }
   return true;
+}
+
+// Removes the least recently used cache files beyond kMaxCacheFiles, so
+// levels whose geometry changes from run to run cannot fill the disk.
+void TrimCache(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<std::pair<fs::file_time_type, fs::path>> files;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".bin") files.emplace_back(it->last_write_time(ec), it->path());
+  if (files.size() <= kMaxCacheFiles) return;
+  std::sort(files.begin(), files.end());
+  for (size_t i = 0; i + kMaxCacheFiles < files.size(); ++i) fs::remove(files[i].second, ec);
 }
 
 }  // namespace
@@ -238,7 +257,9 @@ void NavMeshInput::AddBlockPrism(std::span<const glm::vec2> footprint, float ymi
     return;
   }
   std::sort(pts.begin(), pts.end(), [](auto& a, auto& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-  auto cross = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
+  auto cross = [](glm::vec2 o, glm::vec2 a, glm::vec2 b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
   std::vector<glm::vec2> hull(pts.size() * 2);
   size_t k = 0;
   for (size_t i = 0; i < pts.size(); ++i) {
@@ -280,9 +301,9 @@ int NavMeshInput::walkableTriangleCount() const {
 uint64_t NavMeshInput::Hash(const NavBakeSettings& s) const {
   Fnv64 f;
   f.AddValue(kCacheFormat);
-  for (float v : {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope,
-                  s.regionMinSize, s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance,
-                  s.detailSampleMaxError})
+  for (float v :
+       {s.cellSize, s.cellHeight, s.agentHeight, s.agentRadius, s.agentMaxClimb, s.agentMaxSlope, s.regionMinSize,
+        s.regionMergeSize, s.edgeMaxLength, s.edgeMaxError, s.detailSampleDistance, s.detailSampleMaxError})
     f.AddValue(v);
   f.AddValue(s.vertsPerPoly);
   // Sizes first, so different splits of the same bytes differ.
@@ -368,8 +389,7 @@ NavBakeResult NavMeshBuilder::Bake(const NavMeshInput& input, const NavBakeSetti
                          *im.chf);
   }
 
-  if (!rcBuildDistanceField(&ctx, *im.chf) ||
-      !rcBuildRegions(&ctx, *im.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+  if (!rcBuildDistanceField(&ctx, *im.chf) || !rcBuildRegions(&ctx, *im.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
     return Failure(NavBakeStatus::Failed, Str("navmesh input '", name, "': region build failed"));
 
   im.cset = rcAllocContourSet();
@@ -384,9 +404,9 @@ NavBakeResult NavMeshBuilder::Bake(const NavMeshInput& input, const NavBakeSetti
     return Failure(NavBakeStatus::Failed, Str("navmesh input '", name, "': detail mesh build failed"));
 
   if (im.pmesh->npolys == 0)
-    return Failure(NavBakeStatus::EmptyResult,
-                   Str("navmesh input '", name, "' leaves no walkable area after filtering (surface too small, too "
-                                                "steep or fully blocked)"));
+    return Failure(NavBakeStatus::EmptyResult, Str("navmesh input '", name,
+                                                   "' leaves no walkable area after filtering (surface too small, too "
+                                                   "steep or fully blocked)"));
   for (int i = 0; i < im.pmesh->npolys; ++i)
     im.pmesh->flags[i] = im.pmesh->areas[i] == RC_WALKABLE_AREA ? kNavPolyWalk : 0;
 
@@ -447,6 +467,8 @@ NavBakeResult NavMeshBuilder::BakeCached(const NavMeshInput& input, const NavBak
 
   std::string problem;
   if (auto mesh = ReadCache(path, key, problem)) {
+    std::error_code ec;
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);  // recently used
     NavBakeResult r;
     r.status = NavBakeStatus::LoadedFromCache;
     r.navMesh = std::move(mesh);
@@ -459,8 +481,12 @@ NavBakeResult NavMeshBuilder::BakeCached(const NavMeshInput& input, const NavBak
   NavBakeResult r = Bake(input, settings);
   if (!r.ok()) return r;
   std::string writeProblem;
-  if (WriteCache(path, key, r.navMesh->tileData(), writeProblem)) r.cacheFile = path;
-  else Log::Warning(Str("navmesh cache file '", path, "' not written: ", writeProblem));
+  if (WriteCache(path, key, r.navMesh->tileData(), writeProblem)) {
+    r.cacheFile = path;
+    TrimCache(std::filesystem::path(path).parent_path());
+  } else {
+    Log::Warning(Str("navmesh cache file '", path, "' not written: ", writeProblem));
+  }
   return r;
 }
 
@@ -470,7 +496,8 @@ NavMeshInput NavMeshBuilder::CollectSources(const Scene& scene) {
   NavMeshInput input(scene.name());
   std::vector<NavMeshSource*> sources;
   std::vector<NavMeshBlockVolume*> volumes;
-  std::vector<glm::vec3> world;
+  std::vector<glm::vec3> world, local;
+  std::vector<int> localIdx;
   for (const auto& go : scene.objects()) {
     if (!go->activeInHierarchy()) continue;
     sources.clear();
@@ -478,10 +505,15 @@ NavMeshInput NavMeshBuilder::CollectSources(const Scene& scene) {
     const glm::mat4& m = go->transform().localToWorldMatrix();
     for (NavMeshSource* src : sources) {
       if (!src->enabled()) continue;
+      local = src->vertices;
+      localIdx = src->indices;
+      for (const NavBox& b : src->boxes) AppendBoxTriangles(b, local, localIdx);
       world.clear();
-      for (const glm::vec3& v : src->vertices) world.push_back(glm::vec3(m * glm::vec4(v, 1.f)));
-      input.AddTriangles(world, src->indices, src->walkable ? NavArea::Walkable : NavArea::NotWalkable);
-      if (!src->walkable && src->blockFootprint && !src->vertices.empty()) {
+      for (const glm::vec3& v : local) world.push_back(glm::vec3(m * glm::vec4(v, 1.f)));
+      input.AddTriangles(world, localIdx, src->walkable ? NavArea::Walkable : NavArea::NotWalkable);
+      if (src->walkable || !src->blockFootprint) continue;
+      for (const NavBox& b : src->boxes) input.AddBlockBox(m, b.center - b.size * 0.5f, b.center + b.size * 0.5f);
+      if (!src->vertices.empty()) {
         glm::vec3 lo(INFINITY), hi(-INFINITY);
         for (const glm::vec3& v : src->vertices) {
           lo = glm::min(lo, v);

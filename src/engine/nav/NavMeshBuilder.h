@@ -15,12 +15,11 @@
 // stay walkable. A block prism or volume over the house's footprint removes
 // it (NavMeshSource does this for its not-walkable sources).
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/nav/NavMesh.h"
 
@@ -32,17 +31,17 @@ enum class NavArea : uint8_t { NotWalkable = 0, Walkable = 63 };
 
 // Bake settings. Lengths in metres, angles in degrees.
 struct NavBakeSettings {
-  float cellSize = 0.5f;          // horizontal voxel size, > 0; smaller is finer and slower (cost ~ 1/cellSize^2)
-  float cellHeight = 0.2f;        // vertical voxel size, > 0
-  float agentHeight = 2.f;        // clearance an agent needs, >= cellHeight * 3
-  float agentRadius = 0.5f;       // walls are kept this far from the mesh edge, >= 0
-  float agentMaxClimb = 0.4f;     // highest step an agent walks up, >= 0
-  float agentMaxSlope = 45.f;     // steeper triangles are not walkable, 0..90
-  float regionMinSize = 8.f;      // islands smaller than this (in cells, side) are dropped
-  float regionMergeSize = 20.f;   // regions smaller than this (in cells, side) are merged
-  float edgeMaxLength = 12.f;     // longest mesh border edge, 0 = unlimited
-  float edgeMaxError = 1.3f;      // contour simplification, in cells, 1.1..1.5 typical
-  int vertsPerPoly = 6;           // 3..6
+  float cellSize = 0.5f;             // horizontal voxel size, > 0; smaller is finer and slower (cost ~ 1/cellSize^2)
+  float cellHeight = 0.1f;           // vertical voxel size, > 0; agents may stand up to this low into uneven ground
+  float agentHeight = 2.f;           // clearance an agent needs, >= cellHeight * 3
+  float agentRadius = 0.5f;          // walls are kept this far from the mesh edge, >= 0
+  float agentMaxClimb = 0.4f;        // highest step an agent walks up, >= 0
+  float agentMaxSlope = 45.f;        // steeper triangles are not walkable, 0..90
+  float regionMinSize = 8.f;         // islands smaller than this (in cells, side) are dropped
+  float regionMergeSize = 20.f;      // regions smaller than this (in cells, side) are merged
+  float edgeMaxLength = 12.f;        // longest mesh border edge, 0 = unlimited
+  float edgeMaxError = 1.3f;         // contour simplification, in cells, 1.1..1.5 typical
+  int vertsPerPoly = 6;              // 3..6
   float detailSampleDistance = 6.f;  // in cells; < 0.9 turns the height detail off
   float detailSampleMaxError = 1.f;  // in cell heights
 };
@@ -53,7 +52,8 @@ class NavMeshInput {
   explicit NavMeshInput(std::string name = "navmesh") : name_(std::move(name)) {}
 
   // Appends triangles (three indices each) with one area for all of them.
-  // Indices out of range are dropped with a warning at bake time.
+  // Triangles with indices out of range or non-finite corners are dropped
+  // with a warning.
   void AddTriangles(std::span<const glm::vec3> vertices, std::span<const int> indices, NavArea area);
   // An axis-aligned box whose footprint becomes unwalkable wherever the
   // walkable surface lies between its bottom and top.
@@ -89,7 +89,7 @@ class NavMeshInput {
 };
 
 enum class NavBakeStatus {
-  Baked,           // built now (and written to the cache when one was given)
+  Baked,  // built now (and written to the cache when one was given)
   LoadedFromCache,
   NoWalkableInput,  // the input holds no walkable triangle
   EmptyResult,      // walkable triangles, but nothing left after the filters (too small, too steep)
@@ -111,7 +111,8 @@ class NavMeshBuilder {
 
   // Loads <cacheDir>/<hash>.bin when it holds this input's mesh, else bakes
   // and writes it there. A corrupt or unreadable cache file is logged and
-  // replaced. An empty cacheDir bakes without caching.
+  // replaced. The directory keeps the 64 most recently used meshes. An empty
+  // cacheDir bakes without caching.
   static NavBakeResult BakeCached(const NavMeshInput& input, const NavBakeSettings& settings,
                                   const std::string& cacheDir);
 

@@ -75,12 +75,13 @@ NavMeshSystem* NavMeshSystem::Instance() { return g_instance; }
 // ---------------------------------------------------------------- navmesh
 
 NavBakeResult NavMeshSystem::BakeScene(Scene& scene) {
-  NavBakeResult r = NavMeshBuilder::BakeCached(NavMeshBuilder::CollectSources(scene), settings_.bake,
-                                               settings_.cacheDir);
+  NavBakeResult r =
+      NavMeshBuilder::BakeCached(NavMeshBuilder::CollectSources(scene), settings_.bake, settings_.cacheDir);
   if (r.ok()) {
     SetNavMesh(std::move(r.navMesh), &scene);
   } else {
-    Log::Error(Str("scene '", scene.name(), "' has no navmesh: ", r.error));
+    // The builder has logged the error, naming the scene.
+    Log::Info(Str("scene '", scene.name(), "' loads without a navmesh"));
     ClearNavMesh();
   }
   return r;
@@ -169,8 +170,8 @@ bool NavMeshSystem::Place(NavMeshAgent* a, const glm::vec3& position) {
     return false;
   }
   if (a->radius > settings_.maxAgentRadius && !a->warnedRadius_) {
-    Log::Warning(Str("NavMeshAgent on '", a->name(), "': radius ", a->radius, " is clamped to ",
-                     settings_.maxAgentRadius));
+    Log::Warning(
+        Str("NavMeshAgent on '", a->name(), "': radius ", a->radius, " is clamped to ", settings_.maxAgentRadius));
     a->warnedRadius_ = true;
   }
   dtCrowdAgentParams p{};
@@ -181,8 +182,8 @@ bool NavMeshSystem::Place(NavMeshAgent* a, const glm::vec3& position) {
   p.collisionQueryRange = p.radius * 12.f;
   p.pathOptimizationRange = p.radius * 30.f;
   p.separationWeight = 0.f;
-  p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS |
-                  DT_CROWD_OPTIMIZE_TOPO;
+  p.updateFlags =
+      DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
   p.obstacleAvoidanceType = static_cast<unsigned char>(settings_.avoidanceQuality);
   p.queryFilterType = 0;
   const int idx = crowd_->addAgent(nearest, &p);
@@ -308,8 +309,7 @@ void NavMeshSystem::Step(float dt) {
     if (a->crowdIndex_ < 0) continue;
     dtCrowdAgent* ag = crowd_->getEditableAgent(a->crowdIndex_);
     a->requestPending_ = false;
-    if (a->hasDestination_ && !a->arrived_ && !AgentPathPending(*a) &&
-        ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
+    if (a->hasDestination_ && !a->arrived_ && !AgentPathPending(*a) && ag->targetState == DT_CROWDAGENT_TARGET_VALID) {
       // Only an agent within stopping distance as the crow flies can be
       // within it along the path.
       const float stop = std::max(a->stoppingDistance, kArrivalTolerance);
@@ -330,6 +330,7 @@ void NavMeshSystem::Step(float dt) {
     }
     a->simPosition_ = {ag->npos[0], ag->npos[1], ag->npos[2]};
     a->velocity_ = {ag->vel[0], ag->vel[1], ag->vel[2]};
+    if (!a->arrived_) a->remainingFrame_ = -1;  // it moved: a value read earlier this frame is stale
     WriteTransform(a, dt);
   }
 }

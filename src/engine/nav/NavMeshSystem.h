@@ -9,11 +9,12 @@
 //
 // Agents are simulated once per frame after routines (OnAnimate), on game
 // time: a frame with zero game time (timeScale 0) moves nothing.
+//
+// Create the system after its engine and destroy it before the engine.
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMeshBuilder.h"
@@ -27,13 +28,13 @@ class NavMeshAgent;
 class NavMeshSystem final : public System {
  public:
   struct Settings {
-    std::string cacheDir;          // baked meshes are cached here ("" = never cached)
+    std::string cacheDir;  // baked meshes are cached here ("" = never cached)
     NavBakeSettings bake;
     bool bakeOnSceneLoad = true;
-    int maxAgents = 128;           // crowd capacity, > 0
-    float maxAgentRadius = 4.f;    // largest agent radius, metres; bigger agents are clamped
-    int avoidanceQuality = 1;      // 0 (cheapest) .. 3 (best) local steering around other agents
-    int order = -50;               // system order: before animation, which poses from the moved roots
+    int maxAgents = 128;         // crowd capacity, > 0
+    float maxAgentRadius = 4.f;  // largest agent radius, metres; bigger agents are clamped
+    int avoidanceQuality = 1;    // 0 (cheapest) .. 3 (best) local steering around other agents
+    int order = -50;             // system order: before animation, which poses from the moved roots
   };
 
   explicit NavMeshSystem(Engine& engine) : NavMeshSystem(engine, Settings{}) {}
@@ -87,8 +88,8 @@ class NavMeshSystem final : public System {
   std::unique_ptr<NavMesh> mesh_;
   const Scene* meshScene_ = nullptr;
   dtCrowd* crowd_ = nullptr;
-  std::vector<NavMeshAgent*> agents_;   // enabled agents, placed or not
-  std::vector<NavMeshAgent*> byIndex_;  // crowd slot -> agent
+  std::vector<NavMeshAgent*> agents_;    // enabled agents, placed or not
+  std::vector<NavMeshAgent*> byIndex_;   // crowd slot -> agent
   mutable std::vector<float> straight_;  // path-length scratch, sized once
   ListenerId loadedListener_ = 0, unloadedListener_ = 0;
 };

@@ -259,7 +259,7 @@ int Tween::PlayingCount() {
 
 // ---------------------------------------------------------------- settings
 
-#define ENG_TWEEN_NODE_OR_RETURN(ret)        \
+#define ENG_TWEEN_NODE_OR_RETURN(ret)                \
   TweenManager::Node* n = TweenFactory::Node(*this); \
   if (!n) return ret
 
@@ -445,7 +445,6 @@ struct SequenceBuilder {
     TweenManager::Item item;
     item.at = at < 0.f ? 0.f : at;
     item.child = child.index_;
-    item.childGen = child.gen_;
     seq->items.push_back(std::move(item));
     return true;
   }

@@ -104,10 +104,10 @@ class Tween {
   }
   // Colours are RGBA vec4s; Alpha tweens only the fourth component and keeps
   // the current RGB each step.
-  static Tween Color(Object* target, std::function<glm::vec4()> get, std::function<void(glm::vec4)> set,
-                     glm::vec4 to, float duration);
-  static Tween Alpha(Object* target, std::function<glm::vec4()> get, std::function<void(glm::vec4)> set,
-                     float to, float duration);
+  static Tween Color(Object* target, std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, glm::vec4 to,
+                     float duration);
+  static Tween Alpha(Object* target, std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, float to,
+                     float duration);
   // A value from `from` to `to`, handed to `onValue` each step (no getter).
   static Tween Float(float from, float to, float duration, std::function<void(float)> onValue);
   static Tween Int(int from, int to, float duration, std::function<void(int)> onValue);
@@ -118,8 +118,14 @@ class Tween {
   // Kills every top-level tween whose target is `target`; with complete they
   // jump to their end and call OnComplete first. Returns how many.
   static int Kill(const void* target, bool complete = false);
+  // Objects by their Object part, so a component with other bases first
+  // still finds the tweens made with it as target.
+  static int Kill(const Object* target, bool complete = false) {
+    return Kill(static_cast<const void*>(target), complete);
+  }
   static int KillAll(bool complete = false);
   static bool IsTweening(const void* target);
+  static bool IsTweening(const Object* target) { return IsTweening(static_cast<const void*>(target)); }
   static int PlayingCount();
 
   // ---- Settings (before the tween starts; return *this for chaining) ----
@@ -146,7 +152,7 @@ class Tween {
   Tween& OnUpdate(std::function<void()> fn);
   Tween& OnStepComplete(std::function<void()> fn);  // end of each play
   Tween& OnComplete(std::function<void()> fn);
-  Tween& OnKill(std::function<void()> fn);          // whenever it dies (also on completion)
+  Tween& OnKill(std::function<void()> fn);  // whenever it dies (also on completion)
 
   // ---- Control ----
   void Kill(bool complete = false);

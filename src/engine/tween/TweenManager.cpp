@@ -12,8 +12,7 @@ TweenManager* g_current = nullptr;
 uint32_t g_serial = 0;
 }  // namespace
 
-TweenManager::TweenManager(Engine& engine, size_t capacity, int systemOrder)
-    : engine_(engine), serial_(++g_serial) {
+TweenManager::TweenManager(Engine& engine, size_t capacity, int systemOrder) : engine_(engine), serial_(++g_serial) {
   for (size_t i = 0; i < capacity; ++i) nodes_.emplace_back();
   free_.reserve(capacity * 2);
   for (size_t i = capacity; i-- > 0;) free_.push_back(static_cast<uint32_t>(i));
@@ -130,7 +129,6 @@ void TweenManager::Step(float dt, float udt) {
   for (uint32_t i : pendingFree_) Release(i);
   pendingFree_.clear();
 
-  stepping_ = true;
   const size_t count = running_.size();  // tweens made during the step start next frame
   for (size_t k = 0; k < count; ++k) {
     uint32_t index = running_[k];
@@ -143,7 +141,6 @@ void TweenManager::Step(float dt, float udt) {
     if (!n.playing || n.complete) continue;
     Advance(index, n.unscaled ? udt : dt);
   }
-  stepping_ = false;
   if (dirty_) {
     std::erase_if(running_, [this](uint32_t i) { return !nodes_[i].alive || nodes_[i].inSequence; });
     dirty_ = false;
@@ -387,7 +384,8 @@ TweenValue TweenManager::Read(const Node& n) const {
     case Prop::Custom:
       if (n.get) v = n.get();
       break;
-    case Prop::None: break;
+    case Prop::None:
+      break;
   }
   return v;
 }
@@ -421,15 +419,18 @@ void TweenManager::Write(Node& n, const TweenValue& value) {
     case Prop::Custom:
       if (n.set) n.set(*v);
       break;
-    case Prop::None: break;
+    case Prop::None:
+      break;
   }
 }
 
 void TweenManager::ApplyValue(Node& n, float e) {
   TweenValue out = n.start;
   if (n.kind == Kind::Quat) {
-    if (n.relative) out.q = n.start.q * EulerDegrees(glm::vec3(n.to.v) * e);
-    else out.q = glm::slerp(n.start.q, n.end.q, e);
+    if (n.relative)
+      out.q = n.start.q * EulerDegrees(glm::vec3(n.to.v) * e);
+    else
+      out.q = glm::slerp(n.start.q, n.end.q, e);
   } else {
     out.v = n.start.v + (n.end.v - n.start.v) * e;  // e may overshoot (back, elastic)
   }

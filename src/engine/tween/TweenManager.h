@@ -45,7 +45,6 @@ class TweenManager final : public System {
   struct Item {  // one entry of a sequence's timeline
     float at = 0.f;
     uint32_t child = UINT32_MAX;  // node index, or none for a callback
-    uint32_t childGen = 0;
     std::function<void()> callback;
     bool fired = false;
   };
@@ -53,7 +52,7 @@ class TweenManager final : public System {
   struct Node {
     uint32_t gen = 1;
     bool used = false;
-    bool alive = false;     // false once killed (slot freed at the next step)
+    bool alive = false;  // false once killed (slot freed at the next step)
     bool isSequence = false;
     bool inSequence = false;
     bool playing = true;
@@ -67,17 +66,17 @@ class TweenManager final : public System {
     bool reported = false;  // OnComplete delivered (inside sequences: this loop)
     Prop prop = Prop::None;
     Kind kind = Kind::Float;
-    int8_t axis = -1;       // one component only (MoveY, Alpha); -1 all
+    int8_t axis = -1;  // one component only (MoveY, Alpha); -1 all
     Ease ease = Ease::OutQuad;
     LoopType loopType = LoopType::Restart;
     int loops = 1;
     float delay = 0.f;
     float duration = 0.f;
-    float waited = 0.f;     // delay spent
-    float position = 0.f;   // time played, over all loops
+    float waited = 0.f;    // delay spent
+    float position = 0.f;  // time played, over all loops
     int lastLoop = 0;
     const void* id = nullptr;
-    RefBase guard;          // target object whose death kills the tween
+    RefBase guard;  // target object whose death kills the tween
     RefBase transform;
     TweenValue from, to, start, end;
     std::function<TweenValue()> get;
@@ -98,7 +97,7 @@ class TweenManager final : public System {
 
   // Plain tweens and sequences share the same clock logic.
   void Advance(uint32_t index, float dt);
-  float PlayLength(const Node& n) const;  // one play
+  float PlayLength(const Node& n) const;   // one play
   float TotalLength(const Node& n) const;  // all plays without delay; <0 forever
   void ApplyAt(uint32_t index, float position);
   void Begin(uint32_t index);
@@ -111,12 +110,11 @@ class TweenManager final : public System {
 
   Engine& engine_;
   uint32_t serial_;
-  std::deque<Node> nodes_;            // stable addresses: callbacks may add tweens
+  std::deque<Node> nodes_;  // stable addresses: callbacks may add tweens
   std::vector<uint32_t> free_;
-  std::vector<uint32_t> running_;     // top-level tweens in creation order
+  std::vector<uint32_t> running_;  // top-level tweens in creation order
   std::vector<uint32_t> pendingFree_;
-  bool stepping_ = false;
-  bool dirty_ = false;                // running_ holds dead entries
+  bool dirty_ = false;  // running_ holds dead entries
 };
 
 }  // namespace eng

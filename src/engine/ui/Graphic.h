@@ -45,7 +45,7 @@ class Graphic : public UiBehaviour {
     v("raycastTarget", raycastTarget);
   }
 
-  // Appends this graphic's quads. The base draws nothing.
+  // Appends this graphic's quads to ctx.list.
   virtual void Populate(DrawContext& ctx) = 0;
 
   // Colour multiplier of the button that drives this graphic (1 otherwise).

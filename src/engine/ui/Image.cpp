@@ -122,7 +122,7 @@ void Image::Populate(DrawContext& ctx) {
 
   // Sliced: borders in canvas units, shrunk together when the rect is
   // smaller than they are.
-  glm::vec4 b = bpx / sprite->pixelsPerUnit;  // left, bottom, right, top
+  glm::vec4 b = bpx / sprite->PixelsPerUnit();  // left, bottom, right, top
   if (b.x + b.z > r.width) {
     const float k = std::max(r.width, 0.f) / (b.x + b.z);
     b.x *= k, b.z *= k;

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayout.h"
 #include "engine/ui/UiSystem.h"
 
 namespace eng::ui {
@@ -137,6 +138,7 @@ void RectTransform::OnDisable() {
   button_ = nullptr;
   mask_ = nullptr;
   canvas_ = nullptr;
+  layout_ = nullptr;
 }
 
 RectTransform* NewUiObject(std::string name, RectTransform* parent) {
@@ -165,6 +167,38 @@ void CanvasGroup::Link(RectTransform& rt, bool on) { SetLink<CanvasGroup>(rt.gro
 void RectMask::Link(RectTransform& rt, bool on) { SetLink<RectMask>(rt.mask_, this, on); }
 void Canvas::Link(RectTransform& rt, bool on) { SetLink<Canvas>(rt.canvas_, this, on); }
 void Button::Link(RectTransform& rt, bool on) { SetLink<Button>(rt.button_, this, on); }
+void GridLayout::Link(RectTransform& rt, bool on) { SetLink<GridLayout>(rt.layout_, this, on); }
+
+// ---------------------------------------------------------------- GridLayout
+
+void GridLayout::Arrange(const Rect& r) {
+  const int cols = std::max(columns, 1);
+  const Transform* t = transform();
+  int n = 0;
+  for (const Transform* c : t->children()) n += c->gameObject()->activeSelf();
+  if (n == 0) return;
+  const int usedCols = std::min(n, cols);
+  const int rows = (n + cols - 1) / cols;
+  const glm::vec2 block(usedCols * cellSize.x + (usedCols - 1) * spacing.x, rows * cellSize.y + (rows - 1) * spacing.y);
+  const glm::vec2 inner(r.width - padding.x - padding.z, r.height - padding.y - padding.w);
+  // Top-left corner of the block, in the rect's local space (y up).
+  const float left = r.xMin() + padding.x + (inner.x - block.x) * childAlignment.x;
+  const float top = r.yMax() - padding.w - (inner.y - block.y) * (1.f - childAlignment.y);
+  int i = 0;
+  for (const Transform* c : t->children()) {
+    GameObject* g = c->gameObject();
+    if (!g->activeSelf()) continue;
+    RectTransform* crt = g->GetComponent<RectTransform>();
+    const int col = i % cols, row = i / cols;
+    ++i;
+    if (!crt) continue;
+    // Anchored at the parent's centre so the placement reads in local units.
+    crt->anchorMin = crt->anchorMax = {0.5f, 0.5f};
+    crt->sizeDelta = cellSize;
+    const glm::vec2 cellMin(left + col * (cellSize.x + spacing.x), top - (row + 1) * cellSize.y - row * spacing.y);
+    crt->anchoredPosition = cellMin + cellSize * crt->pivot - (r.min() + r.size() * 0.5f);
+  }
+}
 
 // ---------------------------------------------------------------- Canvas
 

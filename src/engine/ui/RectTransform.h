@@ -31,6 +31,7 @@ class Button;
 class Canvas;
 class CanvasGroup;
 class Graphic;
+class GridLayout;
 class RectMask;
 
 // A rectangle in canvas units, y up.
@@ -98,6 +99,7 @@ class RectTransform final : public Component {
   CanvasGroup* canvasGroup() const { return group_; }
   Button* button() const { return button_; }
   RectMask* mask() const { return mask_; }
+  GridLayout* gridLayout() const { return layout_; }
   Canvas* ownCanvas() const { return canvas_; }
 
   void OnEnable() override;
@@ -110,6 +112,7 @@ class RectTransform final : public Component {
   friend class Button;
   friend class RectMask;
   friend class Canvas;
+  friend class GridLayout;
 
   // Local rectangle given the parent's (both relative to their pivots).
   Rect ComputeRect(const Rect& parent, glm::vec2* pivotPosition) const;
@@ -119,6 +122,7 @@ class RectTransform final : public Component {
   Button* button_ = nullptr;
   RectMask* mask_ = nullptr;
   Canvas* canvas_ = nullptr;
+  GridLayout* layout_ = nullptr;
 
   // Written by the layout pass.
   Rect rect_;

@@ -66,6 +66,7 @@ void ScrollRect::GoToPage(int page, bool animate) {
   targetPage_ = std::clamp(page, 0, n - 1);
   if (animate) {
     snapping_ = true;
+    glideX_ = content->anchoredPosition.x;
     return;
   }
   content->anchoredPosition.x = -targetPage_ * PageWidth();
@@ -90,8 +91,13 @@ void ScrollRect::Update() {
   if (!snapping_) return;
   const float target = -targetPage_ * PageWidth();
   float& x = content->anchoredPosition.x;
+  if (x != glideX_) {
+    snapping_ = false;  // moved by someone else: theirs wins
+    return;
+  }
   const float k = snapTime > 0 ? 1.f - std::exp(-dt / snapTime) : 1.f;
   x += (target - x) * k;
+  glideX_ = x;
   if (std::fabs(target - x) < 0.5f) Settle();
 }
 

@@ -7,7 +7,8 @@
 // nearest page, or to the next one in the direction of a quick flick, and
 // raises onPageSelected with the page it settled on (also when it is the page
 // it started from). GoToPage moves there programmatically. The glide runs on
-// unscaled time, so it works while the game is paused.
+// unscaled time, so it works while the game is paused. Code that moves the
+// content itself during a glide (a reset to the first page) stops the glide.
 //
 // Put the ScrollRect on the viewport object, with a raycast-target graphic
 // (it may be clear) so drags between items reach it, and a RectMask to clip
@@ -64,6 +65,7 @@ class ScrollRect final : public Component, public IBeginDragHandler, public IDra
   int dragStartPage_ = 0;
   float velocity_ = 0.f;  // canvas units per second while dragging
   float frameMotion_ = 0.f;
+  float glideX_ = 0.f;  // where the glide last put the content
 };
 
 }  // namespace eng::ui

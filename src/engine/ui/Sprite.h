@@ -25,8 +25,10 @@ struct Sprite {
   // Texture uv of the region's top-left and bottom-right corners.
   glm::vec2 Uv0() const;
   glm::vec2 Uv1() const;
+  // Texture pixels per canvas unit, 1 when unset or invalid.
+  float PixelsPerUnit() const { return pixelsPerUnit > 0.f ? pixelsPerUnit : 1.f; }
   // Size in canvas units at the native scale.
-  glm::vec2 NativeSize() const { return glm::vec2(Region().w, Region().h) / pixelsPerUnit; }
+  glm::vec2 NativeSize() const { return glm::vec2(Region().w, Region().h) / PixelsPerUnit(); }
 
   static std::shared_ptr<const Sprite> Create(std::shared_ptr<const gfx::Image> texture, gfx::RectF rect = {},
                                               glm::vec4 border = glm::vec4(0.f), std::string name = {});

@@ -55,17 +55,17 @@ glm::vec3 TweenAnimation::Evaluate(float elapsed) const {
 }
 
 void TweenAnimation::Play() {
-  started_ = true;  // an explicit call wins over autoPlay
+  controlled_ = true;  // an explicit call wins over autoPlay
   if (!complete_) playing_ = true;
 }
 
 void TweenAnimation::Pause() {
-  started_ = true;
+  controlled_ = true;
   playing_ = false;
 }
 
 void TweenAnimation::Restart() {
-  started_ = true;
+  controlled_ = true;
   elapsed_ = 0.f;
   complete_ = false;
   playing_ = true;
@@ -73,7 +73,7 @@ void TweenAnimation::Restart() {
 }
 
 void TweenAnimation::Start() {
-  if (autoPlay && !started_) Play();
+  if (autoPlay && !controlled_) Play();
 }
 
 void TweenAnimation::Update() {

@@ -48,7 +48,7 @@ class TweenAnimation final : public Component {
   float elapsed_ = 0.f;
   bool playing_ = false;
   bool complete_ = false;
-  bool started_ = false;
+  bool controlled_ = false;
 };
 
 }  // namespace eng::ui

@@ -2,12 +2,18 @@
 
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayout.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TweenAnimation.h"
 
 namespace eng::ui {
 
@@ -220,7 +226,7 @@ void UiSystem::Visit(RectTransform& rt, const Frame& parent, bool emit) {
 
   if (button) {
     button->groupsAllow_ = f.interactable;
-    if (Graphic* g = button->Target())
+    if (Graphic* g = button->targetGraphic ? button->targetGraphic.get() : rt.graphic_)
       g->tint_ = !button->IsInteractable() ? button->disabledColor
                  : button->pressed_        ? button->pressedColor
                                            : button->normalColor;
@@ -255,6 +261,7 @@ void UiSystem::Visit(RectTransform& rt, const Frame& parent, bool emit) {
     f.clipped = true;
   }
 
+  if (rt.layout_) rt.layout_->Arrange(r);
   for (size_t i = 0; i < t.children().size(); ++i) {
     GameObject* child = t.children()[i]->gameObject();
     if (!child->activeSelf()) continue;
@@ -342,6 +349,21 @@ void UiSystem::Up(PointerState& st, const PointerEvent& e, bool cancelled) {
     Execute<IPointerClickHandler>(st.clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
   if (d.dragging) Execute<IEndDragHandler>(d.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
   st = PointerState{};
+}
+
+void RegisterUiComponents() {
+  ComponentRegistry::Register<RectTransform>();
+  ComponentRegistry::Register<Canvas>();
+  ComponentRegistry::Register<CanvasGroup>();
+  ComponentRegistry::Register<RectMask>();
+  ComponentRegistry::Register<Image>();
+  ComponentRegistry::Register<RawImage>();
+  ComponentRegistry::Register<Text>();
+  ComponentRegistry::Register<Button>();
+  ComponentRegistry::Register<PointerEvents>();
+  ComponentRegistry::Register<ScrollRect>();
+  ComponentRegistry::Register<GridLayout>();
+  ComponentRegistry::Register<TweenAnimation>();
 }
 
 }  // namespace eng::ui

@@ -28,7 +28,7 @@ class Canvas;
 
 class UiSystem final : public System {
  public:
-  // Render order: before the renderer (which uses order 0 and up).
+  // Before the renderer (RenderApp attaches it at 1000), after input.
   static constexpr int kOrder = -100;
 
   // Listens to `input`'s pointer events (none: feed HandlePointer directly).
@@ -89,5 +89,9 @@ class UiSystem final : public System {
   std::vector<gfx::GlyphQuad> glyphs_;
   std::array<PointerState, InputSystem::kMaxPointers> pointers_{};
 };
+
+// Registers every UI component type with eng::ComponentRegistry (for
+// objects built from data). Call once at start-up.
+void RegisterUiComponents();
 
 }  // namespace eng::ui

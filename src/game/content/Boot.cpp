@@ -3,7 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataDir.h"
 #include "engine/data/PlayerPrefs.h"
@@ -46,6 +50,12 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
     return r;
   }
   eng::PlayerPrefs::SetStore(r.store.get());
+
+  // Every component type a level file may name.
+  eng::RegisterAnimComponents();
+  eng::RegisterAudioComponents();
+  eng::RegisterNavComponents();
+  eng::ui::RegisterUiComponents();
 
   MainSceneConfig main;
   main.tables = tables;

@@ -95,8 +95,8 @@ void LobbyAction::OnEnter() {
 
   // Nothing spawned during the previous play survives into the lobby.
   if (PrefabStorage* storage = PrefabStorage::Instance()) {
-    eng::Transform& t = storage->transform();
-    for (int i = 0; i < t.childCount(); ++i) SimplePool::Despawn(t.GetChild(i)->gameObject());
+    eng::Transform* t = storage->transform();
+    for (int i = 0; i < t->childCount(); ++i) SimplePool::Despawn(t->GetChild(i)->gameObject());
   }
   SimplePool::ClearPool();
 

@@ -32,6 +32,7 @@ BulletCameraController* GameManager::BulletCamera() const { return bulletCamera.
 PlayerDataManager* GameManager::GetPlayerDataManager() const { return playerDataManager.get(); }
 PlayerController* GameManager::GetPlayerController() const { return playerController.get(); }
 void GameManager::SetCurrentLevelManager(LevelManager* lm) { currentLevelManager = lm; }
+LevelManager* GameManager::CurrentLevelManager() const { return currentLevelManager.get(); }
 
 DataLevel& GameManager::GetDataLevel() {
   if (!dataLevel_) dataLevel_ = &playerDataManager->GetDataLevel();

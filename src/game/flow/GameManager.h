@@ -57,7 +57,7 @@ class GameManager : public eng::Component {
   BulletCameraController* BulletCamera() const;
   PlayerDataManager* GetPlayerDataManager() const;
   PlayerController* GetPlayerController() const;
-  LevelManager* CurrentLevelManager() const { return currentLevelManager.get(); }
+  LevelManager* CurrentLevelManager() const;
   void SetCurrentLevelManager(LevelManager* lm);
   bool IsLevelLoading() const { return isLevelLoading_; }
   DataLevel& GetDataLevel();

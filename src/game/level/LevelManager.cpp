@@ -216,7 +216,9 @@ void LevelManager::ShowEnemyPopup() {
 }
 
 eng::Routine LevelManager::FlickingEnemyPopup(eng::GameObject* warningPopup, eng::GameObject* enemyImg) {
-  eng::Ref<eng::GameObject> popup = warningPopup, icon = enemyImg;
+  // The top bar sets the alpha of the popup and of its icon together.
+  (void)enemyImg;
+  eng::Ref<eng::GameObject> popup = warningPopup;
   UiTop* top = Top();
   if (top) top->HideUI(false);
   if (top) top->PlayWarningAnimation(true);

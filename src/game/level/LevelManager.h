@@ -8,14 +8,13 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "game/core/Enums.h"
+#include "game/data/DataTypeEnemyIcon.h"
 
 namespace game {
 
 class BaseEnemy;
 class BaseHostage;
 class DataMapTranform;
-
-enum class TypeEnemyIcon { Vezor = 0, Mommy = 1, Gator = 2, Freddy = 3, Killy = 4, Armor = 5, GreenGoblin = 6, Thanos = 7, Titan = 8, Brontel = 9 };
 
 class LevelManager : public eng::Component {
   ENG_COMPONENT(LevelManager)

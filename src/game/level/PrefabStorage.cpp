@@ -3,18 +3,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/RenderSettings.h"
 #include "game/core/SimplePool.h"
 
 namespace game {
 
 eng::Ref<PrefabStorage> PrefabStorage::instance_;
-
-namespace {
-std::string& currentSkybox() {
-  static std::string s;
-  return s;
-}
-}  // namespace
 
 PrefabStorage* PrefabStorage::Instance() {
   if (instance_) return instance_.get();
@@ -39,7 +33,7 @@ PrefabStorage* PrefabStorage::Instance() {
 void PrefabStorage::Awake() {
   if (!instance_) instance_ = this;
   // Pooled objects collect under the storage, where the lobby sweeps them.
-  if (instance_.get() == this) SimplePool::SetStorage(&transform());
+  if (instance_.get() == this) SimplePool::SetStorage(transform());
 }
 
 void PrefabStorage::OnDestroy() {
@@ -48,14 +42,12 @@ void PrefabStorage::OnDestroy() {
 
 void PrefabStorage::ApplySkybox(SkyboxTopic topic) {
   size_t i = static_cast<size_t>(topic);
-  if (i >= skyboxes.size()) {
+  if (i >= skyboxes.size() || !skyboxes[i]) {
     eng::Log::Error(eng::Str("No skybox for topic ", static_cast<int>(topic)));
     return;
   }
-  currentSkybox() = skyboxes[i];
+  eng::RenderSettings::Get().skybox = skyboxes[i];
 }
-
-const std::string& PrefabStorage::CurrentSkybox() { return currentSkybox(); }
 
 void PresetPositioner::ResetPosition() {
   eng::Transform* t = transform();

@@ -2,12 +2,17 @@
 // Object storage of the main scene: skin display templates, the skybox per
 // map topic, and the parent of every pooled object (the lobby sweeps its
 // children).
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "game/core/Enums.h"
+
+namespace eng {
+class Material;
+}
 
 namespace game {
 
@@ -23,14 +28,11 @@ class PrefabStorage : public eng::Component {
   std::vector<eng::Ref<eng::GameObject>> Bullets;  // bullet skin display templates, by skin id
   eng::Ref<eng::GameObject> DefaultWeapon;
   eng::Ref<eng::GameObject> DefaultBullet;
-  // Skybox material names per SkyboxTopic (CrowdCity, Beach, Bonus); the
-  // renderer resolves the name to its material.
-  std::vector<std::string> skyboxes{"Skybox/CrowdCity", "Skybox/Beach", "Skybox/Bonus"};
+  // Skybox material per SkyboxTopic (CrowdCity, Beach, Bonus).
+  std::vector<std::shared_ptr<eng::Material>> skyboxes;
 
   // Makes the topic's skybox the one the cameras draw.
   void ApplySkybox(SkyboxTopic topic);
-  // The skybox last applied (for the renderer and tests).
-  static const std::string& CurrentSkybox();
 
   void Awake() override;
   void OnDestroy() override;
@@ -39,7 +41,6 @@ class PrefabStorage : public eng::Component {
     v("Bullets", Bullets);
     v("DefaultWeapon", DefaultWeapon);
     v("DefaultBullet", DefaultBullet);
-    v("skyboxes", skyboxes);
   }
 
  private:

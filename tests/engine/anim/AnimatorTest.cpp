@@ -56,12 +56,11 @@ TEST_P(AnimationEvents, FireOncePerPass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Passes, AnimationEvents,
-    ::testing::Values(
-        EventCase{"small steps through 2.5 loops", true, std::vector<float>(25, 0.1f), 3, 2, 2},
-        EventCase{"one-shot clip played long past its end", false, std::vector<float>(30, 0.1f), 1, 1, 1},
-        EventCase{"one step jumps over the middle event", true, {0.f, 0.5f, 0.3f}, 1, 1, 0},
-        EventCase{"a step across the loop wrap", true, {0.f, 0.9f, 0.2f}, 2, 1, 1},
-        EventCase{"a zero step fires nothing new", true, {0.f, 0.1f, 0.f, 0.f}, 1, 0, 0}),
+    ::testing::Values(EventCase{"small steps through 2.5 loops", true, std::vector<float>(25, 0.1f), 3, 2, 2},
+                      EventCase{"one-shot clip played long past its end", false, std::vector<float>(30, 0.1f), 1, 1, 1},
+                      EventCase{"one step jumps over the middle event", true, {0.f, 0.5f, 0.3f}, 1, 1, 0},
+                      EventCase{"a step across the loop wrap", true, {0.f, 0.9f, 0.2f}, 2, 1, 1},
+                      EventCase{"a zero step fires nothing new", true, {0.f, 0.1f, 0.f, 0.f}, 1, 0, 0}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(AnimationEvents, ReachComponentsThroughTheFrameLoopWithTheirArgument) {
@@ -136,6 +135,22 @@ TEST(AnimatorOverride, TwoAnimatorsOnOneControllerKeepTheirOwnTables) {
   b.animator->Evaluate(0.1f);
   EXPECT_NEAR(AngleBetween(a.hips->localRotation(), Yaw(-40)), 0.f, 0.05f);
   EXPECT_NEAR(AngleBetween(b.hips->localRotation(), Yaw(10)), 0.f, 0.05f);
+}
+
+TEST(AnimatorOverride, ACopyOfATemplateGetsItsOwnTable) {
+  Rig rig;
+  auto c = std::make_shared<AnimatorController>("Monster");
+  c->AddState("Run", Hold("Run", "Hips", 10));
+  rig.animator->SetOverrideController(std::make_shared<eng::AnimatorOverrideController>(c));
+  eng::GameObject* copy = rig.engine.Instantiate(*rig.root);
+  auto* other = copy->GetComponent<eng::Animator>();
+  ASSERT_NE(other->overrideController(), nullptr);
+  EXPECT_NE(other->overrideController(), rig.animator->overrideController());
+  other->overrideController()->Set("Run", Hold("CrawlMove", "Hips", 70));  // this monster lost its legs
+  rig.animator->Evaluate(0.1f);
+  other->Evaluate(0.1f);
+  EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(10)), 0.f, 0.05f);
+  EXPECT_NEAR(AngleBetween(copy->transform().Find("Hips")->localRotation(), Yaw(70)), 0.f, 0.05f);
 }
 
 // ---------------------------------------------------------------- behaviours
@@ -233,6 +248,7 @@ TEST_P(Transitions, FireOnTheirConditions) {
   c->AddBool("isMove");
   c->AddBool("isAlive", true);
   c->AddInt("idleIndex");
+  c->AddFloat("speed", 1.f);
   c->AddState("Idle", Hold("Idle", "Hips", 0, 1.f, false));
   c->AddState("Attack", Hold("Attack", "Hips", 90));
   tc.build(*c);
@@ -253,22 +269,33 @@ INSTANTIATE_TEST_SUITE_P(
                        [](A& a) { a.SetTrigger("Attack"), a.ResetTrigger("Attack"); }, 0.1f, false},
         TransitionCase{"bool true", [](auto& c) { c.AddTransition("Idle", "Attack").If("isMove").Duration(0); },
                        [](A& a) { a.SetBool("isMove", true); }, 0.1f, true},
-        TransitionCase{"bool set and cleared", [](auto& c) { c.AddTransition("Idle", "Attack").If("isMove").Duration(0); },
+        TransitionCase{"bool set and cleared",
+                       [](auto& c) { c.AddTransition("Idle", "Attack").If("isMove").Duration(0); },
                        [](A& a) { a.SetBool("isMove", true), a.SetBool("isMove", false); }, 0.1f, false},
         TransitionCase{"bool cleared", [](auto& c) { c.AddTransition("Idle", "Attack").IfNot("isAlive").Duration(0); },
                        [](A& a) { a.SetBool("isAlive", false); }, 0.1f, true},
-        TransitionCase{"int equals", [](auto& c) { c.AddTransition("Idle", "Attack").Equals("idleIndex", 1).Duration(0); },
+        TransitionCase{"int equals",
+                       [](auto& c) { c.AddTransition("Idle", "Attack").Equals("idleIndex", 1).Duration(0); },
                        [](A& a) { a.SetInteger("idleIndex", 1); }, 0.1f, true},
-        TransitionCase{"int differs", [](auto& c) { c.AddTransition("Idle", "Attack").Equals("idleIndex", 1).Duration(0); },
+        TransitionCase{"int differs",
+                       [](auto& c) { c.AddTransition("Idle", "Attack").Equals("idleIndex", 1).Duration(0); },
                        [](A& a) { a.SetInteger("idleIndex", 2); }, 0.1f, false},
-        TransitionCase{"exit time not reached", [](auto& c) { c.AddTransition("Idle", "Attack").ExitTime(1).Duration(0); },
-                       [](A&) {}, 0.7f, false},
+        TransitionCase{"float above",
+                       [](auto& c) { c.AddTransition("Idle", "Attack").Greater("speed", 1.5f).Duration(0); },
+                       [](A& a) { a.SetFloat("speed", 1.6f); }, 0.1f, true},
+        TransitionCase{"float not below",
+                       [](auto& c) { c.AddTransition("Idle", "Attack").Less("speed", 0.5f).Duration(0); },
+                       [](A& a) { a.SetFloat("speed", 0.5f); }, 0.1f, false},
+        TransitionCase{"exit time not reached",
+                       [](auto& c) { c.AddTransition("Idle", "Attack").ExitTime(1).Duration(0); }, [](A&) {}, 0.7f,
+                       false},
         TransitionCase{"exit time reached", [](auto& c) { c.AddTransition("Idle", "Attack").ExitTime(1).Duration(0); },
                        [](A&) {}, 0.95f, true},
         TransitionCase{"trigger waits for exit time",
                        [](auto& c) { c.AddTransition("Idle", "Attack").If("Attack").ExitTime(0.9f).Duration(0); },
                        [](A& a) { a.SetTrigger("Attack"); }, 0.1f, false},
-        TransitionCase{"any state on trigger", [](auto& c) { c.AddAnyStateTransition("Attack").If("Attack").Duration(0); },
+        TransitionCase{"any state on trigger",
+                       [](auto& c) { c.AddAnyStateTransition("Attack").If("Attack").Duration(0); },
                        [](A& a) { a.SetTrigger("Attack"); }, 0.1f, true}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
@@ -318,6 +345,26 @@ TEST(Transitions, AnyStateInterruptionFadesFromTheShownPose) {
   EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo().IsName("Die"));
 }
 
+TEST(Transitions, PlayAndCrossFadeActOnTheNextUpdate) {
+  Rig rig;
+  auto c = std::make_shared<AnimatorController>("Test");
+  c->AddState("Idle", Hold("Idle", "Hips", 0));
+  c->AddState("Attack", Hold("Attack", "Hips", 60));
+  rig.animator->SetController(c);
+  rig.animator->Evaluate(0.1f);
+  rig.animator->Play("Attack", 0, 0.5f);
+  EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo().IsName("Idle"));
+  rig.animator->Evaluate(0.1f);
+  EXPECT_TRUE(rig.animator->GetCurrentAnimatorStateInfo().IsName("Attack"));
+  EXPECT_NEAR(rig.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.5f, 1e-5f);
+  EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(60)), 0.f, 0.05f);
+  rig.animator->CrossFade("Idle", 0.5f);
+  rig.animator->Evaluate(0.1f);
+  rig.animator->Evaluate(0.25f);
+  EXPECT_TRUE(rig.animator->IsInTransition());
+  EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(30)), 0.f, 0.1f);
+}
+
 TEST(Transitions, UnknownNamesAreLoggedAndDropped) {
   Rig rig;
   eng::LogCapture log;
@@ -326,8 +373,10 @@ TEST(Transitions, UnknownNamesAreLoggedAndDropped) {
   c->AddTransition("Idle", "Nowhere");
   c->AddAnyStateTransition("Idle").If("NoSuchParam");
   rig.animator->SetController(c);
-  rig.animator->SetTrigger("Attack");
-  rig.animator->Evaluate(2.f);
+  for (int i = 0; i < 3; ++i) {
+    rig.animator->SetTrigger("Attack");  // a misuse repeated every frame is reported once
+    rig.animator->Evaluate(1.f);
+  }
   EXPECT_EQ(log.CountContaining("Nowhere", eng::LogLevel::Error), 1u);
   EXPECT_EQ(log.CountContaining("NoSuchParam", eng::LogLevel::Error), 1u);
   EXPECT_EQ(log.CountContaining("'Attack' does not exist", eng::LogLevel::Warning), 1u);
@@ -375,6 +424,32 @@ TEST(AnimatorBinding, MissingBoneIsALoggedLoadErrorAndOnlyItsTrackIsSkipped) {
   EXPECT_EQ(log.CountContaining("Hips/Tail", eng::LogLevel::Error), 1u) << "logged once, at binding";
   EXPECT_EQ(log.CountContaining("Swing", eng::LogLevel::Error), 1u);
   EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(45)), 0.f, 0.05f);
+}
+
+TEST(AnimationClip, BadKeysAreLoggedAndIgnored) {
+  eng::LogCapture log;
+  AnimationClip clip("Broken", false);
+  clip.AddRotationKey("Hips", 0.f, glm::quat(0, 0, 0, 0))
+      .AddRotationKey("Hips", std::nanf(""), Yaw(10))
+      .AddPositionKey("Hips", 1.f, glm::vec3(INFINITY, 0, 0))
+      .AddRotationKey("Hips", 0.5f, Yaw(10));
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 3u);
+  ASSERT_EQ(clip.tracks().size(), 1u);
+  EXPECT_EQ(clip.tracks()[0].rotation.size(), 1u);
+  EXPECT_TRUE(clip.tracks()[0].position.empty());
+  EXPECT_FLOAT_EQ(clip.length(), 0.5f);
+}
+
+TEST(AnimatorBinding, BonesMadeAfterTheControllerIsSetAreFound) {
+  Rig rig;
+  eng::LogCapture log;
+  auto clip = std::make_shared<AnimationClip>("Wag", true);
+  clip->AddRotationKey("Hips/Tail", 0, Yaw(25));
+  rig.animator->SetController(OneState(clip));
+  eng::Transform* tail = &rig.engine.NewObject("Tail", rig.hips)->transform();
+  rig.animator->Evaluate(0.1f);
+  EXPECT_EQ(log.Count(eng::LogLevel::Error), 0u);
+  EXPECT_NEAR(AngleBetween(tail->localRotation(), Yaw(25)), 0.f, 0.05f);
 }
 
 TEST(AnimatorBinding, BonesAreFoundByPlainNameAndACopyAnimatesItsOwnBones) {

@@ -1,8 +1,7 @@
 // Audio sources mixed by the mixer, pulled by hand as a headless run does.
 // Constant-valued clips make every expected output sample plain arithmetic.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,7 +15,8 @@ namespace {
 
 eng::AudioClipPtr Constant(float value, float seconds, int channels = 1) {
   const size_t frames = static_cast<size_t>(seconds * eng::AudioClip::kSampleRate);
-  return eng::AudioClip::Create("constant", channels, std::vector<float>(frames * static_cast<size_t>(channels), value));
+  return eng::AudioClip::Create("constant", channels,
+                                std::vector<float>(frames * static_cast<size_t>(channels), value));
 }
 
 class AudioSources : public ::testing::Test {
@@ -75,7 +75,8 @@ TEST_F(AudioSources, VolumeAndMuteScaleEverythingTheSourcePlays) {
     bool mute;
     float expected;  // loop 0.2 plus one-shot 0.4
   };
-  const Case cases[] = {{1.f, false, 0.6f}, {0.5f, false, 0.3f}, {0.f, false, 0.f}, {1.f, true, 0.f}, {3.f, false, 0.6f}};
+  const Case cases[] = {
+      {1.f, false, 0.6f}, {0.5f, false, 0.3f}, {0.f, false, 0.f}, {1.f, true, 0.f}, {3.f, false, 0.6f}};
   for (const Case& c : cases) {
     eng::AudioSource* src = NewSource();
     src->SetClip(Constant(0.2f, 1.f));
@@ -142,6 +143,24 @@ TEST_F(AudioSources, StoppedPausedFinishedAndDisabledSourcesAreSilent) {
   eng::DestroyImmediate(src->gameObject());
   audio.mixer().Collect();
   EXPECT_EQ(audio.mixer().activeVoices(), 0);
+}
+
+TEST_F(AudioSources, PitchChangesRateAndDurationOfEverythingOnTheSource) {
+  // A ramp clip: sample k holds k / 1000, so the output shows the read position.
+  std::vector<float> ramp(1000);
+  for (size_t k = 0; k < ramp.size(); ++k) ramp[k] = static_cast<float>(k) / 1000.f;
+  eng::AudioClipPtr clip = eng::AudioClip::Create("ramp", 1, ramp);
+  for (float pitch : {0.5f, 2.f}) {
+    eng::AudioSource* src = NewSource();
+    src->SetPitch(pitch);
+    src->PlayOneShot(clip);
+    std::vector<float> out = Left(2500);
+    EXPECT_NEAR(out[101], 101 * pitch / 1000.f, 1e-5f) << pitch << ": read between samples";
+    const int end = static_cast<int>(1000 / pitch);
+    EXPECT_GT(out[static_cast<size_t>(end) - 2], 0.9f) << pitch;
+    EXPECT_EQ(out[static_cast<size_t>(end) + 1], 0.f) << pitch << ": ends after 1000 / pitch frames";
+    eng::DestroyImmediate(src->gameObject());
+  }
 }
 
 TEST_F(AudioSources, AFullVoiceTableCutsTheOldestOneShotNotTheMusic) {

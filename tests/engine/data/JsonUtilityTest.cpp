@@ -1,8 +1,7 @@
-#include "engine/data/JsonUtility.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/data/JsonFields.h"
+#include "engine/data/JsonUtility.h"
 
 namespace eng {
 namespace {
@@ -165,12 +164,13 @@ TEST(JsonFields, IntRangeAndVectorFormsAreChecked) {
     int i = 1;
     glm::vec3 v(0.f);
     std::string error;
-    ASSERT_TRUE(ReadFields(nlohmann::ordered_json::parse(c.json),
-                           [&](FieldVisitor& f) {
-                             f("i", i);
-                             f("v", v);
-                           },
-                           &error));
+    ASSERT_TRUE(ReadFields(
+        nlohmann::ordered_json::parse(c.json),
+        [&](FieldVisitor& f) {
+          f("i", i);
+          f("v", v);
+        },
+        &error));
     EXPECT_EQ(i, c.expectInt) << c.json;
     EXPECT_EQ(v, c.expectVec) << c.json;
     EXPECT_EQ(error.empty(), c.clean) << c.json << " " << error;

@@ -1,5 +1,3 @@
-#include "engine/data/PreferenceStore.h"
-
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -8,6 +6,7 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/PreferenceStore.h"
 
 namespace eng {
 namespace {
@@ -17,9 +16,8 @@ namespace fs = std::filesystem;
 class PreferenceStoreFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("prefs_test_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("prefs_test_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     path_ = (dir_ / "prefs.db").string();
@@ -63,13 +61,14 @@ TEST(PreferenceStore, ValuesRoundTripByTypeAndMissingKeysReadDefaults) {
   EXPECT_FALSE(s->HasKey("DataLevel"));
 }
 
-TEST(PreferenceStore, ReadingAnotherTypeGivesDefaultAndWarnsOnceForThatRead) {
+TEST(PreferenceStore, ReadingAnotherTypeGivesDefaultAndWarnsOncePerKey) {
   auto s = PreferenceStore::Open(PreferenceStore::kMemoryPath);
   s->SetString("TIME", "61");
   LogCapture log;
   EXPECT_EQ(s->GetInt("TIME", 5), 5);
   EXPECT_EQ(s->GetFloat("TIME", 1.5f), 1.5f);
-  EXPECT_EQ(log.CountContaining("'TIME'", LogLevel::Warning), 2u);
+  for (int frame = 0; frame < 10; ++frame) s->GetInt("TIME", 5);
+  EXPECT_EQ(log.CountContaining("'TIME'", LogLevel::Warning), 1u);
   EXPECT_EQ(s->GetString("TIME"), "61");  // the stored value is untouched
 
   // A set of another type replaces the value and its type.
@@ -124,8 +123,8 @@ void MakeDamagedPages(const std::string& p) {
 void MakeForeignDatabase(const std::string& p) {
   sqlite3* db = nullptr;
   ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-  sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('a', x'00');", nullptr,
-               nullptr, nullptr);
+  sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('a', x'00');", nullptr, nullptr,
+               nullptr);
   sqlite3_close(db);
 }
 

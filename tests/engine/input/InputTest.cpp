@@ -1,6 +1,8 @@
 // Pointer and key state as the game reads it through the Input statics.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -111,10 +113,13 @@ TEST_F(InputFixture, BadEventsAreDroppedWithAWarning) {
   odd.phase = eng::PointerPhase::Down;
   odd.button = 7;
   input.Feed(odd);
+  eng::Input::InjectPointerDown({std::nanf(""), 3.f});
   eng::Input::InjectPointerUp({5.f, 5.f});  // a release never pressed
   engine.Frame();
   EXPECT_EQ(log.CountContaining("out of range", eng::LogLevel::Warning), 2u);
   EXPECT_EQ(log.CountContaining("not supported", eng::LogLevel::Warning), 1u);
+  EXPECT_EQ(log.CountContaining("not a number", eng::LogLevel::Warning), 1u);
+  EXPECT_EQ(eng::Input::mousePosition(), glm::vec3(5.f, 5.f, 0.f));
   EXPECT_EQ(eng::Input::touchCount(), 0);
   EXPECT_FALSE(eng::Input::GetMouseButtonUp(0));
   EXPECT_EQ(eng::Input::GetAxis("Horizontal"), 0.f);

@@ -162,6 +162,17 @@ TEST_F(NavAgents, OffMeshAgentsRefuseOrdersUntilWarpedOrMovedOntoTheMesh) {
   EXPECT_FALSE(a->hasPath());
 }
 
+TEST(NavSystem, AgentsEnabledBeforeTheSystemJoinIt) {
+  eng::Engine engine;
+  eng::GameObject* go = eng::NewObject("Early");
+  go->transform().SetPosition({1.f, 0.f, 1.f});
+  auto* a = go->AddComponent<eng::NavMeshAgent>();
+  eng::NavMeshSystem nav(engine);
+  EXPECT_FALSE(a->isOnNavMesh());
+  nav.SetNavMesh(eng::NavMeshBuilder::Bake(navtest::Ground()).navMesh);
+  EXPECT_TRUE(a->isOnNavMesh());
+}
+
 TEST_F(NavAgents, CopiesOfATemplateStartOffTheirOriginalsPath) {
   Install(false);
   eng::GameObject* tpl = eng::NewTemplate("MonsterTemplate");

@@ -12,12 +12,13 @@ TEST_F(TweenTest, SequenceRunsItsTimelineInOrderWithJoinsAndCallbacks) {
       .Join(Tween::MoveX(b, 2.f, 0.25f).OnStart(Record("b start")).OnComplete(Record("b done")))
       .AppendCallback(Record("callback"))
       .AppendInterval(0.25f)
-      .Append(Tween::MoveX(a, 3.f, 0.5f).SetEase(Ease::Linear).OnStart(Record("a2 start")).OnComplete(Record("a2 done")))
+      .Append(
+          Tween::MoveX(a, 3.f, 0.5f).SetEase(Ease::Linear).OnStart(Record("a2 start")).OnComplete(Record("a2 done")))
       .InsertCallback(0.125f, Record("inserted"));
   s.OnComplete(Record("sequence done"));
   EXPECT_FLOAT_EQ(s.Duration(), 1.25f);
 
-  Frames(7, 0.125f);  // 0.875 s: the second move of `a` is a quarter done
+  Frames(7, 0.125f);                       // 0.875 s: the second move of `a` is a quarter done
   EXPECT_FLOAT_EQ(a->position().x, 1.5f);  // it started where the first one ended
   EXPECT_FLOAT_EQ(b->position().x, 2.f);
   Frames(4, 0.125f);

@@ -12,8 +12,8 @@ TEST(Ease, CurvesStartAtZeroEndAtOneAndHaveTheirShape) {
   EXPECT_FLOAT_EQ(Evaluate(Ease::InQuad, 0.5f), 0.25f);
   EXPECT_FLOAT_EQ(Evaluate(Ease::OutQuad, 0.5f), 0.75f);
   EXPECT_FLOAT_EQ(Evaluate(Ease::InOutCubic, 0.25f), 0.0625f);
-  EXPECT_GT(Evaluate(Ease::OutBack, 0.7f), 1.f);   // overshoots
-  EXPECT_LT(Evaluate(Ease::InBack, 0.2f), 0.f);    // pulls back first
+  EXPECT_GT(Evaluate(Ease::OutBack, 0.7f), 1.f);  // overshoots
+  EXPECT_LT(Evaluate(Ease::InBack, 0.2f), 0.f);   // pulls back first
   EXPECT_GT(Evaluate(Ease::OutElastic, 0.1f), 1.f);
 }
 
@@ -54,7 +54,7 @@ TEST_F(TweenTest, YoyoLoopsPlayBackAndForthAndAnEvenCountEndsAtTheStart) {
   Frames(16, 0.125f);  // 2 s; the tween takes 1.5 s
   ASSERT_EQ(values.size(), 12u);
   EXPECT_FLOAT_EQ(values[0], 0.85f);
-  EXPECT_FLOAT_EQ(values[1], 1.f);   // top of the first play
+  EXPECT_FLOAT_EQ(values[1], 1.f);    // top of the first play
   EXPECT_FLOAT_EQ(values[2], 0.85f);  // on the way back
   EXPECT_FLOAT_EQ(values[3], 0.7f);   // back at the start
   EXPECT_FLOAT_EQ(values[4], 0.85f);
@@ -73,7 +73,7 @@ TEST_F(TweenTest, RestartLoopsJumpBackAndForeverNeverCompletes) {
   Frames(50);
   ASSERT_EQ(values.size(), 50u);
   EXPECT_NEAR(values[2], 0.75f, 1e-4f);
-  EXPECT_NEAR(values[4], 0.25f, 1e-3f);  // 0.5 s: second play, restarted from 0
+  EXPECT_NEAR(values[4], 0.25f, 1e-3f);   // 0.5 s: second play, restarted from 0
   EXPECT_NEAR(values[48], 0.25f, 1e-2f);  // 4.9 s
   EXPECT_FALSE(completed);
   EXPECT_TRUE(h.IsPlaying());
@@ -146,7 +146,8 @@ class Gauge : public Component {
 TEST_F(TweenTest, DestroyedTargetKillsItsTweensWithoutTouchingIt) {
   GameObject* go = engine.NewObject("gauge");
   Gauge* g = go->AddComponent<Gauge>();
-  Tween fill = Tween::To(g, [g] { return g->fill; }, [g](float f) { g->fill = f; }, 1.f, 1.f)
+  Tween fill = Tween::To(
+                   g, [g] { return g->fill; }, [g](float f) { g->fill = f; }, 1.f, 1.f)
                    .OnComplete(Record("fill done"))
                    .OnKill(Record("fill killed"));
   Tween move = Tween::Move(&go->transform(), {1.f, 1.f, 1.f}, 1.f).OnComplete(Record("move done"));
@@ -158,6 +159,28 @@ TEST_F(TweenTest, DestroyedTargetKillsItsTweensWithoutTouchingIt) {
   EXPECT_FALSE(move);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(Tween::PlayingCount(), 0);
+}
+
+struct Listener {
+  virtual ~Listener() = default;
+  virtual void OnSignal() {}
+};
+
+// The Object part of this component does not sit at its start address.
+class Meter : public Listener, public Component {
+  ENG_COMPONENT(Meter)
+ public:
+  float level = 0.f;
+};
+
+TEST_F(TweenTest, KillByComponentFindsItsTweensWhateverTheBaseOrder) {
+  Meter* m = engine.NewObject("meter")->AddComponent<Meter>();
+  Tween::To(
+      m, [m] { return m->level; }, [m](float v) { m->level = v; }, 1.f, 1.f);
+  Frames(1);
+  EXPECT_TRUE(Tween::IsTweening(m));
+  EXPECT_EQ(Tween::Kill(m), 1);
+  EXPECT_FALSE(Tween::IsTweening(m));
 }
 
 TEST_F(TweenTest, KeptTweenRestartsWithNewValuesAndCompletesAgain) {

@@ -172,6 +172,15 @@ TEST_F(PagedScroll, GoToPageClampsAndJumpsOrGlides) {
   EXPECT_EQ(selected, (std::vector<int>{2, 0}));
   EXPECT_FLOAT_EQ(content->anchoredPosition.x, 0.f);
 
+  // Moving the content by hand during a glide ends the glide there.
+  scroll->GoToPage(2);
+  engine.RunFrames(2);
+  content->anchoredPosition.x = 0.f;
+  engine.RunFrames(60);
+  EXPECT_EQ(content->anchoredPosition.x, 0.f);
+  EXPECT_EQ(selected, (std::vector<int>{2, 0}));
+  EXPECT_EQ(scroll->currentPage(), 0);
+
   // The glide runs on unscaled time: a paused game still scrolls.
   eng::Time::SetTimeScale(0.f);
   scroll->GoToPage(1);
@@ -262,6 +271,41 @@ TEST_F(Controls, TweenAnimationPausedBeforeStartStaysPaused) {
   engine.RunFrames(10);
   EXPECT_FALSE(tw->isPlaying());
   EXPECT_EQ(img->transform()->localRotation(), glm::quat(1.f, 0.f, 0.f, 0.f));
+}
+
+}  // namespace
+
+namespace {
+
+// A copy of a template panel works on its own parts: its scroll view moves
+// its own content, and the template's click listeners stay behind.
+TEST_F(Controls, CopiesOfATemplateUseTheirOwnParts) {
+  eng::GameObject* tpl = engine.NewTemplate("Panel");
+  auto* trt = tpl->AddComponent<eng::ui::RectTransform>();
+  trt->Stretch();
+  tpl->AddComponent<eng::ui::Image>();
+  auto* tbutton = tpl->AddComponent<eng::ui::Button>();
+  int templateClicks = 0;
+  tbutton->onClick.AddListener([&] { ++templateClicks; });
+  auto* tcontent = engine.NewObject("Content", &tpl->transform())->AddComponent<eng::ui::RectTransform>();
+  auto* tscroll = tpl->AddComponent<eng::ui::ScrollRect>();
+  tscroll->content = tcontent;
+  tscroll->pageWidth = 1080.f;
+  tscroll->pageCount = 2;
+
+  eng::GameObject* copy = eng::Instantiate(*tpl, root->transform());
+  auto* scroll = copy->GetComponent<eng::ui::ScrollRect>();
+  ASSERT_TRUE(scroll->content);
+  EXPECT_EQ(scroll->content->gameObject()->transform().parent(), &copy->transform());
+  scroll->GoToPage(1, false);
+  EXPECT_EQ(scroll->content->anchoredPosition.x, -1080.f);
+  EXPECT_EQ(tcontent->anchoredPosition.x, 0.f);
+
+  int copyClicks = 0;
+  copy->GetComponent<eng::ui::Button>()->onClick.AddListener([&] { ++copyClicks; });
+  Tap(At({0.f, 0.f}));
+  EXPECT_EQ(copyClicks, 1);
+  EXPECT_EQ(templateClicks, 0);
 }
 
 }  // namespace

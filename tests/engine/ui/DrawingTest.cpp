@@ -159,3 +159,24 @@ TEST_F(Drawing, TextIsAlignedInsideItsRect) {
 }
 
 }  // namespace
+
+namespace {
+
+// UI parts find their rect whichever was added first, and stop drawing
+// when disabled or when the rect goes away.
+TEST_F(Drawing, PartsAddedBeforeTheirRectStillDraw) {
+  eng::GameObject* go = eng::NewObject("Late", root->transform());
+  auto* img = go->AddComponent<eng::ui::Image>();
+  EXPECT_EQ(ui.Build().size(), 0u);
+  auto* rt = go->AddComponent<eng::ui::RectTransform>();
+  EXPECT_EQ(ui.Build().size(), 1u);
+  EXPECT_EQ(rt->graphic(), img);
+  img->SetEnabled(false);
+  EXPECT_EQ(ui.Build().size(), 0u);
+  img->SetEnabled(true);
+  EXPECT_EQ(ui.Build().size(), 1u);
+  eng::DestroyImmediate(rt);
+  EXPECT_EQ(ui.Build().size(), 0u);
+}
+
+}  // namespace

@@ -103,3 +103,43 @@ TEST_F(Layout, NativeSizeTakesTheSpriteSizeAndFixesTheAnchors) {
 }
 
 }  // namespace
+
+#include "engine/ui/GridLayout.h"
+
+namespace {
+
+// Five active children of a grid of three columns, the block centred in its
+// rect; an inactive child takes no cell.
+TEST_F(Layout, GridPlacesActiveChildrenRowByRow) {
+  auto* grid = eng::ui::NewUiObject("Grid", root);
+  grid->Place({0.5f, 0.5f}, {0.f, 0.f}, {400.f, 200.f});  // screen 340..740 x 860..1060
+  auto* layout = grid->gameObject()->AddComponent<eng::ui::GridLayout>();
+  layout->cellSize = {100.f, 50.f};
+  layout->spacing = {10.f, 20.f};
+  layout->columns = 3;
+  layout->childAlignment = {0.5f, 0.5f};
+  std::vector<eng::ui::RectTransform*> cells;
+  for (int i = 0; i < 6; ++i) {
+    cells.push_back(eng::ui::NewUiObject("Cell", grid));
+    cells.back()->pivot = {0.f, 1.f};  // placement must not depend on the pivot
+  }
+  cells[1]->gameObject()->SetActive(false);
+
+  ui.Layout();
+  // Block: 3 * 100 + 2 * 10 = 320 wide, 2 * 50 + 20 = 120 high, centred.
+  const float left = 540.f - 160.f, top = 960.f + 60.f;
+  const glm::vec2 expectedMin[] = {{left, top - 50.f},        {0.f, 0.f},
+                                   {left + 110.f, top - 50.f}, {left + 220.f, top - 50.f},
+                                   {left, top - 120.f},        {left + 110.f, top - 120.f}};
+  for (int i = 0; i < 6; ++i) {
+    if (i == 1) continue;
+    SCOPED_TRACE(i);
+    const Rect b = cells[i]->ScreenBounds();
+    EXPECT_NEAR(b.xMin(), expectedMin[i].x, 1e-3f);
+    EXPECT_NEAR(b.yMin(), expectedMin[i].y, 1e-3f);
+    EXPECT_NEAR(b.width, 100.f, 1e-3f);
+    EXPECT_NEAR(b.height, 50.f, 1e-3f);
+  }
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "SpineFixture.h"
 
 #include "engine/core/Random.h"
+#include "engine/core/Log.h"
 #include "game/data/DataLevel.h"
 
 namespace spine {
@@ -131,14 +132,14 @@ TEST_F(GameFlow, PauseAndResume) {
 TEST_F(GameFlow, LobbySweepsPooledObjects) {
   WaitForLevel();
   auto* storage = game::PrefabStorage::Instance();
-  eng::Ref<eng::GameObject> bullet = eng::NewObject("Bullet", &storage->transform());
+  eng::Ref<eng::GameObject> bullet = eng::NewObject("Bullet", storage->transform());
   gm->StartCurrentLevel();
   gm->IsReplay = true;
   gm->LoadLevel();
   WaitForLevel();
   Frames(1);
   EXPECT_FALSE(bullet);
-  EXPECT_EQ(storage->transform().childCount(), 0);
+  EXPECT_EQ(storage->transform()->childCount(), 0);
 }
 
 class Progression : public SpineFixture {};
@@ -179,7 +180,7 @@ TEST_F(Progression, BuildIndexOfEachRecordType) {
   tut.levelType = game::LevelType::Tutorial;
   gm->IncreaseLevel(tut);
   EXPECT_EQ(tut.levelType, game::LevelType::NormalLevel);
-  EXPECT_EQ(tut.level, 2) << "the next normal level after the best reached (1)";
+  EXPECT_EQ(tut.level, 1) << "the last tutorial scene leads to normal level 1";
   game::DataLevel bonus;
   bonus.levelType = game::LevelType::Bonus;
   bonus.level = 2;

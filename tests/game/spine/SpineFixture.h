@@ -25,7 +25,7 @@ class SpineFixture : public ::testing::Test {
   std::function<void(game::LevelManager&, int buildIndex)> levelSetup;
 
   void SetUp() override {
-    store = eng::PreferenceStore::OpenMemory();
+    store = eng::PreferenceStore::Open(eng::PreferenceStore::kMemoryPath);
     eng::PlayerPrefs::SetStore(store.get());
     std::vector<eng::SceneEntry> build;
     build.push_back({"Main", [this](eng::Scene&) { BuildMain(); return true; }});
@@ -49,8 +49,8 @@ class SpineFixture : public ::testing::Test {
     auto* uiGo = eng::NewObject("UiController");
     ui = uiGo->AddComponent<game::UiController>();
     top = eng::NewObject("UiTop", &uiGo->transform())->AddComponent<game::UiTop>();
-    top->infoUI = eng::NewObject("InfoUI", &top->transform());
-    top->timeUI = eng::NewObject("TimeUI", &top->transform());
+    top->infoUI = eng::NewObject("InfoUI", top->transform());
+    top->timeUI = eng::NewObject("TimeUI", top->transform());
     ui->UiTop = top;
     ui->UiMainLobby = eng::NewObject("Lobby", &uiGo->transform())->AddComponent<game::UiMainLobby>();
     ui->UiWin = eng::NewObject("Win", &uiGo->transform())->AddComponent<game::UiWin>();

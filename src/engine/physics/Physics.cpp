@@ -1,0 +1,1133 @@
+#include "engine/physics/Physics.h"
+
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BulletMath.h"
+
+namespace eng {
+namespace {
+
+PhysicsWorld* g_current = nullptr;
+
+// Bullet's own rest time before a dynamic body may sleep.
+constexpr float kKinematicSleepSeconds = 2.f;
+
+bool HasShape(const btCollisionObject* o) {
+  const btCollisionShape* s = o->getCollisionShape();
+  return s && s->getShapeType() != EMPTY_SHAPE_PROXYTYPE;
+}
+
+bool IsTriggerObject(const btCollisionObject* o) {
+  return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+// World pose of a transform without its scale.
+btTransform PoseOf(const Transform& t) { return bt::T(t.position(), t.rotation()); }
+
+}  // namespace
+
+// The Bullet frame of a body whose object is at `objectPose`.
+btTransform BodyPoseFor(const Rigidbody* rb, const btTransform& objectPose) {
+  return rb->hasOffset_ ? objectPose * bt::T(rb->offsetPos_, rb->offsetRot_) : objectPose;
+}
+
+// The object's pose from the Bullet frame.
+btTransform ObjectPoseOf(const Rigidbody* rb, const btTransform& bodyPose) {
+  return rb->hasOffset_ ? bodyPose * bt::T(rb->offsetPos_, rb->offsetRot_).inverse() : bodyPose;
+}
+
+namespace {
+
+int Depth(const Transform& t) {
+  int d = 0;
+  for (const Transform* p = t.parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+// Damping per step from a drag in 1/s: Bullet scales velocity by (1-d)^dt.
+float Damping(float drag) { return std::clamp(1.f - std::exp(-drag), 0.f, 0.999f); }
+
+}  // namespace
+
+// Per-step contact of two colliders, oriented so that `a` < `b`.
+struct PhysicsWorld::Touch {
+  Collider* a;
+  Collider* b;
+  btVector3 onA, onB;   // the deepest points on each surface
+  btVector3 normalOnA;  // from b towards a
+  float separation;
+};
+
+// Colliders in contact during one step; touches [first, first+count).
+struct PhysicsWorld::Pair {
+  Collider* a;
+  Collider* b;
+  bool trigger;
+  uint32_t first = 0;
+  uint32_t count = 0;
+  bool operator<(const Pair& o) const {
+    if (a != o.a) return a < o.a;
+    if (b != o.b) return b < o.b;
+    return trigger < o.trigger;
+  }
+  bool Same(const Pair& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
+};
+
+struct PhysicsWorld::Event {
+  enum Kind : uint8_t { Enter, Stay, Exit } kind;
+  bool trigger;
+  Ref<Collider> a, b;
+  uint32_t first;  // contacts for a: [first, first+count); for b: [first+count, first+2*count)
+  uint32_t count;
+  glm::vec3 velA, velB;
+};
+
+struct PhysicsWorld::Impl {
+  // Pairs only what can report or respond: the layers must collide, and
+  // one side must be dynamic, or a trigger with a rigid body on one side.
+  struct Filter final : btOverlapFilterCallback {
+    const PhysicsWorld* world;
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+      auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
+      auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
+      if (!HasShape(a) || !HasShape(b)) return false;
+      int la = a->getUserIndex2(), lb = b->getUserIndex2();
+      if ((world->matrix_[static_cast<size_t>(la)] & (1 << lb)) == 0) return false;
+      // A trigger that moves with a body never meets that body.
+      const Rigidbody* ownerA = a->getUserIndex() == bt::kColliderObject
+                                    ? static_cast<const Collider*>(a->getUserPointer())->attachedRigidbody()
+                                    : static_cast<const Rigidbody*>(a->getUserPointer());
+      const Rigidbody* ownerB = b->getUserIndex() == bt::kColliderObject
+                                    ? static_cast<const Collider*>(b->getUserPointer())->attachedRigidbody()
+                                    : static_cast<const Rigidbody*>(b->getUserPointer());
+      if (ownerA && ownerA == ownerB) return false;
+      if (!a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject()) return true;
+      if (!IsTriggerObject(a) && !IsTriggerObject(b)) return false;
+      return ownerA || ownerB;
+    }
+  };
+
+  // Tree walk for the sphere overlap, on a stack kept between queries.
+  struct Overlap final : btDbvt::ICollide {
+    PhysicsWorld* world;
+    glm::vec3 center;
+    float radius;
+    int mask;
+    QueryTriggerInteraction triggers;
+    std::vector<Collider*>* out;
+    void Consider(Collider* c) {
+      if (!c || !world->Admits(c, mask, triggers)) return;
+      glm::vec3 p = world->ClosestPointRaw(center, *c);
+      glm::vec3 d = p - center;
+      if (glm::dot(d, d) <= radius * radius) out->push_back(c);
+    }
+    void Process(const btDbvtNode* leaf) override {
+      auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
+      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!HasShape(o)) return;
+      if (o->getUserIndex() == bt::kColliderObject) {
+        Consider(static_cast<Collider*>(o->getUserPointer()));
+      } else {
+        auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
+        for (Collider* c : rb->solids_) Consider(c);
+      }
+    }
+  };
+
+  // Closest hit that passes the mask and trigger tests.
+  struct Ray final : btCollisionWorld::RayResultCallback {
+    const PhysicsWorld* world;
+    int mask;
+    QueryTriggerInteraction triggers;
+    Collider* hit = nullptr;
+    btVector3 normal;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return HasShape(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      Collider* c = world->ColliderOf(r.m_collisionObject, child);
+      if (!c || !world->Admits(c, mask, triggers) || r.m_hitFraction > m_closestHitFraction)
+        return m_closestHitFraction;
+      m_closestHitFraction = r.m_hitFraction;
+      m_collisionObject = r.m_collisionObject;
+      hit = c;
+      normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      return r.m_hitFraction;
+    }
+  };
+
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  Filter filter;
+  btNodeStack overlapStack;
+
+  static btDefaultCollisionConstructionInfo Pools(const Settings& s) {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = std::max(64, s.maxPersistentManifolds);
+    info.m_defaultMaxCollisionAlgorithmPoolSize = std::max(64, s.maxCollisionAlgorithms);
+    return info;
+  }
+  explicit Impl(const Settings& s) : config(Pools(s)) {}
+};
+
+// ---------------------------------------------------------------- life
+
+PhysicsWorld::PhysicsWorld(Engine& engine, const Settings& settings)
+    : engine_(engine), settings_(settings), impl_(std::make_unique<Impl>(settings)) {
+  world_ = &impl_->world;
+  impl_->filter.world = this;
+  world_->getPairCache()->setOverlapFilterCallback(&impl_->filter);
+  world_->setGravity(bt::V(settings.gravity));
+  world_->getSolverInfo().m_numIterations = std::max(1, settings.solverIterations);
+  // Sleeping and resting bodies keep their bounds; we update what we move.
+  world_->setForceUpdateAllAabbs(false);
+  matrix_.fill(kAllLayers);
+  const size_t contacts = static_cast<size_t>(std::max(64, settings.expectedContacts));
+  touches_.reserve(contacts);
+  contacts_.reserve(contacts * 2);
+  pairs_.reserve(contacts);
+  prevPairs_.reserve(contacts);
+  pairScratch_.reserve(contacts);
+  events_.reserve(contacts * 2);
+  impl_->overlapStack.reserve(256);
+  bodies_.reserve(1024);
+  colliders_.reserve(2048);
+  standalone_.reserve(1024);
+  previous_ = g_current;
+  g_current = this;
+  engine_.AddSystem(this, settings.systemOrder);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  engine_.RemoveSystem(this);
+  // Components outlive the world in some tests: cut them loose.
+  while (!joints_.empty()) Unregister(joints_.back());
+  while (!colliders_.empty()) Unregister(colliders_.back());
+  while (!bodies_.empty()) Unregister(bodies_.back());
+  if (g_current == this) g_current = previous_;
+}
+
+PhysicsWorld* PhysicsWorld::Current() { return g_current; }
+
+// ---------------------------------------------------------------- registration
+
+void PhysicsWorld::Register(Collider* c) {
+  if (c->world_ == this) return;
+  if (c->world_) c->world_->Unregister(c);
+  c->world_ = this;
+  colliders_.push_back(c);
+  c->layerListener_ = c->gameObject()->layerChanged().Add([this, c](GameObject*) {
+    if (c->object_) MarkRefilter(c->object_.get());
+  });
+  MarkDirty(c);
+}
+
+void PhysicsWorld::Unregister(Collider* c) {
+  if (c->world_ != this) return;
+  Detach(c);
+  PurgePairs(c);
+  if (c->gameObject()) c->gameObject()->layerChanged().Remove(c->layerListener_);
+  c->layerListener_ = 0;
+  Retire(std::move(c->shape_));
+  c->shapeStale_ = false;
+  c->world_ = nullptr;
+  c->dirty_ = false;
+  std::erase(colliders_, c);
+  std::erase(dirtyColliders_, c);
+}
+
+void PhysicsWorld::Register(Rigidbody* rb) {
+  if (rb->world_ == this) return;
+  if (rb->world_) rb->world_->Unregister(rb);
+  rb->world_ = this;
+  bodies_.push_back(rb);
+  orderDirty_ = true;
+  rb->layerListener_ = rb->gameObject()->layerChanged().Add([this, rb](GameObject* g) {
+    if (rb->body_) {
+      rb->body_->setUserIndex2(g->layer());
+      MarkRefilter(rb->body_.get());
+    }
+  });
+  MarkDirty(rb);
+  // Colliders below now belong to this body.
+  std::vector<Collider*> below;
+  rb->gameObject()->GetComponentsInChildren(below);
+  for (Collider* c : below)
+    if (c->world_ == this) MarkDirty(c);
+  // Joints waiting for this body.
+  for (Joint* j : joints_)
+    if (!j->constraint_ && (j->connectedBody() == rb || j->body() == rb)) MarkDirty(j);
+}
+
+void PhysicsWorld::Unregister(Rigidbody* rb) {
+  if (rb->world_ != this) return;
+  while (!rb->joints_.empty()) DropJoint(rb->joints_.back());
+  // Its colliders become static or move to a body above.
+  std::vector<Collider*> mine = rb->solids_;
+  mine.insert(mine.end(), rb->triggers_.begin(), rb->triggers_.end());
+  for (Collider* c : mine) {
+    Detach(c);
+    MarkDirty(c);
+  }
+  if (rb->body_) {
+    if (rb->inWorld_) world_->removeRigidBody(rb->body_.get());
+    std::erase(refilter_, static_cast<btCollisionObject*>(rb->body_.get()));
+  }
+  // A body enabled again starts from rest.
+  rb->velocity_ = rb->angularVelocity_ = glm::vec3(0.f);
+  rb->inWorld_ = false;
+  rb->body_.reset();
+  Retire(std::move(rb->compound_));
+  Retire(std::move(rb->empty_));
+  rb->solids_.clear();
+  rb->triggers_.clear();
+  if (rb->gameObject()) rb->gameObject()->layerChanged().Remove(rb->layerListener_);
+  rb->layerListener_ = 0;
+  rb->world_ = nullptr;
+  rb->dirty_ = false;
+  rb->hasMove_ = rb->hasMoveRot_ = false;
+  std::erase(bodies_, rb);
+  std::erase(dirtyBodies_, rb);
+  std::erase(dirtyShapes_, rb);
+  for (Joint* j : joints_)
+    if (j->connectedBody() == rb || j->body() == rb) MarkDirty(j);
+}
+
+void PhysicsWorld::Register(Joint* j) {
+  if (j->world_ == this) return;
+  if (j->world_) j->world_->Unregister(j);
+  j->world_ = this;
+  joints_.push_back(j);
+  MarkDirty(j);
+}
+
+void PhysicsWorld::Unregister(Joint* j) {
+  if (j->world_ != this) return;
+  DropJoint(j);
+  j->world_ = nullptr;
+  j->dirty_ = false;
+  std::erase(joints_, j);
+  std::erase(dirtyJoints_, j);
+}
+
+void PhysicsWorld::MarkDirty(Collider* c) {
+  anyDirty_ = true;
+  if (!c->dirty_) {
+    c->dirty_ = true;
+    dirtyColliders_.push_back(c);
+  }
+}
+
+void PhysicsWorld::MarkDirty(Rigidbody* rb) {
+  anyDirty_ = true;
+  if (!rb->dirty_) {
+    rb->dirty_ = true;
+    dirtyBodies_.push_back(rb);
+  }
+}
+
+void PhysicsWorld::MarkDirty(Joint* j) {
+  anyDirty_ = true;
+  if (!j->dirty_) {
+    j->dirty_ = true;
+    dirtyJoints_.push_back(j);
+  }
+}
+
+void PhysicsWorld::MarkRefilter(btCollisionObject* o) {
+  anyDirty_ = true;
+  if (std::find(refilter_.begin(), refilter_.end(), o) == refilter_.end()) refilter_.push_back(o);
+}
+
+// ---------------------------------------------------------------- flush
+
+void PhysicsWorld::QueueShape(Rigidbody* rb) {
+  anyDirty_ = true;
+  if (std::find(dirtyShapes_.begin(), dirtyShapes_.end(), rb) == dirtyShapes_.end()) dirtyShapes_.push_back(rb);
+}
+
+void PhysicsWorld::Retire(std::unique_ptr<btCollisionShape> shape) {
+  // Bullet objects may still point at it until the flush rebuilds them.
+  if (shape) retired_.push_back(std::move(shape));
+  anyDirty_ = true;
+}
+
+// Solid static colliders rest (asleep); static triggers stay awake so that
+// resting bodies inside them keep reporting.
+void PhysicsWorld::Settle(btCollisionObject& o) {
+  if (!o.isStaticObject()) return;
+  o.forceActivationState(IsTriggerObject(&o) ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::AddToWorld(btCollisionObject* o) {
+  if (auto* body = btRigidBody::upcast(o)) world_->addRigidBody(body);
+  else world_->addCollisionObject(o);
+}
+
+void PhysicsWorld::RemoveFromWorld(btCollisionObject* o) {
+  if (auto* body = btRigidBody::upcast(o)) world_->removeRigidBody(body);
+  else world_->removeCollisionObject(o);
+}
+
+void PhysicsWorld::Flush() {
+  if (!anyDirty_) return;
+  anyDirty_ = false;
+  // Settings of bodies first: colliders look for their body.
+  for (size_t i = 0; i < dirtyBodies_.size(); ++i) {
+    Rigidbody* rb = dirtyBodies_[i];
+    rb->dirty_ = false;
+    BuildBody(rb);
+  }
+  dirtyBodies_.clear();
+  for (size_t i = 0; i < dirtyColliders_.size(); ++i) {
+    Collider* c = dirtyColliders_[i];
+    c->dirty_ = false;
+    Attach(c);
+  }
+  dirtyColliders_.clear();
+  for (Rigidbody* rb : dirtyShapes_) RebuildShape(rb);
+  dirtyShapes_.clear();
+  if (refilterAll_) {
+    refilterAll_ = false;
+    refilter_.clear();
+    for (Rigidbody* rb : bodies_)
+      if (rb->inWorld_) refilter_.push_back(rb->body_.get());
+    for (Collider* c : standalone_) refilter_.push_back(c->object_.get());
+  }
+  // Re-adding recomputes the pairs under the new layer.
+  for (btCollisionObject* o : refilter_) {
+    if (o->getBroadphaseHandle() == nullptr) continue;
+    RemoveFromWorld(o);
+    AddToWorld(o);
+    Settle(*o);
+  }
+  refilter_.clear();
+  for (size_t i = 0; i < dirtyJoints_.size(); ++i) {
+    Joint* j = dirtyJoints_[i];
+    j->dirty_ = false;
+    BuildJoint(j);
+  }
+  dirtyJoints_.clear();
+  if (orderDirty_) {
+    orderDirty_ = false;
+    for (Rigidbody* rb : bodies_) rb->depth_ = Depth(*rb->transform());
+    std::stable_sort(bodies_.begin(), bodies_.end(), [](Rigidbody* x, Rigidbody* y) { return x->depth_ < y->depth_; });
+  }
+  retired_.clear();
+}
+
+void PhysicsWorld::BuildBody(Rigidbody* rb) {
+  Transform& t = *rb->transform();
+  if (!rb->body_) {
+    rb->empty_ = std::make_unique<btEmptyShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, rb->empty_.get());
+    rb->body_ = std::make_unique<btRigidBody>(info);
+    rb->body_->setUserPointer(rb);
+    rb->body_->setUserIndex(bt::kBodyObject);
+    rb->body_->setWorldTransform(BodyPoseFor(rb, PoseOf(t)));
+    rb->body_->setInterpolationWorldTransform(rb->body_->getWorldTransform());
+    rb->body_->setLinearVelocity(bt::V(rb->velocity_));
+    rb->body_->setAngularVelocity(bt::V(rb->angularVelocity_));
+    rb->seenVersion_ = t.version();
+    rb->builtKinematic_ = !rb->isKinematic_;  // forces the mode switch below
+    QueueShape(rb);
+  }
+  btRigidBody& b = *rb->body_;
+  b.setUserIndex2(rb->gameObject()->layer());
+  if (rb->mass_ <= 0.f || !std::isfinite(rb->mass_)) {
+    Log::Error(Str("Rigidbody on '", rb->name(), "': mass ", rb->mass_, " must be positive; using 1"));
+    rb->mass_ = 1.f;
+  }
+  b.setDamping(Damping(rb->drag_), Damping(rb->angularDrag_));
+  int k = rb->constraints_;
+  b.setLinearFactor(btVector3(k & kFreezePositionX ? 0.f : 1.f, k & kFreezePositionY ? 0.f : 1.f,
+                              k & kFreezePositionZ ? 0.f : 1.f));
+  b.setAngularFactor(btVector3(k & kFreezeRotationX ? 0.f : 1.f, k & kFreezeRotationY ? 0.f : 1.f,
+                               k & kFreezeRotationZ ? 0.f : 1.f));
+  int flags = b.getFlags();
+  b.setFlags(rb->useGravity_ ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
+  if (!rb->useGravity_) b.setGravity(btVector3(0, 0, 0));
+  else if (!rb->isKinematic_) b.setGravity(world_->getGravity());
+
+  bool modeChanged = rb->builtKinematic_ != rb->isKinematic_;
+  if (modeChanged && rb->inWorld_) {
+    world_->removeRigidBody(&b);
+    rb->inWorld_ = false;
+  }
+  if (modeChanged) QueueShape(rb);  // (re-)added with the new mass there
+  if (modeChanged) {
+    rb->builtKinematic_ = rb->isKinematic_;
+    int cf = b.getCollisionFlags();
+    b.setCollisionFlags(rb->isKinematic_ ? cf | btCollisionObject::CF_KINEMATIC_OBJECT
+                                         : cf & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    // A body switched either way starts from rest at its transform.
+    b.setWorldTransform(BodyPoseFor(rb, PoseOf(t)));
+    b.setInterpolationWorldTransform(b.getWorldTransform());
+    b.setLinearVelocity(btVector3(0, 0, 0));
+    b.setAngularVelocity(btVector3(0, 0, 0));
+    b.clearForces();
+    rb->seenVersion_ = t.version();
+    rb->restTime_ = 0.f;
+    b.forceActivationState(ACTIVE_TAG);
+    b.setDeactivationTime(0);
+  } else if (!rb->inWorld_) {
+    QueueShape(rb);
+  } else {
+    // Mass and gravity may have changed while in the world.
+    btVector3 inertia(0, 0, 0);
+    if (!rb->isKinematic_) {
+      if (HasShape(&b)) b.getCollisionShape()->calculateLocalInertia(rb->mass_, inertia);
+      else inertia.setValue(0.1f * rb->mass_, 0.1f * rb->mass_, 0.1f * rb->mass_);
+      b.setMassProps(rb->mass_, inertia);
+      b.updateInertiaTensor();
+    }
+  }
+}
+
+void PhysicsWorld::Detach(Collider* c) {
+  if (Rigidbody* rb = c->body_) {
+    auto it = std::find(rb->solids_.begin(), rb->solids_.end(), c);
+    if (it != rb->solids_.end()) {
+      rb->solids_.erase(it);
+      QueueShape(rb);
+    }
+    std::erase(rb->triggers_, c);
+  }
+  c->body_ = nullptr;
+  c->childIndex_ = -1;
+  if (c->object_) {
+    if (c->object_->getBroadphaseHandle()) world_->removeCollisionObject(c->object_.get());
+    std::erase(refilter_, c->object_.get());
+    c->object_.reset();
+    std::erase(standalone_, c);
+  }
+}
+
+void PhysicsWorld::Attach(Collider* c) {
+  Detach(c);
+  if (c->shapeStale_) {
+    c->shapeStale_ = false;
+    Retire(std::move(c->shape_));
+  }
+  if (!c->isActiveAndEnabled() || !c->gameObject()) return;
+  Transform& t = *c->transform();
+  if (!c->shape_) {
+    c->shape_ = c->BuildShape(t.lossyScale());
+    if (!c->shape_) return;  // logged by BuildShape
+  }
+  Rigidbody* rb = nullptr;
+  for (Transform* p = &t; p; p = p->parent()) {
+    Rigidbody* r = p->gameObject()->GetComponent<Rigidbody>();
+    if (r && r->world_ == this) {
+      rb = r;
+      break;
+    }
+  }
+  // Shape pose: the collider's world pose, moved by the scaled centre.
+  btTransform world(bt::Q(t.rotation()), bt::V(t.TransformPoint(c->center_)));
+  c->body_ = rb;
+  if (rb) {
+    btTransform body = PoseOf(*rb->transform());
+    btTransform local = body.inverse() * world;
+    glm::mat4 m;
+    local.getOpenGLMatrix(&m[0][0]);
+    c->localToBody_ = m;
+  }
+  if (rb && !c->isTrigger_) {
+    rb->solids_.push_back(c);
+    QueueShape(rb);
+    return;
+  }
+  c->object_ = std::make_unique<btCollisionObject>();
+  btCollisionObject& o = *c->object_;
+  o.setCollisionShape(c->shape_.get());
+  o.setUserPointer(c);
+  o.setUserIndex(bt::kColliderObject);
+  o.setUserIndex2(c->gameObject()->layer());
+  int flags = btCollisionObject::CF_STATIC_OBJECT;
+  if (rb) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (c->isTrigger_) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  o.setCollisionFlags(flags);
+  o.setWorldTransform(rb ? ObjectPoseOf(rb, rb->body_->getWorldTransform()) * bt::FromMatrix(c->localToBody_) : world);
+  o.setInterpolationWorldTransform(o.getWorldTransform());
+  c->seenVersion_ = t.version();
+  if (rb) {
+    rb->triggers_.push_back(c);
+    o.forceActivationState(DISABLE_DEACTIVATION);
+  }
+  world_->addCollisionObject(&o);
+  Settle(o);
+  standalone_.push_back(c);
+}
+
+void PhysicsWorld::RebuildShape(Rigidbody* rb) {
+  if (rb->world_ != this || !rb->body_) return;
+  btRigidBody& b = *rb->body_;
+  if (rb->inWorld_) {
+    world_->removeRigidBody(&b);
+    rb->inWorld_ = false;
+  }
+  btCollisionShape* shape = rb->empty_.get();
+  Retire(std::move(rb->compound_));
+  // The object's pose stays; the Bullet frame moves with the new offset.
+  const btTransform objectPose = ObjectPoseOf(rb, b.getWorldTransform());
+  const btTransform objectPrev = ObjectPoseOf(rb, b.getInterpolationWorldTransform());
+  const bool hadOffset = rb->hasOffset_;
+  const glm::vec3 oldPos = rb->offsetPos_;
+  const glm::quat oldRot = rb->offsetRot_;
+  rb->hasOffset_ = false;
+  if (rb->solids_.size() == 1) {
+    Collider* c = rb->solids_[0];
+    shape = c->shape_.get();
+    c->childIndex_ = 0;
+    if (c->localToBody_ != glm::mat4(1.f)) {
+      btTransform local = bt::FromMatrix(c->localToBody_);
+      rb->hasOffset_ = true;
+      rb->offsetPos_ = bt::G(local.getOrigin());
+      rb->offsetRot_ = bt::G(local.getRotation());
+    }
+  } else if (!rb->solids_.empty()) {
+    // No dynamic tree: queries on it would allocate, and bodies have few parts.
+    auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(rb->solids_.size()));
+    for (size_t i = 0; i < rb->solids_.size(); ++i) {
+      Collider* c = rb->solids_[i];
+      btTransform local;
+      local.setFromOpenGLMatrix(&c->localToBody_[0][0]);
+      compound->addChildShape(local, c->shape_.get());
+      c->childIndex_ = static_cast<int>(i);
+    }
+    shape = compound.get();
+    rb->compound_ = std::move(compound);
+  }
+  b.setCollisionShape(shape);
+  b.setWorldTransform(BodyPoseFor(rb, objectPose));
+  b.setInterpolationWorldTransform(BodyPoseFor(rb, objectPrev));
+  // Joints hold frames in the old Bullet frame: make them again.
+  if (rb->hasOffset_ != hadOffset || rb->offsetPos_ != oldPos || rb->offsetRot_ != oldRot)
+    for (Joint* j : rb->joints_) MarkDirty(j);
+  btVector3 inertia(0, 0, 0);
+  if (rb->isKinematic_) {
+    b.setMassProps(0.f, inertia);
+  } else {
+    if (HasShape(&b)) shape->calculateLocalInertia(rb->mass_, inertia);
+    else inertia.setValue(0.1f * rb->mass_, 0.1f * rb->mass_, 0.1f * rb->mass_);
+    b.setMassProps(rb->mass_, inertia);
+  }
+  b.updateInertiaTensor();
+  world_->addRigidBody(&b);
+  if (!rb->useGravity_) b.setGravity(btVector3(0, 0, 0));
+  rb->inWorld_ = true;
+  b.activate(true);
+  world_->updateSingleAabb(&b);
+}
+
+void PhysicsWorld::DropJoint(Joint* j) {
+  if (j->constraint_) {
+    world_->removeConstraint(j->constraint_.get());
+    j->constraint_.reset();
+  }
+  if (j->builtA_) std::erase(j->builtA_->joints_, j);
+  if (j->builtB_) std::erase(j->builtB_->joints_, j);
+  j->builtA_ = j->builtB_ = nullptr;
+}
+
+void PhysicsWorld::BuildJoint(Joint* j) {
+  DropJoint(j);
+  if (!j->isActiveAndEnabled()) return;
+  Rigidbody* a = j->body();
+  Rigidbody* b = j->connectedBody();
+  if (!a || a->world_ != this || !a->body_) {
+    Log::Warning(Str(j->TypeName(), " on '", j->name(), "' has no rigid body of its own; it does nothing"));
+    return;
+  }
+  if (b == a) {
+    Log::Error(Str(j->TypeName(), " on '", j->name(), "' is connected to its own body; it does nothing"));
+    return;
+  }
+  if (j->connectedBody_.RawObject() && (!b || b->world_ != this || !b->body_)) return;  // waits for its partner
+  // Frame with X along the axis, at the anchor.
+  Transform& t = *j->transform();
+  glm::vec3 x = t.TransformDirection(j->axis_);
+  glm::vec3 helper = std::abs(x.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+  glm::vec3 z = glm::normalize(glm::cross(x, helper));
+  glm::vec3 y = glm::cross(z, x);
+  btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+  btTransform world(basis, bt::V(t.TransformPoint(j->anchor_)));
+  btRigidBody& ba = *a->body_;
+  btRigidBody& bb = b ? *b->body_ : btTypedConstraint::getFixedBody();
+  btTransform frameA = ba.getWorldTransform().inverse() * world;
+  btTransform frameB = b ? bb.getWorldTransform().inverse() * world : world;
+  j->constraint_ = j->Build(ba, bb, frameA, frameB);
+  if (!j->constraint_) return;
+  world_->addConstraint(j->constraint_.get(), !j->enableCollision_);
+  j->builtA_ = a;
+  a->joints_.push_back(j);
+  if (b) {
+    j->builtB_ = b;
+    b->joints_.push_back(j);
+  }
+}
+
+// ---------------------------------------------------------------- step
+
+void PhysicsWorld::OnFixedStep(float fixedDeltaTime) { Step(fixedDeltaTime); }
+
+void PhysicsWorld::Step(float dt) {
+  if (!(dt > 0.f)) return;
+  Flush();
+  SyncToBullet(dt);
+  world_->stepSimulation(dt, 0, dt);
+  WriteBack();
+  CollectContacts();
+  DispatchContacts();
+}
+
+void PhysicsWorld::SyncToBullet(float dt) {
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->inWorld_) continue;
+    btRigidBody& b = *rb->body_;
+    Transform& t = *rb->transform();
+    const bool moved = t.version() != rb->seenVersion_;
+    if (rb->isKinematic_) {
+      if (!moved && !rb->hasMove_ && !rb->hasMoveRot_) {
+        // Bullet never puts kinematic bodies to sleep; resting ones cost a
+        // bounds update every step, so we do, as it does for dynamic ones.
+        rb->restTime_ += dt;
+        if (rb->restTime_ > kKinematicSleepSeconds && b.getActivationState() == ACTIVE_TAG)
+          b.setActivationState(ISLAND_SLEEPING);
+        continue;
+      }
+      rb->restTime_ = 0.f;
+      btTransform target = moved ? PoseOf(t) : ObjectPoseOf(rb, b.getWorldTransform());
+      if (rb->hasMove_) target.setOrigin(bt::V(rb->movePos_));
+      if (rb->hasMoveRot_) target.setRotation(bt::Q(rb->moveRot_));
+      // A MovePosition target is reached over the step, so Bullet gives the
+      // body the velocity from its last pose; a transform set by code is a
+      // teleport.
+      b.setWorldTransform(BodyPoseFor(rb, target));
+      if (moved) b.setInterpolationWorldTransform(b.getWorldTransform());
+      b.activate(true);
+      world_->updateSingleAabb(&b);
+    } else if (moved || rb->hasMove_ || rb->hasMoveRot_) {
+      btTransform target = moved ? PoseOf(t) : ObjectPoseOf(rb, b.getWorldTransform());
+      if (rb->hasMove_) target.setOrigin(bt::V(rb->movePos_));
+      if (rb->hasMoveRot_) target.setRotation(bt::Q(rb->moveRot_));
+      b.setWorldTransform(BodyPoseFor(rb, target));
+      b.setInterpolationWorldTransform(b.getWorldTransform());
+      b.activate(true);
+      world_->updateSingleAabb(&b);
+    }
+    rb->seenVersion_ = t.version();
+  }
+  for (Collider* c : standalone_) {
+    if (c->body_) continue;  // followers are placed after the step
+    Transform& t = *c->transform();
+    if (t.version() == c->seenVersion_) continue;
+    c->seenVersion_ = t.version();
+    btTransform world(bt::Q(t.rotation()), bt::V(t.TransformPoint(c->center_)));
+    c->object_->setWorldTransform(world);
+    c->object_->setInterpolationWorldTransform(world);
+    world_->updateSingleAabb(c->object_.get());
+  }
+}
+
+void PhysicsWorld::WriteBack() {
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->inWorld_) continue;
+    btRigidBody& b = *rb->body_;
+    const bool moverDone = rb->hasMove_ || rb->hasMoveRot_;
+    rb->hasMove_ = rb->hasMoveRot_ = false;
+    if (rb->isKinematic_ ? !moverDone : !b.isActive()) continue;
+    const btTransform w = ObjectPoseOf(rb, b.getWorldTransform());
+    Transform& t = *rb->transform();
+    t.SetPositionAndRotation(bt::G(w.getOrigin()), bt::G(w.getRotation()));
+    rb->seenVersion_ = t.version();
+  }
+  for (Collider* c : standalone_) {
+    Rigidbody* rb = c->body_;
+    if (!rb || !rb->inWorld_ || !rb->body_->isActive()) continue;
+    c->object_->setWorldTransform(ObjectPoseOf(rb, rb->body_->getWorldTransform()) * bt::FromMatrix(c->localToBody_));
+    world_->updateSingleAabb(c->object_.get());
+  }
+}
+
+Collider* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const {
+  if (o->getUserIndex() == bt::kColliderObject) return static_cast<Collider*>(o->getUserPointer());
+  if (o->getUserIndex() != bt::kBodyObject) return nullptr;
+  auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
+  if (rb->solids_.empty()) return nullptr;
+  if (!rb->compound_) return rb->solids_[0];
+  if (childIndex < 0 || static_cast<size_t>(childIndex) >= rb->solids_.size()) return nullptr;
+  return rb->solids_[static_cast<size_t>(childIndex)];
+}
+
+void PhysicsWorld::CollectContacts() {
+  touches_.clear();
+  btDispatcher& d = *world_->getDispatcher();
+  const int n = d.getNumManifolds();
+  const float offset = settings_.contactOffset;
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = d.getManifoldByIndexInternal(i);
+    const int points = m->getNumContacts();
+    if (points == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    for (int k = 0; k < points; ++k) {
+      const btManifoldPoint& p = m->getContactPoint(k);
+      if (p.getDistance() > offset) continue;
+      Collider* c0 = ColliderOf(o0, p.m_index0);
+      Collider* c1 = ColliderOf(o1, p.m_index1);
+      if (!c0 || !c1 || c0 == c1) continue;
+      // Bullet's normal points from body 1 towards body 0.
+      if (c0 < c1)
+        touches_.push_back({c0, c1, p.getPositionWorldOnA(), p.getPositionWorldOnB(), p.m_normalWorldOnB, p.getDistance()});
+      else
+        touches_.push_back({c1, c0, p.getPositionWorldOnB(), p.getPositionWorldOnA(), -p.m_normalWorldOnB, p.getDistance()});
+    }
+  }
+  std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
+    return x.a != y.a ? x.a < y.a : x.b < y.b;
+  });
+  prevPairs_.swap(pairs_);
+  pairs_.clear();
+  for (uint32_t i = 0; i < touches_.size();) {
+    uint32_t j = i;
+    while (j < touches_.size() && touches_[j].a == touches_[i].a && touches_[j].b == touches_[i].b) ++j;
+    Pair p{touches_[i].a, touches_[i].b, touches_[i].a->isTrigger_ || touches_[i].b->isTrigger_, i, j - i};
+    pairs_.push_back(p);
+    i = j;
+  }
+  // Touches are sorted by (a, b); a pair's trigger flag follows from them.
+  std::sort(pairs_.begin(), pairs_.end());
+}
+
+void PhysicsWorld::PurgePairs(Collider* c) {
+  auto gone = [c](const Pair& p) { return p.a == c || p.b == c; };
+  std::erase_if(pairs_, gone);
+  std::erase_if(prevPairs_, gone);
+}
+
+void PhysicsWorld::DispatchContacts() {
+  events_.clear();
+  contacts_.clear();
+  auto velocityOf = [](const Collider* c) {
+    Rigidbody* rb = c->attachedRigidbody();
+    return rb && rb->body_ ? bt::G(rb->body_->getLinearVelocity()) : glm::vec3(0.f);
+  };
+  auto addEvent = [&](Event::Kind kind, const Pair& p, bool withContacts) {
+    Event e{kind, p.trigger, Ref<Collider>(p.a), Ref<Collider>(p.b), static_cast<uint32_t>(contacts_.size()), 0,
+            velocityOf(p.a), velocityOf(p.b)};
+    if (withContacts && !p.trigger) {
+      e.count = p.count;
+      for (uint32_t i = 0; i < p.count; ++i) {
+        const Touch& t = touches_[p.first + i];
+        contacts_.push_back({bt::G(t.onB), bt::G(t.normalOnA), t.separation, p.a, p.b});
+      }
+      for (uint32_t i = 0; i < p.count; ++i) {
+        const Touch& t = touches_[p.first + i];
+        contacts_.push_back({bt::G(t.onA), -bt::G(t.normalOnA), t.separation, p.b, p.a});
+      }
+    }
+    events_.push_back(e);
+  };
+  // Both lists are sorted: walk them together.
+  size_t i = 0, j = 0;
+  while (i < pairs_.size() || j < prevPairs_.size()) {
+    if (j >= prevPairs_.size() || (i < pairs_.size() && pairs_[i] < prevPairs_[j])) {
+      addEvent(Event::Enter, pairs_[i++], true);
+    } else if (i >= pairs_.size() || prevPairs_[j] < pairs_[i]) {
+      addEvent(Event::Exit, prevPairs_[j++], false);
+    } else {
+      addEvent(Event::Stay, pairs_[i++], true);
+      ++j;
+    }
+  }
+
+  // Callbacks may enable, disable or destroy anything: each side is looked
+  // up through its handle right before it is called.
+  auto deliver = [](GameObject* g, const Event& e, Collider& other, const Collision* col) {
+    if (!g || !g->activeInHierarchy()) return;
+    const auto& comps = g->components();
+    for (size_t k = 0; k < comps.size(); ++k) {
+      Component* c = comps[k].get();
+      if (c->Killed() || !g->activeInHierarchy()) continue;
+      if (e.trigger) {
+        if (e.kind == Event::Enter) c->OnTriggerEnter(other);
+        else if (e.kind == Event::Stay) c->OnTriggerStay(other);
+        else c->OnTriggerExit(other);
+      } else {
+        if (e.kind == Event::Enter) c->OnCollisionEnter(*col);
+        else if (e.kind == Event::Stay) c->OnCollisionStay(*col);
+        else c->OnCollisionExit(*col);
+      }
+    }
+  };
+  for (size_t k = 0; k < events_.size(); ++k) {
+    const Event& e = events_[k];
+    for (int side = 0; side < 2; ++side) {
+      Collider* self = side == 0 ? e.a.get() : e.b.get();
+      Collider* other = side == 0 ? e.b.get() : e.a.get();
+      if (!self || !other) break;
+      Collision col;
+      col.collider = other;
+      col.rigidbody = other->attachedRigidbody();
+      col.gameObject = other->gameObject();
+      col.transform = other->transform();
+      col.relativeVelocity = side == 0 ? e.velB - e.velA : e.velA - e.velB;
+      if (e.count) col.contacts = std::span<const ContactPoint>(contacts_.data() + e.first + side * e.count, e.count);
+      GameObject* g = self->gameObject();
+      deliver(g, e, *other, &col);
+      Rigidbody* rb = self->attachedRigidbody();
+      if (rb && rb->gameObject() != g && (side == 0 ? e.a.get() : e.b.get()))
+        deliver(rb->gameObject(), e, *other, &col);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- settings
+
+glm::vec3 PhysicsWorld::gravity() const { return bt::G(world_->getGravity()); }
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) {
+  if (!bt::Finite(g)) {
+    Log::Error("Physics: gravity is not finite; ignored");
+    return;
+  }
+  world_->setGravity(bt::V(g));
+  for (Rigidbody* rb : bodies_) {
+    if (!rb->inWorld_ || rb->isKinematic_ || !rb->useGravity_) continue;
+    rb->body_->setGravity(bt::V(g));
+    rb->body_->activate(true);
+  }
+}
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a >= layers::kCount || b < 0 || b >= layers::kCount) {
+    Log::Error(Str("Physics.IgnoreLayerCollision: layers ", a, " and ", b, " must be 0..31"));
+    return;
+  }
+  auto set = [&](int row, int col) {
+    if (ignore) matrix_[static_cast<size_t>(row)] &= ~(1 << col);
+    else matrix_[static_cast<size_t>(row)] |= 1 << col;
+  };
+  set(a, b);
+  set(b, a);
+  refilterAll_ = true;
+  anyDirty_ = true;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const {
+  if (a < 0 || a >= layers::kCount || b < 0 || b >= layers::kCount) return false;
+  return (matrix_[static_cast<size_t>(a)] & (1 << b)) == 0;
+}
+
+// ---------------------------------------------------------------- queries
+
+bool PhysicsWorld::Admits(const Collider* c, int layerMask, QueryTriggerInteraction triggers) const {
+  if (!LayerMask::Contains(layerMask, c->gameObject()->layer())) return false;
+  if (c->isTrigger_) {
+    bool hit = triggers == QueryTriggerInteraction::Collide ||
+               (triggers == QueryTriggerInteraction::UseGlobal && queriesHitTriggers);
+    if (!hit) return false;
+  }
+  return true;
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                           int layerMask, QueryTriggerInteraction triggers) {
+  hit = RaycastHit{};
+  float len = glm::length(direction);
+  if (!bt::Finite(origin) || !std::isfinite(len) || len < 1e-9f || std::isnan(maxDistance) || maxDistance <= 0.f)
+    return false;
+  Flush();
+  glm::vec3 dir = direction / len;
+  // An unbounded ray ends where it leaves everything in the world; a
+  // shorter segment keeps the hit fraction precise.
+  btVector3 mn, mx;
+  impl_->broadphase.getBroadphaseAabb(mn, mx);
+  glm::vec3 lo = bt::G(mn), hi = bt::G(mx);
+  glm::vec3 far = glm::max(glm::abs(lo - origin), glm::abs(hi - origin));
+  float reach = glm::length(far) + 1.f;
+  float length = std::min(maxDistance, reach);
+  if (!std::isfinite(length)) return false;
+  glm::vec3 to = origin + dir * length;
+  Impl::Ray cb;
+  cb.world = this;
+  cb.mask = layerMask;
+  cb.triggers = triggers;
+  world_->rayTest(bt::V(origin), bt::V(to), cb);
+  if (!cb.hit) return false;
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.point = origin + dir * hit.distance;
+  glm::vec3 n = bt::G(cb.normal);
+  float nl = glm::length(n);
+  hit.normal = nl > 1e-9f ? n / nl : -dir;
+  hit.colliderRef = cb.hit;
+  return true;
+}
+
+int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, int layerMask, std::vector<Collider*>& out,
+                                QueryTriggerInteraction triggers) {
+  out.clear();
+  if (!bt::Finite(center) || !std::isfinite(radius) || radius < 0.f) return 0;
+  Flush();
+  Impl::Overlap walk;
+  walk.world = this;
+  walk.center = center;
+  walk.radius = radius;
+  walk.mask = layerMask;
+  walk.triggers = triggers;
+  walk.out = &out;
+  btDbvtVolume box = btDbvtVolume::FromMM(bt::V(center - glm::vec3(radius)), bt::V(center + glm::vec3(radius)));
+  for (btDbvt& set : impl_->broadphase.m_sets)
+    if (set.m_root) set.collideTVNoStackAlloc(set.m_root, box, impl_->overlapStack, walk);
+  return static_cast<int>(out.size());
+}
+
+glm::vec3 PhysicsWorld::ClosestPoint(const glm::vec3& position, const Collider& collider) {
+  Flush();
+  return ClosestPointRaw(position, collider);
+}
+
+glm::vec3 PhysicsWorld::ClosestPointRaw(const glm::vec3& position, const Collider& c) const {
+  const btCollisionShape* shape = c.shape_.get();
+  if (!shape || c.world_ != this) return position;
+  btTransform pose;
+  if (c.object_) {
+    pose = c.object_->getWorldTransform();
+  } else if (c.body_ && c.body_->body_) {
+    // A compound's child sits at its local pose; a lone collider is the body frame.
+    pose = c.body_->body_->getWorldTransform();
+    if (c.body_->compound_) pose = pose * bt::FromMatrix(c.localToBody_);
+  } else {
+    return position;
+  }
+  btVector3 q = pose.invXform(bt::V(position));
+  btVector3 r = q;
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+      r.setValue(std::clamp(q.x(), -h.x(), h.x()), std::clamp(q.y(), -h.y(), h.y()), std::clamp(q.z(), -h.z(), h.z()));
+      break;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      float rad = static_cast<const btSphereShape*>(shape)->getRadius();
+      float l = q.length();
+      if (l > rad) r = q * (rad / l);
+      break;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* cap = static_cast<const btCapsuleShape*>(shape);
+      int up = cap->getUpAxis();
+      float hh = cap->getHalfHeight();
+      btVector3 axisPoint(0, 0, 0);
+      axisPoint[up] = std::clamp(q[up], -hh, hh);
+      btVector3 d = q - axisPoint;
+      float l = d.length();
+      float rad = cap->getRadius();
+      if (l > rad) r = axisPoint + d * (rad / l);
+      break;
+    }
+    default: {
+      if (!shape->isConvex()) return position;
+      btGjkEpaSolver2::sResults res;
+      btScalar dist =
+          btGjkEpaSolver2::SignedDistance(bt::V(position), 0.f, static_cast<const btConvexShape*>(shape), pose, res);
+      if (dist <= 0.f || res.status != btGjkEpaSolver2::sResults::Separated) return position;
+      return bt::G(res.witnesses[0]);
+    }
+  }
+  return bt::G(pose(r));
+}
+
+// ---------------------------------------------------------------- RaycastHit
+
+Rigidbody* RaycastHit::rigidbody() const {
+  Collider* c = collider();
+  return c ? c->attachedRigidbody() : nullptr;
+}
+
+Transform* RaycastHit::transform() const {
+  Collider* c = collider();
+  if (!c) return nullptr;
+  if (Rigidbody* rb = c->attachedRigidbody()) return rb->transform();
+  return c->transform();
+}
+
+GameObject* RaycastHit::gameObject() const {
+  Collider* c = collider();
+  return c ? c->gameObject() : nullptr;
+}
+
+// ---------------------------------------------------------------- front
+
+namespace {
+PhysicsWorld* FrontWorld() {
+  PhysicsWorld* w = PhysicsWorld::Current();
+  if (!w) Log::Error("Physics: no physics world; the query finds nothing");
+  return w;
+}
+}  // namespace
+
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, QueryTriggerInteraction triggers) {
+  PhysicsWorld* w = FrontWorld();
+  if (!w) {
+    hit = RaycastHit{};
+    return false;
+  }
+  return w->Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, int layerMask,
+                      QueryTriggerInteraction triggers) {
+  RaycastHit hit;
+  return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+int Physics::OverlapSphere(const glm::vec3& center, float radius, int layerMask, std::vector<Collider*>& out,
+                           QueryTriggerInteraction triggers) {
+  PhysicsWorld* w = FrontWorld();
+  if (!w) {
+    out.clear();
+    return 0;
+  }
+  return w->OverlapSphere(center, radius, layerMask, out, triggers);
+}
+
+glm::vec3 Physics::ClosestPoint(const glm::vec3& position, const Collider& collider) {
+  PhysicsWorld* w = FrontWorld();
+  return w ? w->ClosestPoint(position, collider) : position;
+}
+
+glm::vec3 Physics::gravity() {
+  PhysicsWorld* w = FrontWorld();
+  return w ? w->gravity() : glm::vec3(0.f);
+}
+
+void Physics::SetGravity(const glm::vec3& g) {
+  if (PhysicsWorld* w = FrontWorld()) w->SetGravity(g);
+}
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (PhysicsWorld* w = FrontWorld()) w->IgnoreLayerCollision(a, b, ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int a, int b) {
+  PhysicsWorld* w = FrontWorld();
+  return w && w->GetIgnoreLayerCollision(a, b);
+}
+
+}  // namespace eng

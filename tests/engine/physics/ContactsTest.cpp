@@ -1,0 +1,135 @@
+// Collision and trigger callbacks: who gets them, when, and with which
+// contact points and normals.
+#include "PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+TEST_F(PhysicsTest, FallingBallGetsEnterStayExitWithContactsOnTheGround) {
+  eng::GameObject* ground = Ground();
+  auto* groundLog = ground->AddComponent<Recorder>();
+  eng::GameObject* ball = Ball("Ball", {0, 3, 0});
+  auto* ballLog = ball->AddComponent<Recorder>();
+
+  RunGameSeconds(2.f);
+  ASSERT_EQ(ballLog->Count("CollisionEnter"), 1);
+  EXPECT_GT(ballLog->Count("CollisionStay"), 10);
+  EXPECT_EQ(ballLog->Count("CollisionExit"), 0);
+  const Recorder::Entry* enter = ballLog->First("CollisionEnter");
+  EXPECT_EQ(enter->other, "Ground");
+  ASSERT_FALSE(enter->contacts.empty());
+  const eng::ContactPoint& c = enter->contacts[0];
+  EXPECT_NEAR(c.point.y, 0.f, 0.05f);
+  EXPECT_NEAR(c.normal.y, 1.f, 1e-3f);  // out of the ground, towards the ball
+  EXPECT_EQ(c.thisCollider, ball->GetComponent<eng::Collider>());
+  EXPECT_EQ(c.otherCollider, ground->GetComponent<eng::Collider>());
+  // The ground hears of the same contact from its side.
+  const Recorder::Entry* mirrored = groundLog->First("CollisionEnter");
+  ASSERT_NE(mirrored, nullptr);
+  EXPECT_EQ(mirrored->other, "Ball");
+  EXPECT_NEAR(mirrored->contacts.at(0).normal.y, -1.f, 1e-3f);
+  EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
+
+  ball->transform().SetPosition({0, 5, 0});  // code moves it away
+  RunGameSeconds(0.1f);
+  EXPECT_EQ(ballLog->Count("CollisionExit"), 1);
+  EXPECT_EQ(groundLog->Count("CollisionExit"), 1);
+}
+
+TEST_F(PhysicsTest, TriggerVolumeReportsEnterAndExitAndDoesNotStopTheBody) {
+  Ground();
+  eng::GameObject* volume = Box("EnemyVolume", {0, 3, 0}, {4, 1, 4});
+  volume->tag = "Enemy";
+  volume->GetComponent<eng::BoxCollider>()->SetTrigger(true);
+  auto* volumeLog = volume->AddComponent<Recorder>();
+  eng::GameObject* ball = Ball("Ball", {0, 6, 0});
+  auto* ballLog = ball->AddComponent<Recorder>();
+
+  RunGameSeconds(2.f);
+  EXPECT_EQ(ballLog->Count("TriggerEnter"), 1);
+  EXPECT_EQ(ballLog->Count("TriggerExit"), 1);
+  EXPECT_EQ(volumeLog->Count("TriggerEnter"), 1);
+  EXPECT_EQ(volumeLog->First("TriggerEnter")->other, "Ball");
+  EXPECT_EQ(ballLog->First("TriggerEnter")->other, "EnemyVolume");
+  EXPECT_EQ(volumeLog->Count("CollisionEnter"), 0);
+  EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);  // fell through onto the ground
+  EXPECT_EQ(ballLog->Count("CollisionEnter"), 1);
+}
+
+TEST_F(PhysicsTest, BulletMadeTriggerMidFlightPassesThroughAndReportsTriggers) {
+  eng::GameObject* wall = Box("Wall", {0, 0, 10}, {6, 6, 1}, eng::layers::Brick);
+  auto* wallLog = wall->AddComponent<Recorder>();
+  eng::GameObject* monster = Box("MonsterVolume", {0, 0, 20}, {3, 3, 3});
+  monster->GetComponent<eng::Collider>()->SetTrigger(true);
+  eng::GameObject* bullet = Ball("Bullet", {0, 0, 0}, 0.2f, eng::layers::Bullet);
+  auto* rb = bullet->GetComponent<eng::Rigidbody>();
+  rb->SetUseGravity(false);
+  rb->AddForce({0, 0, 40}, eng::ForceMode::VelocityChange);
+  auto* bulletLog = bullet->AddComponent<Recorder>();
+
+  RunGameSeconds(0.1f);
+  bullet->GetComponent<eng::Collider>()->SetTrigger(true);
+  RunGameSeconds(0.6f);
+
+  EXPECT_GT(bullet->transform().position().z, 20.f);
+  EXPECT_EQ(bulletLog->Count("CollisionEnter"), 0);
+  EXPECT_EQ(wallLog->Count("CollisionEnter"), 0);
+  EXPECT_EQ(bulletLog->Count("TriggerEnter"), 2);
+  EXPECT_EQ(bulletLog->log.at(0).other, "Wall");
+  EXPECT_EQ(wallLog->Count("TriggerEnter"), 1);
+  EXPECT_NEAR(rb->velocity().z, 40.f, 0.01f);  // made a trigger, it keeps its speed
+}
+
+TEST_F(PhysicsTest, KinematicBodyInAStaticTriggerReportsButKinematicPairsDoNotCollide) {
+  eng::GameObject* volume = Box("Zone", {0, 0, 0}, {4, 4, 4});
+  volume->GetComponent<eng::Collider>()->SetTrigger(true);
+  eng::GameObject* wall = Box("Wall", {0, 5, 0}, {4, 1, 4});
+  eng::GameObject* brick = Box("Brick", {6, 0, 0}, {1, 1, 1});
+  brick->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+  auto* brickLog = brick->AddComponent<Recorder>();
+  eng::GameObject* other = Box("OtherBrick", {6, 0.9f, 0}, {1, 1, 1});
+  other->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+  (void)wall;
+
+  RunGameSeconds(0.1f);
+  EXPECT_TRUE(brickLog->log.empty());
+  brick->transform().SetPosition({0, 0, 0});
+  RunGameSeconds(0.1f);
+  EXPECT_EQ(brickLog->Count("TriggerEnter"), 1);
+  EXPECT_EQ(brickLog->Count("CollisionEnter"), 0);
+}
+
+// Removes the other object inside its own callback, as pooled bullets do.
+class DestroyOther : public eng::Component {
+  ENG_COMPONENT(DestroyOther)
+ public:
+  int calls = 0;
+  void OnCollisionEnter(const eng::Collision& c) override {
+    ++calls;
+    eng::DestroyImmediate(c.gameObject);
+  }
+};
+
+TEST_F(PhysicsTest, CallbacksMayDestroyEitherObject) {
+  eng::GameObject* ground = Ground();
+  auto* killer = ground->AddComponent<DestroyOther>();
+  for (int i = 0; i < 3; ++i) Ball("Ball" + std::to_string(i), {static_cast<float>(i) * 2.f, 1.f, 0})->AddComponent<Recorder>();
+  RunGameSeconds(1.f);
+  EXPECT_EQ(killer->calls, 3);
+  EXPECT_EQ(world.bodyCount(), 0);
+  EXPECT_EQ(world.colliderCount(), 1);
+}
+
+TEST_F(PhysicsTest, IgnoredLayerPairsPassThroughEachOther) {
+  Ground();
+  eng::Physics::IgnoreLayerCollision(eng::layers::Ground, eng::layers::Radgoll);
+  EXPECT_TRUE(eng::Physics::GetIgnoreLayerCollision(eng::layers::Radgoll, eng::layers::Ground));
+  eng::GameObject* limb = Ball("Limb", {0, 1, 0}, 0.5f, eng::layers::Radgoll);
+  eng::GameObject* ball = Ball("Ball", {3, 1, 0});
+  RunGameSeconds(1.f);
+  EXPECT_LT(limb->transform().position().y, -1.f);
+  EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
+}
+
+}  // namespace
+}  // namespace physics_test

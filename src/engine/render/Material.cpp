@@ -95,6 +95,31 @@ const Texture& PropertySet::GetTexture(int id) const {
   return p && p->kind == Kind::Texture ? p->texture : kNoTexture;
 }
 
+glm::vec4 PropertySet::Placement(std::string_view texture) const {
+  const Property* p = Find(PropertyToID(std::string(texture) + "_ST"));
+  return p && p->kind == Kind::Vector ? p->value : glm::vec4(1, 1, 0, 0);
+}
+
+void PropertySet::SetTextureOffset(std::string_view texture, glm::vec2 offset) {
+  const glm::vec4 st = Placement(texture);
+  SetVector(PropertyToID(std::string(texture) + "_ST"), glm::vec4(st.x, st.y, offset.x, offset.y));
+}
+
+void PropertySet::SetTextureScale(std::string_view texture, glm::vec2 scale) {
+  const glm::vec4 st = Placement(texture);
+  SetVector(PropertyToID(std::string(texture) + "_ST"), glm::vec4(scale.x, scale.y, st.z, st.w));
+}
+
+glm::vec2 PropertySet::GetTextureOffset(std::string_view texture) const {
+  const glm::vec4 st = Placement(texture);
+  return {st.z, st.w};
+}
+
+glm::vec2 PropertySet::GetTextureScale(std::string_view texture) const {
+  const glm::vec4 st = Placement(texture);
+  return {st.x, st.y};
+}
+
 void PropertySet::Clear() {
   props_.clear();
   ++version_;

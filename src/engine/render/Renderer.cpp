@@ -158,7 +158,7 @@ struct Renderer::Gpu {
     GLuint id = 0;
     uint64_t version = 0;
     int w = 0, h = 0;
-    bool smooth = true;
+    bool smooth = true, repeat = false;
     uint64_t lastUsed = 0;
   };
   struct Group {
@@ -389,7 +389,7 @@ struct Renderer::Gpu {
       t = &it->second;
     }
     t->lastUsed = frame;
-    if (t->version == img.version() && t->smooth == img.smooth) return t->id;
+    if (t->version == img.version() && t->smooth == img.smooth && t->repeat == img.repeat) return t->id;
     glBindTexture(GL_TEXTURE_2D, t->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (t->w == img.width() && t->h == img.height())
@@ -399,12 +399,14 @@ struct Renderer::Gpu {
     const GLint filter = img.smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint wrap = img.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     t->w = img.width();
     t->h = img.height();
     t->version = img.version();
     t->smooth = img.smooth;
+    t->repeat = img.repeat;
     ++stats->textureUploads;
     return t->id;
   }

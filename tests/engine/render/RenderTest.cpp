@@ -172,6 +172,21 @@ TEST_F(RenderTest, PropertyBlockTextureAndLightingReachTheShader) {
   tex->Fill(gfx::Color(0, 1, 1, 1));
   Render();
   EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {0, 1, 1, 1}));
+  // A scrolled repeating texture: half black, half white, offset by half.
+  auto stripes = std::make_shared<gfx::Image>(2, 1);
+  stripes->Set(0, 0, {0, 0, 0, 255});
+  stripes->Set(1, 0, {255, 255, 255, 255});
+  stripes->smooth = false;
+  stripes->repeat = true;
+  mat->SetMainTexture(stripes);
+  const glm::ivec2 left = PixelOf(*cam, {-0.8f, 0, -0.5f}, kH);  // on the front face, towards its left edge
+  Render();
+  const float before = Px(left.x, left.y).r;
+  mat->SetTextureOffset("_MainTex", {0.5f, 0});
+  EXPECT_EQ(mat->GetTextureOffset("_MainTex"), glm::vec2(0.5f, 0));
+  Render();
+  EXPECT_NEAR(Px(left.x, left.y).r, 1.f - before, 0.05f);
+  mat->SetMainTexture(tex);
 
   // Lit: a face turned to the sun is brighter than one turned away.
   r->SetMaterial(Mat(shaders::Standard, {1, 1, 1, 1}));

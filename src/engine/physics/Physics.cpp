@@ -63,6 +63,7 @@ struct PhysicsWorld::Touch {
   btVector3 onA, onB;   // the deepest points on each surface
   btVector3 normalOnA;  // from b towards a
   float separation;
+  bool asleep;  // neither side is awake
 };
 
 // Colliders in contact during one step; touches [first, first+count).
@@ -70,6 +71,7 @@ struct PhysicsWorld::Pair {
   Collider* a;
   Collider* b;
   bool trigger;
+  bool asleep;  // touching while both sleep: no stay calls, and no exit
   uint32_t first = 0;
   uint32_t count = 0;
   bool operator<(const Pair& o) const {
@@ -165,9 +167,31 @@ struct PhysicsWorld::Impl {
     }
   };
 
+  // Bullet's pair cache starts tiny and doubles as pairs appear. Filling it
+  // once with throw-away pairs grows it up front, so that a level does not
+  // grow it mid-game.
+  struct PairCache final : btHashedOverlappingPairCache {
+    explicit PairCache(int pairs) {
+      std::vector<btBroadphaseProxy> proxies;
+      int k = 2;
+      while (k * (k - 1) / 2 < pairs) ++k;
+      proxies.reserve(static_cast<size_t>(k));
+      for (int i = 0; i < k; ++i) {
+        proxies.emplace_back(btVector3(0, 0, 0), btVector3(0, 0, 0), nullptr, 1, -1);
+        proxies.back().m_uniqueId = i + 1;
+      }
+      for (int i = 0; i < k; ++i)
+        for (int j = i + 1; j < k; ++j) addOverlappingPair(&proxies[static_cast<size_t>(i)], &proxies[static_cast<size_t>(j)]);
+      for (int i = 0; i < k; ++i)
+        for (int j = i + 1; j < k; ++j)
+          removeOverlappingPair(&proxies[static_cast<size_t>(i)], &proxies[static_cast<size_t>(j)], nullptr);
+    }
+  };
+
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  PairCache pairCache;
+  btDbvtBroadphase broadphase{&pairCache};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   Filter filter;
@@ -179,7 +203,7 @@ struct PhysicsWorld::Impl {
     info.m_defaultMaxCollisionAlgorithmPoolSize = std::max(64, s.maxCollisionAlgorithms);
     return info;
   }
-  explicit Impl(const Settings& s) : config(Pools(s)) {}
+  explicit Impl(const Settings& s) : config(Pools(s)), pairCache(std::max(64, s.maxOverlappingPairs)) {}
 };
 
 // ---------------------------------------------------------------- life
@@ -204,7 +228,11 @@ PhysicsWorld::PhysicsWorld(Engine& engine, const Settings& settings)
   impl_->overlapStack.reserve(256);
   bodies_.reserve(1024);
   colliders_.reserve(2048);
-  standalone_.reserve(1024);
+  statics_.reserve(1024);
+  followers_.reserve(256);
+  kinematicSlots_.reserve(2048);
+  dynamicSlots_.reserve(1024);
+  movers_.reserve(256);
   previous_ = g_current;
   g_current = this;
   engine_.AddSystem(this, settings.systemOrder);
@@ -282,7 +310,10 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
     MarkDirty(c);
   }
   if (rb->body_) {
-    if (rb->inWorld_) world_->removeRigidBody(rb->body_.get());
+    if (rb->inWorld_) {
+      LeaveSlots(rb);
+      world_->removeRigidBody(rb->body_.get());
+    }
     std::erase(refilter_, static_cast<btCollisionObject*>(rb->body_.get()));
   }
   // A body enabled again starts from rest.
@@ -298,6 +329,7 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
   rb->world_ = nullptr;
   rb->dirty_ = false;
   rb->hasMove_ = rb->hasMoveRot_ = false;
+  std::erase(movers_, rb);
   std::erase(bodies_, rb);
   std::erase(dirtyBodies_, rb);
   std::erase(dirtyShapes_, rb);
@@ -404,7 +436,8 @@ void PhysicsWorld::Flush() {
     refilter_.clear();
     for (Rigidbody* rb : bodies_)
       if (rb->inWorld_) refilter_.push_back(rb->body_.get());
-    for (Collider* c : standalone_) refilter_.push_back(c->object_.get());
+    for (Collider* c : statics_) refilter_.push_back(c->object_.get());
+    for (Collider* c : followers_) refilter_.push_back(c->object_.get());
   }
   // Re-adding recomputes the pairs under the new layer.
   for (btCollisionObject* o : refilter_) {
@@ -421,9 +454,12 @@ void PhysicsWorld::Flush() {
   }
   dirtyJoints_.clear();
   if (orderDirty_) {
+    // Poses are written parents first, so children end where their bodies are.
     orderDirty_ = false;
-    for (Rigidbody* rb : bodies_) rb->depth_ = Depth(*rb->transform());
-    std::stable_sort(bodies_.begin(), bodies_.end(), [](Rigidbody* x, Rigidbody* y) { return x->depth_ < y->depth_; });
+    for (Slot& s : dynamicSlots_) s.rb->depth_ = Depth(*s.transform);
+    std::stable_sort(dynamicSlots_.begin(), dynamicSlots_.end(),
+                     [](const Slot& x, const Slot& y) { return x.rb->depth_ < y.rb->depth_; });
+    for (size_t i = 0; i < dynamicSlots_.size(); ++i) dynamicSlots_[i].rb->slot_ = static_cast<int>(i);
   }
   retired_.clear();
 }
@@ -463,6 +499,7 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
 
   bool modeChanged = rb->builtKinematic_ != rb->isKinematic_;
   if (modeChanged && rb->inWorld_) {
+    LeaveSlots(rb);
     world_->removeRigidBody(&b);
     rb->inWorld_ = false;
   }
@@ -479,7 +516,6 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
     b.setAngularVelocity(btVector3(0, 0, 0));
     b.clearForces();
     rb->seenVersion_ = t.version();
-    rb->restTime_ = 0.f;
     b.forceActivationState(ACTIVE_TAG);
     b.setDeactivationTime(0);
   } else if (!rb->inWorld_) {
@@ -511,7 +547,8 @@ void PhysicsWorld::Detach(Collider* c) {
     if (c->object_->getBroadphaseHandle()) world_->removeCollisionObject(c->object_.get());
     std::erase(refilter_, c->object_.get());
     c->object_.reset();
-    std::erase(standalone_, c);
+    std::erase(statics_, c);
+    std::erase(followers_, c);
   }
 }
 
@@ -569,13 +606,14 @@ void PhysicsWorld::Attach(Collider* c) {
   }
   world_->addCollisionObject(&o);
   Settle(o);
-  standalone_.push_back(c);
+  (rb ? followers_ : statics_).push_back(c);
 }
 
 void PhysicsWorld::RebuildShape(Rigidbody* rb) {
   if (rb->world_ != this || !rb->body_) return;
   btRigidBody& b = *rb->body_;
   if (rb->inWorld_) {
+    LeaveSlots(rb);
     world_->removeRigidBody(&b);
     rb->inWorld_ = false;
   }
@@ -629,6 +667,42 @@ void PhysicsWorld::RebuildShape(Rigidbody* rb) {
   world_->addRigidBody(&b);
   if (!rb->useGravity_) b.setGravity(btVector3(0, 0, 0));
   rb->inWorld_ = true;
+  EnterSlots(rb);
+  b.activate(true);
+  world_->updateSingleAabb(&b);
+}
+
+void PhysicsWorld::EnterSlots(Rigidbody* rb) {
+  auto& list = rb->isKinematic_ ? kinematicSlots_ : dynamicSlots_;
+  rb->slotKinematic_ = rb->isKinematic_;
+  rb->slot_ = static_cast<int>(list.size());
+  list.push_back({rb->transform(), rb, rb->body_.get(), rb->seenVersion_, 0.f});
+  if (!rb->isKinematic_) orderDirty_ = true;
+}
+
+void PhysicsWorld::LeaveSlots(Rigidbody* rb) {
+  if (rb->slot_ < 0) return;
+  auto& list = rb->slotKinematic_ ? kinematicSlots_ : dynamicSlots_;
+  const size_t i = static_cast<size_t>(rb->slot_);
+  rb->seenVersion_ = list[i].seen;
+  if (i + 1 != list.size()) {
+    list[i] = list.back();
+    list[i].rb->slot_ = static_cast<int>(i);
+    if (!rb->slotKinematic_) orderDirty_ = true;
+  }
+  list.pop_back();
+  rb->slot_ = -1;
+}
+
+PhysicsWorld::Slot* PhysicsWorld::SlotOf(Rigidbody* rb) {
+  if (rb->slot_ < 0) return nullptr;
+  return &(rb->slotKinematic_ ? kinematicSlots_ : dynamicSlots_)[static_cast<size_t>(rb->slot_)];
+}
+
+void PhysicsWorld::Teleport(Slot& s) {
+  btRigidBody& b = *s.body;
+  b.setWorldTransform(BodyPoseFor(s.rb, PoseOf(*s.transform)));
+  b.setInterpolationWorldTransform(b.getWorldTransform());
   b.activate(true);
   world_->updateSingleAabb(&b);
 }
@@ -694,45 +768,52 @@ void PhysicsWorld::Step(float dt) {
   DispatchContacts();
 }
 
+void PhysicsWorld::SyncMoved(Rigidbody* rb) {
+  Slot* s = rb->inWorld_ ? SlotOf(rb) : nullptr;
+  if (!s || s->transform->version() == s->seen) return;
+  s->seen = s->transform->version();
+  s->rest = 0.f;
+  Teleport(*s);
+}
+
 void PhysicsWorld::SyncToBullet(float dt) {
-  for (Rigidbody* rb : bodies_) {
-    if (!rb->inWorld_) continue;
-    btRigidBody& b = *rb->body_;
-    Transform& t = *rb->transform();
-    const bool moved = t.version() != rb->seenVersion_;
-    if (rb->isKinematic_) {
-      if (!moved && !rb->hasMove_ && !rb->hasMoveRot_) {
-        // Bullet never puts kinematic bodies to sleep; resting ones cost a
-        // bounds update every step, so we do, as it does for dynamic ones.
-        rb->restTime_ += dt;
-        if (rb->restTime_ > kKinematicSleepSeconds && b.getActivationState() == ACTIVE_TAG)
-          b.setActivationState(ISLAND_SLEEPING);
-        continue;
-      }
-      rb->restTime_ = 0.f;
-      btTransform target = moved ? PoseOf(t) : ObjectPoseOf(rb, b.getWorldTransform());
-      if (rb->hasMove_) target.setOrigin(bt::V(rb->movePos_));
-      if (rb->hasMoveRot_) target.setRotation(bt::Q(rb->moveRot_));
-      // A MovePosition target is reached over the step, so Bullet gives the
-      // body the velocity from its last pose; a transform set by code is a
-      // teleport.
-      b.setWorldTransform(BodyPoseFor(rb, target));
-      if (moved) b.setInterpolationWorldTransform(b.getWorldTransform());
-      b.activate(true);
-      world_->updateSingleAabb(&b);
-    } else if (moved || rb->hasMove_ || rb->hasMoveRot_) {
-      btTransform target = moved ? PoseOf(t) : ObjectPoseOf(rb, b.getWorldTransform());
-      if (rb->hasMove_) target.setOrigin(bt::V(rb->movePos_));
-      if (rb->hasMoveRot_) target.setRotation(bt::Q(rb->moveRot_));
-      b.setWorldTransform(BodyPoseFor(rb, target));
-      b.setInterpolationWorldTransform(b.getWorldTransform());
-      b.activate(true);
-      world_->updateSingleAabb(&b);
+  // Transforms set by code are teleports.
+  for (Slot& s : kinematicSlots_) {
+    const uint64_t v = s.transform->version();
+    if (v != s.seen) {
+      s.seen = v;
+      s.rest = 0.f;
+      Teleport(s);
+    } else if (s.rest <= kKinematicSleepSeconds) {
+      // Bullet never puts kinematic bodies to sleep; resting ones would cost
+      // a bounds update every step, so we do, as it does dynamic ones.
+      s.rest += dt;
+      if (s.rest > kKinematicSleepSeconds && s.body->getActivationState() == ACTIVE_TAG)
+        s.body->setActivationState(ISLAND_SLEEPING);
     }
-    rb->seenVersion_ = t.version();
   }
-  for (Collider* c : standalone_) {
-    if (c->body_) continue;  // followers are placed after the step
+  for (Slot& s : dynamicSlots_) {
+    const uint64_t v = s.transform->version();
+    if (v == s.seen) continue;
+    s.seen = v;
+    Teleport(s);
+  }
+  // MovePosition targets are reached over the step: Bullet gives a kinematic
+  // body the velocity from its last pose, so it pushes what it meets.
+  for (Rigidbody* rb : movers_) {
+    Slot* s = rb->inWorld_ ? SlotOf(rb) : nullptr;
+    if (!s) continue;
+    btRigidBody& b = *s->body;
+    btTransform target = ObjectPoseOf(rb, b.getWorldTransform());
+    if (rb->hasMove_) target.setOrigin(bt::V(rb->movePos_));
+    if (rb->hasMoveRot_) target.setRotation(bt::Q(rb->moveRot_));
+    b.setWorldTransform(BodyPoseFor(rb, target));
+    if (!rb->isKinematic_) b.setInterpolationWorldTransform(b.getWorldTransform());
+    b.activate(true);
+    world_->updateSingleAabb(&b);
+    s->rest = 0.f;
+  }
+  for (Collider* c : statics_) {
     Transform& t = *c->transform();
     if (t.version() == c->seenVersion_) continue;
     c->seenVersion_ = t.version();
@@ -744,18 +825,24 @@ void PhysicsWorld::SyncToBullet(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-  for (Rigidbody* rb : bodies_) {
-    if (!rb->inWorld_) continue;
-    btRigidBody& b = *rb->body_;
-    const bool moverDone = rb->hasMove_ || rb->hasMoveRot_;
+  for (Slot& s : dynamicSlots_) {
+    if (!s.body->isActive()) continue;
+    const btTransform w = ObjectPoseOf(s.rb, s.body->getWorldTransform());
+    Transform& t = *s.rb->transform();
+    t.SetPositionAndRotation(bt::G(w.getOrigin()), bt::G(w.getRotation()));
+    s.seen = t.version();
+  }
+  for (Rigidbody* rb : movers_) {
     rb->hasMove_ = rb->hasMoveRot_ = false;
-    if (rb->isKinematic_ ? !moverDone : !b.isActive()) continue;
-    const btTransform w = ObjectPoseOf(rb, b.getWorldTransform());
+    Slot* s = rb->inWorld_ && rb->isKinematic_ ? SlotOf(rb) : nullptr;
+    if (!s) continue;
+    const btTransform w = ObjectPoseOf(rb, s->body->getWorldTransform());
     Transform& t = *rb->transform();
     t.SetPositionAndRotation(bt::G(w.getOrigin()), bt::G(w.getRotation()));
-    rb->seenVersion_ = t.version();
+    s->seen = t.version();
   }
-  for (Collider* c : standalone_) {
+  movers_.clear();
+  for (Collider* c : followers_) {
     Rigidbody* rb = c->body_;
     if (!rb || !rb->inWorld_ || !rb->body_->isActive()) continue;
     c->object_->setWorldTransform(ObjectPoseOf(rb, rb->body_->getWorldTransform()) * bt::FromMatrix(c->localToBody_));
@@ -784,6 +871,9 @@ void PhysicsWorld::CollectContacts() {
     if (points == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
+    const bool asleep = !o0->isActive() && !o1->isActive();
+    // A sleeping pair of single shapes only needs to be known, not measured.
+    const bool once = asleep && !o0->getCollisionShape()->isCompound() && !o1->getCollisionShape()->isCompound();
     for (int k = 0; k < points; ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > offset) continue;
@@ -792,9 +882,12 @@ void PhysicsWorld::CollectContacts() {
       if (!c0 || !c1 || c0 == c1) continue;
       // Bullet's normal points from body 1 towards body 0.
       if (c0 < c1)
-        touches_.push_back({c0, c1, p.getPositionWorldOnA(), p.getPositionWorldOnB(), p.m_normalWorldOnB, p.getDistance()});
+        touches_.push_back(
+            {c0, c1, p.getPositionWorldOnA(), p.getPositionWorldOnB(), p.m_normalWorldOnB, p.getDistance(), asleep});
       else
-        touches_.push_back({c1, c0, p.getPositionWorldOnB(), p.getPositionWorldOnA(), -p.m_normalWorldOnB, p.getDistance()});
+        touches_.push_back(
+            {c1, c0, p.getPositionWorldOnB(), p.getPositionWorldOnA(), -p.m_normalWorldOnB, p.getDistance(), asleep});
+      if (once) break;
     }
   }
   std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
@@ -805,7 +898,8 @@ void PhysicsWorld::CollectContacts() {
   for (uint32_t i = 0; i < touches_.size();) {
     uint32_t j = i;
     while (j < touches_.size() && touches_[j].a == touches_[i].a && touches_[j].b == touches_[i].b) ++j;
-    Pair p{touches_[i].a, touches_[i].b, touches_[i].a->isTrigger_ || touches_[i].b->isTrigger_, i, j - i};
+    Pair p{touches_[i].a, touches_[i].b, touches_[i].a->isTrigger_ || touches_[i].b->isTrigger_, touches_[i].asleep,
+           i, j - i};
     pairs_.push_back(p);
     i = j;
   }
@@ -850,7 +944,8 @@ void PhysicsWorld::DispatchContacts() {
     } else if (i >= pairs_.size() || prevPairs_[j] < pairs_[i]) {
       addEvent(Event::Exit, prevPairs_[j++], false);
     } else {
-      addEvent(Event::Stay, pairs_[i++], true);
+      if (!pairs_[i].asleep) addEvent(Event::Stay, pairs_[i], true);
+      ++i;
       ++j;
     }
   }

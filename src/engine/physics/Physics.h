@@ -51,6 +51,7 @@ class PhysicsWorld final : public System {
     // Bullet's pools, sized so that a level's steady frames allocate nothing.
     int maxPersistentManifolds = 4096;
     int maxCollisionAlgorithms = 4096;
+  int maxOverlappingPairs = 8192;  // broadphase pairs before its cache grows
     int expectedContacts = 4096;  // per step, for the callback buffers
     // Contacts farther apart than this (metres) are not reported.
     float contactOffset = 0.01f;
@@ -102,6 +103,15 @@ class PhysicsWorld final : public System {
   friend class Rigidbody;
   friend class Joint;
   struct Impl;
+  // Per-step data of a body in the world, packed so that the step walks
+  // memory in order instead of visiting every component.
+  struct Slot {
+    const Transform* transform;
+    Rigidbody* rb;
+    btRigidBody* body;
+    uint64_t seen;  // transform version after the last sync
+    float rest;     // kinematic: game seconds without motion
+  };
   struct Touch;
   struct Pair;
   struct Event;
@@ -124,6 +134,10 @@ class PhysicsWorld final : public System {
   void Detach(Collider* c);
   void BuildBody(Rigidbody* rb);
   void RebuildShape(Rigidbody* rb);
+  void EnterSlots(Rigidbody* rb);
+  void LeaveSlots(Rigidbody* rb);
+  Slot* SlotOf(Rigidbody* rb);
+  void Teleport(Slot& s);
   void QueueShape(Rigidbody* rb);
   void Retire(std::unique_ptr<btCollisionShape> shape);
   void Settle(btCollisionObject& o);
@@ -132,6 +146,8 @@ class PhysicsWorld final : public System {
   void BuildJoint(Joint* j);
   void DropJoint(Joint* j);
   void PurgePairs(Collider* c);
+  // A body whose transform was set by code jumps there.
+  void SyncMoved(Rigidbody* rb);
   void SyncToBullet(float dt);
   void WriteBack();
   void CollectContacts();
@@ -147,9 +163,13 @@ class PhysicsWorld final : public System {
   PhysicsWorld* previous_ = nullptr;
   std::array<int, layers::kCount> matrix_{};  // bit b of row a: a and b collide
 
-  std::vector<Rigidbody*> bodies_;        // registered, parents before children
+  std::vector<Rigidbody*> bodies_;        // registered
+  std::vector<Slot> kinematicSlots_;      // bodies in the world by mode;
+  std::vector<Slot> dynamicSlots_;        // dynamic ones parents first
+  std::vector<Rigidbody*> movers_;        // with a MovePosition/MoveRotation pending
   std::vector<Collider*> colliders_;      // registered
-  std::vector<Collider*> standalone_;     // with their own collision object
+  std::vector<Collider*> statics_;        // static colliders (own collision object)
+  std::vector<Collider*> followers_;      // triggers moving with a body (own collision object)
   std::vector<Joint*> joints_;            // registered
   std::vector<Collider*> dirtyColliders_;
   std::vector<Rigidbody*> dirtyBodies_;

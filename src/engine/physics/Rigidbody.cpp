@@ -35,7 +35,10 @@ void Rigidbody::Changed() {
 btRigidBody* Rigidbody::Ready() const {
   if (!world_) return nullptr;
   world_->Flush();
-  return inWorld_ ? body_.get() : nullptr;
+  if (!inWorld_) return nullptr;
+  // Forces and reads see a pose set by code this frame.
+  world_->SyncMoved(const_cast<Rigidbody*>(this));
+  return body_.get();
 }
 
 void Rigidbody::SetMass(float kg) {
@@ -209,15 +212,17 @@ void Rigidbody::MovePosition(const glm::vec3& p) {
     Log::Error(Str("Rigidbody on '", name(), "': MovePosition target is not finite; ignored"));
     return;
   }
+  if (!world_) return;
+  if (!hasMove_ && !hasMoveRot_) world_->movers_.push_back(this);
   movePos_ = p;
   hasMove_ = true;
-  if (world_) world_->MarkDirty(this);
 }
 
 void Rigidbody::MoveRotation(const glm::quat& q) {
+  if (!world_) return;
+  if (!hasMove_ && !hasMoveRot_) world_->movers_.push_back(this);
   moveRot_ = glm::normalize(q);
   hasMoveRot_ = true;
-  if (world_) world_->MarkDirty(this);
 }
 
 void Rigidbody::Sleep() {
@@ -229,7 +234,10 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
-  if (btRigidBody* b = Ready()) b->activate(true);
+  if (btRigidBody* b = Ready()) {
+    b->activate(true);
+    world_->SlotOf(this)->rest = 0.f;
+  }
 }
 
 bool Rigidbody::IsSleeping() const {

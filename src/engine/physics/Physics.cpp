@@ -149,13 +149,14 @@ struct PhysicsWorld::Impl {
     int mask;
     QueryTriggerInteraction triggers;
     Collider* hit = nullptr;
+    Collider* forced = nullptr;  // the collider of the shape being tested, when known
     btVector3 normal;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       return HasShape(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-      Collider* c = world->ColliderOf(r.m_collisionObject, child);
+      Collider* c = forced ? forced : world->ColliderOf(r.m_collisionObject, child);
       if (!c || !world->Admits(c, mask, triggers) || r.m_hitFraction > m_closestHitFraction)
         return m_closestHitFraction;
       m_closestHitFraction = r.m_hitFraction;
@@ -196,6 +197,7 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   Filter filter;
   btNodeStack overlapStack;
+  btNodeStack rayStack;
 
   static btDefaultCollisionConstructionInfo Pools(const Settings& s) {
     btDefaultCollisionConstructionInfo info;
@@ -226,6 +228,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine, const Settings& settings)
   pairScratch_.reserve(contacts);
   events_.reserve(contacts * 2);
   impl_->overlapStack.reserve(256);
+  impl_->rayStack.reserve(256);
   bodies_.reserve(1024);
   colliders_.reserve(2048);
   statics_.reserve(1024);
@@ -1040,6 +1043,145 @@ bool PhysicsWorld::Admits(const Collider* c, int layerMask, QueryTriggerInteract
   return true;
 }
 
+namespace {
+
+// Entry distance of a ray into an AABB, or a value > tMax when it misses.
+inline float EnterAabb(const btVector3& o, const btVector3& inv, const btVector3& mn, const btVector3& mx, float tMax) {
+  float t0 = 0.f, t1 = tMax;
+  for (int a = 0; a < 3; ++a) {
+    float n = (mn[a] - o[a]) * inv[a];
+    float f = (mx[a] - o[a]) * inv[a];
+    if (n > f) std::swap(n, f);
+    // NaN from 0 * inf (ray in the slab's plane) keeps the bounds.
+    if (n > t0) t0 = n;
+    if (f < t1) t1 = f;
+    if (t0 > t1) return tMax + 1.f;
+  }
+  return t0;
+}
+
+}  // namespace
+
+// Walks the broadphase trees front to back, pruning by the closest hit so
+// far; boxes and spheres are hit analytically, other shapes by Bullet.
+struct PhysicsWorld::RayWalk {
+  PhysicsWorld* world;
+  Impl::Ray* cb;
+  btVector3 from, to, dir, inv;
+  float length;     // of the from-to segment
+  float best;       // distance of the closest hit so far
+  btNodeStack* stack;
+
+  // Analytic hit of one shape at `pose`; false when the shape is not a box
+  // or sphere (the caller asks Bullet).
+  bool Analytic(const btCollisionShape* shape, const btTransform& pose, float& t, btVector3& normal) const {
+    const int type = shape->getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return false;
+    btVector3 p = pose.invXform(from);
+    btVector3 d = pose.getBasis().transpose() * dir;
+    t = -1.f;
+    if (type == SPHERE_SHAPE_PROXYTYPE) {
+      float r = static_cast<const btSphereShape*>(shape)->getRadius();
+      float b = p.dot(d), c = p.length2() - r * r;
+      float disc = b * b - c;
+      if (c < 0.f || b > 0.f || disc < 0.f) return true;  // inside, pointing away, or a miss
+      t = -b - std::sqrt(disc);
+      normal = pose.getBasis() * ((p + d * t) / r);
+      return true;
+    }
+    btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    float t0 = -SIMD_INFINITY, t1 = SIMD_INFINITY;
+    int axis = -1;
+    float sign = 0.f;
+    for (int a = 0; a < 3; ++a) {
+      if (std::abs(d[a]) < 1e-12f) {
+        if (p[a] < -h[a] || p[a] > h[a]) return true;
+        continue;
+      }
+      float n = (-h[a] - p[a]) / d[a], f = (h[a] - p[a]) / d[a];
+      float s = -1.f;
+      if (n > f) {
+        std::swap(n, f);
+        s = 1.f;
+      }
+      if (n > t0) {
+        t0 = n;
+        axis = a;
+        sign = s;
+      }
+      t1 = std::min(t1, f);
+      if (t0 > t1) return true;
+    }
+    if (axis < 0 || t0 < 0.f) return true;  // starts inside: not a hit
+    t = t0;
+    btVector3 local(0, 0, 0);
+    local[axis] = sign;
+    normal = pose.getBasis() * local;
+    return true;
+  }
+
+  void Shape(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose, Collider* c) {
+    float t;
+    btVector3 n;
+    if (Analytic(shape, pose, t, n)) {
+      if (t < 0.f || t >= best || !world->Admits(c, cb->mask, cb->triggers)) return;
+      best = t;
+      cb->hit = c;
+      cb->normal = n;
+      cb->m_collisionObject = o;
+      cb->m_closestHitFraction = t / length;
+      return;
+    }
+    if (!world->Admits(c, cb->mask, cb->triggers)) return;
+    // Bullet reports through the callback, which keeps the closest.
+    cb->forced = c;
+    btTransform f(btQuaternion::getIdentity(), from), e(btQuaternion::getIdentity(), to);
+    btCollisionWorld::rayTestSingle(f, e, const_cast<btCollisionObject*>(o), shape, pose, *cb);
+    cb->forced = nullptr;
+    if (cb->hit == c) best = std::min(best, cb->m_closestHitFraction * length);
+  }
+
+  void Object(const btCollisionObject* o) {
+    if (!HasShape(o)) return;
+    if (o->getUserIndex() == bt::kColliderObject) {
+      Shape(o, o->getCollisionShape(), o->getWorldTransform(), static_cast<Collider*>(o->getUserPointer()));
+      return;
+    }
+    auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
+    if (!rb->compound_) {
+      Shape(o, o->getCollisionShape(), o->getWorldTransform(), rb->solids_[0]);
+      return;
+    }
+    auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      Shape(o, compound->getChildShape(i), o->getWorldTransform() * compound->getChildTransform(i),
+            rb->solids_[static_cast<size_t>(i)]);
+  }
+
+  void Tree(const btDbvtNode* root) {
+    if (!root) return;
+    stack->resize(0);
+    stack->push_back(root);
+    while (stack->size() > 0) {
+      const btDbvtNode* n = (*stack)[stack->size() - 1];
+      stack->pop_back();
+      if (EnterAabb(from, inv, n->volume.Mins(), n->volume.Maxs(), best) > best) continue;
+      if (n->isleaf()) {
+        Object(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(n->data)->m_clientObject));
+        continue;
+      }
+      // Nearer child on top, so it is opened first and prunes the other.
+      float e0 = EnterAabb(from, inv, n->childs[0]->volume.Mins(), n->childs[0]->volume.Maxs(), best);
+      float e1 = EnterAabb(from, inv, n->childs[1]->volume.Mins(), n->childs[1]->volume.Maxs(), best);
+      const btDbvtNode* nearNode = e0 <= e1 ? n->childs[0] : n->childs[1];
+      const btDbvtNode* farNode = e0 <= e1 ? n->childs[1] : n->childs[0];
+      float eNear = std::min(e0, e1), eFar = std::max(e0, e1);
+      if (eFar <= best) stack->push_back(farNode);
+      if (eNear <= best) stack->push_back(nearNode);
+    }
+  }
+};
+
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
                            int layerMask, QueryTriggerInteraction triggers) {
   hit = RaycastHit{};
@@ -1048,8 +1190,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     return false;
   Flush();
   glm::vec3 dir = direction / len;
-  // An unbounded ray ends where it leaves everything in the world; a
-  // shorter segment keeps the hit fraction precise.
+  // An unbounded ray ends where it leaves everything in the world.
   btVector3 mn, mx;
   impl_->broadphase.getBroadphaseAabb(mn, mx);
   glm::vec3 lo = bt::G(mn), hi = bt::G(mx);
@@ -1057,14 +1198,24 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   float reach = glm::length(far) + 1.f;
   float length = std::min(maxDistance, reach);
   if (!std::isfinite(length)) return false;
-  glm::vec3 to = origin + dir * length;
   Impl::Ray cb;
   cb.world = this;
   cb.mask = layerMask;
   cb.triggers = triggers;
-  world_->rayTest(bt::V(origin), bt::V(to), cb);
+  RayWalk walk;
+  walk.world = this;
+  walk.cb = &cb;
+  walk.from = bt::V(origin);
+  walk.dir = bt::V(dir);
+  walk.to = bt::V(origin + dir * length);
+  walk.inv = btVector3(dir.x != 0.f ? 1.f / dir.x : SIMD_INFINITY, dir.y != 0.f ? 1.f / dir.y : SIMD_INFINITY,
+                       dir.z != 0.f ? 1.f / dir.z : SIMD_INFINITY);
+  walk.length = length;
+  walk.best = length;
+  walk.stack = &impl_->rayStack;
+  for (btDbvt& set : impl_->broadphase.m_sets) walk.Tree(set.m_root);
   if (!cb.hit) return false;
-  hit.distance = cb.m_closestHitFraction * length;
+  hit.distance = walk.best;
   hit.point = origin + dir * hit.distance;
   glm::vec3 n = bt::G(cb.normal);
   float nl = glm::length(n);

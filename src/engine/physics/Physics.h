@@ -112,6 +112,7 @@ class PhysicsWorld final : public System {
     uint64_t seen;  // transform version after the last sync
     float rest;     // kinematic: game seconds without motion
   };
+  struct RayWalk;
   struct Touch;
   struct Pair;
   struct Event;

@@ -30,6 +30,14 @@ TEST_F(PhysicsTest, FallingBallGetsEnterStayExitWithContactsOnTheGround) {
   EXPECT_NEAR(mirrored->contacts.at(0).normal.y, -1.f, 1e-3f);
   EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
 
+  // Asleep on the ground it stays in contact quietly: no stays, no exit.
+  RunGameSeconds(3.f);
+  ASSERT_TRUE(ball->GetComponent<eng::Rigidbody>()->IsSleeping());
+  const int stays = ballLog->Count("CollisionStay");
+  RunGameSeconds(1.f);
+  EXPECT_EQ(ballLog->Count("CollisionStay"), stays);
+  EXPECT_EQ(ballLog->Count("CollisionExit"), 0);
+
   ball->transform().SetPosition({0, 5, 0});  // code moves it away
   RunGameSeconds(0.1f);
   EXPECT_EQ(ballLog->Count("CollisionExit"), 1);

@@ -42,6 +42,43 @@ TEST_F(PhysicsTest, RayLengthIsUnboundedByDefaultAndHonouredWhenGiven) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, hit));
 }
 
+TEST_F(PhysicsTest, RayFindsEachShapeKindAtItsSurface) {
+  // One shape per lane along +Z, its near surface at z = 9.
+  eng::GameObject* box = Box("TurnedBox", {0, 0, 10}, {1, 1, 1});
+  box->transform().SetRotation(eng::EulerDegrees({0, 45, 0}));  // an edge faces the ray
+  eng::GameObject* sphere = eng::NewObject("Sphere");
+  sphere->transform().SetPosition({3, 0, 10});
+  sphere->AddComponent<eng::SphereCollider>()->SetRadius(1.f);
+  eng::GameObject* capsule = eng::NewObject("Capsule");
+  capsule->transform().SetPosition({6, 0, 10});
+  capsule->AddComponent<eng::CapsuleCollider>()->SetRadius(1.f);
+  eng::GameObject* hull = eng::NewObject("Hull");
+  hull->transform().SetPosition({9, 0, 10});
+  hull->AddComponent<eng::MeshCollider>()->SetMesh(
+      {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}},
+      {0, 1, 2, 1, 3, 2});
+  struct Case {
+    float x;
+    const char* name;
+    float distance, tolerance;
+  };
+  const Case cases[] = {{0, "TurnedBox", 10.f - std::sqrt(0.5f), 1e-3f},
+                        {3, "Sphere", 9.f, 1e-3f},
+                        {6, "Capsule", 9.f, 1e-3f},
+                        {9, "Hull", 9.f, 0.02f}};  // the hull's 1 cm margin
+  for (const Case& k : cases) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({k.x, 0, 0}, {0, 0, 1}, hit)) << k.name;
+    EXPECT_EQ(hit.gameObject()->name, k.name);
+    EXPECT_NEAR(hit.distance, k.distance, k.tolerance) << k.name;
+    EXPECT_LT(hit.normal.z, -0.7f) << k.name;  // facing the ray
+  }
+  // A ray that starts inside a collider does not report it.
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({3, 0, 10}, {0, 0, 1}, hit));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 10}, {0, 0, 1}, hit));
+}
+
 TEST_F(PhysicsTest, RayRejectsDegenerateInput) {
   Box("Wall", {0, 0, 5}, {4, 4, 1});
   RaycastHit hit;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
@@ -495,6 +496,7 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
                               k & kFreezePositionZ ? 0.f : 1.f));
   b.setAngularFactor(btVector3(k & kFreezeRotationX ? 0.f : 1.f, k & kFreezeRotationY ? 0.f : 1.f,
                                k & kFreezeRotationZ ? 0.f : 1.f));
+  ApplyContinuous(rb);
   int flags = b.getFlags();
   b.setFlags(rb->useGravity_ ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
   if (!rb->useGravity_) b.setGravity(btVector3(0, 0, 0));
@@ -667,12 +669,25 @@ void PhysicsWorld::RebuildShape(Rigidbody* rb) {
     b.setMassProps(rb->mass_, inertia);
   }
   b.updateInertiaTensor();
+  ApplyContinuous(rb);
   world_->addRigidBody(&b);
   if (!rb->useGravity_) b.setGravity(btVector3(0, 0, 0));
   rb->inWorld_ = true;
   EnterSlots(rb);
   b.activate(true);
   world_->updateSingleAabb(&b);
+}
+
+void PhysicsWorld::ApplyContinuous(Rigidbody* rb) {
+  btRigidBody& b = *rb->body_;
+  float radius = 0.f;
+  if (rb->continuous_ && HasShape(&b)) {
+    btVector3 centre;
+    b.getCollisionShape()->getBoundingSphere(centre, radius);
+  }
+  // Sweep when a step moves the body more than half its size.
+  b.setCcdMotionThreshold(radius * 0.5f);
+  b.setCcdSweptSphereRadius(radius * 0.5f);
 }
 
 void PhysicsWorld::EnterSlots(Rigidbody* rb) {
@@ -1318,6 +1333,16 @@ GameObject* RaycastHit::gameObject() const {
 }
 
 // ---------------------------------------------------------------- front
+
+void RegisterPhysicsComponents() {
+  ComponentRegistry::Register<Rigidbody>();
+  ComponentRegistry::Register<BoxCollider>();
+  ComponentRegistry::Register<SphereCollider>();
+  ComponentRegistry::Register<CapsuleCollider>();
+  ComponentRegistry::Register<MeshCollider>();
+  ComponentRegistry::Register<CharacterJoint>();
+  ComponentRegistry::Register<HingeJoint>();
+}
 
 namespace {
 PhysicsWorld* FrontWorld() {

@@ -135,6 +135,7 @@ class PhysicsWorld final : public System {
   void Detach(Collider* c);
   void BuildBody(Rigidbody* rb);
   void RebuildShape(Rigidbody* rb);
+  void ApplyContinuous(Rigidbody* rb);
   void EnterSlots(Rigidbody* rb);
   void LeaveSlots(Rigidbody* rb);
   Slot* SlotOf(Rigidbody* rb);
@@ -187,6 +188,10 @@ class PhysicsWorld final : public System {
   std::vector<Event> events_;
   std::vector<ContactPoint> contacts_;
 };
+
+// Makes the physics components known by name to scene loading (call once
+// at start-up).
+void RegisterPhysicsComponents();
 
 // Static front over the current world. Without a world, queries find
 // nothing and log an error.

@@ -21,6 +21,7 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       useGravity_(o.useGravity_),
       isKinematic_(o.isKinematic_),
       constraints_(o.constraints_),
+      continuous_(o.continuous_),
       velocity_(o.velocity_),
       angularVelocity_(o.angularVelocity_) {}
 
@@ -74,6 +75,12 @@ void Rigidbody::SetKinematic(bool on) {
 
 void Rigidbody::SetConstraints(int bits) {
   constraints_ = bits & kFreezeAll;
+  Changed();
+}
+
+void Rigidbody::SetContinuousCollision(bool on) {
+  if (continuous_ == on) return;
+  continuous_ = on;
   Changed();
 }
 
@@ -252,6 +259,7 @@ void Rigidbody::Fields(FieldVisitor& v) {
   v("useGravity", useGravity_);
   v("isKinematic", isKinematic_);
   v("constraints", constraints_);
+  v("continuousCollision", continuous_);
   v("velocity", velocity_);
   v("angularVelocity", angularVelocity_);
 }

@@ -61,6 +61,10 @@ class Rigidbody final : public Component {
   void SetKinematic(bool on);
   int constraints() const { return constraints_; }  // RigidbodyConstraints bits
   void SetConstraints(int bits);
+  // Sweeps fast bodies (bullets, shells) between steps so that they cannot
+  // pass through thin colliders; costs a sweep per step while fast.
+  bool continuousCollision() const { return continuous_; }
+  void SetContinuousCollision(bool on);
 
   // ---- State ----
   glm::vec3 velocity() const;
@@ -113,6 +117,7 @@ class Rigidbody final : public Component {
   bool useGravity_ = true;
   bool isKinematic_ = false;
   int constraints_ = kFreezeNone;
+  bool continuous_ = false;
 
   // Owned by the physics world while registered.
   PhysicsWorld* world_ = nullptr;

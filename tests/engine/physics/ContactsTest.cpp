@@ -44,6 +44,23 @@ TEST_F(PhysicsTest, FallingBallGetsEnterStayExitWithContactsOnTheGround) {
   EXPECT_EQ(groundLog->Count("CollisionExit"), 1);
 }
 
+TEST_F(PhysicsTest, FastBulletHitsAThinWallOnlyWhenSwept) {
+  for (bool swept : {false, true}) {
+    eng::GameObject* wall = Box("Wall", {0, 0, 10}, {4, 4, 0.2f});
+    auto* wallLog = wall->AddComponent<Recorder>();
+    eng::GameObject* bullet = Ball("Bullet", {0, 0, 0}, 0.1f, eng::layers::Bullet);
+    auto* rb = bullet->GetComponent<eng::Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetContinuousCollision(swept);
+    rb->SetVelocity({0, 0, 300});  // 6 m per step
+    RunGameSeconds(0.2f);
+    EXPECT_EQ(wallLog->Count("CollisionEnter"), swept ? 1 : 0) << (swept ? "swept" : "not swept");
+    EXPECT_EQ(bullet->transform().position().z < 10.f, swept);
+    eng::DestroyImmediate(wall);
+    eng::DestroyImmediate(bullet);
+  }
+}
+
 TEST_F(PhysicsTest, TriggerVolumeReportsEnterAndExitAndDoesNotStopTheBody) {
   Ground();
   eng::GameObject* volume = Box("EnemyVolume", {0, 3, 0}, {4, 1, 4});

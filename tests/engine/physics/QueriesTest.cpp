@@ -137,6 +137,29 @@ TEST_F(PhysicsTest, RayOnACompoundBodyNamesTheChildColliderStruck) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));  // between the two
 }
 
+TEST_F(PhysicsTest, DisabledCollidersAndInactiveObjectsAreNotFound) {
+  eng::GameObject* bone = eng::NewObject("Bone");
+  bone->transform().SetPosition({0, 0, 5});
+  bone->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+  auto* own = bone->AddComponent<eng::BoxCollider>();
+  eng::GameObject* piece = eng::NewObject("Piece", &bone->transform());
+  piece->transform().SetLocalPosition({2, 0, 0});
+  piece->AddComponent<eng::SphereCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  own->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_TRUE(Physics::Raycast({2, 0, 0}, {0, 0, 1}, hit));  // the rest of the body stays
+  piece->SetActive(false);
+  EXPECT_FALSE(Physics::Raycast({2, 0, 0}, {0, 0, 1}, hit));
+  own->SetEnabled(true);
+  piece->SetActive(true);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.rigidbody(), bone->GetComponent<eng::Rigidbody>());
+  ASSERT_TRUE(Physics::Raycast({2, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject()->name, "Piece");
+}
+
 TEST_F(PhysicsTest, HitRecordReadsEmptyOnceTheColliderIsDestroyed) {
   eng::GameObject* wall = Box("Wall", {0, 0, 5}, {4, 4, 1});
   RaycastHit hit;

@@ -403,7 +403,8 @@ void PhysicsWorld::Retire(std::unique_ptr<btCollisionShape> shape) {
 // Solid static colliders rest (asleep); static triggers stay awake so that
 // resting bodies inside them keep reporting.
 void PhysicsWorld::Settle(btCollisionObject& o) {
-  if (!o.isStaticObject()) return;
+  // (Bullet also marks kinematic bodies static: they have no mass.)
+  if (o.getUserIndex() != bt::kColliderObject || o.isKinematicObject()) return;
   o.forceActivationState(IsTriggerObject(&o) ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 }
 
@@ -580,7 +581,11 @@ void PhysicsWorld::Attach(Collider* c) {
   // Shape pose: the collider's world pose, moved by the scaled centre.
   btTransform world(bt::Q(t.rotation()), bt::V(t.TransformPoint(c->center_)));
   c->body_ = rb;
-  if (rb) {
+  if (rb && rb == c->GetComponent<Rigidbody>()) {
+    // On the body's own object: only the scaled centre, exactly.
+    c->localToBody_ = glm::mat4(1.f);
+    c->localToBody_[3] = glm::vec4(c->center_ * t.lossyScale(), 1.f);
+  } else if (rb) {
     btTransform body = PoseOf(*rb->transform());
     btTransform local = body.inverse() * world;
     glm::mat4 m;

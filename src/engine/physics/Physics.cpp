@@ -791,6 +791,11 @@ void PhysicsWorld::Step(float dt) {
   DispatchContacts();
 }
 
+void PhysicsWorld::SyncTransforms() {
+  Flush();
+  SyncToBullet(0.f);
+}
+
 void PhysicsWorld::SyncMoved(Rigidbody* rb) {
   Slot* s = rb->inWorld_ ? SlotOf(rb) : nullptr;
   if (!s || s->transform->version() == s->seen) return;
@@ -1386,6 +1391,10 @@ int Physics::OverlapSphere(const glm::vec3& center, float radius, int layerMask,
 glm::vec3 Physics::ClosestPoint(const glm::vec3& position, const Collider& collider) {
   PhysicsWorld* w = FrontWorld();
   return w ? w->ClosestPoint(position, collider) : position;
+}
+
+void Physics::SyncTransforms() {
+  if (PhysicsWorld* w = FrontWorld()) w->SyncTransforms();
 }
 
 glm::vec3 Physics::gravity() {

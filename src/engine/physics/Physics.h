@@ -16,12 +16,18 @@
 // Time scale 0 runs no step; slow motion with a proportionally smaller fixed
 // step follows the same trajectory.
 //
-// Queries (Raycast, OverlapSphere, ClosestPoint) see every change made so
-// far, including layer changes made this frame.
+// Queries (Raycast, OverlapSphere, ClosestPoint) see every component change
+// made so far, including layer changes made this frame. Transforms moved by
+// code reach the world at the next step (or at SyncTransforms); a rigid
+// body's own calls (forces, velocity, position) see its new pose at once.
+// Queries report triggers unless told otherwise (queriesHitTriggers).
 //
 // Collision callbacks need a dynamic (non-kinematic) body on one side;
-// trigger callbacks need a rigid body (kinematic or not) on one side. A
+// trigger callbacks need a rigid body (kinematic or not) on one side.
+// Pairs that rest asleep get no stay calls until one side wakes. A
 // destroyed or disabled collider leaves its pairs without an exit call.
+//
+// Create the world right after the engine and destroy it before.
 #include <array>
 #include <glm/glm.hpp>
 #include <limits>
@@ -51,7 +57,7 @@ class PhysicsWorld final : public System {
     // Bullet's pools, sized so that a level's steady frames allocate nothing.
     int maxPersistentManifolds = 4096;
     int maxCollisionAlgorithms = 4096;
-  int maxOverlappingPairs = 8192;  // broadphase pairs before its cache grows
+    int maxOverlappingPairs = 8192;  // broadphase pairs before its cache grows
     int expectedContacts = 4096;  // per step, for the callback buffers
     // Contacts farther apart than this (metres) are not reported.
     float contactOffset = 0.01f;
@@ -72,6 +78,9 @@ class PhysicsWorld final : public System {
   void OnFixedStep(float fixedDeltaTime) override;
   // One step of `dt` seconds (what OnFixedStep runs).
   void Step(float dt);
+  // Moves bodies and colliders to transforms set by code now, for queries
+  // that must see them before the next step.
+  void SyncTransforms();
 
   // ---- Settings ----
   glm::vec3 gravity() const;
@@ -206,6 +215,7 @@ class Physics {
   static int OverlapSphere(const glm::vec3& center, float radius, int layerMask, std::vector<Collider*>& out,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static glm::vec3 ClosestPoint(const glm::vec3& position, const Collider& collider);
+  static void SyncTransforms();
   static glm::vec3 gravity();
   static void SetGravity(const glm::vec3& g);
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);

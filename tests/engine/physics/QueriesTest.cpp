@@ -116,6 +116,24 @@ TEST_F(PhysicsTest, LayerChangeTakesEffectForTheNextQuery) {
   EXPECT_EQ(hit.gameObject()->name, "Wall");
 }
 
+TEST_F(PhysicsTest, MovedTransformsReachQueriesAtTheNextStepOrOnRequest) {
+  eng::GameObject* bone = Box("Bone", {0, 0, 5}, {1, 1, 1});
+  bone->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+  eng::GameObject* wall = Box("Wall", {0, 0, 8}, {1, 1, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  bone->transform().SetPosition({5, 0, 5});  // animated away
+  wall->transform().SetPosition({0, 0, 12});
+  Physics::SyncTransforms();
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject()->name, "Wall");
+  EXPECT_NEAR(hit.distance, 11.5f, 1e-3f);
+  bone->transform().SetPosition({0, 0, 3});
+  world.Step(0.02f);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject()->name, "Bone");
+}
+
 TEST_F(PhysicsTest, RayOnACompoundBodyNamesTheChildColliderStruck) {
   eng::GameObject* monster = eng::NewObject("Monster");
   monster->AddComponent<eng::Rigidbody>()->SetKinematic(true);

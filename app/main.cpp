@@ -1,1 +1,161 @@
-int main() { return 0; }
+// The shooter executable: windowed, offscreen or headless.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Options.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include <chrono>
+
+#include "engine/data/DataDir.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderApp.h"
+#include "engine/ui/UiSystem.h"
+#include "game/content/Boot.h"
+#include "game/content/Runtime.h"
+#include "game/data/DataLevel.h"
+#include "game/data/PlayerDataManager.h"
+#include "game/flow/GameManager.h"
+
+namespace {
+
+// With --level N: play starts as soon as level N has loaded.
+void StartPlayWhenLoaded(eng::Engine& engine, const app::Options& opt, bool& started) {
+  if (started || opt.level < 1) return;
+  game::GameManager* gm = game::GameManager::Instance();
+  if (gm && gm->CurrentLevelManager() && gm->IsLobbyState) {
+    gm->StartCurrentLevel();
+    started = true;
+  }
+  (void)engine;
+}
+
+int RunHeadless(eng::Engine& engine, const app::Options& opt) {
+  int frames = opt.frames < 0 ? 600 : opt.frames;
+  bool started = false;
+  for (int i = 0; i < frames; ++i) {
+    engine.Frame();
+    StartPlayWhenLoaded(engine, opt, started);
+  }
+  return 0;
+}
+
+eng::PointerPhase PhaseOf(eng::AppEvent::Kind k) {
+  switch (k) {
+    case eng::AppEvent::Kind::PointerDown: return eng::PointerPhase::Down;
+    case eng::AppEvent::Kind::PointerUp: return eng::PointerPhase::Up;
+    default: return eng::PointerPhase::Move;
+  }
+}
+
+// A window a person plays in, or an offscreen surface that renders frames.
+int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app::Options& opt) {
+  const bool offscreen = opt.mode == app::Mode::Offscreen;
+  eng::RenderApp window;
+  if (!window.Open(offscreen ? eng::RenderMode::Offscreen : eng::RenderMode::Windowed, opt.width, opt.height)) {
+    std::fprintf(stderr, "shooter: no OpenGL ES 3.0 context could be created (try --headless)\n");
+    return 1;
+  }
+  window.Attach(engine);
+  window.renderer()->AddOverlay(&runtime.ui().drawList());
+  auto resize = [&](int w, int h) {
+    runtime.ui().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+    eng::Camera::SetScreenSize(w, h);
+  };
+  resize(window.width(), window.height());
+
+  std::vector<eng::AppEvent> events;
+  bool started = false;
+  auto last = std::chrono::steady_clock::now();
+  // Offscreen runs a fixed number of frames (default: a second's worth).
+  int frames = opt.frames >= 0 ? opt.frames : (offscreen ? 60 : -1);
+  for (int i = 0; frames < 0 || i < frames; ++i) {
+    if (!window.PumpEvents(events)) break;
+    for (const eng::AppEvent& e : events) {
+      switch (e.kind) {
+        case eng::AppEvent::Kind::PointerDown:
+        case eng::AppEvent::Kind::PointerUp:
+        case eng::AppEvent::Kind::PointerMove:
+          if (e.kind == eng::AppEvent::Kind::PointerMove && !e.pressed && e.touch) break;
+          runtime.input().Feed(eng::PointerEvent::FromWindow(PhaseOf(e.kind), e.pointerId, {e.x, e.y},
+                                                             static_cast<float>(window.height()), e.touch, e.button));
+          break;
+        case eng::AppEvent::Kind::Key: runtime.input().Feed(eng::KeyEvent{e.key, e.pressed}); break;
+        case eng::AppEvent::Kind::Resized: resize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
+        default: break;
+      }
+    }
+    if (offscreen) {
+      engine.Frame();
+    } else {
+      auto now = std::chrono::steady_clock::now();
+      float dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+      engine.Frame(std::min(dt, 0.1f));
+    }
+    StartPlayWhenLoaded(engine, opt, started);
+    // The frame is read back before it is presented (the back buffer is
+    // undefined after a swap).
+    if (i + 1 == frames && !opt.screenshot.empty() && !window.Screenshot(opt.screenshot)) {
+      std::fprintf(stderr, "shooter: could not write %s\n", opt.screenshot.c_str());
+      return 1;
+    }
+    window.Present();
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string error;
+  auto opt = app::ParseOptions(args, &error);
+  if (!opt) {
+    std::fprintf(stderr, "shooter: %s\n%s", error.c_str(), app::Usage().c_str());
+    return 2;
+  }
+  if (opt->help) {
+    std::fputs(app::Usage().c_str(), stdout);
+    return 0;
+  }
+
+  eng::Engine engine;
+  eng::Random::InitState(opt->seed);
+  game::content::BootConfig boot;
+  boot.dataDir = opt->dataDir;
+  boot.settingsFile = opt->settingsFile;
+  game::content::BootResult started = game::content::Boot(engine, boot);
+  if (!started.ok) {
+    std::fprintf(stderr, "shooter: start-up error: %s\n", started.error.c_str());
+    return 2;
+  }
+  game::content::RuntimeOptions rt;
+  rt.navCacheDir = eng::ResolveDataDir(opt->dataDir) + "/navcache";
+  rt.audioDevice = opt->mode == app::Mode::Windowed;
+  game::content::Runtime runtime(engine, rt);
+  if (opt->level >= 1) {
+    // A start level for this run only: the saved progress is not rewritten.
+    engine.sceneLoaded().Add([level = opt->level](eng::Scene* s) {
+      if (s->buildIndex() != 0) return;
+      if (auto* data = game::GameManager::Instance() ? game::GameManager::Instance()->GetPlayerDataManager() : nullptr)
+        data->GetDataLevel().level = level;
+    });
+  }
+  if (!engine.LoadSceneImmediate(0)) {
+    std::fprintf(stderr, "shooter: the main scene could not be built\n");
+    return 2;
+  }
+
+  switch (opt->mode) {
+    case app::Mode::Headless:
+      return RunHeadless(engine, *opt);
+    case app::Mode::Offscreen:
+    case app::Mode::Windowed:
+      return RunRendered(engine, runtime, *opt);
+  }
+  return 0;
+}

@@ -478,7 +478,10 @@ Scene* Engine::LoadSceneImmediate(int buildIndex) {
   if (!active_) active_ = s;
   s->running_ = true;
   s->loaded_ = true;
-  for (size_t i = 0; i < s->roots_.size(); ++i) s->roots_[i]->RefreshActive(true);
+  // A snapshot: Awake may move objects out of the scene (kept across loads).
+  std::vector<Ref<GameObject>> roots(s->roots_.begin(), s->roots_.end());
+  for (auto& r : roots)
+    if (GameObject* g = r.get()) g->RefreshActive(true);
   sceneLoaded_.Invoke(s);
   return s;
 }

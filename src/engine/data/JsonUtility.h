@@ -21,10 +21,15 @@ class JsonUtility {
   static std::string ToJson(T& record, bool pretty = false) {
     return ToJsonImpl([&](FieldVisitor& v) { record.Fields(v); }, pretty);
   }
-  // False (and the record untouched) when the text is not a JSON object.
+  // False (and the record untouched) when the text is not a JSON object,
+  // with the reason in `error`. Otherwise true: present keys overwrite,
+  // missing keys keep the field's value, and a key of the wrong JSON kind
+  // keeps it too and is described in `error` (empty when all matched).
+  // Forms of each field type: see engine/data/JsonFields.h.
   template <HasFields T>
   static bool FromJsonOverwrite(std::string_view text, T& record, std::string* error = nullptr) {
-    return FromJsonImpl(text, [&](FieldVisitor& v) { record.Fields(v); }, error);
+    return FromJsonImpl(
+        text, [&](FieldVisitor& v) { record.Fields(v); }, error);
   }
 
   // Implementation entry points, usable with any Fields-style visitor function.
@@ -44,7 +49,8 @@ std::string JsonUtility::ToJsonImpl(Fn&& fields, bool pretty) {
 }
 template <class Fn>
 bool JsonUtility::FromJsonImpl(std::string_view text, Fn&& fields, std::string* error) {
-  return Read(text, [](void* c, FieldVisitor& v) { (*static_cast<Fn*>(c))(v); }, &fields, error);
+  return Read(
+      text, [](void* c, FieldVisitor& v) { (*static_cast<Fn*>(c))(v); }, &fields, error);
 }
 
 }  // namespace eng

@@ -4,9 +4,13 @@
 //
 // PlayerPrefs is the static front the game uses; it acts on the store set
 // with SetStore (the app opens one in the data directory, tests use memory).
+// Without a store it falls back to one in memory and warns once, so values
+// still round-trip within the run.
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "engine/data/DataDir.h"
 
 namespace eng {
 
@@ -26,8 +30,10 @@ class PlayerPrefs {
   static bool HasKey(std::string_view key);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
-  // Kept for callers that ask; every Set is already durable.
-  static void Save() {}
+  // Every Set is already durable; Save also folds the write-ahead log into
+  // the main file (a checkpoint), so call it at moments where a short pause
+  // is harmless.
+  static void Save();
 };
 
 }  // namespace eng

@@ -98,3 +98,29 @@ TEST_F(Scenes, BadBuildIndexAndFailingBuilderCompleteAsFailed) {
 }
 
 }  // namespace
+
+namespace {
+class KeepSelf : public eng::Component {
+  ENG_COMPONENT(KeepSelf)
+ public:
+  void Awake() override { eng::DontDestroyOnLoad(gameObject()); }
+};
+class Woken : public eng::Component {
+  ENG_COMPONENT(Woken)
+ public:
+  bool awake = false;
+  void Awake() override { awake = true; }
+};
+
+TEST(SceneActivation, AnObjectLeavingTheSceneInAwakeDoesNotSkipTheNext) {
+  eng::Engine engine;
+  Woken* after = nullptr;
+  engine.SetBuildList({{"Main", [&](eng::Scene&) {
+                          eng::NewObject("Service")->AddComponent<KeepSelf>();
+                          after = eng::NewObject("Camera")->AddComponent<Woken>();
+                          return true;
+                        }}});
+  engine.LoadSceneImmediate(0);
+  EXPECT_TRUE(after->awake);
+}
+}  // namespace

@@ -1,0 +1,36 @@
+#include "engine/audio/AudioClip.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+AudioClipPtr AudioClip::Create(std::string name, int channels, std::vector<float> samples) {
+  if (channels != 1 && channels != 2) {
+    Log::Error(Str("audio clip '", name, "': ", channels, " channels (1 or 2 supported)"));
+    return nullptr;
+  }
+  if (samples.size() % static_cast<size_t>(channels) != 0) {
+    Log::Error(Str("audio clip '", name, "': ", samples.size(), " samples are not whole stereo frames"));
+    return nullptr;
+  }
+  for (float& s : samples)
+    if (!std::isfinite(s)) s = 0.f;
+  return AudioClipPtr(new AudioClip(std::move(name), channels, std::move(samples)));
+}
+
+float AudioClip::Rms() const {
+  if (samples_.empty()) return 0.f;
+  double sum = 0;
+  for (float s : samples_) sum += static_cast<double>(s) * s;
+  return static_cast<float>(std::sqrt(sum / static_cast<double>(samples_.size())));
+}
+
+float AudioClip::Peak() const {
+  float p = 0.f;
+  for (float s : samples_) p = std::max(p, std::fabs(s));
+  return p;
+}
+
+}  // namespace eng

@@ -1,0 +1,117 @@
+#pragma once
+// Typed key-value preferences on SQLite 3.
+//
+// Rules of the store:
+// - Every Set/Delete is one committed transaction before it returns (WAL
+//   journal, synchronous=FULL): a value whose Set returned ok survives a
+//   crash or power cut that happens after the return.
+// - One row per key holds the value and its type (int, float, string). A Set
+//   of another type replaces the row; a Get of the wrong type returns the
+//   caller's default and logs a warning (once per key and run).
+// - All values are read into memory at Open (one prepared statement); Gets
+//   are served from there (this object is the only writer of its file). If
+//   that bulk read fails, each key is read by a prepared statement once.
+// - WAL checkpoints never run on their own: call Checkpoint() at safe points
+//   (scene changes, pause, close). Closing checkpoints. As a safety valve a
+//   Set checkpoints passively once the log passes kWalPagesLimit pages.
+// - A file that is not a database or fails its integrity check at Open is
+//   renamed to "<path>.corrupt-YYYYMMDD-HHMMSS", a fresh store is opened and
+//   exactly one error is logged. If no file can be used at all the store
+//   runs in memory for this run (and says so); it never throws.
+//
+// Main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+#include "engine/data/StoreStatus.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace eng {
+
+class PreferenceStore {
+ public:
+  static constexpr const char* kMemoryPath = ":memory:";
+  // Pages of write-ahead log (4 KiB each) after which a Set checkpoints.
+  static constexpr int kWalPagesLimit = 4096;
+
+  enum class ValueType : int { Int = 0, Float = 1, String = 2 };
+
+  // Opens (or creates) the store at `path`, creating missing parent folders;
+  // ":memory:" gives a store that lasts as long as the object. Always returns
+  // a usable store; `status` (optional) tells how the open went.
+  static std::unique_ptr<PreferenceStore> Open(const std::string& path, StoreStatus* status = nullptr);
+  // A store in memory only (tests).
+  static std::unique_ptr<PreferenceStore> OpenMemory() { return Open(kMemoryPath); }
+
+  ~PreferenceStore();
+  PreferenceStore(const PreferenceStore&) = delete;
+  PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+  // ---- Values ----
+  int GetInt(std::string_view key, int defaultValue = 0);
+  float GetFloat(std::string_view key, float defaultValue = 0.f);
+  std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  bool HasKey(std::string_view key);
+  StoreStatus SetInt(std::string_view key, int value);
+  StoreStatus SetFloat(std::string_view key, float value);
+  StoreStatus SetString(std::string_view key, std::string_view value);
+  StoreStatus DeleteKey(std::string_view key);
+  StoreStatus DeleteAll();
+
+  // ---- Maintenance ----
+  // Copies the write-ahead log into the database file and truncates it.
+  StoreStatus Checkpoint();
+  // Runs the database's integrity check now (true when it reports ok).
+  bool CheckIntegrity(std::string* report = nullptr);
+
+  const std::string& path() const { return path_; }
+  // Where the corrupt file was moved at open, or empty.
+  const std::string& movedAsidePath() const { return movedAside_; }
+  bool memoryOnly() const { return memoryOnly_; }
+  const StoreStatus& openStatus() const { return openStatus_; }
+
+ private:
+  struct Cached {
+    bool present = false;
+    bool warned = false;  // a read of the wrong type was reported
+    ValueType type = ValueType::Int;
+    std::variant<int, double, std::string> value;
+  };
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
+  PreferenceStore() = default;
+  StoreStatus OpenFile(const std::string& path);
+  StoreStatus Prepare();
+  void Close();
+  void LoadAll();
+  Cached& Lookup(std::string_view key);
+  StoreStatus Write(std::string_view key, ValueType type, const std::variant<int, double, std::string>& v);
+  StoreStatus Exec(sqlite3_stmt* stmt, const char* what);
+  void WarnType(std::string_view key, Cached& c, ValueType asked);
+
+  std::string path_;
+  std::string movedAside_;
+  bool memoryOnly_ = false;
+  bool ready_ = false;     // opened and prepared
+  bool complete_ = false;  // cache_ holds every stored key
+  StoreStatus openStatus_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* deleteAll_ = nullptr;
+  int walPages_ = 0;
+  bool writeFailing_ = false;  // the last write failed (and was logged)
+  std::unordered_map<std::string, Cached, KeyHash, std::equal_to<>> cache_;
+};
+
+}  // namespace eng

@@ -1,0 +1,65 @@
+#pragma once
+// A CPU image of 8-bit RGBA pixels, row 0 at the top. The renderer uploads an
+// image to the GPU once per version: whoever changes the pixels calls Touch()
+// (the Painter does it for every shape it draws).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/gfx2d/Color.h"
+
+namespace eng::gfx {
+
+class Image {
+ public:
+  Image();
+  Image(int width, int height, Color fill = Color(0.f));
+  // A copy is a different image to the GPU cache: it gets its own id.
+  Image(const Image& o);
+  Image& operator=(const Image& o);
+  Image(Image&& o) noexcept;
+  Image& operator=(Image&& o) noexcept;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool empty() const { return width_ <= 0 || height_ <= 0; }
+
+  // Unique per image object for its lifetime; never reused.
+  uint64_t id() const { return id_; }
+  // Grows whenever the pixels or the size change.
+  uint64_t version() const { return version_; }
+  void Touch() { ++version_; }
+
+  // Resizes and fills every pixel; the old content is dropped.
+  void Reset(int width, int height, Color fill = Color(0.f));
+  // Grows or shrinks keeping the pixels that still fit; new pixels are `fill`.
+  void Resize(int width, int height, Color fill = Color(0.f));
+  void Fill(Color c);
+
+  Rgba8* data() { return pixels_.data(); }
+  const Rgba8* data() const { return pixels_.data(); }
+  Rgba8* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  const Rgba8* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  // Bounds-checked: outside reads transparent black, outside writes do nothing.
+  Rgba8 At(int x, int y) const;
+  void Set(int x, int y, Rgba8 p);
+  // Bilinear sample at normalised coordinates (u right, v down), edges clamped.
+  Color Sample(float u, float v) const;
+
+  // Sampling hint for the GPU: linear (default) or nearest.
+  bool smooth = true;
+
+  // Writes a PNG; false (and an error in the log naming the path) on failure.
+  bool WritePng(const std::string& path) const;
+  // Reads a PNG (or any format stb_image reads) into this image; false and a
+  // logged error on failure, leaving the image unchanged.
+  bool Load(const std::string& path);
+
+ private:
+  int width_ = 0, height_ = 0;
+  uint64_t id_;
+  uint64_t version_ = 1;
+  std::vector<Rgba8> pixels_;
+};
+
+}  // namespace eng::gfx

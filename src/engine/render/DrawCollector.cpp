@@ -1,0 +1,101 @@
+#include "engine/render/DrawCollector.h"
+
+#include <algorithm>
+
+namespace eng {
+
+void DrawCollector::Reset(const glm::mat4& vp, const glm::vec3& cameraPos, uint32_t cullingMask) {
+  items_.clear();
+  instances_.clear();
+  streamVerts_.clear();
+  streamIdx_.clear();
+  cameraPos_ = cameraPos;
+  cullingMask_ = cullingMask;
+  culled_ = 0;
+  // Frustum planes from the view-projection rows (inside: dot >= 0).
+  const glm::mat4 m = glm::transpose(vp);
+  planes_[0] = m[3] + m[0];
+  planes_[1] = m[3] - m[0];
+  planes_[2] = m[3] + m[1];
+  planes_[3] = m[3] - m[1];
+  planes_[4] = m[3] + m[2];
+  planes_[5] = m[3] - m[2];
+  for (auto& p : planes_) p /= glm::length(glm::vec3(p));
+}
+
+bool DrawCollector::Visible(const Bounds& b, const glm::mat4& model) const {
+  const glm::vec3 c = glm::vec3(model * glm::vec4(b.center(), 1.f));
+  const glm::vec3 e = b.extents();
+  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
+                                glm::length(glm::vec3(model[2]))});
+  const float r = glm::length(e) * scale;
+  for (const auto& p : planes_)
+    if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+  return true;
+}
+
+const Shader* DrawCollector::Resolve(const Material& m) {
+  const Shader* s = m.shader();
+  return s ? s : &Shader::Fallback();
+}
+
+namespace {
+uint64_t MakeKey(int queue, const Shader& s, int pass, uint64_t material, uint64_t mesh, bool block) {
+  // queue 12 bits | shader 10 | pass 2 | material 20 | mesh 19 | block 1
+  return (static_cast<uint64_t>(queue & 0xFFF) << 52) | (static_cast<uint64_t>(s.index() & 0x3FF) << 42) |
+         (static_cast<uint64_t>(pass & 0x3) << 40) | ((material & 0xFFFFF) << 20) | ((mesh & 0x7FFFF) << 1) |
+         (block ? 1u : 0u);
+}
+}  // namespace
+
+void DrawCollector::AddMesh(const Mesh& mesh, const Material& material, const glm::mat4& model,
+                            const glm::vec4* color, const PropertySet* block) {
+  if (mesh.indices.empty()) return;
+  if (!Visible(mesh.bounds(), model)) {
+    ++culled_;
+    return;
+  }
+  const Shader* s = Resolve(material);
+  const auto inst = static_cast<uint32_t>(instances_.size());
+  instances_.push_back({model, color ? *color : material.GetVector(props::Color)});
+  const float dist = glm::length(glm::vec3(model[3]) - cameraPos_);
+  for (int p = 0; p < static_cast<int>(s->passes().size()); ++p) {
+    DrawItem it;
+    it.queue = s->passes()[p].queue + material.renderQueueOffset;
+    it.key = MakeKey(it.queue, *s, p, material.id(), mesh.id(), block != nullptr);
+    it.distance = dist;
+    it.shader = s;
+    it.pass = p;
+    it.material = &material;
+    it.block = block;
+    it.mesh = &mesh;
+    it.instance = inst;
+    items_.push_back(it);
+  }
+}
+
+void DrawCollector::AddDynamic(std::span<const Vertex> verts, std::span<const uint32_t> indices,
+                               const Material& material, const glm::vec3& sortPoint) {
+  if (verts.empty() || indices.empty()) return;
+  const Shader* s = Resolve(material);
+  const auto base = static_cast<uint32_t>(streamVerts_.size());
+  const auto first = static_cast<uint32_t>(streamIdx_.size());
+  streamVerts_.insert(streamVerts_.end(), verts.begin(), verts.end());
+  for (uint32_t i : indices) streamIdx_.push_back(base + i);
+  const float dist = glm::length(sortPoint - cameraPos_);
+  for (int p = 0; p < static_cast<int>(s->passes().size()); ++p) {
+    DrawItem it;
+    it.queue = s->passes()[p].queue + material.renderQueueOffset;
+    it.key = MakeKey(it.queue, *s, p, material.id(), 0, false);
+    it.distance = dist;
+    it.shader = s;
+    it.pass = p;
+    it.material = &material;
+    it.firstIndex = first;
+    it.indexCount = static_cast<uint32_t>(indices.size());
+    it.color = material.GetVector(props::Color);
+    items_.push_back(it);
+  }
+}
+
+}  // namespace eng

@@ -1,0 +1,97 @@
+#pragma once
+// The UI pass: lays out every canvas, builds the overlay draw list each
+// frame, and routes pointer events to UI components.
+//
+// Layout and drawing walk each root canvas in sortOrder, every tree in
+// sibling order (parents below children). Pointer presses hit the topmost
+// raycast-target graphic under the pointer (reverse draw order), skipping
+// disabled graphics, inactive objects, subtrees whose canvas groups block no
+// raycasts or are invisible (alpha 0), and parts clipped away by a RectMask.
+// See PointerHandlers.h for how events travel.
+//
+// Add it to the engine after the InputSystem it listens to and before the
+// renderer, which draws drawList() over the 3D view.
+#include <array>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/gfx2d/DrawList2D.h"
+#include "engine/input/Input.h"
+#include "engine/ui/PointerHandlers.h"
+#include "engine/ui/RectTransform.h"
+
+namespace eng::ui {
+
+class Canvas;
+
+class UiSystem final : public System {
+ public:
+  // Before the renderer (RenderApp attaches it at 1000), after input.
+  static constexpr int kOrder = -100;
+
+  // Listens to `input`'s pointer events (none: feed HandlePointer directly).
+  explicit UiSystem(InputSystem* input = InputSystem::Current());
+  ~UiSystem() override;
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  // The last one created, for components that need the screen (canvases).
+  static UiSystem* Current();
+
+  // Window size in pixels (the app sets it on start and on resize).
+  void SetScreenSize(glm::vec2 pixels) { screen_ = pixels; }
+  glm::vec2 screenSize() const { return screen_; }
+
+  // Pixels a pointer must move from its press before a drag begins.
+  float dragThreshold = 10.f;
+
+  // Computes every rect and the list of pointer targets.
+  void Layout();
+  // Layout, then fills drawList() (reusing its storage).
+  const gfx::DrawList2D& Build();
+  const gfx::DrawList2D& drawList() const { return list_; }
+
+  // The topmost pointer target at a screen point (y up), or null. Uses the
+  // last layout.
+  GameObject* Raycast(glm::vec2 screenPoint) const;
+
+  // Routes one pointer event (the input system's listener calls this).
+  void HandlePointer(const PointerEvent& e);
+
+  void OnRender() override { Build(); }
+
+  // Canvas units to pixels for a canvas (ScaleFor at the current screen).
+  float ScaleOf(const Canvas& c) const;
+
+ private:
+  struct Frame;
+  struct PointerState {
+    bool down = false;
+    PointerEventData data;
+    Ref<GameObject> clickHandler;  // click handler under the press
+  };
+
+  void Walk(bool emit);
+  void Visit(RectTransform& rt, const Frame& parent, bool emit);
+  void Down(PointerState& st, const PointerEvent& e);
+  void Move(PointerState& st, const PointerEvent& e);
+  void Up(PointerState& st, const PointerEvent& e, bool cancelled);
+
+  InputSystem* input_ = nullptr;
+  ListenerId inputListener_ = 0;
+  glm::vec2 screen_{1080.f, 1920.f};
+  uint64_t pass_ = 0;
+  gfx::DrawList2D list_;
+  std::vector<Canvas*> roots_;
+  std::vector<Ref<RectTransform>> targets_;  // raycast targets in draw order
+  std::vector<gfx::GlyphQuad> glyphs_;
+  std::array<PointerState, InputSystem::kMaxPointers> pointers_{};
+};
+
+// Registers every UI component type with eng::ComponentRegistry (for
+// objects built from data). Call once at start-up.
+void RegisterUiComponents();
+
+}  // namespace eng::ui

@@ -1,0 +1,82 @@
+#include "game/content/Boot.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/anim/AnimComponents.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/core/Log.h"
+#include "engine/data/DataDir.h"
+#include "engine/data/PlayerPrefs.h"
+#include "engine/data/PreferenceStore.h"
+#include "game/content/MainScene.h"
+#include "game/data/GameTables.h"
+#include "platform/Platform.h"
+#include "platform/Settings.h"
+
+namespace game::content {
+
+std::string DefaultAssetsDir() {
+  if (const char* env = std::getenv("SHOOTER_ASSETS"); env && *env) return env;
+#ifdef SHOOTER_ASSETS_DIR
+  return SHOOTER_ASSETS_DIR;
+#else
+  return "assets";
+#endif
+}
+
+BootResult Boot(eng::Engine& engine, const BootConfig& config) {
+  BootResult r;
+  std::string assets = config.assetsDir.empty() ? DefaultAssetsDir() : config.assetsDir;
+
+  platform::PlatformSettings settings;
+  platform::SettingsStatus st = platform::LoadStartupSettings(assets, config.settingsFile, settings);
+  if (st && !config.settingsText.empty()) st = platform::LoadSettingsText(config.settingsText, "test settings", settings);
+  if (!st) {
+    r.error = st.error;
+    return r;
+  }
+
+  auto tables = std::make_shared<GameTables>();
+  std::string error;
+  if (!LoadTables(assets + "/tables", *tables, &error)) {
+    r.error = error;
+    return r;
+  }
+
+  std::string dataDir = eng::ResolveDataDir(config.dataDir);
+  if (config.memoryStore) {
+    r.store = std::shared_ptr<eng::PreferenceStore>(eng::PreferenceStore::Open(eng::PreferenceStore::kMemoryPath));
+  } else {
+    const std::string& dir = dataDir;
+    // A corrupt store is moved aside and replaced inside Open; only a folder
+    // that cannot be written stops the start.
+    r.store = std::shared_ptr<eng::PreferenceStore>(eng::PreferenceStore::Open(eng::PrefsPath(dir)));
+  }
+  // A store that cannot be written keeps values for this run only; the open
+  // has logged why, and the game still starts.
+  eng::PlayerPrefs::SetStore(r.store.get());
+  // Scene loads are quiet moments to fold the write-ahead log back in.
+  engine.sceneLoaded().Add([](eng::Scene*) { eng::PlayerPrefs::Save(); });
+
+  // Every component type a level file may name.
+  eng::RegisterAnimComponents();
+  eng::RegisterAudioComponents();
+  eng::RegisterNavComponents();
+  eng::ui::RegisterUiComponents();
+
+  // The outside services' desktop stand-ins, before scene 0 starts.
+  r.services = std::make_shared<platform::DesktopPlatform>(engine, settings, dataDir);
+
+  MainSceneConfig main;
+  main.tables = tables;
+  main.assetsDir = assets;
+  engine.SetBuildList(BuildList(main));
+  r.ok = true;
+  return r;
+}
+
+}  // namespace game::content

@@ -1,0 +1,150 @@
+#include "game/content/MainScene.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
+#include "game/combat/CameraController.h"
+#include "game/combat/PlayerController.h"
+#include "game/content/SceneLoader.h"
+#include "game/content/Sounds.h"
+#include "game/content/Templates.h"
+#include "game/core/SoundManager.h"
+#include "game/data/GameTables.h"
+#include "game/data/PlayerDataManager.h"
+#include "game/flow/GameManager.h"
+#include "game/level/PrefabStorage.h"
+#include "game/services/ads/AdManager.h"
+#include "game/services/ads/MaxMediationController.h"
+#include "game/services/analytics/AttributionStartup.h"
+#include "game/services/analytics/GameService.h"
+#include "game/ui/UiController.h"
+
+namespace game::content {
+namespace {
+
+eng::AudioSource* NewSource(eng::GameObject* owner, const char* name) {
+  return eng::NewObject(name, &owner->transform())->AddComponent<eng::AudioSource>();
+}
+
+// The screen holder with its screens, each a child object that starts hidden.
+UiController* BuildScreens() {
+  eng::GameObject* root = eng::NewObject("UiController");
+  auto* ui = root->AddComponent<UiController>();
+  auto screen = [root](const char* name) {
+    eng::GameObject* g = eng::NewObject(name, &root->transform());
+    g->SetActive(false);
+    return g;
+  };
+  ui->UiMainLobby = screen("UiMainLobby")->AddComponent<UiMainLobby>();
+  ui->UiWin = screen("UiWin")->AddComponent<UiWin>();
+  ui->UiLose = screen("UiLose")->AddComponent<UiLose>();
+  ui->ShopCharater = screen("ShopCharacter")->AddComponent<ShopCharacter>();
+  ui->DestroyGunRewardPopup = screen("DestroyGunRewardPopup")->AddComponent<DestroyGunRewardPopup>();
+  ui->OfflineRewardPopup = screen("OfflineRewardPopup")->AddComponent<OfflineRewardPopup>();
+  ui->OnlineRewardPopup = screen("OnlineRewardPopup")->AddComponent<OnlineRewardPopup>();
+  ui->PopupRewardEndGame = screen("PopupRewardEndGame")->AddComponent<PopupRewardEndGame>();
+  eng::GameObject* topGo = eng::NewObject("UiTop", &root->transform());
+  auto* top = topGo->AddComponent<UiTop>();
+  auto part = [topGo](const char* name) { return eng::NewObject(name, &topGo->transform()); };
+  top->infoUI = part("InfoUI");
+  top->timeUI = part("TimeUI");
+  top->tutUI = part("TutUI");
+  top->destroyButtons = part("DestroyButtons");
+  top->coinPanel = part("CoinPanel");
+  top->btnSetting = part("BtnSetting");
+  top->ReplayBtn = part("ReplayBtn");
+  top->WarningPopup = part("WarningPopup");
+  eng::NewObject("Icon", &top->WarningPopup->transform());
+  for (auto* g : {top->infoUI.get(), top->timeUI.get(), top->tutUI.get(), top->destroyButtons.get(),
+                  top->ReplayBtn.get(), top->WarningPopup.get()})
+    g->SetActive(false);
+  ui->UiTop = top;
+  ui->Loading = eng::NewObject("Loading", &root->transform());
+  ui->ScopeUI = eng::NewObject("ScopeUI", &root->transform());
+  eng::NewObject("Crosshair", &ui->ScopeUI->transform());
+  ui->ScopeUI->SetActive(false);
+  ui->ObjJoyStick = eng::NewObject("Movement", &root->transform());
+  ui->ObjJoyStick->SetActive(false);
+  return ui;
+}
+
+}  // namespace
+
+bool BuildMainScene(const MainSceneConfig& config) {
+  // Persistent data first: the game controller reads it when it is created.
+  auto* data = eng::NewObject("PlayerDataManager")->AddComponent<PlayerDataManager>();
+  if (config.tables) data->UseTables(*config.tables);
+
+  eng::GameObject* soundGo = eng::NewObject("SoundManager");
+  auto* soundData = soundGo->AddComponent<SoundData>();
+  FillSoundData(*soundData);
+  auto* sound = soundGo->AddComponent<SoundManager>();
+  sound->soundData = soundData;
+  sound->bgMusic = NewSource(soundGo, "BgMusic");
+  sound->fxSound = NewSource(soundGo, "FxSound");
+  sound->fxSoundFootStep = NewSource(soundGo, "FootStep");
+  sound->fxSoundFootStep->SetClip(soundData->AudioFootStep);
+
+  auto* storage = eng::NewObject("PrefabStorage")->AddComponent<PrefabStorage>();
+  // City: clear noon blue; beach: warm and bright; bonus: dusk violet.
+  storage->skyboxes = {
+      eng::RenderSettings::MakeGradientSky({0.20f, 0.45f, 0.85f, 1}, {0.72f, 0.84f, 0.95f, 1}, {0.35f, 0.38f, 0.42f, 1}),
+      eng::RenderSettings::MakeGradientSky({0.10f, 0.55f, 0.95f, 1}, {0.98f, 0.90f, 0.72f, 1}, {0.85f, 0.78f, 0.60f, 1}),
+      eng::RenderSettings::MakeGradientSky({0.25f, 0.12f, 0.45f, 1}, {0.95f, 0.55f, 0.45f, 1}, {0.20f, 0.15f, 0.25f, 1}),
+  };
+  eng::GameObject* adsGo = eng::NewObject("AdManager");
+  auto* ads = adsGo->AddComponent<AdManager>();
+  auto* mediation = adsGo->AddComponent<MaxMediationController>();
+  ads->MaxMediation = mediation;
+  mediation->adsManager = ads;
+  eng::NewObject("GameService")->AddComponent<GameService>()->playerDataManager = data;
+  eng::NewObject("AttributionStartup")->AddComponent<AttributionStartup>();
+
+  eng::GameObject* cameraGo = eng::NewObject("Main Camera");
+  cameraGo->tag = "MainCamera";
+  auto* view = cameraGo->AddComponent<eng::Camera>();
+  view->fieldOfView = 60.f;
+  view->farClipPlane = 600.f;
+  auto* camera = cameraGo->AddComponent<CameraController>();
+  eng::GameObject* bulletGo = eng::NewObject("Bullet Camera");
+  auto* bulletView = bulletGo->AddComponent<eng::Camera>();
+  bulletView->depth = 1.f;  // drawn over the main camera while it flies
+  bulletView->SetEnabled(false);
+  auto* bulletCamera = bulletGo->AddComponent<BulletCameraController>();
+  auto* time = eng::NewObject("TimeController")->AddComponent<TimeController>();
+  eng::GameObject* playerGo = eng::NewObject("Player");
+  auto* player = playerGo->AddComponent<PlayerController>();
+  player->TapArea = eng::NewObject("TapArea", &playerGo->transform());
+  playerGo->SetActive(false);
+
+  UiController* ui = BuildScreens();
+
+  auto* gm = eng::NewObject("GameManager")->AddComponent<GameManager>();
+  gm->playerDataManager = data;
+  gm->uiController = ui;
+  gm->mainCamera = camera;
+  gm->bulletCamera = bulletCamera;
+  gm->timeController = time;
+  gm->playerController = player;
+  return true;
+}
+
+std::vector<eng::SceneEntry> BuildList(const MainSceneConfig& config) {
+  RegisterGameComponents();
+  std::vector<eng::SceneEntry> list;
+  list.push_back({"Main", [config](eng::Scene&) { return BuildMainScene(config); }});
+  for (const LevelFile& level : LevelFiles()) {
+    std::string path = config.assetsDir + "/levels/" + level.file;
+    list.push_back({level.scene, [path](eng::Scene&) {
+                      SceneLoadResult r = BuildSceneFromFile(path, FindTemplate);
+                      if (!r.ok) eng::Log::Error(r.error);
+                      return r.ok;
+                    }});
+  }
+  return list;
+}
+
+}  // namespace game::content

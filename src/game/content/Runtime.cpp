@@ -1,0 +1,42 @@
+#include "game/content/Runtime.h"
+
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/Physics.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/ui/UiSystem.h"
+
+namespace game::content {
+
+Runtime::Runtime(eng::Engine& engine, const RuntimeOptions& options) : engine_(engine) {
+  input_ = std::make_unique<eng::InputSystem>();
+  engine_.AddSystem(input_.get(), eng::InputSystem::kOrder);
+  physics_ = std::make_unique<eng::PhysicsWorld>(engine_);
+  tweens_ = std::make_unique<eng::TweenManager>(engine_);
+  eng::NavMeshSystem::Settings nav;
+  nav.cacheDir = options.navCacheDir;
+  nav_ = std::make_unique<eng::NavMeshSystem>(engine_, nav);
+  anim_ = std::make_unique<eng::AnimationSystem>(engine_);
+  audio_ = std::make_unique<eng::AudioSystem>(engine_);
+  if (options.audioDevice) audio_->OpenDevice();
+  ui_ = std::make_unique<eng::ui::UiSystem>(input_.get());
+  engine_.AddSystem(ui_.get(), eng::ui::UiSystem::kOrder);
+}
+
+Runtime::~Runtime() {
+  if (ui_) engine_.RemoveSystem(ui_.get());
+  ui_.reset();
+  audio_.reset();
+  anim_.reset();
+  nav_.reset();
+  tweens_.reset();
+  physics_.reset();
+  if (input_) engine_.RemoveSystem(input_.get());
+  input_.reset();
+}
+
+}  // namespace game::content

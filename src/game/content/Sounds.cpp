@@ -1,0 +1,38 @@
+#include "game/content/Sounds.h"
+
+#include "engine/audio/Synth.h"
+#include "game/core/SoundManager.h"
+
+namespace game::content {
+
+void FillSoundData(SoundData& d) {
+  using S = eng::SynthSound;
+  auto make = [](S s, uint32_t seed = 1) { return eng::Synth::Make(s, seed); };
+  d.AudioClickBtn = make(S::Click);
+  d.AudioRevive = make(S::Revive);
+  d.AudioReward = make(S::Reward);
+  d.AudioSpinWheel = make(S::Spin);
+  d.AudioStartCrewmate = make(S::PowerUp);
+  d.AudioStartImpostor = make(S::MonsterRoar, 2);
+  d.AudioWin = make(S::Win);
+  d.AudioLose = make(S::Lose);
+  d.AudioLobby = make(S::LobbyMusic);
+  d.AudioBgs = {make(S::BattleMusic1), make(S::BattleMusic2), make(S::BattleMusic3)};
+  d.AudioOverTime = make(S::TimeWarning);
+  d.AudioUpgradeFx = make(S::Upgrade);
+  d.AudioMineExplode = make(S::Explosion, 3);
+  d.ObjectExploded = make(S::Explosion, 4);
+  d.ListAudioCollects = {make(S::Coin), make(S::Whoosh)};
+  d.BuildingCollsionSound = make(S::BuildingCollapse);
+  d.BulletExplosionSound = make(S::Explosion, 5);
+  d.EnemyDeathSound = make(S::MonsterDie);
+  d.EnemyInjuredSound = make(S::MonsterInjured);
+  d.EnemyAttackSound = make(S::MonsterRoar);
+  d.EnemyFootStepSounds = {make(S::Footstep, 1), make(S::Footstep, 2), make(S::Footstep, 3)};
+  d.BulletReloadSound = make(S::Reload);
+  d.GunSounds = {make(S::RifleShot), make(S::CannonShot), make(S::BazookaShot), make(S::PlasmaShot)};
+  d.HostageDeath = {make(S::HostageScream), make(S::BodyThud)};
+  d.AudioFootStep = make(S::Footstep, 7);
+}
+
+}  // namespace game::content

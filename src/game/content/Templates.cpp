@@ -1,0 +1,79 @@
+#include "game/content/Templates.h"
+
+#include <functional>
+#include <map>
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "game/actors/BaseEnemy.h"
+#include "game/actors/BaseHostage.h"
+#include "game/actors/EnemyKinds.h"
+#include "game/core/CoreComponents.h"
+#include "game/level/DataMapTranform.h"
+#include "game/level/LevelManager.h"
+#include "game/level/PrefabStorage.h"
+
+namespace game::content {
+
+void RegisterGameComponents() {
+  RegisterCoreComponents();
+  eng::ComponentRegistry::Register<LevelManager>();
+  eng::ComponentRegistry::Register<DataMapTranform>();
+  eng::ComponentRegistry::Register<PresetPositioner>();
+  eng::ComponentRegistry::Register<ObjectSpawning>();
+  eng::ComponentRegistry::Register<BaseEnemy>();
+  eng::ComponentRegistry::Register<BaseHostage>();
+  eng::ComponentRegistry::Register<Vezor>();
+  eng::ComponentRegistry::Register<Mommy>();
+  eng::ComponentRegistry::Register<Titan>();
+  eng::ComponentRegistry::Register<FlyVezor>();
+}
+
+namespace {
+using Builder = std::function<eng::GameObject*()>;
+
+// Templates are built once per engine (they live in its template store).
+struct Store {
+  eng::Engine* engine = nullptr;
+  std::map<std::string, eng::GameObject*> built;
+};
+Store& store() {
+  static Store s;
+  return s;
+}
+
+const std::map<std::string, Builder>& builders() {
+  static const std::map<std::string, Builder> b = {};
+  return b;
+}
+}  // namespace
+
+const eng::GameObject* FindTemplate(const std::string& name) {
+  Store& s = store();
+  eng::Engine* e = eng::Engine::TryGet();
+  if (s.engine != e) {
+    s.engine = e;
+    s.built.clear();
+  }
+  if (auto it = s.built.find(name); it != s.built.end()) return it->second;
+  auto b = builders().find(name);
+  if (b == builders().end()) return nullptr;
+  eng::GameObject* t = b->second();
+  s.built[name] = t;
+  return t;
+}
+
+const std::vector<LevelFile>& LevelFiles() {
+  static const std::vector<LevelFile> files = [] {
+    std::vector<LevelFile> v = {{"Bonus1", "bonus_01.json"}, {"Bonus2", "bonus_02.json"}, {"Tutorial", "tutorial_01.json"}};
+    for (int i = 1; i <= 30; ++i) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "level_%02d.json", i);
+      v.push_back({"Level" + std::to_string(i), buf});
+    }
+    return v;
+  }();
+  return files;
+}
+
+}  // namespace game::content

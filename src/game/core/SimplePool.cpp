@@ -1,0 +1,96 @@
+#include "game/core/SimplePool.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace game {
+namespace {
+eng::Ref<eng::Transform> g_storage;
+}
+
+std::unordered_map<const eng::GameObject*, std::shared_ptr<SimplePool::Pool>>& SimplePool::Pools() {
+  static std::unordered_map<const eng::GameObject*, std::shared_ptr<Pool>> pools;
+  return pools;
+}
+
+void SimplePool::SetStorage(eng::Transform* storage) { g_storage = storage; }
+eng::Transform* SimplePool::Storage() { return g_storage.get(); }
+
+SimplePool::Pool::Pool(eng::GameObject* prefabObject, int) : prefab(prefabObject) {}
+
+eng::GameObject* SimplePool::Pool::Spawn(const glm::vec3& pos, const glm::quat& rot, bool isActive) {
+  eng::GameObject* obj = nullptr;
+  while (!obj && !inactive.empty()) {
+    // Objects destroyed by other code while queued read empty: drop them.
+    obj = inactive.front().get();
+    inactive.pop_front();
+  }
+  if (!obj) {
+    eng::GameObject* tmpl = prefab.get();
+    if (!tmpl) {
+      eng::Log::Warning("SimplePool: the template of this pool no longer exists");
+      return nullptr;
+    }
+    obj = eng::Instantiate(*tmpl, pos, rot, SimplePool::Storage());
+    ++nextId;
+    obj->AddComponent<PoolMember>()->myPool = shared_from_this();
+  }
+  obj->transform().SetPositionAndRotation(pos, rot);
+  obj->SetActive(isActive);
+  return obj;
+}
+
+void SimplePool::Pool::Despawn(eng::GameObject* obj) {
+  if (obj->activeSelf()) {
+    obj->SetActive(false);
+    inactive.emplace_back(obj);
+  }
+}
+
+void SimplePool::Init(eng::GameObject* prefab, int) {
+  if (!prefab) return;
+  auto& pools = Pools();
+  auto it = pools.find(prefab);
+  // A pool whose template died (an engine torn down in tests) is replaced even
+  // if a new template reuses the address.
+  if (it != pools.end() && it->second->IsFor(prefab)) return;
+  pools[prefab] = std::make_shared<Pool>(prefab, DEFAULT_POOL_SIZE);
+}
+
+eng::GameObject* SimplePool::Spawn(eng::GameObject* prefab, const glm::vec3& pos, const glm::quat& rot,
+                                   bool isActive) {
+  if (!prefab) {
+    eng::Log::Warning("SimplePool: cannot spawn an empty template");
+    return nullptr;
+  }
+  Init(prefab, DEFAULT_POOL_SIZE);
+  return Pools()[prefab]->Spawn(pos, rot, isActive);
+}
+
+void SimplePool::Despawn(eng::GameObject* obj) {
+  if (!obj || obj->Killed()) return;
+  PoolMember* member = obj->GetComponent<PoolMember>();
+  if (!member || !member->myPool) {
+    eng::Destroy(obj);
+    return;
+  }
+  member->myPool->Despawn(obj);
+  if (eng::Transform* storage = Storage(); storage && obj->transform().parent() != storage)
+    obj->transform().SetParent(storage, true);
+}
+
+void SimplePool::ClearPool() {
+  for (auto& [prefab, pool] : Pools()) {
+    for (auto& ref : pool->inactive)
+      if (eng::GameObject* g = ref.get()) eng::Destroy(g);
+    pool->inactive.clear();
+  }
+  Pools().clear();
+}
+
+SimplePool::Pool* SimplePool::GetPool(const eng::GameObject* prefab) {
+  auto it = Pools().find(prefab);
+  return it != Pools().end() && it->second->IsFor(prefab) ? it->second.get() : nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,158 @@
+#include "game/data/PlayerDataManager.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/data/JsonUtility.h"
+#include "engine/data/PlayerPrefs.h"
+
+namespace game {
+namespace {
+using eng::PlayerPrefs;
+
+std::string Composite(std::string_view prefix, TypeEquipment type) {
+  return std::string(prefix) + std::string(ToString(type));
+}
+std::string Composite(std::string_view prefix, TypeEquipment type, int id) {
+  return Composite(prefix, type) + std::to_string(id);
+}
+int Flag(bool on) { return on ? 1 : 0; }
+}  // namespace
+
+void PlayerDataManager::UseTables(const GameTables& tables) {
+  DataTexture = &tables.DataTexture;
+  DataRewardEndGame = &tables.DataRewardEndGame;
+  DataBrokenAnim = &tables.DataBrokenAnim;
+  DataEmojiType = &tables.DataEmojiType;
+  DataGunItemReward = &tables.DataGunItemReward;
+  DataTypeEnemyIcon = &tables.DataTypeEnemyIcon;
+}
+
+// ---------------------------------------------------------------- level
+
+DataLevel& PlayerDataManager::GetDataLevel() {
+  if (dataLevel) return *dataLevel;
+  DataLevel record;
+  const std::string text = PlayerPrefs::GetString("DataLevel", "");
+  if (!text.empty()) {
+    std::string problem;
+    if (!eng::JsonUtility::FromJsonOverwrite(text, record, &problem)) {
+      record = DataLevel{};
+      eng::Log::Warning("The stored level record \"DataLevel\" is not readable (" + problem +
+                        "); starting from a fresh record");
+    } else {
+      const int type = static_cast<int>(record.levelType);
+      if (type < 0 || type > static_cast<int>(LevelType::NormalLevel)) {
+        record.levelType = LevelType::NormalLevel;
+        problem += eng::Str(problem.empty() ? "" : "; ", "levelType ", type, " is not a level type");
+      }
+      if (!problem.empty())
+        eng::Log::Warning("The stored level record \"DataLevel\" has unreadable fields (" + problem +
+                          "); they take a fresh record's values");
+    }
+  }
+  // Cached even when the text was bad, so every reader shares one record and
+  // the warning comes once; the next store replaces the bad text.
+  dataLevel = record;
+  return *dataLevel;
+}
+
+void PlayerDataManager::SetDataLevel(const DataLevel& record) {
+  if (!dataLevel) dataLevel = record;
+  else if (&*dataLevel != &record) *dataLevel = record;
+  PlayerPrefs::SetString("DataLevel", eng::JsonUtility::ToJson(*dataLevel));
+  SetMaxLevelReached(dataLevel->level);
+}
+
+int PlayerDataManager::GetMaxLevelReached() { return PlayerPrefs::GetInt("DataMaxLevelReached", 1); }
+void PlayerDataManager::SetMaxLevelReached(int currentLevel) {
+  PlayerPrefs::SetInt("DataMaxLevelReached", std::max(GetMaxLevelReached(), currentLevel));
+}
+int PlayerDataManager::GetTime() { return PlayerPrefs::GetInt("TIME", 61); }
+void PlayerDataManager::SetTime(int seconds) { PlayerPrefs::SetInt("TIME", seconds); }
+
+// ---------------------------------------------------------------- end of level, special weapons
+
+int PlayerDataManager::GetCoinOffSet() { return PlayerPrefs::GetInt("OFFSET_GOLD", 0); }
+void PlayerDataManager::SetCoinOffSet(int value) { PlayerPrefs::SetInt("OFFSET_GOLD", value); }
+int PlayerDataManager::GetDestroyGunRewardCount() { return PlayerPrefs::GetInt("DESTROY_GUN_REWARD_COUNT", 6); }
+void PlayerDataManager::SetDestroyGunRewardCount(int level) { PlayerPrefs::SetInt("DESTROY_GUN_REWARD_COUNT", level); }
+bool PlayerDataManager::GetHasDestroyButtonShow() { return PlayerPrefs::GetInt("DESTROY_BUTTON_SHOW", 0) > 0; }
+void PlayerDataManager::SetHasDestroyButtonShow(bool show) { PlayerPrefs::SetInt("DESTROY_BUTTON_SHOW", Flag(show)); }
+GunTypeName PlayerDataManager::GetCurrentGun() {
+  const int v = PlayerPrefs::GetInt("GUN_TYPE_CURRENT", 0);
+  return v >= 0 && v <= static_cast<int>(GunTypeName::B52) ? static_cast<GunTypeName>(v) : GunTypeName::Normal;
+}
+void PlayerDataManager::SetCurrentGun(GunTypeName gun) { PlayerPrefs::SetInt("GUN_TYPE_CURRENT", static_cast<int>(gun)); }
+int PlayerDataManager::GetDestroyBulletAmount() { return PlayerPrefs::GetInt("DESTROY_BULLET_AMOUNT", 0); }
+void PlayerDataManager::SetDestroyBulletAmount(int amount) { PlayerPrefs::SetInt("DESTROY_BULLET_AMOUNT", amount); }
+int PlayerDataManager::GetRandomIndex() { return PlayerPrefs::GetInt("RANDOM_INDEX", 0); }
+void PlayerDataManager::SetRandomIndex(int index) { PlayerPrefs::SetInt("RANDOM_INDEX", index); }
+
+// ---------------------------------------------------------------- wallet, rewards
+
+int PlayerDataManager::GetGold() { return PlayerPrefs::GetInt("GOLD", 100); }
+void PlayerDataManager::SetGold(int gold) { PlayerPrefs::SetInt("GOLD", gold); }
+int PlayerDataManager::GetKey() { return PlayerPrefs::GetInt("KEY", 0); }
+void PlayerDataManager::SetKey(int keys) { PlayerPrefs::SetInt("KEY", keys); }
+int PlayerDataManager::GetDamageUpLevel() { return PlayerPrefs::GetInt("DAMAGE_UP_LEVEL", 0); }
+void PlayerDataManager::SetDamageUpLevel(int level) { PlayerPrefs::SetInt("DAMAGE_UP_LEVEL", level); }
+int PlayerDataManager::GetDamageCoin() { return PlayerPrefs::GetInt("DAMAGE_UP_COIN", 50); }
+void PlayerDataManager::SetDamageCoin(int coins) { PlayerPrefs::SetInt("DAMAGE_UP_COIN", coins); }
+int PlayerDataManager::GetProfitRewardLevel() { return PlayerPrefs::GetInt("PROFIT_REWARD_LEVEL", 0); }
+void PlayerDataManager::SetProfitRewardLevel(int level) { PlayerPrefs::SetInt("PROFIT_REWARD_LEVEL", level); }
+int PlayerDataManager::GetProfitRewardCoin() { return PlayerPrefs::GetInt("PROFIT_REWARD_COIN", 50); }
+void PlayerDataManager::SetProfitRewardCoin(int coins) { PlayerPrefs::SetInt("PROFIT_REWARD_COIN", coins); }
+int PlayerDataManager::GetGoldOffline() { return PlayerPrefs::GetInt("GOLD_OFFLINE", 50); }
+void PlayerDataManager::SetGoldOffline(int coins) { PlayerPrefs::SetInt("GOLD_OFFLINE", coins); }
+int PlayerDataManager::GetGoldOnline() { return PlayerPrefs::GetInt("GOLD_ONLINE", 500); }
+void PlayerDataManager::SetGoldOnline(int coins) { PlayerPrefs::SetInt("GOLD_ONLINE", coins); }
+int PlayerDataManager::GetOnlineRewardCoin() { return PlayerPrefs::GetInt("ONLINE_REWARD_COIN", 0); }
+void PlayerDataManager::SetOnlineRewardCoin(int coins) { PlayerPrefs::SetInt("ONLINE_REWARD_COIN", coins); }
+int PlayerDataManager::GetOnlineRewardCount() { return PlayerPrefs::GetInt("ONLINE_REWARD_COUNT", 0); }
+void PlayerDataManager::SetOnlineRewardCount(int count) { PlayerPrefs::SetInt("ONLINE_REWARD_COUNT", count); }
+float PlayerDataManager::GetFillValue() { return PlayerPrefs::GetFloat("FILL_VALUE", 0.f); }
+void PlayerDataManager::SetFillValue(float fill) { PlayerPrefs::SetFloat("FILL_VALUE", fill); }
+int PlayerDataManager::GetLoopFill() { return PlayerPrefs::GetInt("LOOP_FILL", 0); }
+void PlayerDataManager::SetLoopFill(int steps) { PlayerPrefs::SetInt("LOOP_FILL", steps); }
+std::string PlayerDataManager::GetTimeLoginOpenGift() { return PlayerPrefs::GetString("TimeLoginOpenGift", ""); }
+void PlayerDataManager::SetTimeLoginOpenGift(std::string_view dateTime) {
+  PlayerPrefs::SetString("TimeLoginOpenGift", dateTime);
+}
+int PlayerDataManager::GetProcessReceiveRewardEndGame() { return PlayerPrefs::GetInt("ProcessReceiveEndGame", 3); }
+void PlayerDataManager::SetProcessReceiveRewardEndGame(int progress) {
+  PlayerPrefs::SetInt("ProcessReceiveEndGame", progress);
+}
+int PlayerDataManager::GetCurrentIndexRewardEndGame() { return PlayerPrefs::GetInt("CurrentRewardEndGame", 0); }
+void PlayerDataManager::SetCurrentIndexRewardEndGame(int index) { PlayerPrefs::SetInt("CurrentRewardEndGame", index); }
+void PlayerDataManager::SetNumberPlay(int num) { PlayerPrefs::SetInt("NumberPlay", num); }
+
+// ---------------------------------------------------------------- skins
+
+bool PlayerDataManager::GetUnlockItem(TypeEquipment type, int id) {
+  return PlayerPrefs::GetInt(Composite("DataTypeSkin", type, id), 0) != 0;
+}
+void PlayerDataManager::SetUnlockItem(TypeEquipment type, int id) {
+  PlayerPrefs::SetInt(Composite("DataTypeSkin", type, id), 1);
+}
+int PlayerDataManager::GetIdItem(TypeEquipment type) { return PlayerPrefs::GetInt(Composite("DataEquipSkin", type), 0); }
+void PlayerDataManager::SetIdItem(TypeEquipment type, int id) { PlayerPrefs::SetInt(Composite("DataEquipSkin", type), id); }
+int PlayerDataManager::GetCacheItem(TypeEquipment type) { return PlayerPrefs::GetInt(Composite("CacheEquipSkin", type), 0); }
+void PlayerDataManager::SetCacheItem(TypeEquipment type, int id) {
+  PlayerPrefs::SetInt(Composite("CacheEquipSkin", type), id);
+}
+bool PlayerDataManager::GetHasReward(TypeEquipment type, int id) {
+  return PlayerPrefs::GetInt(Composite("HAS_REWARD", type, id), 0) != 0;
+}
+void PlayerDataManager::SetHasReward(TypeEquipment type, int id) { PlayerPrefs::SetInt(Composite("HAS_REWARD", type, id), 1); }
+
+// ---------------------------------------------------------------- settings
+
+bool PlayerDataManager::GetSoundSetting() { return PlayerPrefs::GetInt("SOUND_SETTING", 1) == 1; }
+void PlayerDataManager::SetSoundSetting(bool on) { PlayerPrefs::SetInt("SOUND_SETTING", Flag(on)); }
+bool PlayerDataManager::GetMusicSetting() { return PlayerPrefs::GetInt("MUSIC_SETTING", 1) == 1; }
+void PlayerDataManager::SetMusicSetting(bool on) { PlayerPrefs::SetInt("MUSIC_SETTING", Flag(on)); }
+bool PlayerDataManager::GetVibrationSetting() { return PlayerPrefs::GetInt("VIBRATION_SETTING", 1) == 1; }
+void PlayerDataManager::SetVibrationSetting(bool on) { PlayerPrefs::SetInt("VIBRATION_SETTING", Flag(on)); }
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#include "game/ui/UICanvas.h"
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+void UICanvas::Show(bool _isShown, bool /*isHideMain*/) {
+  if (_isShown == isShow) {
+    if (_isShown && isAutoSetSortingLayer) transform()->SetAsLastSibling();
+    return;
+  }
+  isShow = _isShown;
+  if (_isShown) {
+    if (isAutoSetSortingLayer) transform()->SetAsLastSibling();
+    gameObject()->SetActive(true);
+    if (!_actionOpen.empty()) {
+      Action a = std::move(_actionOpen.back());
+      _actionOpen.pop_back();
+      a();
+    }
+    return;
+  }
+  if (!_actionClose.empty()) {
+    Action a = std::move(_actionClose.back());
+    _actionClose.pop_back();
+    a();
+  }
+  if (isDisableWhenClosed) gameObject()->SetActive(false);
+  else if (isDestroyWhenClosed) eng::Destroy(gameObject());
+  else gameObject()->SetActive(false);
+}
+
+}  // namespace game

@@ -1,0 +1,274 @@
+#include "platform/DesktopRemoteConfig.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace platform {
+namespace {
+
+using nlohmann::json;
+using Clock = std::chrono::system_clock;
+
+std::string Lower(std::string_view s) {
+  std::string r(s);
+  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return r;
+}
+
+int64_t ToMs(Clock::time_point t) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+}
+Clock::time_point FromMs(int64_t ms) { return Clock::time_point(std::chrono::milliseconds(ms)); }
+
+// A URL as it may be logged: without query or fragment, which can carry tokens.
+std::string Printable(const std::string& source) {
+  const size_t cut = source.find_first_of("?#");
+  return cut == std::string::npos ? source : source.substr(0, cut);
+}
+
+std::optional<std::map<std::string, std::string>> StringMap(const json& j) {
+  if (!j.is_object()) return std::nullopt;
+  std::map<std::string, std::string> m;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (!it->is_string()) return std::nullopt;
+    m[it.key()] = it->get<std::string>();
+  }
+  return m;
+}
+
+}  // namespace
+
+bool ConfigValue::BooleanValue(bool* ok) const {
+  static const std::set<std::string> kTrue{"1", "true", "t", "yes", "y", "on"};
+  static const std::set<std::string> kFalse{"0", "false", "f", "no", "n", "off", ""};
+  const std::string v = Lower(StringValue);
+  if (ok) *ok = kTrue.count(v) || kFalse.count(v);
+  return kTrue.count(v) > 0;
+}
+
+std::optional<std::map<std::string, std::string>> ParseRemoteValues(std::string_view text, std::string* error,
+                                                                    std::vector<std::string>* skipped) {
+  json j = json::parse(text, nullptr, false);
+  if (j.is_discarded()) {
+    if (error) *error = "not valid JSON";
+    return std::nullopt;
+  }
+  if (!j.is_object()) {
+    if (error) *error = "not a JSON object";
+    return std::nullopt;
+  }
+  std::map<std::string, std::string> values;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const json& v = *it;
+    if (v.is_string()) values[it.key()] = v.get<std::string>();
+    else if (v.is_boolean()) values[it.key()] = v.get<bool>() ? "true" : "false";
+    else if (v.is_number()) values[it.key()] = v.dump();
+    else if (skipped) skipped->push_back(it.key());
+  }
+  return values;
+}
+
+DesktopRemoteConfig::DesktopRemoteConfig(MainLoop& loop, DataDir dir, RemoteConfigSettings settings,
+                                         std::shared_ptr<IHttpClient> http)
+    : loop_(loop), dir_(std::move(dir)), settings_(std::move(settings)), http_(std::move(http)) {
+  LoadState();
+}
+
+DesktopRemoteConfig::~DesktopRemoteConfig() {
+  *alive_ = false;
+  if (worker_.joinable()) worker_.join();  // bounded by the HTTP time-outs
+}
+
+// ---------------------------------------------------------------- persistence
+
+void DesktopRemoteConfig::LoadState() {
+  auto text = dir_.Read(kStateFile);
+  if (!text) return;
+  json j = json::parse(*text, nullptr, false);
+  std::optional<std::map<std::string, std::string>> active, fetched;
+  if (j.is_object()) {
+    active = StringMap(j.value("active", json::object()));
+    fetched = StringMap(j.value("fetched", json::object()));
+  }
+  if (!active || !fetched || !j.value("fetchTimeMs", json(0)).is_number_integer() ||
+      !j.value("fetchedPending", json(false)).is_boolean()) {
+    eng::Log::Error(eng::Str("remote config: ", dir_.PathOf(kStateFile), " is corrupt; kept aside, starting fresh"));
+    dir_.KeepAside(kStateFile);
+    return;
+  }
+  active_ = std::move(*active);
+  fetched_ = std::move(*fetched);
+  fetchedPending_ = j.value("fetchedPending", false);
+  const int64_t ms = j.value("fetchTimeMs", int64_t{0});
+  if (ms > 0) {
+    info_.FetchTime = FromMs(ms);
+    info_.LastFetchStatus = FetchStatus::Success;
+  }
+}
+
+void DesktopRemoteConfig::SaveState() const {
+  json j{{"active", active_},
+         {"fetched", fetched_},
+         {"fetchedPending", fetchedPending_},
+         {"fetchTimeMs", info_.FetchTime == Clock::time_point{} ? int64_t{0} : ToMs(info_.FetchTime)}};
+  dir_.WriteAtomic(kStateFile, j.dump(1));
+}
+
+// ---------------------------------------------------------------- operations
+
+void DesktopRemoteConfig::SetDefaultsAsync(std::map<std::string, std::string> defaults, std::function<void()> done) {
+  std::weak_ptr<bool> alive = alive_;
+  loop_.After(0, [this, alive, defaults = std::move(defaults), done = std::move(done)]() mutable {
+    if (auto a = alive.lock(); !a || !*a) return;
+    defaults_ = std::move(defaults);
+    if (done) done();
+  });
+}
+
+DesktopRemoteConfig::Result DesktopRemoteConfig::FetchSource(const RemoteConfigSettings& s, IHttpClient& http) {
+  Result r;
+  std::string body;
+  if (s.source.empty()) {
+    r.ok = true;  // nothing set on the server
+    return r;
+  }
+  if (s.source.starts_with("http://") || s.source.starts_with("https://")) {
+    HttpOptions o;
+    o.connectTimeoutSeconds = s.connectTimeoutSeconds;
+    o.timeoutSeconds = s.timeoutSeconds;
+    o.maxBytes = s.maxBytes;
+    HttpResponse resp = http.Get(s.source, o);
+    if (!resp.ok()) {
+      r.error = "fetch from " + Printable(s.source) + " failed: " + resp.error;
+      return r;
+    }
+    body = std::move(resp.body);
+  } else {
+    std::ifstream in(s.source, std::ios::binary);
+    if (!in) {
+      r.error = "cannot read " + s.source;
+      return r;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    body = ss.str();
+    if (static_cast<int64_t>(body.size()) > s.maxBytes) {
+      r.error = s.source + " is larger than " + std::to_string(s.maxBytes) + " bytes";
+      return r;
+    }
+  }
+  std::string error;
+  std::vector<std::string> skipped;
+  auto values = ParseRemoteValues(body, &error, &skipped);
+  if (!values) {
+    r.error = Printable(s.source) + ": " + error;
+    return r;
+  }
+  for (const std::string& k : skipped)
+    eng::Log::Warning(eng::Str("remote config: value of '", k, "' in ", Printable(s.source), " is not a string, number or boolean; ignored"));
+  r.ok = true;
+  r.values = std::move(*values);
+  return r;
+}
+
+void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::function<void(TaskOutcome)> done) {
+  std::weak_ptr<bool> alive = alive_;
+  auto later = [this, alive](std::function<void()> fn) {
+    loop_.After(0, [alive, fn = std::move(fn)] {
+      if (auto a = alive.lock(); a && *a) fn();
+    });
+  };
+  const auto now = Clock::now();
+  if (settings_.throttleSeconds > 0) {
+    info_.LastFetchStatus = FetchStatus::Failure;
+    info_.LastFetchFailureReason = FetchFailureReason::Throttled;
+    info_.ThrottledEndTime = now + std::chrono::milliseconds(static_cast<int64_t>(settings_.throttleSeconds * 1000));
+    later([done] {
+      if (done) done(TaskOutcome::Faulted);
+    });
+    return;
+  }
+  const bool fresh = info_.FetchTime != Clock::time_point{} &&
+                     now - info_.FetchTime < std::chrono::milliseconds(static_cast<int64_t>(cacheExpirationSeconds * 1000));
+  if (fresh) {
+    // Young enough: served from the cache without asking the server.
+    info_.LastFetchStatus = FetchStatus::Success;
+    later([done] {
+      if (done) done(TaskOutcome::Completed);
+    });
+    return;
+  }
+  waiting_.push_back(std::move(done));
+  if (fetching_) return;
+  fetching_ = true;
+  info_.LastFetchStatus = FetchStatus::Pending;
+  if (worker_.joinable()) worker_.join();
+  auto inbox = loop_.inbox();
+  const RemoteConfigSettings settings = settings_;
+  std::shared_ptr<IHttpClient> http = http_;
+  worker_ = std::thread([this, alive, inbox, settings, http] {
+    Result r = FetchSource(settings, *http);
+    inbox->Push([this, alive, r = std::move(r), latency = settings.fetchLatencySeconds]() mutable {
+      if (auto a = alive.lock(); !a || !*a) return;
+      loop_.After(latency, [this, alive, r = std::move(r)]() mutable {
+        if (auto a = alive.lock(); a && *a) Finish(std::move(r));
+      });
+    });
+  });
+}
+
+void DesktopRemoteConfig::Finish(Result r) {
+  fetching_ = false;
+  if (r.ok) {
+    fetched_ = std::move(r.values);
+    fetchedPending_ = true;
+    info_.LastFetchStatus = FetchStatus::Success;
+    info_.FetchTime = Clock::now();
+    SaveState();
+  } else {
+    eng::Log::Error(eng::Str("remote config: ", r.error));
+    info_.LastFetchStatus = FetchStatus::Failure;
+    info_.LastFetchFailureReason = FetchFailureReason::Error;
+  }
+  auto callers = std::move(waiting_);
+  waiting_.clear();
+  for (auto& done : callers)
+    if (done) done(r.ok ? TaskOutcome::Completed : TaskOutcome::Faulted);
+}
+
+void DesktopRemoteConfig::ActivateAsync(std::function<void(bool)> done) {
+  std::weak_ptr<bool> alive = alive_;
+  loop_.After(0, [this, alive, done = std::move(done)] {
+    if (auto a = alive.lock(); !a || !*a) return;
+    bool changed = false;
+    if (fetchedPending_) {
+      changed = active_ != fetched_;
+      active_ = fetched_;
+      fetchedPending_ = false;
+      SaveState();
+    }
+    if (done) done(changed);
+  });
+}
+
+std::vector<std::string> DesktopRemoteConfig::Keys() const {
+  std::set<std::string> keys;
+  for (auto& [k, v] : active_) keys.insert(k);
+  for (auto& [k, v] : defaults_) keys.insert(k);
+  return {keys.begin(), keys.end()};
+}
+
+ConfigValue DesktopRemoteConfig::GetValue(std::string_view key) const {
+  const std::string k(key);
+  if (auto it = active_.find(k); it != active_.end()) return {it->second, ValueSource::RemoteValue};
+  if (auto it = defaults_.find(k); it != defaults_.end()) return {it->second, ValueSource::DefaultValue};
+  return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,40 @@
+#include "platform/Platform.h"
+
+#include "platform/DesktopAnalytics.h"
+#include "platform/DesktopAttribution.h"
+#include "platform/DesktopMediationSdk.h"
+#include "platform/DesktopRemoteConfig.h"
+#include "platform/MainLoop.h"
+
+namespace platform {
+namespace {
+PlatformServices g_services;
+const PlatformSettings g_emptySettings;
+}  // namespace
+
+void Platform::Install(const PlatformServices& services) { g_services = services; }
+void Platform::Uninstall() { g_services = {}; }
+const PlatformServices& Platform::Services() { return g_services; }
+const PlatformSettings& Platform::Settings() { return g_services.settings ? *g_services.settings : g_emptySettings; }
+
+DesktopPlatform::DesktopPlatform(eng::Engine& engine, PlatformSettings settings, const std::string& dataDir)
+    : settings_(std::move(settings)) {
+  DataDir dir(dataDir);
+  loop_ = std::make_unique<MainLoop>(engine);
+  mediation_ = std::make_unique<DesktopMediationSdk>(*loop_, settings_.mediation);
+  analytics_ = std::make_unique<DesktopAnalytics>(*loop_, dir, settings_.analytics);
+  remoteConfig_ = std::make_unique<DesktopRemoteConfig>(*loop_, dir, settings_.remoteConfig);
+  attribution_ = std::make_unique<DesktopAttribution>(*loop_, dir);
+  network_ = std::make_unique<DesktopNetworkReachability>(settings_.network.reachability);
+  Platform::Install(services());
+}
+
+DesktopPlatform::~DesktopPlatform() {
+  if (Platform::Services().mediation == mediation_.get()) Platform::Uninstall();
+}
+
+PlatformServices DesktopPlatform::services() const {
+  return {mediation_.get(), analytics_.get(), remoteConfig_.get(), attribution_.get(), network_.get(), &settings_};
+}
+
+}  // namespace platform

@@ -1,0 +1,302 @@
+#include "platform/Settings.h"
+
+#include "platform/Forms.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+using nlohmann::json;
+
+struct Fault : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Walks one object of the file, taking known keys and refusing unknown ones.
+class Section {
+ public:
+  Section(const json& j, std::string path) : j_(j), path_(std::move(path)) {
+    if (!j_.is_object()) throw Fault(Name("") + " must be an object");
+  }
+  ~Section() = default;
+
+  void String(const char* key, std::string& out) {
+    if (const json* v = Take(key)) {
+      if (!v->is_string()) throw Fault(Name(key) + " must be a string");
+      out = v->get<std::string>();
+    }
+  }
+  void Number(const char* key, double& out) {
+    if (const json* v = Take(key)) {
+      if (!v->is_number()) throw Fault(Name(key) + " must be a number");
+      out = v->get<double>();
+    }
+  }
+  void Int(const char* key, int& out) {
+    if (const json* v = Take(key)) {
+      if (!v->is_number_integer()) throw Fault(Name(key) + " must be an integer");
+      const auto x = v->get<int64_t>();
+      if (x < INT32_MIN || x > INT32_MAX) throw Fault(Name(key) + " is out of range");
+      out = static_cast<int>(x);
+    }
+  }
+  void Int64(const char* key, int64_t& out) {
+    if (const json* v = Take(key)) {
+      if (!v->is_number_integer()) throw Fault(Name(key) + " must be an integer");
+      out = v->get<int64_t>();
+    }
+  }
+  void U64(const char* key, uint64_t& out) {
+    if (const json* v = Take(key)) {
+      if (!v->is_number_unsigned()) throw Fault(Name(key) + " must be a non-negative integer");
+      out = v->get<uint64_t>();
+    }
+  }
+  void IntList(const char* key, std::vector<int>& out) {
+    if (const json* v = Take(key)) {
+      if (!v->is_array()) throw Fault(Name(key) + " must be a list of integers");
+      std::vector<int> r;
+      for (const json& e : *v) {
+        if (!e.is_number_integer()) throw Fault(Name(key) + " must be a list of integers");
+        r.push_back(e.get<int>());
+      }
+      out = std::move(r);
+    }
+  }
+  template <class E>
+  void Enum(const char* key, E& out, std::initializer_list<std::pair<const char*, E>> names) {
+    if (const json* v = Take(key)) {
+      std::string allowed;
+      if (v->is_string()) {
+        for (auto& [n, e] : names) {
+          if (*v == n) {
+            out = e;
+            return;
+          }
+        }
+      }
+      for (auto& [n, e] : names) allowed += std::string(allowed.empty() ? "" : ", ") + n;
+      throw Fault(Name(key) + " must be one of: " + allowed);
+    }
+  }
+  Section Child(const char* key) {
+    static const json kEmpty = json::object();
+    const json* v = Take(key);
+    return Section(v ? *v : kEmpty, Name(key));
+  }
+  // Every key of the object must have been taken.
+  void Done() const {
+    for (auto it = j_.begin(); it != j_.end(); ++it) {
+      if (std::find(taken_.begin(), taken_.end(), it.key()) == taken_.end())
+        throw Fault("unknown setting " + Name(it.key()));
+    }
+  }
+
+ private:
+  const json* Take(const std::string& key) {
+    taken_.push_back(key);
+    auto it = j_.find(key);
+    return it == j_.end() ? nullptr : &*it;
+  }
+  std::string Name(const std::string& key) const {
+    if (key.empty()) return path_.empty() ? "the file" : path_;
+    return path_.empty() ? key : path_ + "." + key;
+  }
+  const json& j_;
+  std::string path_;
+  std::vector<std::string> taken_;
+};
+
+void Read(const json& root, PlatformSettings& s) {
+  Section top(root, "");
+  {
+    Section a = top.Child("app");
+    a.String("applicationId", s.app.applicationId);
+    a.String("versionName", s.app.versionName);
+    a.Int("versionCode", s.app.versionCode);
+    a.Done();
+  }
+  {
+    MediationSettings& m = s.mediation;
+    Section a = top.Child("mediation");
+    a.String("sdkKey", m.sdkKey);
+    a.String("interstitialAdUnitId", m.interstitialAdUnitId);
+    a.String("rewardedAdUnitId", m.rewardedAdUnitId);
+    a.String("bannerAdUnitId", m.bannerAdUnitId);
+    a.String("rewardedInterstitialAdUnitId", m.rewardedInterstitialAdUnitId);
+    a.String("mrecAdUnitId", m.mrecAdUnitId);
+    a.String("platformName", m.platformName);
+    a.Number("initDelaySeconds", m.initDelaySeconds);
+    a.Number("fillRate", m.fillRate);
+    a.Number("loadLatencySeconds", m.loadLatencySeconds);
+    a.IntList("loadFailureCodes", m.loadFailureCodes);
+    a.Number("displayFailureRate", m.displayFailureRate);
+    a.Number("interstitialRevenue", m.interstitialRevenue);
+    a.Number("rewardedRevenue", m.rewardedRevenue);
+    a.Number("bannerRevenue", m.bannerRevenue);
+    a.Number("interstitialSeconds", m.interstitialSeconds);
+    a.Number("rewardedSeconds", m.rewardedSeconds);
+    a.Number("bannerRefreshSeconds", m.bannerRefreshSeconds);
+    a.String("countryCode", m.countryCode);
+    a.String("networkName", m.networkName);
+    a.Enum("viewerPolicy", m.viewerPolicy,
+           {{"watch_to_end", ViewerPolicy::WatchToEnd},
+            {"close_early", ViewerPolicy::CloseEarly},
+            {"interactive", ViewerPolicy::Interactive}});
+    a.Number("closeAfterSeconds", m.closeAfterSeconds);
+    a.Number("clickRate", m.clickRate);
+    a.U64("seed", m.seed);
+    a.Done();
+  }
+  {
+    Section a = top.Child("analytics");
+    a.String("dependencyStatus", s.analytics.dependencyStatus);
+    a.Number("dependencyCheckSeconds", s.analytics.dependencyCheckSeconds);
+    a.Done();
+  }
+  {
+    RemoteConfigSettings& r = s.remoteConfig;
+    Section a = top.Child("remoteConfig");
+    a.String("source", r.source);
+    a.Number("fetchLatencySeconds", r.fetchLatencySeconds);
+    a.Number("connectTimeoutSeconds", r.connectTimeoutSeconds);
+    a.Number("timeoutSeconds", r.timeoutSeconds);
+    a.Int64("maxBytes", r.maxBytes);
+    a.Number("throttleSeconds", r.throttleSeconds);
+    a.Done();
+  }
+  {
+    Section a = top.Child("attribution");
+    a.String("devKey", s.attribution.devKey);
+    a.Done();
+  }
+  {
+    Section a = top.Child("network");
+    a.Enum("reachability", s.network.reachability,
+           {{"auto", ReachabilityMode::Auto}, {"online", ReachabilityMode::Online}, {"offline", ReachabilityMode::Offline}});
+    a.Done();
+  }
+  top.Done();
+}
+
+std::string CheckRate(const char* name, double v) {
+  return v >= 0 && v <= 1 ? "" : std::string(name) + " must be between 0 and 1";
+}
+std::string CheckNonNegative(const char* name, double v) {
+  return v >= 0 ? "" : std::string(name) + " must not be negative";
+}
+std::string CheckPositive(const char* name, double v) { return v > 0 ? "" : std::string(name) + " must be positive"; }
+
+const char* kAllowedDependency[] = {"available", "missing", "disabled", "invalid", "permission",
+                                    "update_required", "updating", "other", "start_error"};
+
+}  // namespace
+
+std::string ValidateSettings(const PlatformSettings& s) {
+  // Identifier forms; the values themselves never go into a message.
+  const auto& m = s.mediation;
+  if (!forms::IsApplicationId(s.app.applicationId))
+    return "app.applicationId must be a reverse-domain id such as com.maker.game";
+  if (!forms::IsVersionName(s.app.versionName)) return "app.versionName must be dotted numbers such as 1.0.3";
+  if (s.app.versionCode < 1) return "app.versionCode must be at least 1";
+  if (!forms::IsSdkKey(m.sdkKey)) return "mediation.sdkKey must be 86 letters, digits, '-' or '_'";
+  const std::pair<const char*, const std::string*> units[] = {
+      {"mediation.interstitialAdUnitId", &m.interstitialAdUnitId},
+      {"mediation.rewardedAdUnitId", &m.rewardedAdUnitId},
+      {"mediation.bannerAdUnitId", &m.bannerAdUnitId}};
+  for (auto& [name, v] : units)
+    if (!forms::IsAdUnitId(*v)) return std::string(name) + " must be 16 hexadecimal digits";
+  if (!forms::IsLowerWord(m.platformName)) return "mediation.platformName must be one lower-case word";
+  if (!forms::IsDevKey(s.attribution.devKey)) return "attribution.devKey must be 22 letters and digits";
+
+  for (const std::string& e :
+       {CheckNonNegative("mediation.initDelaySeconds", m.initDelaySeconds), CheckRate("mediation.fillRate", m.fillRate),
+        CheckNonNegative("mediation.loadLatencySeconds", m.loadLatencySeconds),
+        CheckRate("mediation.displayFailureRate", m.displayFailureRate),
+        CheckNonNegative("mediation.interstitialRevenue", m.interstitialRevenue),
+        CheckNonNegative("mediation.rewardedRevenue", m.rewardedRevenue),
+        CheckNonNegative("mediation.bannerRevenue", m.bannerRevenue),
+        CheckPositive("mediation.interstitialSeconds", m.interstitialSeconds),
+        CheckPositive("mediation.rewardedSeconds", m.rewardedSeconds),
+        CheckPositive("mediation.bannerRefreshSeconds", m.bannerRefreshSeconds),
+        CheckNonNegative("mediation.closeAfterSeconds", m.closeAfterSeconds),
+        CheckRate("mediation.clickRate", m.clickRate),
+        CheckNonNegative("analytics.dependencyCheckSeconds", s.analytics.dependencyCheckSeconds),
+        CheckNonNegative("remoteConfig.fetchLatencySeconds", s.remoteConfig.fetchLatencySeconds),
+        CheckPositive("remoteConfig.connectTimeoutSeconds", s.remoteConfig.connectTimeoutSeconds),
+        CheckPositive("remoteConfig.timeoutSeconds", s.remoteConfig.timeoutSeconds),
+        CheckPositive("remoteConfig.maxBytes", static_cast<double>(s.remoteConfig.maxBytes)),
+        CheckNonNegative("remoteConfig.throttleSeconds", s.remoteConfig.throttleSeconds)}) {
+    if (!e.empty()) return e;
+  }
+  if (m.loadFailureCodes.empty()) return "mediation.loadFailureCodes must list at least one code";
+  if (!forms::IsCountryCode(m.countryCode)) return "mediation.countryCode must be two capital letters";
+  if (m.networkName.empty()) return "mediation.networkName must not be empty";
+  bool known = false;
+  for (const char* d : kAllowedDependency) known |= s.analytics.dependencyStatus == d;
+  if (!known) return "analytics.dependencyStatus is not a known status";
+  const std::string& src = s.remoteConfig.source;
+  if (src.find("://") != std::string::npos && !src.starts_with("http://") && !src.starts_with("https://"))
+    return "remoteConfig.source must be a file path or an http/https URL";
+  return "";
+}
+
+SettingsStatus LoadSettingsText(std::string_view text, const std::string& origin, PlatformSettings& settings,
+                                const std::string& baseDir) {
+  json root;
+  try {
+    root = json::parse(text);
+  } catch (const json::exception& e) {
+    return {false, origin + ": not valid JSON (" + e.what() + ")"};
+  }
+  PlatformSettings next = settings;
+  const std::string previousSource = next.remoteConfig.source;
+  try {
+    Read(root, next);
+  } catch (const Fault& f) {
+    return {false, origin + ": " + f.what()};
+  }
+  // A relative file source is relative to the file that named it.
+  std::string& src = next.remoteConfig.source;
+  if (src != previousSource && !src.empty() && src.find("://") == std::string::npos && !baseDir.empty() &&
+      std::filesystem::path(src).is_relative())
+    src = (std::filesystem::path(baseDir) / src).lexically_normal().string();
+  if (std::string e = ValidateSettings(next); !e.empty()) return {false, origin + ": " + e};
+  settings = std::move(next);
+  return {};
+}
+
+SettingsStatus LoadSettingsFile(const std::string& path, PlatformSettings& settings) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {false, path + ": cannot be read"};
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return {false, path + ": cannot be read"};
+  const std::string base = std::filesystem::path(path).parent_path().string();
+  return LoadSettingsText(ss.str(), path, settings, base.empty() ? "." : base);
+}
+
+SettingsStatus LoadStartupSettings(const std::string& assetsDir, const std::string& overrideFile,
+                                   PlatformSettings& settings) {
+  PlatformSettings next = settings;
+  if (SettingsStatus st = LoadSettingsFile(DefaultSettingsPath(assetsDir), next); !st) return st;
+  std::string extra = overrideFile;
+  if (extra.empty())
+    if (const char* env = std::getenv("SHOOTER_SETTINGS"); env && *env) extra = env;
+  if (!extra.empty())
+    if (SettingsStatus st = LoadSettingsFile(extra, next); !st) return st;
+  settings = std::move(next);
+  return {};
+}
+
+std::string DefaultSettingsPath(const std::string& assetsDir) {
+  return (std::filesystem::path(assetsDir) / "settings.json").string();
+}
+
+}  // namespace platform

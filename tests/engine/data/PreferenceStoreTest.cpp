@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/data/PreferenceStore.h"
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PreferenceStoreFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("prefs_test_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    path_ = (dir_ / "prefs.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::vector<fs::path> AsideFiles() const {
+    std::vector<fs::path> out;
+    for (auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().rfind("prefs.db.corrupt-", 0) == 0 &&
+          e.path().string().find("-wal") == std::string::npos)
+        out.push_back(e.path());
+    return out;
+  }
+
+  fs::path dir_;
+  std::string path_;
+};
+
+TEST(PreferenceStore, ValuesRoundTripByTypeAndMissingKeysReadDefaults) {
+  auto s = PreferenceStore::Open(PreferenceStore::kMemoryPath);
+  EXPECT_TRUE(s->SetInt("GOLD", -120).ok());
+  EXPECT_TRUE(s->SetFloat("FILL_VALUE", 0.1f).ok());
+  EXPECT_TRUE(s->SetString("DataLevel", "{\"level\":3,\"name\":\"caf\xc3\xa9 'x'\"}").ok());
+  EXPECT_TRUE(s->SetString("Empty", "").ok());
+
+  EXPECT_EQ(s->GetInt("GOLD", 100), -120);
+  EXPECT_EQ(s->GetFloat("FILL_VALUE"), 0.1f);  // exact: floats travel as doubles
+  EXPECT_EQ(s->GetString("DataLevel"), "{\"level\":3,\"name\":\"caf\xc3\xa9 'x'\"}");
+  EXPECT_TRUE(s->HasKey("Empty"));
+  EXPECT_EQ(s->GetString("Empty", "default"), "");
+
+  EXPECT_FALSE(s->HasKey("KEY"));
+  EXPECT_EQ(s->GetInt("KEY", 7), 7);
+  EXPECT_EQ(s->GetFloat("KEY", 2.5f), 2.5f);
+  EXPECT_EQ(s->GetString("KEY", "d"), "d");
+
+  EXPECT_TRUE(s->DeleteKey("GOLD").ok());
+  EXPECT_EQ(s->GetInt("GOLD", 100), 100);
+  EXPECT_TRUE(s->DeleteAll().ok());
+  EXPECT_FALSE(s->HasKey("DataLevel"));
+}
+
+TEST(PreferenceStore, ReadingAnotherTypeGivesDefaultAndWarnsOncePerKey) {
+  auto s = PreferenceStore::Open(PreferenceStore::kMemoryPath);
+  s->SetString("TIME", "61");
+  LogCapture log;
+  EXPECT_EQ(s->GetInt("TIME", 5), 5);
+  EXPECT_EQ(s->GetFloat("TIME", 1.5f), 1.5f);
+  for (int frame = 0; frame < 10; ++frame) s->GetInt("TIME", 5);
+  EXPECT_EQ(log.CountContaining("'TIME'", LogLevel::Warning), 1u);
+  EXPECT_EQ(s->GetString("TIME"), "61");  // the stored value is untouched
+
+  // A set of another type replaces the value and its type.
+  s->SetInt("TIME", 61);
+  EXPECT_EQ(s->GetInt("TIME"), 61);
+  EXPECT_EQ(s->GetString("TIME", "none"), "none");
+}
+
+TEST_F(PreferenceStoreFile, ValuesSurviveReopenAndCheckpointTruncatesTheLog) {
+  {
+    auto s = PreferenceStore::Open(path_);
+    ASSERT_TRUE(s->openStatus().ok());
+    EXPECT_FALSE(s->memoryOnly());
+    for (int i = 0; i < 20; ++i) s->SetInt("k" + std::to_string(i), i * 3);
+    s->SetFloat("f", 3.25f);
+    // Commits stay in the log until a checkpoint: none ran by itself.
+    ASSERT_TRUE(fs::exists(path_ + "-wal"));
+    EXPECT_GT(fs::file_size(path_ + "-wal"), 20u * 4096u);
+    EXPECT_TRUE(s->Checkpoint().ok());
+    EXPECT_EQ(fs::file_size(path_ + "-wal"), 0u);
+    s->SetString("after", "checkpoint");
+  }
+  auto s = PreferenceStore::Open(path_);
+  EXPECT_EQ(s->GetInt("k19"), 57);
+  EXPECT_EQ(s->GetFloat("f"), 3.25f);
+  EXPECT_EQ(s->GetString("after"), "checkpoint");
+  EXPECT_TRUE(s->CheckIntegrity());
+}
+
+// Each case leaves a file at the store's path that must not be used.
+struct CorruptCase {
+  const char* name;
+  void (*make)(const std::string& path);
+};
+
+void MakeGarbage(const std::string& p) {
+  std::ofstream(p, std::ios::binary) << "this is not a database, just some text left behind\n";
+}
+
+void MakeDamagedPages(const std::string& p) {
+  {
+    auto s = PreferenceStore::Open(p);
+    for (int i = 0; i < 400; ++i) s->SetString("key" + std::to_string(i), std::string(200, 'a' + i % 26));
+  }  // closing checkpoints everything into the main file
+  ASSERT_GT(fs::file_size(p), 8u * 4096u);
+  std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+  f.seekp(3 * 4096);
+  std::string junk(4096, '\xA5');
+  f.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+}
+
+void MakeForeignDatabase(const std::string& p) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+  sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('a', x'00');", nullptr, nullptr,
+               nullptr);
+  sqlite3_close(db);
+}
+
+class CorruptStore : public PreferenceStoreFile, public ::testing::WithParamInterface<CorruptCase> {};
+
+TEST_P(CorruptStore, IsMovedAsideWithOneErrorAndAFreshStoreWorks) {
+  GetParam().make(path_);
+  std::ifstream in(path_, std::ios::binary);
+  std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+
+  LogCapture log;
+  StoreStatus st;
+  auto s = PreferenceStore::Open(path_, &st);
+  EXPECT_TRUE(st.ok());
+  EXPECT_TRUE(st.Has(StoreStatus::kRecovered));
+  EXPECT_FALSE(s->memoryOnly());
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_EQ(log.CountContaining("moved aside", LogLevel::Error), 1u);
+
+  auto aside = AsideFiles();
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(aside[0].string(), s->movedAsidePath());
+  EXPECT_EQ(aside[0].filename().string().size(), std::string("prefs.db.corrupt-20261223-054400").size());
+  std::ifstream kept(aside[0], std::ios::binary);
+  std::string keptBytes((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(keptBytes == original) << "the moved file must be kept byte for byte";
+
+  EXPECT_EQ(s->GetInt("GOLD", 100), 100);
+  EXPECT_TRUE(s->SetInt("GOLD", 5).ok());
+  s.reset();
+  auto again = PreferenceStore::Open(path_);
+  EXPECT_EQ(again->GetInt("GOLD"), 5);
+  EXPECT_FALSE(again->openStatus().Has(StoreStatus::kRecovered));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CorruptStore,
+                         ::testing::Values(CorruptCase{"Garbage", MakeGarbage},
+                                           CorruptCase{"DamagedPages", MakeDamagedPages},
+                                           CorruptCase{"ForeignLayout", MakeForeignDatabase}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferenceStoreFile, SecondCorruptionGetsItsOwnAsideName) {
+  MakeGarbage(path_);
+  PreferenceStore::Open(path_).reset();
+  MakeGarbage(path_);
+  LogCapture log;
+  PreferenceStore::Open(path_).reset();
+  EXPECT_EQ(AsideFiles().size(), 2u);
+}
+
+TEST_F(PreferenceStoreFile, UnusablePathFallsBackToMemoryWithOneError) {
+  // The parent "folder" is a file, so nothing can be created under it.
+  std::ofstream(dir_ / "blocker") << "x";
+  LogCapture log;
+  StoreStatus st;
+  auto s = PreferenceStore::Open((dir_ / "blocker" / "prefs.db").string(), &st);
+  EXPECT_TRUE(st.failed());
+  EXPECT_TRUE(st.Has(StoreStatus::kMemoryOnly));
+  EXPECT_FALSE(st.Has(StoreStatus::kCorrupt));
+  EXPECT_TRUE(s->memoryOnly());
+  EXPECT_EQ(log.Count(LogLevel::Error), 1u);
+  EXPECT_TRUE(s->SetInt("GOLD", 9).ok());
+  EXPECT_EQ(s->GetInt("GOLD"), 9);
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "blocker"));  // nothing was moved
+}
+
+TEST_F(PreferenceStoreFile, EmptyFileIsAFreshStoreNotACorruptOne) {
+  std::ofstream(path_).close();
+  LogCapture log;
+  auto s = PreferenceStore::Open(path_);
+  EXPECT_FALSE(s->openStatus().Has(StoreStatus::kRecovered));
+  EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_TRUE(s->SetInt("a", 1).ok());
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/gfx2d/Image.h"
+
+using namespace eng::gfx;
+
+TEST(Image, PngRoundTripKeepsPixels) {
+  Image img(3, 2, Color(0, 0, 0, 0));
+  img.Set(0, 0, {255, 0, 0, 255});
+  img.Set(2, 1, {10, 20, 30, 128});
+  const auto path = (std::filesystem::temp_directory_path() / "gfx2d_roundtrip.png").string();
+  ASSERT_TRUE(img.WritePng(path));
+  Image back;
+  ASSERT_TRUE(back.Load(path));
+  EXPECT_EQ(back.width(), 3);
+  EXPECT_EQ(back.height(), 2);
+  EXPECT_EQ(back.At(0, 0), (Rgba8{255, 0, 0, 255}));
+  EXPECT_EQ(back.At(2, 1), (Rgba8{10, 20, 30, 128}));
+  std::filesystem::remove(path);
+}
+
+TEST(Image, FailuresAreLoggedAndLeaveTheImageAlone) {
+  eng::LogCapture log;
+  Image img(2, 2, Color(1, 1, 1, 1));
+  EXPECT_FALSE(img.Load("/nonexistent/x.png"));
+  EXPECT_EQ(img.width(), 2);
+  EXPECT_FALSE(img.WritePng("/nonexistent/dir/out.png"));
+  EXPECT_EQ(log.CountContaining("/nonexistent/", eng::LogLevel::Error), 2u);
+}
+
+TEST(Image, CopiesAreDistinctToTheGpuCacheAndResizeKeepsContent) {
+  Image a(4, 4, Color(1, 0, 0, 1));
+  Image b = a;
+  EXPECT_NE(a.id(), b.id());
+  const auto v = a.version();
+  a.Resize(8, 2, Color(0, 0, 1, 1));
+  EXPECT_GT(a.version(), v);
+  EXPECT_EQ(a.At(3, 1).r, 255);
+  EXPECT_EQ(a.At(6, 1).b, 255);
+  EXPECT_EQ(a.At(0, 3), Rgba8{});  // outside reads transparent
+}

@@ -1,0 +1,248 @@
+#include "RenderFixture.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TextMesh.h"
+
+namespace rt {
+
+namespace {
+// Image pixel of a world point seen by `cam` (image rows run down).
+glm::ivec2 PixelOf(const Camera& cam, glm::vec3 world, int h) {
+  const glm::vec3 s = cam.WorldToScreenPoint(world);
+  return {static_cast<int>(s.x), h - 1 - static_cast<int>(s.y)};
+}
+}  // namespace
+
+TEST_F(RenderTest, SkyboxShowsItsGradientAndSunDisc) {
+  RenderSettings::Get().skybox =
+      RenderSettings::MakeGradientSky({0, 0, 1, 1}, {0.5f, 0.5f, 0.5f, 1}, {0, 1, 0, 1}, 0.f);
+  MakeCamera({0, 0, 0});
+  Render();
+  const gfx::Color top = Px(kW / 2, 0), horizon = Px(kW / 2, kH / 2 - 1), bottom = Px(kW / 2, kH - 1);
+  EXPECT_TRUE(Near(horizon, {0.5f, 0.5f, 0.5f, 1}, 0.05f)) << horizon.r << " " << horizon.g << " " << horizon.b;
+  EXPECT_GT(top.b, 0.8f);
+  EXPECT_LT(top.r, 0.3f);
+  EXPECT_GT(bottom.g, 0.7f);
+  EXPECT_LT(bottom.b, 0.3f);
+  // Blue grows steadily towards the zenith.
+  EXPECT_GT(Px(kW / 2, kH / 4).b, Px(kW / 2, kH / 2 - 4).b);
+
+  // A sun straight ahead draws a bright disc at the centre only.
+  RenderSettings::Get().skybox->SetFloat(props::SunSize, 6.f);
+  RenderSettings::Get().sunDirection = {0, 0, -1};  // light travels towards the camera
+  Render();
+  EXPECT_GT(Px(kW / 2, kH / 2).r, 0.95f);
+  EXPECT_LT(Px(2, kH / 2).r, 0.7f);
+}
+
+TEST_F(RenderTest, XrayModelShowsXrayColourWhereHiddenAndItsOwnColourWhereSeen) {
+  Camera* cam = MakeCamera({0, 0, -10});
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0, 0, 1};
+  auto monster = Mat(shaders::XRay, {0, 1, 0, 1});
+  monster->SetColor("_XrayColor", {1, 0, 0, 1});
+  monster->SetColor("_XrayInverseColor", {0.5754716f, 0.5754716f, 0.5754716f, 0});
+  monster->SetFloat("_XRayIntensity", 3);
+  MakeMesh(meshes::UnitCapsule(), monster, {0, 0, 5}, {10, 2, 1});  // wide: sticks out both sides of the wall
+  for (const char* wallShader : {shaders::Standard, shaders::BlockXRay}) {
+    SCOPED_TRACE(wallShader);
+    MeshRenderer* wall = MakeMesh(meshes::UnitBox(), Mat(wallShader, {0.8f, 0.8f, 0.8f, 1}), {0, 0, 0}, {3, 30, 0.5f});
+    Render();
+    const glm::ivec2 hidden = PixelOf(*cam, {0, 0, 0}, kH);
+    const glm::ivec2 wallOnly = PixelOf(*cam, {0, 3.5f, 0}, kH);
+    const glm::ivec2 seen = PixelOf(*cam, {3.5f, 0, 5}, kH);
+    const gfx::Color h = Px(hidden.x, hidden.y), w = Px(wallOnly.x, wallOnly.y), s = Px(seen.x, seen.y);
+    EXPECT_GT(h.r, 0.6f);
+    EXPECT_LT(h.g, 0.45f);
+    EXPECT_GT(h.r - h.g, 0.3f);
+    EXPECT_LT(std::abs(w.r - w.g), 0.05f);  // plain grey wall above the monster
+    EXPECT_GT(w.r, 0.3f);
+    EXPECT_GT(s.g, 0.3f);  // lit green, not x-ray
+    EXPECT_LT(s.r, 0.1f);
+    DestroyImmediate(wall->gameObject());
+  }
+  // No wall: no x-ray colour anywhere on the model.
+  Render();
+  const glm::ivec2 centre = PixelOf(*cam, {0, 0, 5}, kH);
+  EXPECT_LT(Px(centre.x, centre.y).r, 0.1f);
+  EXPECT_GT(Px(centre.x, centre.y).g, 0.3f);
+}
+
+TEST_F(RenderTest, HigherDepthCameraDrawsOverLowerOne) {
+  // Made first, but its depth puts it second.
+  Camera* over = MakeCamera({0, 0, -5}, {0, 0, 0}, 1);
+  over->clearFlags = ClearFlags::Depth;
+  Camera* under = MakeCamera({0, 0, -5}, {0, 0, 0}, 0);
+  under->clearFlags = ClearFlags::SolidColor;
+  under->backgroundColor = {1, 0, 0, 1};
+  under->cullingMask = 0;  // draws only its background
+  over->cullingMask = 1u << 5;
+  MeshRenderer* box = MakeMesh(meshes::UnitBox(), Mat(shaders::Unlit, {0, 0, 1, 1}), {0, 0, 0});
+  box->gameObject()->SetLayer(5);
+  Render();
+  EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {0, 0, 1, 1}));
+  EXPECT_TRUE(Near(Px(1, 1), {1, 0, 0, 1}));
+  EXPECT_EQ(app.renderer()->stats().cameras, 2);
+
+  // Swap the order: the clearing camera now wipes the box away.
+  over->depth = -1;
+  Render();
+  EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {1, 0, 0, 1}));
+
+  // A viewport limits a camera to its part of the screen.
+  over->depth = 1;
+  over->clearFlags = ClearFlags::SolidColor;
+  over->backgroundColor = {0, 1, 0, 1};
+  over->rect = {0.5f, 0, 0.5f, 1};
+  Render();
+  EXPECT_TRUE(Near(Px(kW / 4, 4), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(Px(kW * 3 / 4, 4), {0, 1, 0, 1}));
+}
+
+TEST_F(RenderTest, IdenticalMeshesDrawAsOneInstancedCallWithTheirOwnColours) {
+  Camera* cam = MakeCamera({0, 0, -20});
+  cam->clearFlags = ClearFlags::SolidColor;
+  auto mat = Mat(shaders::Unlit, {1, 1, 1, 1});
+  std::vector<MeshRenderer*> boxes;
+  for (int i = 0; i < 40; ++i)
+    boxes.push_back(MakeMesh(meshes::UnitBox(), mat, {(i % 8) - 3.5f, (i / 8) - 2.f, 0}, glm::vec3(0.8f)));
+  MaterialPropertyBlock red, green;
+  red.SetColor(props::Color, {1, 0, 0, 1});
+  green.SetColor(props::Color, {0, 1, 0, 1});
+  boxes[0]->SetPropertyBlock(red);
+  boxes[39]->SetPropertyBlock(green);
+  Render();
+  EXPECT_EQ(app.renderer()->stats().drawCalls, 1);
+  EXPECT_EQ(app.renderer()->stats().instances, 40);
+  EXPECT_EQ(app.renderer()->stats().triangles, 40 * 12);
+  const glm::ivec2 p0 = PixelOf(*cam, boxes[0]->transform()->position(), kH);
+  const glm::ivec2 p39 = PixelOf(*cam, boxes[39]->transform()->position(), kH);
+  const glm::ivec2 p5 = PixelOf(*cam, boxes[5]->transform()->position(), kH);
+  EXPECT_TRUE(Near(Px(p0.x, p0.y), {1, 0, 0, 1}));
+  EXPECT_TRUE(Near(Px(p39.x, p39.y), {0, 1, 0, 1}));
+  EXPECT_TRUE(Near(Px(p5.x, p5.y), {1, 1, 1, 1}));
+
+  // A block with more than a colour needs a draw of its own.
+  MaterialPropertyBlock special;
+  special.SetFloat("_Something", 1);
+  boxes[7]->SetPropertyBlock(special);
+  Render();
+  EXPECT_EQ(app.renderer()->stats().drawCalls, 2);
+
+  // Off-screen meshes are culled, not drawn.
+  boxes[3]->transform()->SetPosition({0, 0, -50});
+  Render();
+  EXPECT_EQ(app.renderer()->stats().culled, 1);
+  EXPECT_EQ(app.renderer()->stats().instances, 39);
+}
+
+TEST_F(RenderTest, BrokenOrUnknownShadersDrawFlatAndNameThemselves) {
+  Camera* cam = MakeCamera({0, 0, -3});
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0, 0, 1};
+  ShaderPass broken;
+  broken.vertex = "void main() { gl_Position = vec4(0.0); }";
+  broken.fragment = "out vec4 o; void main() { o = this is not glsl; }";
+  Shader::Register("Test/Broken", {broken});
+  for (const char* name : {"Test/Broken", "Test/Never Registered"}) {
+    SCOPED_TRACE(name);
+    LogCapture log;
+    MeshRenderer* r = MakeMesh(meshes::UnitBox(), Mat(name, {0, 1, 0, 1}), {0, 0, 0}, {4, 4, 1});
+    Render();
+    Render();
+    EXPECT_EQ(log.CountContaining(name, LogLevel::Error), 1u);
+    EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {0, 1, 0, 1}));
+    DestroyImmediate(r->gameObject());
+  }
+}
+
+TEST_F(RenderTest, PropertyBlockTextureAndLightingReachTheShader) {
+  Camera* cam = MakeCamera({0, 0, -3});
+  cam->clearFlags = ClearFlags::SolidColor;
+  auto tex = std::make_shared<gfx::Image>(2, 2, gfx::Color(1, 1, 0, 1));
+  auto mat = Mat(shaders::Unlit, {1, 1, 1, 1});
+  mat->SetMainTexture(tex);
+  MeshRenderer* r = MakeMesh(meshes::UnitBox(), mat, {0, 0, 0}, {4, 4, 1});
+  Render();
+  EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {1, 1, 0, 1}));
+  // Changing the image's pixels re-uploads it.
+  tex->Fill(gfx::Color(0, 1, 1, 1));
+  Render();
+  EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {0, 1, 1, 1}));
+
+  // Lit: a face turned to the sun is brighter than one turned away.
+  r->SetMaterial(Mat(shaders::Standard, {1, 1, 1, 1}));
+  RenderSettings::Get().sunDirection = {0, 0, -1};  // light comes towards the camera: the face is in shadow
+  Render();
+  const float shadow = Px(kW / 2, kH / 2).r;
+  RenderSettings::Get().sunDirection = {0, 0, 1};
+  Render();
+  EXPECT_GT(Px(kW / 2, kH / 2).r, shadow + 0.3f);
+  // Fog pulls distant colour to the fog colour.
+  RenderSettings::Get().fog = true;
+  RenderSettings::Get().fogColor = {1, 0, 1, 1};
+  RenderSettings::Get().fogStart = 0;
+  RenderSettings::Get().fogEnd = 1;
+  Render();
+  EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {1, 0, 1, 1}));
+}
+
+TEST_F(RenderTest, ParticlesAndWorldTextDrawOverTheScene) {
+  Camera* cam = MakeCamera({0, 0, -6});
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0, 0, 1};
+  GameObject* fx = NewObject("Fx");
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->settings.playOnAwake = false;
+  ps->settings.bursts = {{0.f, 30}};
+  ps->settings.rateOverTime = 0;
+  ps->settings.startSpeed = {0, 0};
+  ps->settings.startSize = {1.5f, 1.5f};
+  ps->settings.startLifetime = {5, 5};
+  ps->Play();
+  ps->Simulate(0.01f);
+  Render();
+  EXPECT_GT(Px(kW / 2, kH / 2).r, 0.5f);
+  ps->Stop(true);
+  Render();
+  EXPECT_LT(Px(kW / 2, kH / 2).r, 0.05f);
+
+  GameObject* label = NewObject("Label");
+  auto* text = label->AddComponent<TextMesh>();
+  text->text = "X2";
+  text->characterSize = 1.5f;
+  text->color = {1, 1, 0, 1};
+  Render();
+  int ink = 0, left = kW, right = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (Px(x, y).r > 0.5f && Px(x, y).g > 0.5f) ++ink, left = std::min(left, x), right = std::max(right, x);
+  EXPECT_GT(ink, 30);
+  EXPECT_NEAR((left + right) / 2.0, kW / 2.0, 3);  // anchored at its centre
+  // Readable, not mirrored: "X2" has its "2" on the right, whose bottom bar is wide.
+  const glm::ivec2 c = PixelOf(*cam, {0, 0, 0}, kH);
+  int bottomRight = 0, bottomLeft = 0;
+  for (int y = c.y; y < kH; ++y)
+    for (int x = 0; x < kW; ++x)
+      if (Px(x, y).r > 0.5f) (x > c.x ? bottomRight : bottomLeft)++;
+  EXPECT_GT(bottomRight, 0);
+  EXPECT_GT(bottomLeft, 0);
+}
+
+TEST_F(RenderTest, ScreenshotWritesThePng) {
+  Camera* cam = MakeCamera({0, 0, -5});
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0.5f, 1, 1};
+  app.renderer()->RenderFrame();
+  const std::string path = ::testing::TempDir() + "render_shot.png";
+  ASSERT_TRUE(app.Screenshot(path));
+  gfx::Image back;
+  ASSERT_TRUE(back.Load(path));
+  EXPECT_EQ(back.width(), kW);
+  EXPECT_EQ(back.height(), kH);
+  EXPECT_TRUE(Near(gfx::ToColor(back.At(3, 3)), {0, 0.5f, 1, 1}, 0.02f));
+}
+
+}  // namespace rt

@@ -1,0 +1,187 @@
+#include "platform/DesktopRemoteConfig.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <thread>
+
+#include "TempDir.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+using platform::DesktopRemoteConfig;
+using platform::FetchStatus;
+using platform::TaskOutcome;
+
+struct RemoteFixture : ::testing::Test {
+  eng::Engine engine;
+  platform::MainLoop loop{engine};
+  TempDir data, server;
+  platform::RemoteConfigSettings settings;
+
+  RemoteFixture() { settings.fetchLatencySeconds = 0; }
+  std::unique_ptr<DesktopRemoteConfig> Make() {
+    return std::make_unique<DesktopRemoteConfig>(loop, platform::DataDir((data.path / "d").string()), settings);
+  }
+  // Runs frames until the callback has come (the fetch runs on a worker).
+  TaskOutcome Fetch(DesktopRemoteConfig& rc, double cacheSeconds = 0) {
+    std::optional<TaskOutcome> outcome;
+    rc.FetchAsync(cacheSeconds, [&](TaskOutcome o) { outcome = o; });
+    for (int i = 0; i < 2000 && !outcome; ++i) {
+      engine.Frame();
+      if (!outcome) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(outcome);
+    return outcome.value_or(TaskOutcome::Canceled);
+  }
+  bool Activate(DesktopRemoteConfig& rc) {
+    bool changed = false;
+    rc.ActivateAsync([&](bool c) { changed = c; });
+    engine.Frame();
+    return changed;
+  }
+};
+
+TEST_F(RemoteFixture, FetchedValuesServeOnlyOnceActivatedAndSurviveRestarts) {
+  server.Write("rc.json", R"({"config_show_ads_brontel": true, "min_value_revenue": 0.5,
+                             "config_max_day_send_revenue": "two"})");
+  settings.source = server / "rc.json";
+  {
+    auto rc = Make();
+    EXPECT_TRUE(rc->Keys().empty());
+    EXPECT_EQ(Fetch(*rc), TaskOutcome::Completed);
+    EXPECT_EQ(rc->Info().LastFetchStatus, FetchStatus::Success);
+    EXPECT_TRUE(rc->Keys().empty());  // fetched, not active yet
+    EXPECT_TRUE(Activate(*rc));
+    EXPECT_TRUE(rc->GetValue("config_show_ads_brontel").BooleanValue());
+    EXPECT_EQ(rc->GetValue("min_value_revenue").StringValue, "0.5");
+    EXPECT_EQ(rc->GetValue("config_max_day_send_revenue").StringValue, "two");
+  }
+  auto again = Make();  // a later run
+  EXPECT_EQ(again->Keys().size(), 3u);
+  EXPECT_EQ(again->GetValue("min_value_revenue").StringValue, "0.5");
+  // Within the cache lifetime the source is not read again.
+  server.Write("rc.json", R"({"min_value_revenue": 9})");
+  EXPECT_EQ(Fetch(*again, 3 * 3600), TaskOutcome::Completed);
+  EXPECT_FALSE(Activate(*again));
+  EXPECT_EQ(again->GetValue("min_value_revenue").StringValue, "0.5");
+  // Past it the new values come, and a key the server dropped is gone.
+  EXPECT_EQ(Fetch(*again, 0), TaskOutcome::Completed);
+  EXPECT_TRUE(Activate(*again));
+  EXPECT_EQ(again->GetValue("min_value_revenue").StringValue, "9");
+  EXPECT_EQ(again->Keys(), std::vector<std::string>{"min_value_revenue"});
+}
+
+TEST_F(RemoteFixture, BadDocumentsAreLoggedAndServeNothing) {
+  struct Case {
+    const char* text;
+    bool fetchOk;
+    size_t keys;
+  };
+  const Case cases[] = {
+      {"not json at all", false, 0},
+      {"[1, 2, 3]", false, 0},
+      {R"({"min_value_revenue": [1], "config_max_day_send_revenue": {"a": 1}, "x": null})", true, 0},
+      {R"({"min_value_revenue": [1], "next_reward_end_game_user_lose_it": false})", true, 1},
+  };
+  for (const Case& c : cases) {
+    server.Write("rc.json", c.text);
+    settings.source = server / "rc.json";
+    std::filesystem::remove_all(data.path / "d");
+    auto rc = Make();
+    eng::LogCapture cap;
+    EXPECT_EQ(Fetch(*rc), c.fetchOk ? TaskOutcome::Completed : TaskOutcome::Faulted) << c.text;
+    if (!c.fetchOk) {
+      EXPECT_EQ(rc->Info().LastFetchStatus, FetchStatus::Failure);
+      EXPECT_EQ(rc->Info().LastFetchFailureReason, platform::FetchFailureReason::Error);
+    }
+    Activate(*rc);
+    EXPECT_EQ(rc->Keys().size(), c.keys) << c.text;
+    EXPECT_GE(cap.CountContaining("rc.json", eng::LogLevel::Warning), 1u) << c.text;
+  }
+}
+
+TEST_F(RemoteFixture, CorruptStateFileIsKeptAsideAndFreshStateStarts) {
+  std::filesystem::create_directories(data.path / "d");
+  std::ofstream(data.path / "d" / DesktopRemoteConfig::kStateFile) << "{\"active\": 5";
+  eng::LogCapture cap;
+  auto rc = Make();
+  EXPECT_TRUE(rc->Keys().empty());
+  EXPECT_EQ(cap.CountContaining("corrupt", eng::LogLevel::Error), 1u);
+  EXPECT_TRUE(std::filesystem::exists(data.path / "d" / (std::string(DesktopRemoteConfig::kStateFile) + ".corrupt")));
+}
+
+TEST_F(RemoteFixture, ThrottledFetchReportsItsEndTime) {
+  settings.throttleSeconds = 60;
+  auto rc = Make();
+  EXPECT_EQ(Fetch(*rc), TaskOutcome::Faulted);
+  EXPECT_EQ(rc->Info().LastFetchFailureReason, platform::FetchFailureReason::Throttled);
+  EXPECT_GT(rc->Info().ThrottledEndTime, std::chrono::system_clock::now() + std::chrono::seconds(50));
+}
+
+TEST(ConfigValue, BooleanReading) {
+  for (const char* t : {"1", "true", "TRUE", "t", "yes", "y", "on"}) EXPECT_TRUE(platform::ConfigValue{t}.BooleanValue()) << t;
+  for (const char* f : {"0", "false", "f", "no", "n", "off", ""}) {
+    bool ok = false;
+    EXPECT_FALSE(platform::ConfigValue{f}.BooleanValue(&ok)) << f;
+    EXPECT_TRUE(ok);
+  }
+  bool ok = true;
+  EXPECT_FALSE(platform::ConfigValue{"maybe"}.BooleanValue(&ok));
+  EXPECT_FALSE(ok);
+}
+
+// A real HTTP server on the loopback interface.
+struct HttpFixture : RemoteFixture {
+  httplib::Server http;
+  std::thread thread;
+  int port = 0;
+  HttpFixture() {
+    http.Get("/ok", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content(R"({"config_show_ads_brontel": "true"})", "application/json");
+    });
+    http.Get("/html", [](const httplib::Request&, httplib::Response& r) { r.set_content("<html>", "text/html"); });
+    http.Get("/big", [](const httplib::Request&, httplib::Response& r) {
+      r.set_content("{\"k\": \"" + std::string(100000, 'x') + "\"}", "application/json");
+    });
+    http.Get("/fail", [](const httplib::Request&, httplib::Response& r) { r.status = 500; });
+    http.Get("/slow", [](const httplib::Request&, httplib::Response& r) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      r.set_content("{}", "application/json");
+    });
+    port = http.bind_to_any_port("127.0.0.1");
+    thread = std::thread([this] { http.listen_after_bind(); });
+    while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~HttpFixture() override {
+    http.stop();
+    thread.join();
+  }
+  std::string Url(const char* path) { return "http://127.0.0.1:" + std::to_string(port) + path; }
+};
+
+TEST_F(HttpFixture, FetchesOverHttp) {
+  settings.source = Url("/ok");
+  auto rc = Make();
+  EXPECT_EQ(Fetch(*rc), TaskOutcome::Completed);
+  Activate(*rc);
+  EXPECT_TRUE(rc->GetValue("config_show_ads_brontel").BooleanValue());
+}
+
+TEST_F(HttpFixture, BadAnswersFailTheFetchAndAreLogged) {
+  settings.maxBytes = 4096;
+  settings.timeoutSeconds = 0.5;
+  for (const char* path : {"/html", "/big", "/fail", "/slow", "/missing"}) {
+    settings.source = Url(path);
+    std::filesystem::remove_all(data.path / "d");
+    auto rc = Make();
+    eng::LogCapture cap;
+    EXPECT_EQ(Fetch(*rc), TaskOutcome::Faulted) << path;
+    EXPECT_EQ(cap.CountContaining("remote config", eng::LogLevel::Error), 1u) << path;
+    Activate(*rc);
+    EXPECT_TRUE(rc->Keys().empty()) << path;
+  }
+}
+
+}  // namespace

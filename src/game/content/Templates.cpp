@@ -6,8 +6,10 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "game/actors/BaseEnemy.h"
+#include "game/actors/BrokenBuilding.h"
 #include "game/actors/BaseHostage.h"
 #include "game/actors/EnemyKinds.h"
+#include "game/content/Battlefield.h"
 #include "game/core/CoreComponents.h"
 #include "game/level/DataMapTranform.h"
 #include "game/level/LevelManager.h"
@@ -27,6 +29,7 @@ void RegisterGameComponents() {
   eng::ComponentRegistry::Register<Mommy>();
   eng::ComponentRegistry::Register<Titan>();
   eng::ComponentRegistry::Register<FlyVezor>();
+  RegisterBreakableComponents();
 }
 
 namespace {
@@ -43,7 +46,15 @@ Store& store() {
 }
 
 const std::map<std::string, Builder>& builders() {
-  static const std::map<std::string, Builder> b = {};
+  static const std::map<std::string, Builder> b = [] {
+    std::map<std::string, Builder> m = {
+        {"Map_City", BuildMapCity},
+        {"Map_Beach", BuildMapBeach},
+    };
+    for (const std::string& n : BuildingNames()) m[n] = [n] { return BuildBuilding(n); };
+    for (const std::string& n : PropNames()) m[n] = [n] { return BuildProp(n); };
+    return m;
+  }();
   return b;
 }
 }  // namespace

@@ -36,9 +36,11 @@ namespace {
 using Builder = std::function<eng::GameObject*()>;
 
 // Templates are built once per engine (they live in its template store).
+// Handles, not pointers: a later engine may sit at the same address, and its
+// store holds none of the templates built for the last one.
 struct Store {
   eng::Engine* engine = nullptr;
-  std::map<std::string, eng::GameObject*> built;
+  std::map<std::string, eng::Ref<eng::GameObject>> built;
 };
 Store& store() {
   static Store s;
@@ -66,7 +68,7 @@ const eng::GameObject* FindTemplate(const std::string& name) {
     s.engine = e;
     s.built.clear();
   }
-  if (auto it = s.built.find(name); it != s.built.end()) return it->second;
+  if (auto it = s.built.find(name); it != s.built.end() && it->second) return it->second.get();
   auto b = builders().find(name);
   if (b == builders().end()) return nullptr;
   eng::GameObject* t = b->second();

@@ -39,7 +39,7 @@ BENCHMARK(BM_MixBuffer)->Arg(0)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 void BM_SynthesizeAllClips(benchmark::State& state) {
   for (auto _ : state)
     for (int i = 0; i < eng::Synth::kCount; ++i)
-      benchmark::DoNotOptimize(eng::Synth::Make(static_cast<eng::SynthSound>(i)));
+      benchmark::DoNotOptimize(eng::Synth::Generate(static_cast<eng::SynthSound>(i)));
 }
 BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond)->Iterations(3);
 

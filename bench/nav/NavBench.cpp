@@ -24,9 +24,10 @@ eng::NavMeshInput CityMap() {
     for (int j = -3; j <= 3; ++j) {
       const glm::vec3 c(i * 26.f, 0.f, j * 26.f);
       const glm::vec3 size(12.f, 6.f + static_cast<float>((i + j + 6) % 4) * 3.f, 10.f);
-      eng::NavMeshSource house;
-      house.AddBox(c + glm::vec3(0.f, size.y * 0.5f, 0.f), size);
-      in.AddTriangles(house.vertices, house.indices, eng::NavArea::NotWalkable);
+      std::vector<glm::vec3> verts;
+      std::vector<int> idx;
+      eng::AppendBoxTriangles({c + glm::vec3(0.f, size.y * 0.5f, 0.f), size}, verts, idx);
+      in.AddTriangles(verts, idx, eng::NavArea::NotWalkable);
       in.AddBlockBox(glm::mat4(1.f), c - glm::vec3(size.x, 0.f, size.z) * 0.5f,
                      c + glm::vec3(size.x * 0.5f, size.y, size.z * 0.5f));
     }

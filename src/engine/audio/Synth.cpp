@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -77,17 +79,19 @@ class Svf {
 
 // sin(2 pi phase) for phase 0..1 from a table: the music renders millions
 // of sine samples and std::sin dominated its cost.
+constexpr int kSineSize = 4096;
+const std::vector<float> kSineTable = [] {
+  std::vector<float> t(kSineSize + 1);
+  for (int i = 0; i <= kSineSize; ++i) t[static_cast<size_t>(i)] = std::sin(kTwoPi * static_cast<float>(i) / kSineSize);
+  return t;
+}();
+
 float TableSine(float phase) {
-  constexpr int kSize = 4096;
-  static const std::vector<float> table = [] {
-    std::vector<float> t(kSize + 1);
-    for (int i = 0; i <= kSize; ++i) t[static_cast<size_t>(i)] = std::sin(kTwoPi * static_cast<float>(i) / kSize);
-    return t;
-  }();
-  const float x = phase * kSize;
-  const int i = std::clamp(static_cast<int>(x), 0, kSize - 1);
+  const float x = phase * kSineSize;
+  const int i = std::min(static_cast<int>(x), kSineSize - 1);
   const float f = x - static_cast<float>(i);
-  return table[static_cast<size_t>(i)] + (table[static_cast<size_t>(i) + 1] - table[static_cast<size_t>(i)]) * f;
+  const float* t = kSineTable.data() + i;
+  return t[0] + (t[1] - t[0]) * f;
 }
 
 class Osc {
@@ -95,8 +99,8 @@ class Osc {
   // Advances by `hz` and returns the phase 0..1 before the step.
   float Step(float hz) {
     const float p = phase_;
-    phase_ += hz / kRate;
-    phase_ -= std::floor(phase_);
+    phase_ += hz * (1.f / kRate);
+    if (phase_ >= 1.f) phase_ -= std::floor(phase_);
     return p;
   }
   float Sine(float hz) { return TableSine(Step(hz)); }
@@ -109,6 +113,20 @@ class Osc {
 };
 
 float Decay(float t, float tau) { return t < 0.f ? 0.f : std::exp(-t / tau); }
+
+// exp(-t / tau) sample by sample with one multiply (music renders millions).
+class Fall {
+ public:
+  explicit Fall(float tau) : k_(std::exp(-1.f / (tau * kRate))) {}
+  float operator()() {
+    const float v = v_;
+    v_ *= k_;
+    return v;
+  }
+
+ private:
+  float k_, v_ = 1.f;
+};
 float Attack(float t, float seconds) { return std::clamp(t / seconds, 0.f, 1.f); }
 float Note(float semitonesFromA4) { return 440.f * std::pow(2.f, semitonesFromA4 / 12.f); }
 
@@ -335,9 +353,9 @@ std::vector<float> Click(Noise& rnd) {
 void Bell(std::vector<float>& buf, int channels, float at, float hz, float amp, float tau, float pan = 0.f,
           bool wrap = false) {
   Osc a, b, c;
-  Add(buf, channels, at, tau * 6.f, pan, wrap, [=](float dt) mutable {
-    return amp * Attack(dt, 0.003f) * Decay(dt, tau) *
-           (a.Sine(hz) + 0.3f * b.Sine(2.f * hz) + 0.15f * c.Sine(3.f * hz));
+  Fall fall(tau);
+  Add(buf, channels, at, tau * 5.f, pan, wrap, [=](float dt) mutable {
+    return amp * Attack(dt, 0.003f) * fall() * (a.Sine(hz) + 0.3f * b.Sine(2.f * hz) + 0.15f * c.Sine(3.f * hz));
   });
 }
 
@@ -488,6 +506,7 @@ void Tone(std::vector<float>& buf, float at, float len, float hz, float amp, flo
           float attack, float tau) {
   Osc o, o2;
   OnePole lp(cutoff);
+  Fall fall(tau);
   Add(buf, 2, at, len + 0.05f, pan, true, [=](float dt) mutable {
     float s = 0.f;
     switch (wave) {
@@ -505,7 +524,7 @@ void Tone(std::vector<float>& buf, float at, float len, float hz, float amp, flo
         break;
     }
     const float release = dt < len ? 1.f : Decay(dt - len, 0.015f);
-    return amp * lp.Low(s) * Attack(dt, attack) * Decay(dt, tau) * release;
+    return amp * lp.Low(s) * Attack(dt, attack) * fall() * release;
   });
 }
 
@@ -584,6 +603,21 @@ const char* Synth::Name(SynthSound s) {
 }
 
 AudioClipPtr Synth::Make(SynthSound s, uint32_t seed) {
+  static std::mutex mu;
+  static std::map<std::pair<int, uint32_t>, AudioClipPtr> made;
+  const std::pair<int, uint32_t> key(static_cast<int>(s), seed);
+  {
+    std::lock_guard lock(mu);
+    if (auto it = made.find(key); it != made.end()) return it->second;
+  }
+  // Synthesized outside the lock: two threads asking at once both work, one result is kept.
+  AudioClipPtr clip = Generate(s, seed);
+  if (!clip) return nullptr;
+  std::lock_guard lock(mu);
+  return made.emplace(key, std::move(clip)).first->second;
+}
+
+AudioClipPtr Synth::Generate(SynthSound s, uint32_t seed) {
   Noise rnd(seed + static_cast<uint32_t>(s) * 7919u);
   const char* name = Name(s);
   switch (s) {

@@ -51,7 +51,12 @@ class Synth {
  public:
   static constexpr int kCount = static_cast<int>(SynthSound::Count);
 
+  // The clip for (sound, seed), synthesized on first use and shared after
+  // that (clips never change), so every boot of the game after the first in
+  // a process, and every later copy, costs nothing. Thread-safe.
   static AudioClipPtr Make(SynthSound sound, uint32_t seed = 1);
+  // Synthesizes afresh, bypassing the shared clips.
+  static AudioClipPtr Generate(SynthSound sound, uint32_t seed = 1);
   static const char* Name(SynthSound sound);
   // Music loops are meant to play with loop on.
   static bool IsMusic(SynthSound sound) { return sound >= SynthSound::LobbyMusic && sound < SynthSound::Count; }

@@ -27,6 +27,8 @@ constexpr uint32_t kCacheFormat = 1;
 constexpr char kCacheMagic[8] = {'S', 'H', 'N', 'A', 'V', 'C', '\0', '\0'};
 constexpr uint64_t kMaxCacheBytes = 64ull << 20;
 constexpr long long kMaxGridCells = 4096ll * 4096ll;
+// Cache files kept per directory; the least recently used go first.
+constexpr size_t kMaxCacheFiles = 64;
 
 struct CacheHeader {
   char magic[8];
@@ -191,6 +193,19 @@ bool WriteCache(const std::string& path, uint64_t key, std::span<const uint8_t> 
     return false;
   }
   return true;
+}
+
+// Removes the least recently used cache files beyond kMaxCacheFiles, so
+// levels whose geometry changes from run to run cannot fill the disk.
+void TrimCache(const std::filesystem::path& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::vector<std::pair<fs::file_time_type, fs::path>> files;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->path().extension() == ".bin") files.emplace_back(it->last_write_time(ec), it->path());
+  if (files.size() <= kMaxCacheFiles) return;
+  std::sort(files.begin(), files.end());
+  for (size_t i = 0; i + kMaxCacheFiles < files.size(); ++i) fs::remove(files[i].second, ec);
 }
 
 }  // namespace
@@ -452,6 +467,8 @@ NavBakeResult NavMeshBuilder::BakeCached(const NavMeshInput& input, const NavBak
 
   std::string problem;
   if (auto mesh = ReadCache(path, key, problem)) {
+    std::error_code ec;
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);  // recently used
     NavBakeResult r;
     r.status = NavBakeStatus::LoadedFromCache;
     r.navMesh = std::move(mesh);
@@ -464,10 +481,12 @@ NavBakeResult NavMeshBuilder::BakeCached(const NavMeshInput& input, const NavBak
   NavBakeResult r = Bake(input, settings);
   if (!r.ok()) return r;
   std::string writeProblem;
-  if (WriteCache(path, key, r.navMesh->tileData(), writeProblem))
+  if (WriteCache(path, key, r.navMesh->tileData(), writeProblem)) {
     r.cacheFile = path;
-  else
+    TrimCache(std::filesystem::path(path).parent_path());
+  } else {
     Log::Warning(Str("navmesh cache file '", path, "' not written: ", writeProblem));
+  }
   return r;
 }
 
@@ -477,7 +496,8 @@ NavMeshInput NavMeshBuilder::CollectSources(const Scene& scene) {
   NavMeshInput input(scene.name());
   std::vector<NavMeshSource*> sources;
   std::vector<NavMeshBlockVolume*> volumes;
-  std::vector<glm::vec3> world;
+  std::vector<glm::vec3> world, local;
+  std::vector<int> localIdx;
   for (const auto& go : scene.objects()) {
     if (!go->activeInHierarchy()) continue;
     sources.clear();
@@ -485,10 +505,15 @@ NavMeshInput NavMeshBuilder::CollectSources(const Scene& scene) {
     const glm::mat4& m = go->transform().localToWorldMatrix();
     for (NavMeshSource* src : sources) {
       if (!src->enabled()) continue;
+      local = src->vertices;
+      localIdx = src->indices;
+      for (const NavBox& b : src->boxes) AppendBoxTriangles(b, local, localIdx);
       world.clear();
-      for (const glm::vec3& v : src->vertices) world.push_back(glm::vec3(m * glm::vec4(v, 1.f)));
-      input.AddTriangles(world, src->indices, src->walkable ? NavArea::Walkable : NavArea::NotWalkable);
-      if (!src->walkable && src->blockFootprint && !src->vertices.empty()) {
+      for (const glm::vec3& v : local) world.push_back(glm::vec3(m * glm::vec4(v, 1.f)));
+      input.AddTriangles(world, localIdx, src->walkable ? NavArea::Walkable : NavArea::NotWalkable);
+      if (src->walkable || !src->blockFootprint) continue;
+      for (const NavBox& b : src->boxes) input.AddBlockBox(m, b.center - b.size * 0.5f, b.center + b.size * 0.5f);
+      if (!src->vertices.empty()) {
         glm::vec3 lo(INFINITY), hi(-INFINITY);
         for (const glm::vec3& v : src->vertices) {
           lo = glm::min(lo, v);

@@ -111,7 +111,8 @@ class NavMeshBuilder {
 
   // Loads <cacheDir>/<hash>.bin when it holds this input's mesh, else bakes
   // and writes it there. A corrupt or unreadable cache file is logged and
-  // replaced. An empty cacheDir bakes without caching.
+  // replaced. The directory keeps the 64 most recently used meshes. An empty
+  // cacheDir bakes without caching.
   static NavBakeResult BakeCached(const NavMeshInput& input, const NavBakeSettings& settings,
                                   const std::string& cacheDir);
 

@@ -5,8 +5,9 @@
 
 namespace eng {
 
-void NavMeshSource::AddBox(const glm::vec3& center, const glm::vec3& size) {
-  const glm::vec3 h = size * 0.5f;
+void AppendBoxTriangles(const NavBox& box, std::vector<glm::vec3>& vertices, std::vector<int>& indices) {
+  const glm::vec3 center = box.center;
+  const glm::vec3 h = box.size * 0.5f;
   const int base = static_cast<int>(vertices.size());
   for (int i = 0; i < 8; ++i)
     vertices.push_back(center + glm::vec3((i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z));

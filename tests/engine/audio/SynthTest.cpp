@@ -91,8 +91,11 @@ TEST_F(SynthClips, DifferFromEachOther) {
 
 TEST_F(SynthClips, AreRepeatableForASeedAndVaryWithIt) {
   for (SynthSound s : {SynthSound::RifleShot, SynthSound::Explosion, SynthSound::BattleMusic1}) {
-    EXPECT_EQ(Synth::Make(s, 1)->samples(), clips[static_cast<size_t>(s)]->samples()) << Synth::Name(s);
-    EXPECT_NE(Synth::Make(s, 2)->samples(), clips[static_cast<size_t>(s)]->samples()) << Synth::Name(s);
+    const eng::AudioClipPtr& made = clips[static_cast<size_t>(s)];
+    EXPECT_EQ(Synth::Generate(s, 1)->samples(), made->samples()) << Synth::Name(s);
+    EXPECT_NE(Synth::Generate(s, 2)->samples(), made->samples()) << Synth::Name(s);
+    EXPECT_EQ(Synth::Make(s, 1), made) << "shared, not synthesized again";
+    EXPECT_NE(Synth::Make(s, 2), made);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "NavTestWorld.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonFields.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSystem.h"
 
@@ -95,6 +96,28 @@ TEST(NavMeshBake, SecondBakeOfTheSameInputComesFromTheCache) {
   EXPECT_FALSE(eng::NavMesh::FromTileData({}));
 }
 
+TEST(NavMeshBake, CacheKeepsTheMostRecentlyUsedMeshes) {
+  namespace fs = std::filesystem;
+  navtest::TempDir dir;
+  auto input = [](int i) {
+    eng::NavMeshInput in("ground " + std::to_string(i));
+    navtest::Geometry g = navtest::Quad(4.f + 0.1f * static_cast<float>(i));
+    in.AddTriangles(g.verts, g.idx, eng::NavArea::Walkable);
+    return in;
+  };
+  std::vector<std::string> files;
+  const auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < 64; ++i) {
+    files.push_back(eng::NavMeshBuilder::BakeCached(input(i), {}, dir.str()).cacheFile);
+    fs::last_write_time(files.back(), now - std::chrono::seconds(100 - i));
+  }
+  ASSERT_EQ(eng::NavMeshBuilder::BakeCached(input(0), {}, dir.str()).status, NavBakeStatus::LoadedFromCache);
+  eng::NavMeshBuilder::BakeCached(input(64), {}, dir.str());
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.str()), {}), 64);
+  EXPECT_TRUE(fs::exists(files[0])) << "used a moment ago";
+  EXPECT_FALSE(fs::exists(files[1])) << "the least recently used";
+}
+
 TEST(NavMeshBake, CorruptCacheFileIsLoggedAndRebaked) {
   struct Case {
     const char* what;
@@ -132,6 +155,33 @@ TEST(NavMeshBake, CorruptCacheFileIsLoggedAndRebaked) {
   }
 }
 
+TEST(NavMeshBake, SourcesReadFromALevelFileBake) {
+  eng::Engine engine;
+  eng::Scene* scene = nullptr;
+  engine.SetBuildList(
+      {{"From file", [&](eng::Scene& s) {
+          scene = &s;
+          const char* kSources[] = {
+              R"({"walkable": true, "vertices": [[-10, 0, -10], [10, 0, -10], [10, 0, 10], [-10, 0, 10]],
+                                  "indices": [0, 2, 1, 0, 3, 2]})",
+              R"({"walkable": false, "boxes": [{"center": [0, 2.5, 0], "size": [4, 5, 4]}]})"};
+          for (const char* text : kSources) {
+            auto* src = eng::NewObject("Source")->AddComponent<eng::NavMeshSource>();
+            std::string error;
+            EXPECT_TRUE(eng::ReadFields(
+                nlohmann::ordered_json::parse(text), [&](eng::FieldVisitor& v) { src->Fields(v); }, &error));
+            EXPECT_EQ(error, "");
+          }
+          return true;
+        }}});
+  engine.LoadSceneImmediate(0);
+  eng::NavBakeResult r = eng::NavMeshBuilder::Bake(eng::NavMeshBuilder::CollectSources(*scene));
+  ASSERT_TRUE(r.ok()) << r.error;
+  EXPECT_TRUE(r.navMesh->IsOnNavMesh({-6.f, 0.f, -6.f}));
+  EXPECT_FALSE(r.navMesh->IsOnNavMesh({0.f, 0.f, 0.f})) << "inside the house";
+  EXPECT_FALSE(r.navMesh->IsOnNavMesh({0.f, 5.f, 0.f})) << "its roof";
+}
+
 // A level scene carries its walkable geometry as NavMeshSource components.
 bool BuildLevel(eng::Scene&, bool walkableGround) {
   eng::GameObject* ground = eng::NewObject("Ground");
@@ -142,6 +192,12 @@ bool BuildLevel(eng::Scene&, bool walkableGround) {
   eng::GameObject* house = eng::NewObject("House");
   house->AddComponent<eng::NavMeshSource>()->AddBox({100.f, 2.5f, 0.f}, {4.f, 5.f, 4.f});
   house->GetComponent<eng::NavMeshSource>()->walkable = false;
+  // A long house turned 45 degrees: its true footprint is blocked, not its axis-aligned bounds.
+  eng::GameObject* turned = eng::NewObject("Turned house");
+  turned->transform().SetPositionAndRotation({110.f, 0.f, 10.f}, eng::EulerDegrees({0.f, 45.f, 0.f}));
+  auto* turnedSrc = turned->AddComponent<eng::NavMeshSource>();
+  turnedSrc->AddBox({0.f, 2.5f, 0.f}, {2.f, 5.f, 8.f});
+  turnedSrc->walkable = false;
   eng::NewObject("Monster")->AddComponent<eng::NavMeshAgent>()->transform()->SetPosition({90.f, 0.f, 0.f});
   return true;
 }
@@ -165,6 +221,8 @@ TEST(NavMeshBake, LevelSceneGetsItsNavmeshOnLoadAndLosesItOnUnload) {
   EXPECT_TRUE(eng::NavMeshSystem::IsPointOnNavMesh({90.f, 0.f, 0.f}));
   EXPECT_FALSE(eng::NavMeshSystem::IsPointOnNavMesh({100.f, 5.f, 0.f})) << "roof";
   EXPECT_FALSE(eng::NavMeshSystem::IsPointOnNavMesh({100.f, 0.f, 0.f})) << "floor inside the house";
+  EXPECT_FALSE(eng::NavMeshSystem::IsPointOnNavMesh({112.5f, 0.f, 12.5f})) << "inside the turned house";
+  EXPECT_TRUE(eng::NavMeshSystem::IsPointOnNavMesh({112.5f, 0.f, 7.5f})) << "beside the turned house";
   eng::GameObject* monster = engine.FindActive("Monster");
   ASSERT_NE(monster, nullptr);
   EXPECT_TRUE(monster->GetComponent<eng::NavMeshAgent>()->isOnNavMesh())

@@ -22,9 +22,9 @@ inline Geometry Quad(float half, float y = 0.f) {
 }
 
 inline Geometry Box(const glm::vec3& center, const glm::vec3& size) {
-  eng::NavMeshSource s;
-  s.AddBox(center, size);
-  return {s.vertices, s.indices};
+  Geometry g;
+  eng::AppendBoxTriangles({center, size}, g.verts, g.idx);
+  return g;
 }
 
 // Ground 40 x 40 m; with `house`, a 4 x 5 x 16 m box across x = 0 with its

@@ -113,25 +113,41 @@ void BM_GetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_GetInt)->Unit(benchmark::kMicrosecond)->Iterations(1 << 20);
 
-// First read of a key: a prepared-statement lookup in SQLite.
-void BM_GetIntFirstRead(benchmark::State& state) {
+// A key that was never stored: answered from memory too (the whole store
+// is read at open).
+void BM_GetIntMissing(benchmark::State& state) {
   FileStore fs;
-  const int n = static_cast<int>(state.max_iterations);
-  for (int k = 0; k < n; k += 500) fs.store->SetInt("key" + std::to_string(k), k);
-  fs.store->Checkpoint();
-  fs.store.reset();
-  fs.store = eng::PreferenceStore::Open(fs.dir + "/prefs.db");  // empty read cache
+  for (int k = 0; k < 64; ++k) fs.store->SetInt("key" + std::to_string(k), k);
   std::vector<std::string> keys;
-  for (int k = 0; k < n; ++k) keys.push_back("key" + std::to_string(k));
+  for (int k = 0; k < 64; ++k) keys.push_back("missing" + std::to_string(k));
   PerCall calls;
-  calls.Reserve(static_cast<size_t>(n));
+  calls.Reserve(1 << 20);
   size_t k = 0;
   for (auto _ : state) {
-    calls.Time([&] { benchmark::DoNotOptimize(fs.store->GetInt(keys[k++], -1)); });
+    calls.Time([&] { benchmark::DoNotOptimize(fs.store->GetInt(keys[k++ & 63], -1)); });
   }
   calls.Report(state);
 }
-BENCHMARK(BM_GetIntFirstRead)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_GetIntMissing)->Unit(benchmark::kMicrosecond)->Iterations(1 << 20);
+
+// Start-up price of that: open (integrity check, WAL set-up, read all) a
+// store of 200 keys, a few of them long strings.
+void BM_OpenStore200Keys(benchmark::State& state) {
+  FileStore fs;
+  for (int k = 0; k < 200; ++k) {
+    if (k % 20 == 0)
+      fs.store->SetString("text" + std::to_string(k), std::string(2000, 'x'));
+    else
+      fs.store->SetInt("key" + std::to_string(k), k);
+  }
+  fs.store.reset();
+  const std::string path = fs.dir + "/prefs.db";
+  for (auto _ : state) {
+    auto s = eng::PreferenceStore::Open(path);
+    benchmark::DoNotOptimize(s->GetInt("key1"));
+  }
+}
+BENCHMARK(BM_OpenStore200Keys)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <regex>
 
 #include "engine/core/Log.h"
+#include "platform/Forms.h"
 
 namespace platform {
 
@@ -15,8 +15,7 @@ DesktopAttribution::~DesktopAttribution() { *alive_ = false; }
 
 void DesktopAttribution::InitSdk(const std::string& devKey, std::function<void(const AttributionValues&)> onConversionData,
                                  std::function<void(const std::string&)> onConversionFailure) {
-  static const std::regex kForm("[A-Za-z0-9]{22}");
-  keyOk_ = std::regex_match(devKey, kForm);
+  keyOk_ = forms::IsDevKey(devKey);
   if (!keyOk_) eng::Log::Error("attribution: developer key missing or malformed; nothing will be reported");
   onData_ = std::move(onConversionData);
   onFailure_ = std::move(onConversionFailure);
@@ -48,11 +47,14 @@ void DesktopAttribution::StartSdk() {
 
 std::string DesktopAttribution::GetDeviceId() {
   if (!deviceId_.empty()) return deviceId_;
-  static const std::regex kForm("[0-9]{13}-[0-9]{19}");
+  auto wellFormed = [](const std::string& s) {
+    return s.size() == 33 && s[13] == '-' && forms::Each(std::string_view(s).substr(0, 13), forms::IsDigit) &&
+           forms::Each(std::string_view(s).substr(14), forms::IsDigit);
+  };
   if (auto stored = dir_.Read(kDeviceIdFile)) {
     std::string s = *stored;
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
-    if (std::regex_match(s, kForm)) return deviceId_ = s;
+    if (wellFormed(s)) return deviceId_ = s;
     eng::Log::Warning("attribution: stored device id is malformed; a new one is made");
     dir_.KeepAside(kDeviceIdFile);
   }

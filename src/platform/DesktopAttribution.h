@@ -20,8 +20,8 @@ class DesktopAttribution final : public IAttribution {
   ~DesktopAttribution() override;
 
   void SetIsDebug(bool debug) override { debug_ = debug; }
-  void InitSdk(const std::string& devKey, std::function<void(const AttributionValues&)> onConversionData,
-               std::function<void(const std::string&)> onConversionFailure) override;
+  void InitSdk(const std::string& devKey, std::function<void(const AttributionValues&)> onConversionData = {},
+               std::function<void(const std::string&)> onConversionFailure = {}) override;
   void StartSdk() override;
   std::string GetDeviceId() override;
   void SendEvent(std::string_view name, const AttributionValues& values) override;

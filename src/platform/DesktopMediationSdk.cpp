@@ -1,16 +1,12 @@
 #include "platform/DesktopMediationSdk.h"
 
-#include <regex>
-
 #include "engine/core/Log.h"
+#include "platform/Forms.h"
 
 namespace platform {
 namespace {
 
-bool IsUnitId(const std::string& unit) {
-  static const std::regex kForm("[0-9A-Fa-f]{16}");
-  return std::regex_match(unit, kForm);
-}
+bool IsUnitId(const std::string& unit) { return forms::IsAdUnitId(unit); }
 
 }  // namespace
 

@@ -26,6 +26,12 @@ int64_t ToMs(Clock::time_point t) {
 }
 Clock::time_point FromMs(int64_t ms) { return Clock::time_point(std::chrono::milliseconds(ms)); }
 
+// A URL as it may be logged: without query or fragment, which can carry tokens.
+std::string Printable(const std::string& source) {
+  const size_t cut = source.find_first_of("?#");
+  return cut == std::string::npos ? source : source.substr(0, cut);
+}
+
 std::optional<std::map<std::string, std::string>> StringMap(const json& j) {
   if (!j.is_object()) return std::nullopt;
   std::map<std::string, std::string> m;
@@ -139,7 +145,7 @@ DesktopRemoteConfig::Result DesktopRemoteConfig::FetchSource(const RemoteConfigS
     o.maxBytes = s.maxBytes;
     HttpResponse resp = http.Get(s.source, o);
     if (!resp.ok()) {
-      r.error = "fetch from " + s.source + " failed: " + resp.error;
+      r.error = "fetch from " + Printable(s.source) + " failed: " + resp.error;
       return r;
     }
     body = std::move(resp.body);
@@ -161,11 +167,11 @@ DesktopRemoteConfig::Result DesktopRemoteConfig::FetchSource(const RemoteConfigS
   std::vector<std::string> skipped;
   auto values = ParseRemoteValues(body, &error, &skipped);
   if (!values) {
-    r.error = s.source + ": " + error;
+    r.error = Printable(s.source) + ": " + error;
     return r;
   }
   for (const std::string& k : skipped)
-    eng::Log::Warning(eng::Str("remote config: value of '", k, "' in ", s.source, " is not a string, number or boolean; ignored"));
+    eng::Log::Warning(eng::Str("remote config: value of '", k, "' in ", Printable(s.source), " is not a string, number or boolean; ignored"));
   r.ok = true;
   r.values = std::move(*values);
   return r;

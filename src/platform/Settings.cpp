@@ -1,9 +1,11 @@
 #include "platform/Settings.h"
 
+#include "platform/Forms.h"
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -183,8 +185,6 @@ void Read(const json& root, PlatformSettings& s) {
   top.Done();
 }
 
-bool Matches(const std::string& s, const char* pattern) { return std::regex_match(s, std::regex(pattern)); }
-
 std::string CheckRate(const char* name, double v) {
   return v >= 0 && v <= 1 ? "" : std::string(name) + " must be between 0 and 1";
 }
@@ -201,19 +201,19 @@ const char* kAllowedDependency[] = {"available", "missing", "disabled", "invalid
 std::string ValidateSettings(const PlatformSettings& s) {
   // Identifier forms; the values themselves never go into a message.
   const auto& m = s.mediation;
-  if (!Matches(s.app.applicationId, R"([A-Za-z][A-Za-z0-9_]*(\.[A-Za-z][A-Za-z0-9_]*)+)"))
+  if (!forms::IsApplicationId(s.app.applicationId))
     return "app.applicationId must be a reverse-domain id such as com.maker.game";
-  if (!Matches(s.app.versionName, R"([0-9]+(\.[0-9]+)*)")) return "app.versionName must be dotted numbers such as 1.0.3";
+  if (!forms::IsVersionName(s.app.versionName)) return "app.versionName must be dotted numbers such as 1.0.3";
   if (s.app.versionCode < 1) return "app.versionCode must be at least 1";
-  if (!Matches(m.sdkKey, "[A-Za-z0-9_-]{86}")) return "mediation.sdkKey must be 86 letters, digits, '-' or '_'";
+  if (!forms::IsSdkKey(m.sdkKey)) return "mediation.sdkKey must be 86 letters, digits, '-' or '_'";
   const std::pair<const char*, const std::string*> units[] = {
       {"mediation.interstitialAdUnitId", &m.interstitialAdUnitId},
       {"mediation.rewardedAdUnitId", &m.rewardedAdUnitId},
       {"mediation.bannerAdUnitId", &m.bannerAdUnitId}};
   for (auto& [name, v] : units)
-    if (!Matches(*v, "[0-9A-Fa-f]{16}")) return std::string(name) + " must be 16 hexadecimal digits";
-  if (!Matches(m.platformName, "[a-z]+")) return "mediation.platformName must be one lower-case word";
-  if (!Matches(s.attribution.devKey, "[A-Za-z0-9]{22}")) return "attribution.devKey must be 22 letters and digits";
+    if (!forms::IsAdUnitId(*v)) return std::string(name) + " must be 16 hexadecimal digits";
+  if (!forms::IsLowerWord(m.platformName)) return "mediation.platformName must be one lower-case word";
+  if (!forms::IsDevKey(s.attribution.devKey)) return "attribution.devKey must be 22 letters and digits";
 
   for (const std::string& e :
        {CheckNonNegative("mediation.initDelaySeconds", m.initDelaySeconds), CheckRate("mediation.fillRate", m.fillRate),
@@ -236,7 +236,7 @@ std::string ValidateSettings(const PlatformSettings& s) {
     if (!e.empty()) return e;
   }
   if (m.loadFailureCodes.empty()) return "mediation.loadFailureCodes must list at least one code";
-  if (!Matches(m.countryCode, "[A-Z]{2}")) return "mediation.countryCode must be two capital letters";
+  if (!forms::IsCountryCode(m.countryCode)) return "mediation.countryCode must be two capital letters";
   if (m.networkName.empty()) return "mediation.networkName must not be empty";
   bool known = false;
   for (const char* d : kAllowedDependency) known |= s.analytics.dependencyStatus == d;
@@ -280,6 +280,19 @@ SettingsStatus LoadSettingsFile(const std::string& path, PlatformSettings& setti
   if (in.bad()) return {false, path + ": cannot be read"};
   const std::string base = std::filesystem::path(path).parent_path().string();
   return LoadSettingsText(ss.str(), path, settings, base.empty() ? "." : base);
+}
+
+SettingsStatus LoadStartupSettings(const std::string& assetsDir, const std::string& overrideFile,
+                                   PlatformSettings& settings) {
+  PlatformSettings next = settings;
+  if (SettingsStatus st = LoadSettingsFile(DefaultSettingsPath(assetsDir), next); !st) return st;
+  std::string extra = overrideFile;
+  if (extra.empty())
+    if (const char* env = std::getenv("SHOOTER_SETTINGS"); env && *env) extra = env;
+  if (!extra.empty())
+    if (SettingsStatus st = LoadSettingsFile(extra, next); !st) return st;
+  settings = std::move(next);
+  return {};
 }
 
 std::string DefaultSettingsPath(const std::string& assetsDir) {

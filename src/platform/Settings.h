@@ -112,4 +112,10 @@ std::string ValidateSettings(const PlatformSettings& settings);
 // Default settings file of the shipped assets.
 std::string DefaultSettingsPath(const std::string& assetsDir);
 
+// Start-up: the shipped defaults (<assetsDir>/settings.json), then, laid over
+// them, `overrideFile` (the --settings argument) or, when that is empty, the
+// file named by $SHOOTER_SETTINGS. The first fault stops and is returned.
+SettingsStatus LoadStartupSettings(const std::string& assetsDir, const std::string& overrideFile,
+                                   PlatformSettings& settings);
+
 }  // namespace platform

@@ -24,6 +24,7 @@ class Boot : public ::testing::Test {
     game::content::BootConfig cfg;
     cfg.assetsDir = assets;
     cfg.memoryStore = true;
+    cfg.dataDir = (fs::temp_directory_path() / "shooter-e2e-data").string();
     boot = game::content::Boot(engine, cfg);
     ASSERT_TRUE(boot.ok) << boot.error;
     runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
@@ -31,6 +32,7 @@ class Boot : public ::testing::Test {
   }
   void TearDown() override {
     runtime.reset();
+    boot = {};
     eng::PlayerPrefs::SetStore(nullptr);
   }
   eng::Engine engine;

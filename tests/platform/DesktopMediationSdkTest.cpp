@@ -14,7 +14,7 @@ using platform::ViewerPolicy;
 const std::string kUnit = "0123456789abcdef";
 
 // Records every event of the SDK as one line, in order.
-struct Fixture : ::testing::Test {
+struct MediationSdkTest : ::testing::Test {
   eng::Engine engine;
   platform::MainLoop loop{engine};
   std::vector<std::string> log;
@@ -51,7 +51,7 @@ struct Fixture : ::testing::Test {
   }
 };
 
-TEST_F(Fixture, InitialisesAfterItsDelayAndNeedsAKey) {
+TEST_F(MediationSdkTest, InitialisesAfterItsDelayAndNeedsAKey) {
   DesktopMediationSdk sdk(loop, Settings());
   int inits = 0;
   sdk.OnSdkInitializedEvent().Add([&](const platform::SdkConfiguration& c) {
@@ -70,7 +70,7 @@ TEST_F(Fixture, InitialisesAfterItsDelayAndNeedsAKey) {
   EXPECT_EQ(sdk.GetSdkConfiguration().CountryCode, "US");
 }
 
-TEST_F(Fixture, FailedLoadsReportTheConfiguredCodesInTurn) {
+TEST_F(MediationSdkTest, FailedLoadsReportTheConfiguredCodesInTurn) {
   MediationSettings s = Settings();
   s.fillRate = 0;
   s.loadFailureCodes = {204, -1009};
@@ -88,7 +88,7 @@ TEST_F(Fixture, FailedLoadsReportTheConfiguredCodesInTurn) {
   EXPECT_EQ(sdk.LoadRequests(kUnit), 6);
 }
 
-TEST_F(Fixture, WatchedToTheEndPaysThenHides) {
+TEST_F(MediationSdkTest, WatchedToTheEndPaysThenHides) {
   DesktopMediationSdk sdk(loop, Settings());
   Listen(sdk);
   StartAndLoad(sdk);
@@ -103,7 +103,7 @@ TEST_F(Fixture, WatchedToTheEndPaysThenHides) {
   EXPECT_EQ(log, (std::vector<std::string>{"displayed video_reward_revive", "revenue 0.020000", "reward", "hidden"}));
 }
 
-TEST_F(Fixture, ClosingEarlyDoesNotPay) {
+TEST_F(MediationSdkTest, ClosingEarlyDoesNotPay) {
   for (ViewerPolicy policy : {ViewerPolicy::CloseEarly, ViewerPolicy::Interactive}) {
     MediationSettings s = Settings();
     s.viewerPolicy = policy;
@@ -122,7 +122,7 @@ TEST_F(Fixture, ClosingEarlyDoesNotPay) {
   }
 }
 
-TEST_F(Fixture, InteractiveAdWaitsForTheViewerAndFinishPays) {
+TEST_F(MediationSdkTest, InteractiveAdWaitsForTheViewerAndFinishPays) {
   MediationSettings s = Settings();
   s.viewerPolicy = ViewerPolicy::Interactive;
   DesktopMediationSdk sdk(loop, s);
@@ -145,7 +145,7 @@ TEST_F(Fixture, InteractiveAdWaitsForTheViewerAndFinishPays) {
   EXPECT_EQ(log, (std::vector<std::string>{"loaded", "displayed q", "revenue 0.020000", "reward", "hidden"}));
 }
 
-TEST_F(Fixture, ShowFailuresAreDisplayFailedEvents) {
+TEST_F(MediationSdkTest, ShowFailuresAreDisplayFailedEvents) {
   MediationSettings s = Settings();
   s.displayFailureRate = 1;
   DesktopMediationSdk sdk(loop, s);
@@ -158,7 +158,7 @@ TEST_F(Fixture, ShowFailuresAreDisplayFailedEvents) {
   EXPECT_FALSE(sdk.IsRewardedAdReady(kUnit));
 }
 
-TEST_F(Fixture, PlaceholderUnitNeverFills) {
+TEST_F(MediationSdkTest, PlaceholderUnitNeverFills) {
   DesktopMediationSdk sdk(loop, Settings());
   int failures = 0;
   sdk.RewardedInterstitial().OnAdLoadFailedEvent.Add([&](auto&, auto& e) {
@@ -174,7 +174,7 @@ TEST_F(Fixture, PlaceholderUnitNeverFills) {
   EXPECT_FALSE(sdk.IsRewardedInterstitialAdReady("ENTER_REWARD_INTER_AD_UNIT_ID_HERE"));
 }
 
-TEST_F(Fixture, ShownBannerPaysPerLoadedCreativeAndRefreshes) {
+TEST_F(MediationSdkTest, ShownBannerPaysPerLoadedCreativeAndRefreshes) {
   MediationSettings s = Settings();
   s.bannerRefreshSeconds = 10;
   s.bannerRevenue = 0.001;

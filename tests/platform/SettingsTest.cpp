@@ -79,6 +79,22 @@ TEST(Settings, FaultMessagesNeverCarryIdentifiers) {
   EXPECT_EQ(st.error.find(secret), std::string::npos);
 }
 
+TEST(Settings, StartUpLaysTheOverrideOverTheShippedFile) {
+  TempDir dir;
+  dir.Write("over.json", R"({"network": {"reachability": "offline"}})");
+  PlatformSettings s;
+  auto st = platform::LoadStartupSettings(SHOOTER_SOURCE_DIR "/assets", dir / "over.json", s);
+  ASSERT_TRUE(st.ok) << st.error;
+  EXPECT_EQ(s.network.reachability, platform::ReachabilityMode::Offline);
+  EXPECT_EQ(s.mediation.sdkKey.size(), 86u);
+  dir.Write("over.json", "{");
+  PlatformSettings untouched;
+  st = platform::LoadStartupSettings(SHOOTER_SOURCE_DIR "/assets", dir / "over.json", untouched);
+  EXPECT_FALSE(st.ok);
+  EXPECT_NE(st.error.find(dir / "over.json"), std::string::npos);
+  EXPECT_TRUE(untouched.mediation.sdkKey.empty());
+}
+
 TEST(Settings, MissingFileIsAnError) {
   PlatformSettings s;
   auto st = LoadSettingsFile("/nonexistent/settings.json", s);

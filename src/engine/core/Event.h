@@ -4,7 +4,7 @@
 // additions from the next invocation.
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <deque>
 
 namespace eng {
 
@@ -22,21 +22,21 @@ class Event {
   }
   void Remove(ListenerId id) {
     for (auto& s : slots_) {
-      if (s.id == id) {
-        s.fn = nullptr;
+      if (s.id == id && s.alive) {
+        s.alive = false;
         dirty_ = true;
       }
     }
     Compact();
   }
   void Clear() {
-    for (auto& s : slots_) s.fn = nullptr;
+    for (auto& s : slots_) s.alive = false;
     dirty_ = true;
     Compact();
   }
   size_t Count() const {
     size_t n = 0;
-    for (auto& s : slots_) n += s.fn != nullptr;
+    for (auto& s : slots_) n += s.alive;
     return n;
   }
   bool Empty() const { return Count() == 0; }
@@ -44,13 +44,11 @@ class Event {
   void Invoke(Args... args) {
     ++depth_;
     const size_t n = slots_.size();
-    for (size_t i = 0; i < n; ++i) {
-      if (slots_[i].fn) {
-        // Copy: the listener may remove itself while it runs.
-        auto fn = slots_[i].fn;
-        fn(args...);
-      }
-    }
+    // Called in place, without copying (no allocation): the deque keeps
+    // elements where they are when listeners are added during the call, and
+    // removed ones are only flagged until the outermost call ends.
+    for (size_t i = 0; i < n; ++i)
+      if (slots_[i].alive) slots_[i].fn(args...);
     --depth_;
     Compact();
   }
@@ -60,13 +58,14 @@ class Event {
   struct Slot {
     ListenerId id;
     Fn fn;
+    bool alive = true;
   };
   void Compact() {
     if (depth_ > 0 || !dirty_) return;
-    std::erase_if(slots_, [](const Slot& s) { return !s.fn; });
+    std::erase_if(slots_, [](const Slot& s) { return !s.alive; });
     dirty_ = false;
   }
-  std::vector<Slot> slots_;
+  std::deque<Slot> slots_;
   ListenerId nextId_ = 0;
   int depth_ = 0;
   bool dirty_ = false;

@@ -211,6 +211,7 @@ StoreStatus PreferenceStore::OpenFile(const std::string& path) {
   if (rc != SQLITE_OK) return fail(rc, "create table");
   StoreStatus s = Prepare();
   ready_ = s.ok();
+  if (ready_) LoadAll();
   return s;
 }
 
@@ -245,40 +246,72 @@ void PreferenceStore::Close() {
   db_ = nullptr;
   walPages_ = 0;
   cache_.clear();
+  complete_ = false;
 }
 
 // ---------------------------------------------------------------- reads
 
+namespace {
+// Reads the type and value columns starting at `col`.
+template <class Cached, class ValueType>
+Cached DecodeRow(sqlite3_stmt* st, int col) {
+  Cached c;
+  c.present = true;
+  c.type = static_cast<ValueType>(sqlite3_column_int(st, col));
+  switch (c.type) {
+    case ValueType::Int: {
+      sqlite3_int64 v = sqlite3_column_int64(st, col + 1);
+      c.value = static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
+      break;
+    }
+    case ValueType::Float:
+      c.value = sqlite3_column_double(st, col + 1);
+      break;
+    case ValueType::String: {
+      const unsigned char* t = sqlite3_column_text(st, col + 1);
+      int n = sqlite3_column_bytes(st, col + 1);
+      c.value = std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(n));
+      break;
+    }
+    default:
+      break;  // a type code we never write: every getter reports it
+  }
+  return c;
+}
+}  // namespace
+
+void PreferenceStore::LoadAll() {
+  // Preferences are small: reading them all once makes every Get a memory
+  // lookup, misses included.
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr);
+  if (rc == SQLITE_OK) {
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const unsigned char* k = sqlite3_column_text(st, 0);
+      std::string key(k ? reinterpret_cast<const char*>(k) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+      cache_.insert_or_assign(std::move(key), DecodeRow<Cached, ValueType>(st, 1));
+    }
+    sqlite3_finalize(st);
+  }
+  complete_ = rc == SQLITE_DONE;
+  if (!complete_) {
+    // Per-key reads still work; they fetch what the bulk read could not.
+    cache_.clear();
+    Log::Warning(Str("Preference store '", path_, "': reading all values failed (", sqlite3_errmsg(db_),
+                     "); reading them one by one"));
+  }
+}
+
 PreferenceStore::Cached& PreferenceStore::Lookup(std::string_view key) {
   static Cached absent;  // never present, so no caller changes it
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
-  if (!select_) return absent;
+  if (complete_ || !select_) return absent;
   sqlite3_reset(select_);
   sqlite3_bind_text(select_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   int rc = sqlite3_step(select_);
   Cached c;
   if (rc == SQLITE_ROW) {
-    c.present = true;
-    int type = sqlite3_column_int(select_, 0);
-    c.type = static_cast<ValueType>(type);
-    switch (c.type) {
-      case ValueType::Int: {
-        sqlite3_int64 v = sqlite3_column_int64(select_, 1);
-        c.value = static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
-        break;
-      }
-      case ValueType::Float:
-        c.value = sqlite3_column_double(select_, 1);
-        break;
-      case ValueType::String: {
-        const unsigned char* t = sqlite3_column_text(select_, 1);
-        int n = sqlite3_column_bytes(select_, 1);
-        c.value = std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(n));
-        break;
-      }
-      default:
-        break;  // a type code we never write: every getter reports it
-    }
+    c = DecodeRow<Cached, ValueType>(select_, 0);
   } else if (rc != SQLITE_DONE) {
     Log::Error(Str("Preference store: reading '", key, "' failed: ", sqlite3_errmsg(db_)));
     sqlite3_reset(select_);

@@ -8,8 +8,9 @@
 // - One row per key holds the value and its type (int, float, string). A Set
 //   of another type replaces the row; a Get of the wrong type returns the
 //   caller's default and logs a warning (once per key and run).
-// - Reads go through prepared statements once per key and are then served
-//   from memory (this object is the only writer of its file).
+// - All values are read into memory at Open (one prepared statement); Gets
+//   are served from there (this object is the only writer of its file). If
+//   that bulk read fails, each key is read by a prepared statement once.
 // - WAL checkpoints never run on their own: call Checkpoint() at safe points
 //   (scene changes, pause, close). Closing checkpoints. As a safety valve a
 //   Set checkpoints passively once the log passes kWalPagesLimit pages.
@@ -91,6 +92,7 @@ class PreferenceStore {
   StoreStatus OpenFile(const std::string& path);
   StoreStatus Prepare();
   void Close();
+  void LoadAll();
   Cached& Lookup(std::string_view key);
   StoreStatus Write(std::string_view key, ValueType type, const std::variant<int, double, std::string>& v);
   StoreStatus Exec(sqlite3_stmt* stmt, const char* what);
@@ -99,7 +101,8 @@ class PreferenceStore {
   std::string path_;
   std::string movedAside_;
   bool memoryOnly_ = false;
-  bool ready_ = false;  // opened and prepared
+  bool ready_ = false;     // opened and prepared
+  bool complete_ = false;  // cache_ holds every stored key
   StoreStatus openStatus_;
   sqlite3* db_ = nullptr;
   sqlite3_stmt* select_ = nullptr;

@@ -26,7 +26,7 @@ Image::Image() : id_(NextId()) {}
 Image::Image(int width, int height, Color fill) : id_(NextId()) { Reset(width, height, fill); }
 
 Image::Image(const Image& o)
-    : smooth(o.smooth), width_(o.width_), height_(o.height_), id_(NextId()), pixels_(o.pixels_) {}
+    : smooth(o.smooth), repeat(o.repeat), width_(o.width_), height_(o.height_), id_(NextId()), pixels_(o.pixels_) {}
 
 Image& Image::operator=(const Image& o) {
   if (this != &o) {
@@ -34,13 +34,15 @@ Image& Image::operator=(const Image& o) {
     height_ = o.height_;
     pixels_ = o.pixels_;
     smooth = o.smooth;
+    repeat = o.repeat;
     ++version_;
   }
   return *this;
 }
 
 Image::Image(Image&& o) noexcept
-    : smooth(o.smooth), width_(o.width_), height_(o.height_), id_(NextId()), pixels_(std::move(o.pixels_)) {
+    : smooth(o.smooth), repeat(o.repeat), width_(o.width_), height_(o.height_), id_(NextId()),
+      pixels_(std::move(o.pixels_)) {
   o.width_ = o.height_ = 0;
   ++o.version_;
 }
@@ -51,6 +53,7 @@ Image& Image::operator=(Image&& o) noexcept {
     height_ = o.height_;
     pixels_ = std::move(o.pixels_);
     smooth = o.smooth;
+    repeat = o.repeat;
     o.width_ = o.height_ = 0;
     ++o.version_;
     ++version_;

@@ -46,8 +46,10 @@ class Image {
   // Bilinear sample at normalised coordinates (u right, v down), edges clamped.
   Color Sample(float u, float v) const;
 
-  // Sampling hint for the GPU: linear (default) or nearest.
+  // Sampling hints for the GPU: linear (default) or nearest filtering, and
+  // whether coordinates outside 0..1 repeat (scrolling textures) or clamp.
   bool smooth = true;
+  bool repeat = false;
 
   // Writes a PNG; false (and an error in the log naming the path) on failure.
   bool WritePng(const std::string& path) const;

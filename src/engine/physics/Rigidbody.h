@@ -61,6 +61,10 @@ class Rigidbody final : public Component {
   void SetKinematic(bool on);
   int constraints() const { return constraints_; }  // RigidbodyConstraints bits
   void SetConstraints(int bits);
+  // Sweeps fast bodies (bullets, shells) between steps so that they cannot
+  // pass through thin colliders; costs a sweep per step while fast.
+  bool continuousCollision() const { return continuous_; }
+  void SetContinuousCollision(bool on);
 
   // ---- State ----
   glm::vec3 velocity() const;
@@ -113,6 +117,7 @@ class Rigidbody final : public Component {
   bool useGravity_ = true;
   bool isKinematic_ = false;
   int constraints_ = kFreezeNone;
+  bool continuous_ = false;
 
   // Owned by the physics world while registered.
   PhysicsWorld* world_ = nullptr;
@@ -128,9 +133,10 @@ class Rigidbody final : public Component {
   glm::quat offsetRot_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 velocity_{0.f};         // kept while there is no Bullet body
   glm::vec3 angularVelocity_{0.f};
-  uint64_t seenVersion_ = 0;  // transform version after the last sync
+  uint64_t seenVersion_ = 0;  // transform version of the last sync while out of the world
+  int slot_ = -1;             // index in the world's slots while in the world
+  bool slotKinematic_ = false;
   int depth_ = 0;             // hierarchy depth, to write parents first
-  float restTime_ = 0.f;  // kinematic: game seconds without motion
   bool builtKinematic_ = false;
   bool inWorld_ = false;
   bool hasMove_ = false;

@@ -18,6 +18,8 @@ void Camera::Fields(FieldVisitor& v) {
   v("depth", depth);
 }
 
+Camera::~Camera() { RenderWorld::Get().Remove(this); }
+
 void Camera::OnEnable() { RenderWorld::Get().Add(this); }
 void Camera::OnDisable() { RenderWorld::Get().Remove(this); }
 

@@ -28,6 +28,9 @@ class Camera final : public Component {
   gfx::RectF rect{0, 0, 1, 1};    // viewport in 0..1 of the screen, origin bottom-left
   uint32_t cullingMask = ~0u;     // layers drawn
 
+  Camera() = default;
+  Camera(const Camera&) = default;
+  ~Camera() override;
   void Fields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;

@@ -39,14 +39,6 @@ const Shader* DrawCollector::Resolve(const Material& m) {
   return s ? s : &Shader::Fallback();
 }
 
-namespace {
-uint64_t MakeKey(int queue, const Shader& s, int pass, uint64_t material, uint64_t mesh, bool block) {
-  // queue 12 bits | shader 10 | pass 2 | material 20 | mesh 19 | block 1
-  return (static_cast<uint64_t>(queue & 0xFFF) << 52) | (static_cast<uint64_t>(s.index() & 0x3FF) << 42) |
-         (static_cast<uint64_t>(pass & 0x3) << 40) | ((material & 0xFFFFF) << 20) | ((mesh & 0x7FFFF) << 1) |
-         (block ? 1u : 0u);
-}
-}  // namespace
 
 void DrawCollector::AddMesh(const Mesh& mesh, const Material& material, const glm::mat4& model,
                             const glm::vec4* color, const PropertySet* block) {
@@ -62,7 +54,9 @@ void DrawCollector::AddMesh(const Mesh& mesh, const Material& material, const gl
   for (int p = 0; p < static_cast<int>(s->passes().size()); ++p) {
     DrawItem it;
     it.queue = s->passes()[p].queue + material.renderQueueOffset;
-    it.key = MakeKey(it.queue, *s, p, material.id(), mesh.id(), block != nullptr);
+    it.program = (static_cast<uint64_t>(s->index()) << 8) | static_cast<uint64_t>(p);
+    it.materialState = material.stateHash();
+    it.meshId = mesh.id();
     it.distance = dist;
     it.shader = s;
     it.pass = p;
@@ -86,7 +80,8 @@ void DrawCollector::AddDynamic(std::span<const Vertex> verts, std::span<const ui
   for (int p = 0; p < static_cast<int>(s->passes().size()); ++p) {
     DrawItem it;
     it.queue = s->passes()[p].queue + material.renderQueueOffset;
-    it.key = MakeKey(it.queue, *s, p, material.id(), 0, false);
+    it.program = (static_cast<uint64_t>(s->index()) << 8) | static_cast<uint64_t>(p);
+    it.materialState = material.stateHash();
     it.distance = dist;
     it.shader = s;
     it.pass = p;

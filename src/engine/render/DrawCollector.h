@@ -15,7 +15,11 @@
 namespace eng {
 
 struct DrawItem {
-  uint64_t key = 0;   // queue, shader pass, material, mesh, block: equal keys draw as one instanced call
+  // Items with equal (queue, program, material state, mesh, block) draw as
+  // one instanced call.
+  uint64_t program = 0;        // shader index and pass
+  uint64_t materialState = 0;  // Material::stateHash(): copies with equal properties batch together
+  uint64_t meshId = 0;         // 0 for dynamic ranges
   float distance = 0; // from the camera, for back-to-front transparents
   int queue = 0;
   const Shader* shader = nullptr;

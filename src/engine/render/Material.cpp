@@ -1,6 +1,7 @@
 #include "engine/render/Material.h"
 
 #include <atomic>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
@@ -94,6 +95,31 @@ const Texture& PropertySet::GetTexture(int id) const {
   return p && p->kind == Kind::Texture ? p->texture : kNoTexture;
 }
 
+glm::vec4 PropertySet::Placement(std::string_view texture) const {
+  const Property* p = Find(PropertyToID(std::string(texture) + "_ST"));
+  return p && p->kind == Kind::Vector ? p->value : glm::vec4(1, 1, 0, 0);
+}
+
+void PropertySet::SetTextureOffset(std::string_view texture, glm::vec2 offset) {
+  const glm::vec4 st = Placement(texture);
+  SetVector(PropertyToID(std::string(texture) + "_ST"), glm::vec4(st.x, st.y, offset.x, offset.y));
+}
+
+void PropertySet::SetTextureScale(std::string_view texture, glm::vec2 scale) {
+  const glm::vec4 st = Placement(texture);
+  SetVector(PropertyToID(std::string(texture) + "_ST"), glm::vec4(scale.x, scale.y, st.z, st.w));
+}
+
+glm::vec2 PropertySet::GetTextureOffset(std::string_view texture) const {
+  const glm::vec4 st = Placement(texture);
+  return {st.z, st.w};
+}
+
+glm::vec2 PropertySet::GetTextureScale(std::string_view texture) const {
+  const glm::vec4 st = Placement(texture);
+  return {st.x, st.y};
+}
+
 void PropertySet::Clear() {
   props_.clear();
   ++version_;
@@ -119,11 +145,47 @@ void Material::SetShader(std::string shaderName) {
   shaderName_ = std::move(shaderName);
   shader_ = nullptr;
   shaderGeneration_ = 0;
+  hashVersion_ = 0;
 }
 
 gfx::Color Material::color() const { return GetVector(props::Color); }
 void Material::SetColor(const gfx::Color& c) { SetVector(props::Color, c); }
 void Material::SetMainTexture(Texture t) { SetTexture(props::MainTex, std::move(t)); }
+
+namespace {
+uint64_t Mix(uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  return h ^ (h >> 33);
+}
+uint64_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+}  // namespace
+
+uint64_t Material::stateHash() const {
+  // The version changes on every property write; the shader name is part of
+  // the state, so SetShader invalidates too (hashVersion_ = 0).
+  if (hashVersion_ == version() && hash_) return hash_;
+  uint64_t h = Mix(std::hash<std::string>{}(shaderName_));
+  for (const auto& p : properties()) {
+    if (p.id == props::Color && p.kind == Kind::Vector) continue;
+    uint64_t ph = Mix(static_cast<uint64_t>(p.id) * 31 + static_cast<uint64_t>(p.kind));
+    if (p.kind == Kind::Texture) {
+      ph = Mix(ph ^ (p.texture ? p.texture->id() : 0));
+    } else {
+      for (int k = 0; k < 4; ++k) ph = Mix(ph ^ (Bits(p.value[k]) + static_cast<uint64_t>(k) * 0x100000000ULL));
+    }
+    h += ph;  // order-independent: equal sets in any order hash alike
+  }
+  hash_ = h ? h : 1;
+  hashVersion_ = version();
+  return hash_;
+}
 
 const Shader* Material::shader() const {
   const uint64_t gen = Shader::Generation();

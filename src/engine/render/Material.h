@@ -32,6 +32,13 @@ class PropertySet {
   void SetTexture(int id, Texture t);
   void SetTexture(std::string_view name, Texture t) { SetTexture(PropertyToID(name), std::move(t)); }
 
+  // Texture placement, stored as "<texture>_ST" = (scale.xy, offset.xy);
+  // unset: scale 1, offset 0.
+  void SetTextureOffset(std::string_view texture, glm::vec2 offset);
+  void SetTextureScale(std::string_view texture, glm::vec2 scale);
+  glm::vec2 GetTextureOffset(std::string_view texture) const;
+  glm::vec2 GetTextureScale(std::string_view texture) const;
+
   bool Has(int id) const { return Find(id) != nullptr; }
   bool Has(std::string_view name) const { return Has(PropertyToID(name)); }
   // Unset properties read as white / 0 / no texture.
@@ -57,6 +64,7 @@ class PropertySet {
 
  private:
   Property& Slot(int id, Kind kind);
+  glm::vec4 Placement(std::string_view texture) const;
   std::vector<Property> props_;
   uint64_t version_ = 1;
 };
@@ -88,11 +96,15 @@ class Material : public PropertySet {
 
   // The shader resolved by name (cached; null if unknown).
   const Shader* shader() const;
+  // Hash of the shader name and every property but _Color (which draws per
+  // instance): materials with equal hashes draw in one batch.
+  uint64_t stateHash() const;
 
  private:
   std::string shaderName_;
   mutable const Shader* shader_ = nullptr;
   mutable uint64_t shaderGeneration_ = 0;
+  mutable uint64_t hash_ = 0, hashVersion_ = 0;
   uint64_t id_;
 };
 

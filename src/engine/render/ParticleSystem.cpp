@@ -233,6 +233,7 @@ void ParticleSystem::Simulate(float dt) {
   if (stoppedPending_ && count_ == 0) {
     stoppedPending_ = false;
     stopped_.Invoke();
+    if (s.sendStoppedMessage && gameObject()) gameObject()->SendMessage("OnParticleSystemStopped");
   }
 }
 

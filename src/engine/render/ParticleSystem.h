@@ -5,7 +5,8 @@
 //
 // Lifecycle: Play starts emitting (from the beginning of the duration);
 // Stop ends emission and lets live particles finish; when a stopped or
-// finished system has no particles left, `stopped` fires once.
+// finished system has no particles left, `stopped` fires once and the
+// object's components get the message "OnParticleSystemStopped".
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -47,6 +48,9 @@ struct ParticleSettings {
   int maxParticles = 100;        // the pool size, fixed when the system wakes
   bool worldSpace = true;        // particles stay where emitted when the object moves
   bool additive = false;         // blend mode of the default material
+  // When the system stops, also send "OnParticleSystemStopped" to the
+  // components of its object (pooled effects return themselves on it).
+  bool sendStoppedMessage = true;
 };
 
 class ParticleSystem final : public Drawable {

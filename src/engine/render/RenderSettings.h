@@ -13,7 +13,7 @@ namespace eng {
 struct RenderSettings {
   glm::vec3 sunDirection = glm::normalize(glm::vec3(-0.4f, -0.8f, 0.45f));  // direction the light travels
   gfx::Color sunColor{1.f, 0.96f, 0.88f, 1.f};
-  gfx::Color ambientLight{0.42f, 0.45f, 0.52f, 1.f};
+  gfx::Color ambientLight{0.36f, 0.38f, 0.44f, 1.f};
   bool fog = false;
   gfx::Color fogColor{0.7f, 0.8f, 0.9f, 1.f};
   float fogStart = 60.f, fogEnd = 250.f;  // world units from the camera

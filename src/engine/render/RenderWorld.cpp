@@ -33,6 +33,9 @@ void RenderWorld::Remove(Drawable* d) {
   d->registryIndex_ = -1;
 }
 
+// A drawable destroyed without being disabled must not stay listed.
+Drawable::~Drawable() { RenderWorld::Get().Remove(this); }
+
 void Drawable::OnEnable() { RenderWorld::Get().Add(this); }
 void Drawable::OnDisable() { RenderWorld::Get().Remove(this); }
 

@@ -15,10 +15,10 @@ class DrawCollector;
 class Drawable : public Component {
  public:
   Drawable() = default;
-  Drawable(const Drawable& o) : Component(o), castsInXray(o.castsInXray) {}
+  Drawable(const Drawable& o) : Component(o) {}
+  ~Drawable() override;
   // Adds this frame's draws for one camera.
   virtual void Collect(DrawCollector& out, const Camera& camera) = 0;
-  bool castsInXray = true;  // reserved for models that never show through walls
 
   void OnEnable() override;
   void OnDisable() override;

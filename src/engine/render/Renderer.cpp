@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -157,7 +158,7 @@ struct Renderer::Gpu {
     GLuint id = 0;
     uint64_t version = 0;
     int w = 0, h = 0;
-    bool smooth = true;
+    bool smooth = true, repeat = false;
     uint64_t lastUsed = 0;
   };
   struct Group {
@@ -388,7 +389,7 @@ struct Renderer::Gpu {
       t = &it->second;
     }
     t->lastUsed = frame;
-    if (t->version == img.version() && t->smooth == img.smooth) return t->id;
+    if (t->version == img.version() && t->smooth == img.smooth && t->repeat == img.repeat) return t->id;
     glBindTexture(GL_TEXTURE_2D, t->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (t->w == img.width() && t->h == img.height())
@@ -398,12 +399,14 @@ struct Renderer::Gpu {
     const GLint filter = img.smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint wrap = img.repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     t->w = img.width();
     t->h = img.height();
     t->version = img.version();
     t->smooth = img.smooth;
+    t->repeat = img.repeat;
     ++stats->textureUploads;
     return t->id;
   }
@@ -553,8 +556,10 @@ void Renderer::RenderFrame() {
   cameraOrder_.clear();
   for (Camera* c : RenderWorld::Get().cameras())
     if (c->isActiveAndEnabled()) cameraOrder_.push_back(c);
-  std::stable_sort(cameraOrder_.begin(), cameraOrder_.end(),
-                   [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  // Insertion sort: stable, and unlike std::stable_sort it needs no buffer.
+  for (size_t i = 1; i < cameraOrder_.size(); ++i)
+    for (size_t j = i; j > 0 && cameraOrder_[j]->depth < cameraOrder_[j - 1]->depth; --j)
+      std::swap(cameraOrder_[j], cameraOrder_[j - 1]);
   for (Camera* c : cameraOrder_) RenderCamera(*c);
   stats_.cameras = static_cast<int>(cameraOrder_.size());
 
@@ -593,6 +598,7 @@ void Renderer::RenderCamera(const Camera& cam) {
   g.cameraPos = cam.transform()->position();
   ++g.cameraStamp;
 
+  const auto t0 = std::chrono::steady_clock::now();
   DrawCollector& dc = g.collector;
   dc.Reset(g.viewProj, g.cameraPos, cam.cullingMask);
   for (Drawable* d : RenderWorld::Get().drawables())
@@ -603,7 +609,9 @@ void Renderer::RenderCamera(const Camera& cam) {
   std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
     if (a.queue >= queue::Transparent && a.distance != b.distance) return a.distance > b.distance;
-    if (a.key != b.key) return a.key < b.key;
+    if (a.program != b.program) return a.program < b.program;
+    if (a.materialState != b.materialState) return a.materialState < b.materialState;
+    if (a.meshId != b.meshId) return a.meshId < b.meshId;
     return a.block < b.block;
   });
 
@@ -615,7 +623,9 @@ void Renderer::RenderCamera(const Camera& cam) {
   for (uint32_t i = 0; i < items.size();) {
     uint32_t j = i + 1;
     if (items[i].mesh)
-      while (j < items.size() && items[j].mesh && items[j].key == items[i].key && items[j].block == items[i].block)
+      while (j < items.size() && items[j].mesh && items[j].queue == items[i].queue &&
+             items[j].program == items[i].program && items[j].materialState == items[i].materialState &&
+             items[j].meshId == items[i].meshId && items[j].block == items[i].block)
         ++j;
     Gpu::Group grp{i, j - i, static_cast<uint32_t>(g.ordered.size())};
     if (items[i].mesh)
@@ -623,6 +633,7 @@ void Renderer::RenderCamera(const Camera& cam) {
     g.groups.push_back(grp);
     i = j;
   }
+  stats_.prepareMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   Gpu::Upload(GL_ARRAY_BUFFER, g.instanceVbo, g.instanceCapacity, g.ordered.data(),
               g.ordered.size() * sizeof(InstanceData));
   glBindVertexArray(g.streamVao);
@@ -647,7 +658,7 @@ void Renderer::RenderCamera(const Camera& cam) {
     ++stats_.triangles;
   };
 
-  const Material* lastMaterial = nullptr;
+  uint64_t lastState = 0;
   const PropertySet* lastBlock = nullptr;
   GLuint lastProgram = 0;
   for (const Gpu::Group& grp : g.groups) {
@@ -664,10 +675,11 @@ void Renderer::RenderCamera(const Camera& cam) {
     }
     g.ApplyState(it.shader->passes()[static_cast<size_t>(it.pass)]);
     g.Use(*prog);
-    if (prog->id != lastProgram || it.material != lastMaterial || it.block != lastBlock) {
+    // Materials in one state share their uniforms: set them once per state.
+    if (prog->id != lastProgram || it.materialState != lastState || it.block != lastBlock) {
       g.ApplyProperties(*prog, *it.material, it.block);
       lastProgram = prog->id;
-      lastMaterial = it.material;
+      lastState = it.materialState;
       lastBlock = it.block;
     }
     if (it.mesh) {
@@ -705,6 +717,7 @@ void Renderer::DrawOverlay(const gfx::DrawList2D& list) {
   const auto& quads = list.quads();
   if (quads.empty() || !g.overlayProgram) return;
   const int w = context_->width(), h = context_->height();
+  const auto t0 = std::chrono::steady_clock::now();
   g.overlayVerts.clear();
   for (const gfx::Quad2D& q : quads) {
     const glm::vec4 fill(static_cast<float>(q.fill), q.fillAmount, static_cast<float>(q.fillOrigin),
@@ -719,6 +732,7 @@ void Renderer::DrawOverlay(const gfx::DrawList2D& list) {
     }
   }
   stats_.overlayQuads += static_cast<int>(quads.size());
+  stats_.prepareMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   glBindVertexArray(g.overlayVao);
   Gpu::Upload(GL_ARRAY_BUFFER, g.overlayVbo, g.overlayQuadCapacity, g.overlayVerts.data(),
               g.overlayVerts.size() * sizeof(OverlayVertex));

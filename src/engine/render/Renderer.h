@@ -28,6 +28,9 @@ struct RenderStats {
   int overlayQuads = 0;
   int textureUploads = 0;
   int meshUploads = 0;
+  // Our own CPU time of the frame: collecting, culling, sorting, grouping and
+  // building the overlay (the GL calls and the driver are not included).
+  double prepareMs = 0;
 };
 
 class Renderer final : public System {

@@ -39,6 +39,7 @@ layout(location = 6) in vec4 a_Model2;
 layout(location = 7) in vec4 a_Model3;
 layout(location = 8) in vec4 a_InstColor;
 uniform mat4 u_ViewProj;
+uniform vec4 _MainTex_ST;  // texture scale (xy) and offset (zw)
 out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec2 v_UV;
@@ -50,7 +51,7 @@ void main() {
   vec3 s2 = vec3(dot(model[0].xyz, model[0].xyz), dot(model[1].xyz, model[1].xyz), dot(model[2].xyz, model[2].xyz));
   v_Normal = mat3(model) * (a_Normal / max(s2, vec3(1e-8)));
   v_WorldPos = wp.xyz;
-  v_UV = a_UV;
+  v_UV = a_UV * _MainTex_ST.xy + _MainTex_ST.zw;
   v_Color = a_Color * a_InstColor;
   gl_Position = u_ViewProj * wp;
 }
@@ -78,8 +79,8 @@ vec3 ApplyFog(vec3 c) {
 vec3 Lit(vec3 albedo, vec3 n) {
   float ndl = max(dot(n, u_SunDir), 0.0);
   // A little wrap keeps the shadow side readable on a phone screen.
-  float wrap = max(dot(n, u_SunDir) * 0.5 + 0.5, 0.0) * 0.25;
-  return albedo * (u_Ambient + u_SunColor * (ndl * 0.85 + wrap));
+  float wrap = max(dot(n, u_SunDir) * 0.5 + 0.5, 0.0) * 0.15;
+  return albedo * (u_Ambient + u_SunColor * (ndl * 0.6 + wrap));
 }
 )";
 
@@ -185,6 +186,8 @@ void AddBuiltins(Registry& r) {
   const std::vector<PropertyDefault> lit = {{"_EmissionColor", glm::vec4(0.f)}};
   reg(shaders::Standard, {ShaderPass{kMeshVs, litFs}}, lit);
   reg(shaders::Unlit, {ShaderPass{kMeshVs, Join(kCommonFs, kUnlitFs)}});
+  reg(shaders::UnlitTransparent, {ShaderPass{kMeshVs, Join(kCommonFs, kUnlitFs), queue::Transparent,
+                                             DepthTest::LessEqual, false, BlendMode::Alpha, Cull::Off}});
   // Hidden parts first (only where something nearer was drawn), then the lit
   // model, which covers the hidden-part colour wherever the model is visible.
   ShaderPass hidden{kMeshVs, Join(kCommonFs, kXrayHiddenFs), queue::XrayHidden, DepthTest::Greater, false};
@@ -223,6 +226,9 @@ Shader::Shader(std::string name, std::vector<ShaderPass> passes, std::vector<Pro
 glm::vec4 Shader::DefaultValue(int id, bool isFloat) const {
   for (const auto& [k, v] : defaults_)
     if (k == id) return v;
+  // Texture scale-and-offset vectors ("<texture>_ST") default to identity.
+  const std::string& name = PropertyName(id);
+  if (name.size() > 3 && name.compare(name.size() - 3, 3, "_ST") == 0) return glm::vec4(1, 1, 0, 0);
   return isFloat ? glm::vec4(0.f) : glm::vec4(1.f);
 }
 

@@ -79,6 +79,7 @@ class Shader {
 namespace shaders {
 inline constexpr const char* Standard = "Standard";
 inline constexpr const char* Unlit = "Unlit";
+inline constexpr const char* UnlitTransparent = "Unlit/Transparent";  // alpha-blended, two-sided: world sprites, bars
 inline constexpr const char* XRay = "Pallenor/Standard (XRay)";
 inline constexpr const char* BlockXRay = "Pallenor/StandardBlockXRay";
 inline constexpr const char* SkyboxGradient = "Skybox/Gradient";

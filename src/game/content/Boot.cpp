@@ -14,6 +14,8 @@
 #include "engine/data/PreferenceStore.h"
 #include "game/content/MainScene.h"
 #include "game/data/GameTables.h"
+#include "platform/Platform.h"
+#include "platform/Settings.h"
 
 namespace game::content {
 
@@ -30,6 +32,14 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
   BootResult r;
   std::string assets = config.assetsDir.empty() ? DefaultAssetsDir() : config.assetsDir;
 
+  platform::PlatformSettings settings;
+  platform::SettingsStatus st = platform::LoadStartupSettings(assets, config.settingsFile, settings);
+  if (st && !config.settingsText.empty()) st = platform::LoadSettingsText(config.settingsText, "test settings", settings);
+  if (!st) {
+    r.error = st.error;
+    return r;
+  }
+
   auto tables = std::make_shared<GameTables>();
   std::string error;
   if (!LoadTables(assets + "/tables", *tables, &error)) {
@@ -37,25 +47,29 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
     return r;
   }
 
+  std::string dataDir = eng::ResolveDataDir(config.dataDir);
   if (config.memoryStore) {
     r.store = std::shared_ptr<eng::PreferenceStore>(eng::PreferenceStore::Open(eng::PreferenceStore::kMemoryPath));
   } else {
-    std::string dir = eng::ResolveDataDir(config.dataDir);
+    const std::string& dir = dataDir;
     // A corrupt store is moved aside and replaced inside Open; only a folder
     // that cannot be written stops the start.
     r.store = std::shared_ptr<eng::PreferenceStore>(eng::PreferenceStore::Open(eng::PrefsPath(dir)));
   }
-  if (!r.store) {
-    r.error = "the preference store could not be opened";
-    return r;
-  }
+  // A store that cannot be written keeps values for this run only; the open
+  // has logged why, and the game still starts.
   eng::PlayerPrefs::SetStore(r.store.get());
+  // Scene loads are quiet moments to fold the write-ahead log back in.
+  engine.sceneLoaded().Add([](eng::Scene*) { eng::PlayerPrefs::Save(); });
 
   // Every component type a level file may name.
   eng::RegisterAnimComponents();
   eng::RegisterAudioComponents();
   eng::RegisterNavComponents();
   eng::ui::RegisterUiComponents();
+
+  // The outside services' desktop stand-ins, before scene 0 starts.
+  r.services = std::make_shared<platform::DesktopPlatform>(engine, settings, dataDir);
 
   MainSceneConfig main;
   main.tables = tables;

@@ -9,6 +9,10 @@ class Engine;
 class PreferenceStore;
 }  // namespace eng
 
+namespace platform {
+class DesktopPlatform;
+}
+
 namespace game::content {
 
 struct BootConfig {
@@ -16,6 +20,7 @@ struct BootConfig {
   std::string assetsDir;     // tables, levels, settings defaults
   std::string settingsFile;  // empty = <assetsDir>/settings.json
   bool memoryStore = false;  // tests: preferences in memory only
+  std::string settingsText;  // tests: settings laid over the defaults, as JSON text
 };
 
 // What start-up opened; lives as long as the run.
@@ -23,6 +28,7 @@ struct BootResult {
   bool ok = false;
   std::string error;  // start-up error to print (file and fault), exit code 2
   std::shared_ptr<eng::PreferenceStore> store;
+  std::shared_ptr<platform::DesktopPlatform> services;  // the outside services' stand-ins
 };
 
 // Opens the data services and installs the build list on the engine.

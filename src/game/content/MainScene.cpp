@@ -17,6 +17,9 @@
 #include "game/flow/GameManager.h"
 #include "game/level/PrefabStorage.h"
 #include "game/services/ads/AdManager.h"
+#include "game/services/ads/MaxMediationController.h"
+#include "game/services/analytics/AttributionStartup.h"
+#include "game/services/analytics/GameService.h"
 #include "game/ui/UiController.h"
 
 namespace game::content {
@@ -92,7 +95,13 @@ bool BuildMainScene(const MainSceneConfig& config) {
       eng::RenderSettings::MakeGradientSky({0.10f, 0.55f, 0.95f, 1}, {0.98f, 0.90f, 0.72f, 1}, {0.85f, 0.78f, 0.60f, 1}),
       eng::RenderSettings::MakeGradientSky({0.25f, 0.12f, 0.45f, 1}, {0.95f, 0.55f, 0.45f, 1}, {0.20f, 0.15f, 0.25f, 1}),
   };
-  eng::NewObject("AdManager")->AddComponent<AdManager>();
+  eng::GameObject* adsGo = eng::NewObject("AdManager");
+  auto* ads = adsGo->AddComponent<AdManager>();
+  auto* mediation = adsGo->AddComponent<MaxMediationController>();
+  ads->MaxMediation = mediation;
+  mediation->adsManager = ads;
+  eng::NewObject("GameService")->AddComponent<GameService>()->playerDataManager = data;
+  eng::NewObject("AttributionStartup")->AddComponent<AttributionStartup>();
 
   eng::GameObject* cameraGo = eng::NewObject("Main Camera");
   cameraGo->tag = "MainCamera";

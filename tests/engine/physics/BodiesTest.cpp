@@ -177,6 +177,17 @@ TEST_F(PhysicsTest, GravityCanBeSwitchedPerBodyAndForTheWorld) {
   EXPECT_FLOAT_EQ(floating->transform()->position().y, 10.f);  // the world has none now
 }
 
+TEST_F(PhysicsTest, FrozenAxesHoldUnderGravityAndPushes) {
+  auto* rb = Ball("Hostage", {0, 5, 0})->GetComponent<eng::Rigidbody>();
+  rb->SetConstraints(eng::kFreezePositionY | eng::kFreezeRotation);
+  rb->AddForce({2, 0, 0}, ForceMode::VelocityChange);
+  rb->AddTorque({0, 0, 9}, ForceMode::VelocityChange);
+  RunGameSeconds(1.f);
+  EXPECT_FLOAT_EQ(rb->transform()->position().y, 5.f);
+  EXPECT_NEAR(rb->transform()->position().x, 2.f, 0.05f);
+  EXPECT_EQ(rb->angularVelocity(), glm::vec3(0.f));
+}
+
 TEST_F(PhysicsTest, RestingBodySleepsAndWakesWhenPushed) {
   Ground();
   eng::GameObject* g = Ball("Coin", {0, 0.5f, 0});

@@ -30,8 +30,21 @@ class Particles : public ::testing::Test {
   int stops = 0;
 };
 
+// Counts the stop message the way pooled effects listen for it.
+class StopListener final : public Component {
+  ENG_COMPONENT(StopListener)
+ public:
+  int heard = 0;
+  bool OnMessage(std::string_view m, const MessageArg&) override {
+    if (m != "OnParticleSystemStopped") return false;
+    ++heard;
+    return true;
+  }
+};
+
 TEST_F(Particles, BurstLivesItsLifetimeThenTheSystemStopsOnce) {
   ParticleSystem* ps = Make(Burst(12, 1.f));
+  auto* listener = ps->gameObject()->AddComponent<StopListener>();
   EXPECT_FALSE(ps->isPlaying());
   ps->Play();
   ps->Simulate(0.01f);
@@ -45,8 +58,10 @@ TEST_F(Particles, BurstLivesItsLifetimeThenTheSystemStopsOnce) {
   EXPECT_EQ(ps->particleCount(), 0);
   EXPECT_FALSE(ps->isPlaying());
   EXPECT_EQ(stops, 1);
+  EXPECT_EQ(listener->heard, 1);
   ps->Simulate(1.f);
   EXPECT_EQ(stops, 1);
+  EXPECT_EQ(listener->heard, 1);
 }
 
 TEST_F(Particles, StopEndsEmissionAndReportsWhenTheLastParticleDies) {

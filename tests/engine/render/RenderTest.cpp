@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/render/TextMesh.h"
 
 namespace rt {
@@ -171,6 +172,21 @@ TEST_F(RenderTest, PropertyBlockTextureAndLightingReachTheShader) {
   tex->Fill(gfx::Color(0, 1, 1, 1));
   Render();
   EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {0, 1, 1, 1}));
+  // A scrolled repeating texture: half black, half white, offset by half.
+  auto stripes = std::make_shared<gfx::Image>(2, 1);
+  stripes->Set(0, 0, {0, 0, 0, 255});
+  stripes->Set(1, 0, {255, 255, 255, 255});
+  stripes->smooth = false;
+  stripes->repeat = true;
+  mat->SetMainTexture(stripes);
+  const glm::ivec2 left = PixelOf(*cam, {-0.8f, 0, -0.5f}, kH);  // on the front face, towards its left edge
+  Render();
+  const float before = Px(left.x, left.y).r;
+  mat->SetTextureOffset("_MainTex", {0.5f, 0});
+  EXPECT_EQ(mat->GetTextureOffset("_MainTex"), glm::vec2(0.5f, 0));
+  Render();
+  EXPECT_NEAR(Px(left.x, left.y).r, 1.f - before, 0.05f);
+  mat->SetMainTexture(tex);
 
   // Lit: a face turned to the sun is brighter than one turned away.
   r->SetMaterial(Mat(shaders::Standard, {1, 1, 1, 1}));
@@ -231,6 +247,20 @@ TEST_F(RenderTest, ParticlesAndWorldTextDrawOverTheScene) {
   EXPECT_GT(bottomLeft, 0);
 }
 
+TEST_F(RenderTest, TransparentSpritesBlendOverWhatIsBehindFromEitherSide) {
+  Camera* cam = MakeCamera({0, 0, -3});
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = {1, 0, 0, 1};
+  auto sprite = Mat(shaders::UnlitTransparent, {0, 0, 1, 0.5f});
+  MeshRenderer* quad = MakeMesh(meshes::UnitQuad(), sprite, {0, 0, 0}, {4, 4, 1});
+  Render();
+  EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {0.5f, 0, 0.5f, 1}, 0.03f));
+  // Turned to face away (as a health bar facing the camera's back): still drawn.
+  quad->transform()->SetEulerAngles({0, 180, 0});
+  Render();
+  EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {0.5f, 0, 0.5f, 1}, 0.03f));
+}
+
 TEST_F(RenderTest, ScreenshotWritesThePng) {
   Camera* cam = MakeCamera({0, 0, -5});
   cam->clearFlags = ClearFlags::SolidColor;
@@ -243,6 +273,49 @@ TEST_F(RenderTest, ScreenshotWritesThePng) {
   EXPECT_EQ(back.width(), kW);
   EXPECT_EQ(back.height(), kH);
   EXPECT_TRUE(Near(gfx::ToColor(back.At(3, 3)), {0, 0.5f, 1, 1}, 0.02f));
+}
+
+}  // namespace rt
+
+namespace rt {
+
+TEST_F(RenderTest, EqualMaterialCopiesBatchAndStaticSceneryMergesIntoOneDraw) {
+  Camera* cam = MakeCamera({0, 0, -20});
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0, 0, 1};
+  // Per-part copies of one material (as the x-ray look makes them) still
+  // draw together; a copy with another property does not.
+  auto base = Mat(shaders::Unlit, {1, 1, 1, 1});
+  GameObject* root = NewObject("Scenery");
+  std::vector<MeshRenderer*> parts;
+  for (int i = 0; i < 6; ++i) {
+    auto copy = std::make_shared<Material>(*base);
+    copy->SetColor(i % 2 ? gfx::Color(1, 0, 0, 1) : gfx::Color(0, 0, 1, 1));
+    MeshRenderer* r = MakeMesh(meshes::UnitBox(), copy, {i * 1.5f - 3.75f, 0, 0});
+    r->transform()->SetParent(&root->transform());
+    parts.push_back(r);
+  }
+  Render();
+  EXPECT_EQ(app.renderer()->stats().drawCalls, 1);
+  auto odd = std::make_shared<Material>(*base);
+  odd->SetFloat("_Anything", 2);
+  parts[2]->SetMaterial(odd);
+  Render();
+  EXPECT_EQ(app.renderer()->stats().drawCalls, 2);
+
+  // Combined: two material states, two draws, same picture.
+  root->transform().SetPosition({0, 1, 0});
+  Render();
+  const gfx::Image before = frame;
+  EXPECT_EQ(CombineStatic(*root), 6);
+  for (auto* p : parts) EXPECT_FALSE(p->enabled());
+  Render();
+  EXPECT_EQ(app.renderer()->stats().drawCalls, 2);
+  EXPECT_EQ(app.renderer()->stats().instances, 2);
+  int differ = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) differ += !Near(Px(x, y), gfx::ToColor(before.At(x, y)), 0.02f);
+  EXPECT_LT(differ, 4);
 }
 
 }  // namespace rt

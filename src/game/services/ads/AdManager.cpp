@@ -55,7 +55,7 @@ bool AdManager::NetworkReachable() {
 bool AdManager::IsReady() {
   if (!MaxMediation) return false;
   if (MaxMediation->IsLoadRewardedAd()) return true;
-  if (MaxMediation->TypeAdsUse & Inter_Reward) MaxMediation->LoadRewardedInterstitialAd();
+  if (MaxMediation->TypeAdsUse & TypeAdsMax::Inter_Reward) MaxMediation->LoadRewardedInterstitialAd();
   else MaxMediation->LoadInterstitial();
   return false;
 }
@@ -84,7 +84,7 @@ RewardAdStatus AdManager::ShowAdsReward(RewardCallback OnRewarded, const std::st
   RewardCallback forward = [OnRewarded](int value) {
     if (OnRewarded) OnRewarded(value);
   };
-  if (MaxMediation && (MaxMediation->TypeAdsUse & Inter_Reward)) {
+  if (MaxMediation && (MaxMediation->TypeAdsUse & TypeAdsMax::Inter_Reward)) {
     if (MaxMediation->IsRewardedInterstitialAdReady()) {
       ShowInterstitial(_placement, INTERSTITIAL_REWARD, nullptr, nullptr, nullptr, forward);
       // The show-by-format step has no branch for this format; show it here

@@ -76,11 +76,11 @@ void MaxMediationController::Init() {
 
 void MaxMediationController::OnSdkInitialized() {
   eng::Log::Info("Mediation SDK is initialized, start loading ads");
-  if (TypeAdsUse & Inter) InitializeInterstitialAds();
-  if (TypeAdsUse & Reward) InitializeRewardedAds();
-  if (TypeAdsUse & Inter_Reward) LoadRewardedInterstitialAd();
-  if (TypeAdsUse & Banner) InitializeBannerAds();
-  if (TypeAdsUse & MRec) InitializeMRecAds();
+  if (TypeAdsUse & TypeAdsMax::Inter) InitializeInterstitialAds();
+  if (TypeAdsUse & TypeAdsMax::Reward) InitializeRewardedAds();
+  if (TypeAdsUse & TypeAdsMax::Inter_Reward) LoadRewardedInterstitialAd();
+  if (TypeAdsUse & TypeAdsMax::Banner) InitializeBannerAds();
+  if (TypeAdsUse & TypeAdsMax::MRec) InitializeMRecAds();
 }
 
 // ---------------------------------------------------------------- interstitial

@@ -18,8 +18,10 @@ namespace game {
 class AdManager;
 struct ImpressionData;
 
-// Formats set up when the SDK is ready (flags).
-enum TypeAdsMax : int { Inter = 1, Banner = 2, Reward = 4, Inter_Reward = 8, MRec = 16 };
+// Formats set up when the SDK is ready (flags; combine with |).
+struct TypeAdsMax {
+  enum Flags : int { Inter = 1, Banner = 2, Reward = 4, Inter_Reward = 8, MRec = 16 };
+};
 
 class MaxMediationController : public eng::Component {
   ENG_COMPONENT(MaxMediationController)
@@ -30,7 +32,7 @@ class MaxMediationController : public eng::Component {
 
   // ---- Scene wiring ----
   eng::Ref<AdManager> adsManager;  // whose onGetReward gets the reward
-  int TypeAdsUse = Inter | Banner | Reward;
+  int TypeAdsUse = TypeAdsMax::Inter | TypeAdsMax::Banner | TypeAdsMax::Reward;
   // Called before a full-screen show, so that coming back from the ad does
   // not open an app-open ad (the app-open ad manager clears its IsShowAds).
   std::function<void()> onFullscreenShow;

@@ -1,0 +1,102 @@
+// Start-up and level loading of the real game, headless:
+//  - MainSceneToLobby: from building the main scene to the first frame that
+//    shows the lobby over level 1 (the loading cover's own wait aside);
+//  - LevelLoad: from GameManager::LoadLevel to the level registering itself
+//    (OnLevelFinishedLoading), for the largest level file, navmesh cached.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/data/PlayerPrefs.h"
+#include "game/content/Boot.h"
+#include "game/content/Runtime.h"
+#include "game/content/Templates.h"
+#include "game/data/DataLevel.h"
+#include "game/data/PlayerDataManager.h"
+#include "game/flow/GameManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Game {
+  eng::Engine engine;
+  game::content::BootResult boot;
+  std::unique_ptr<game::content::Runtime> runtime;
+  explicit Game(const std::string& navCache) {
+    game::content::BootConfig cfg;
+    cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
+    cfg.memoryStore = true;
+    boot = game::content::Boot(engine, cfg);
+    game::content::RuntimeOptions rt;
+    rt.navCacheDir = navCache;
+    runtime = std::make_unique<game::content::Runtime>(engine, rt);
+  }
+  ~Game() {
+    runtime.reset();
+    eng::PlayerPrefs::SetStore(nullptr);
+  }
+  bool InLobby() {
+    game::GameManager* gm = game::GameManager::Instance();
+    return gm && gm->CurrentLevelManager() && gm->IsLobbyState;
+  }
+};
+
+int LargestLevel() {
+  int best = 1;
+  uintmax_t size = 0;
+  const auto& files = game::content::LevelFiles();
+  for (size_t i = 3; i < files.size(); ++i) {
+    uintmax_t s = fs::file_size(fs::path(SHOOTER_SOURCE_DIR "/assets/levels") / files[i].file);
+    if (s > size) {
+      size = s;
+      best = static_cast<int>(i) - 2;
+    }
+  }
+  return best;
+}
+
+void MainSceneToLobby(benchmark::State& state) {
+  std::string cache = (fs::temp_directory_path() / "shooter-bench-navcache").string();
+  for (auto _ : state) {
+    Game g(cache);
+    g.engine.LoadSceneImmediate(0);
+    int frames = 0;
+    while (!g.InLobby() && frames < 20) {
+      g.engine.Frame();
+      ++frames;
+    }
+    if (!g.InLobby()) state.SkipWithError("the lobby never showed");
+  }
+}
+BENCHMARK(MainSceneToLobby)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void LevelLoad(benchmark::State& state) {
+  std::string cache = (fs::temp_directory_path() / "shooter-bench-navcache").string();
+  Game g(cache);
+  g.engine.LoadSceneImmediate(0);
+  for (int i = 0; i < 20 && !g.InLobby(); ++i) g.engine.Frame();
+  game::GameManager* gm = game::GameManager::Instance();
+  int level = LargestLevel();
+  gm->GetDataLevel().level = level;
+  state.SetLabel("level " + std::to_string(level));
+  gm->IsReplay = true;
+  gm->LoadLevel();  // warm the navmesh cache
+  for (int i = 0; i < 20 && !g.InLobby(); ++i) g.engine.Frame();
+  for (auto _ : state) {
+    gm->IsReplay = true;
+    gm->LoadLevel();
+    int frames = 0;
+    while (!g.InLobby() && frames < 20) {
+      g.engine.Frame();
+      ++frames;
+    }
+    if (!g.InLobby()) state.SkipWithError("the level never registered");
+  }
+}
+BENCHMARK(LevelLoad)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+BENCHMARK_MAIN();

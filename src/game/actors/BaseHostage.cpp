@@ -79,6 +79,10 @@ void BaseHostage::Awake() {
   // A level file may name the choice instead of calling SelectState.
   if (stateSelection == HostageStateSelection::HIDE && !isIdleState) isHideState = true;
   if (!hideout && destination) hideout = destination;
+  // Roofs carry no navmesh: a rooftop hostage never walks, and its agent must
+  // not pull it down to the nearest ground before its first step.
+  if (isOnBuildingState)
+    if (eng::NavMeshAgent* a = hostageAgent.get()) a->SetEnabled(false);
   // Every hostage swaps its own emoji texture.
   if (eng::ParticleSystem* fx = emojiFx.get(); fx && fx->material)
     fx->material = std::make_shared<eng::Material>(*fx->material);
@@ -94,9 +98,6 @@ void BaseHostage::Start() {
   for (eng::Rigidbody* rb : bodies)
     if (rb->gameObject() != gameObject()) rigidbodies.emplace_back(rb);
   if (eng::MeshRenderer* r = hostageRenderer.get()) cacheMaterial = r->material();
-  // Roofs carry no navmesh: a rooftop hostage never walks.
-  if (isOnBuildingState)
-    if (eng::NavMeshAgent* a = hostageAgent.get()) a->SetEnabled(false);
   StartEmoji();
 }
 

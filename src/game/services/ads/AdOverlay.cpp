@@ -1,5 +1,6 @@
 #include "game/services/ads/AdOverlay.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -40,6 +41,29 @@ const Palette& PaletteOf(Kind kind) {
   return kind == Kind::Interstitial ? inter : rewarded;
 }
 
+// `count` soft rays from `center` over the whole image, each `share` of its
+// period wide. Written per pixel: the painter's pie slices evaluate every
+// pixel of their bounds and cost far more for rays this long.
+void SunRays(gfx::Image& img, glm::vec2 center, int count, float share, float alpha) {
+  const float period = 2.f * 3.14159265f / static_cast<float>(count);
+  for (int y = 0; y < img.height(); ++y) {
+    gfx::Rgba8* row = img.row(y);
+    for (int x = 0; x < img.width(); ++x) {
+      const glm::vec2 d = glm::vec2(x + 0.5f, y + 0.5f) - center;
+      const float r = glm::length(d);
+      const float phase = std::fmod(std::atan2(d.x, -d.y) + 2.f * 3.14159265f, period);
+      // Distance to the nearer edge of the ray, in pixels at this radius.
+      const float edge = std::min(phase, period * share - phase) * r;
+      const float coverage = std::clamp(edge + 0.5f, 0.f, 1.f) * alpha;
+      if (coverage <= 0.f) continue;
+      gfx::Color c = gfx::ToColor(row[x]);
+      c = glm::vec4(glm::mix(glm::vec3(c), glm::vec3(1.f), coverage), c.a + (1.f - c.a) * coverage);
+      row[x] = gfx::ToRgba8(c);
+    }
+  }
+  img.Touch();
+}
+
 // A portrait poster for a game that does not exist: sky, sun rays, a tower
 // of blocks (or a heap of gems), the title, five stars and a play button.
 std::shared_ptr<gfx::Image> PaintAdvert(Kind kind) {
@@ -49,8 +73,7 @@ std::shared_ptr<gfx::Image> PaintAdvert(Kind kind) {
   gfx::Painter p(*img);
   p.FillRect({0, 0, kW, kH}, gfx::Paint::Linear({0, 0}, pal.skyTop, {0, kH}, pal.skyBottom));
   const glm::vec2 sun{kW * 0.5f, 430.f};
-  for (int i = 0; i < 12; ++i)
-    p.FillPie(sun, 700.f, i * 30.f, 14.f, gfx::Color(1.f, 1.f, 1.f, 0.08f));
+  SunRays(*img, sun, 12, 0.47f, 0.08f);
   p.FillCircle(sun, 170.f, gfx::Paint::Radial(sun, 170.f, pal.glow, gfx::Color(pal.glow.r, pal.glow.g, pal.glow.b, 0.f)));
 
   if (kind == Kind::Interstitial) {
@@ -174,16 +197,27 @@ std::shared_ptr<gfx::Image> PaintChip() {
   return img;
 }
 
-// The pictures, painted once per run and shared by every overlay built.
-struct Sprites {
-  ui::SpritePtr interAdvert, rewardedAdvert, banner, ring, disc, close, chip;
+// The pictures, painted once per run on first use and shared by every
+// overlay: a run that never shows an ad never paints its advert.
+const ui::SpritePtr& AdvertSprite(Kind kind) {
+  static const ui::SpritePtr inter = ui::Sprite::Create(PaintAdvert(Kind::Interstitial), {}, glm::vec4(0.f), "AdvertInterstitial");
+  if (kind == Kind::Interstitial) return inter;
+  static const ui::SpritePtr rewarded = ui::Sprite::Create(PaintAdvert(Kind::Rewarded), {}, glm::vec4(0.f), "AdvertRewarded");
+  return rewarded;
+}
+
+const ui::SpritePtr& BannerSprite() {
+  static const ui::SpritePtr s = ui::Sprite::Create(PaintBanner(), {}, glm::vec4(0.f), "AdvertBanner");
+  return s;
+}
+
+// The small parts, painted when the first overlay is built.
+struct Icons {
+  ui::SpritePtr ring, disc, close, chip;
 };
 
-const Sprites& GetSprites() {
-  static const Sprites s{
-      ui::Sprite::Create(PaintAdvert(Kind::Interstitial), {}, glm::vec4(0.f), "AdvertInterstitial"),
-      ui::Sprite::Create(PaintAdvert(Kind::Rewarded), {}, glm::vec4(0.f), "AdvertRewarded"),
-      ui::Sprite::Create(PaintBanner(), {}, glm::vec4(0.f), "AdvertBanner"),
+const Icons& GetIcons() {
+  static const Icons s{
       ui::Sprite::Create(PaintRing(), {}, glm::vec4(0.f), "AdRing"),
       ui::Sprite::Create(PaintDisc(), {}, glm::vec4(0.f), "AdDisc"),
       ui::Sprite::Create(PaintCloseIcon(), {}, glm::vec4(0.f), "AdClose"),
@@ -267,6 +301,7 @@ AdOverlay::AdOverlay(const AdOverlay& o)
       btnClose(o.btnClose),
       banner(o.banner),
       bannerBackground(o.bannerBackground),
+      bannerCreative(o.bannerCreative),
       bannerNetworkText(o.bannerNetworkText) {}
 
 AdOverlay::~AdOverlay() { Unsubscribe(); }
@@ -285,6 +320,7 @@ void AdOverlay::Fields(eng::FieldVisitor& v) {
   v("btnClose", btnClose);
   v("banner", banner);
   v("bannerBackground", bannerBackground);
+  v("bannerCreative", bannerCreative);
   v("bannerNetworkText", bannerNetworkText);
 }
 
@@ -368,7 +404,7 @@ void AdOverlay::ShowAd(const platform::ShowingAd& ad) {
   const int kind = static_cast<int>(ad.kind);
   if (kind != shownKind_) {
     shownKind_ = kind;
-    if (advert) advert->sprite = ad.kind == Kind::Interstitial ? GetSprites().interAdvert : GetSprites().rewardedAdvert;
+    if (advert) advert->sprite = AdvertSprite(ad.kind);
     if (kindText) kindText->SetText(KindName(ad.kind));
   }
   if (placementText && ad.placement != shownPlacement_) {
@@ -424,6 +460,7 @@ void AdOverlay::ShowBanner(platform::IMediationSdk* sdk) {
   const bool shown = BannerShown();
   if (banner->activeSelf() != shown) banner->SetActive(shown);
   if (!shown) return;
+  if (bannerCreative && !bannerCreative->sprite) bannerCreative->sprite = BannerSprite();
   if (bannerBackground) {
     auto* desktop = static_cast<platform::DesktopMediationSdk*>(sdk);
     const uint32_t rgb = desktop->BannerBackground(platform::Platform::Settings().mediation.bannerAdUnitId);
@@ -436,7 +473,7 @@ void AdOverlay::ShowBanner(platform::IMediationSdk* sdk) {
 
 AdOverlay* BuildAdOverlay(ui::RectTransform* parent) {
   if (AdOverlay* existing = AdOverlay::Instance()) return existing;
-  const Sprites& sp = GetSprites();
+  const Icons& sp = GetIcons();
 
   ui::RectTransform* root = Node("AdOverlay", parent);
   root->Stretch();
@@ -450,7 +487,7 @@ AdOverlay* BuildAdOverlay(ui::RectTransform* parent) {
   overlay->bannerBackground = AddImage(bannerRt, nullptr, gfx::Color(0.f, 0.f, 0.f, 1.f), true);
   ui::RectTransform* creative = Node("Creative", bannerRt);
   creative->Place({0.5f, 0.5f}, {0.f, 0.f}, {840.f, 131.f});
-  AddImage(creative, sp.banner, gfx::Color(1.f), false);
+  overlay->bannerCreative = AddImage(creative, nullptr, gfx::Color(1.f), false);
   ui::RectTransform* bannerChip = Node("AdChip", creative);
   bannerChip->Place({0.f, 1.f}, {34.f, -20.f}, {56.f, 32.f});
   AddImage(bannerChip, sp.chip, gfx::Hex(0xfacc15), false)->type = ui::ImageType::Sliced;
@@ -473,7 +510,7 @@ AdOverlay* BuildAdOverlay(ui::RectTransform* parent) {
   advertRt->Stretch();
   advertRt->sizeDelta = {0.f, -360.f};
   advertRt->anchoredPosition = {0.f, -20.f};
-  overlay->advert = AddImage(advertRt, sp.interAdvert, gfx::Color(1.f), true);
+  overlay->advert = AddImage(advertRt, nullptr, gfx::Color(1.f), true);
   overlay->advert->preserveAspect = true;
   auto* advertButton = advertRt->gameObject()->AddComponent<ui::Button>();
   advertButton->pressedScale = 1.f;

@@ -63,6 +63,7 @@ class AdOverlay : public eng::Component {
   eng::Ref<eng::ui::Button> btnClose;        // active while closing is allowed
   eng::Ref<eng::GameObject> banner;          // the bottom strip; active while the banner shows
   eng::Ref<eng::ui::Image> bannerBackground; // the colour the game set behind the banner
+  eng::Ref<eng::ui::Image> bannerCreative;   // the made-in-code banner picture
   eng::Ref<eng::ui::Text> bannerNetworkText;
 
   // ---- What the viewer may do ----

@@ -146,16 +146,16 @@ std::shared_ptr<gfx::Image> PaintBanner() {
   gfx::Painter p(*img);
   p.FillRect({0, 0, kW, kH}, gfx::Paint::Linear({0, 0}, pal.skyTop, {kW, 0}, pal.skyBottom));
   for (int i = 0; i < 4; ++i) {
-    const float x = 40.f + i * 16.f, y = 150.f - (i + 1) * 34.f;
+    const float x = 100.f + i * 16.f, y = 150.f - (i + 1) * 34.f;  // clear of the "Ad" chip
     p.FillRoundRect({x, y, 120.f - i * 10.f, 30.f}, 6.f, pal.blocks[i]);
   }
   gfx::Font& bold = gfx::Font::Bold();
   gfx::TextStyle title;
   title.size = 80.f;
-  p.TextInRect(bold, pal.title, {230, 20, 640, 100}, title, gfx::VAlign::Middle, gfx::Color(1.f));
+  p.TextInRect(bold, pal.title, {270, 20, 600, 100}, title, gfx::VAlign::Middle, gfx::Color(1.f));
   gfx::TextStyle tag;
   tag.size = 40.f;
-  p.TextInRect(gfx::Font::Default(), "Free to play", {230, 120, 640, 60}, tag, gfx::VAlign::Middle,
+  p.TextInRect(gfx::Font::Default(), "Free to play", {270, 120, 600, 60}, tag, gfx::VAlign::Middle,
                gfx::Color(1.f, 1.f, 1.f, 0.85f));
   const gfx::RectF button{kW - 330.f, 50.f, 290.f, 100.f};
   p.FillRoundRect(button, 50.f, pal.button);
@@ -491,9 +491,9 @@ AdOverlay* BuildAdOverlay(ui::RectTransform* parent) {
   ui::RectTransform* bannerChip = Node("AdChip", creative);
   bannerChip->Place({0.f, 1.f}, {34.f, -20.f}, {56.f, 32.f});
   AddImage(bannerChip, sp.chip, gfx::Hex(0xfacc15), false)->type = ui::ImageType::Sliced;
-  AddText(bannerChip, "Ad", 24.f, ui::TextAnchor::MiddleCenter, gfx::Color(0.f, 0.f, 0.f, 1.f))
-      ->rectTransform()
-      ->Stretch();
+  ui::RectTransform* bannerChipText = Node("Label", bannerChip);
+  bannerChipText->Stretch();
+  AddText(bannerChipText, "Ad", 24.f, ui::TextAnchor::MiddleCenter, gfx::Color(0.f, 0.f, 0.f, 1.f));
   ui::RectTransform* bannerNet = Node("Network", creative);
   bannerNet->Place({1.f, 0.f}, {-130.f, 14.f}, {240.f, 24.f});
   overlay->bannerNetworkText =
@@ -508,8 +508,9 @@ AdOverlay* BuildAdOverlay(ui::RectTransform* parent) {
 
   ui::RectTransform* advertRt = Node("Advert", coverRt);
   advertRt->Stretch();
-  advertRt->sizeDelta = {0.f, -360.f};
-  advertRt->anchoredPosition = {0.f, -20.f};
+  // Between the top bar with its status line (230) and the bottom bar (200).
+  advertRt->sizeDelta = {0.f, -430.f};
+  advertRt->anchoredPosition = {0.f, -15.f};
   overlay->advert = AddImage(advertRt, nullptr, gfx::Color(1.f), true);
   overlay->advert->preserveAspect = true;
   auto* advertButton = advertRt->gameObject()->AddComponent<ui::Button>();
@@ -525,7 +526,9 @@ AdOverlay* BuildAdOverlay(ui::RectTransform* parent) {
   ui::RectTransform* chip = Node("AdChip", top);
   chip->Place({0.f, 0.5f}, {90.f, 0.f}, {110.f, 70.f});
   AddImage(chip, sp.chip, gfx::Hex(0xfacc15), false)->type = ui::ImageType::Sliced;
-  AddText(chip, "Ad", 44.f, ui::TextAnchor::MiddleCenter, gfx::Color(0.f, 0.f, 0.f, 1.f))->rectTransform()->Stretch();
+  ui::RectTransform* chipText = Node("Label", chip);
+  chipText->Stretch();
+  AddText(chipText, "Ad", 44.f, ui::TextAnchor::MiddleCenter, gfx::Color(0.f, 0.f, 0.f, 1.f));
   ui::RectTransform* net = Node("Network", top);
   net->Place({0.f, 0.5f}, {440.f, 0.f}, {500.f, 80.f});
   overlay->networkText = AddText(net, "", 46.f, ui::TextAnchor::MiddleLeft, gfx::Color(1.f));
@@ -555,10 +558,13 @@ AdOverlay* BuildAdOverlay(ui::RectTransform* parent) {
     if (self) self->OnClickBtnClose();
   });
 
-  ui::RectTransform* status = Node("Status", coverRt);
-  status->Place({0.5f, 1.f}, {0.f, -215.f}, {1000.f, 70.f});
-  overlay->statusText = AddText(status, "", 44.f, ui::TextAnchor::MiddleCenter, gfx::Color(1.f));
-  overlay->statusText->outline = true;
+  ui::RectTransform* statusBar = Node("StatusBar", coverRt);
+  Strip(statusBar, 1.f, 70.f);
+  statusBar->anchoredPosition = {0.f, -160.f};
+  AddImage(statusBar, nullptr, gfx::Color(0.f, 0.f, 0.f, 0.35f), false);
+  ui::RectTransform* status = Node("Status", statusBar);
+  status->Place({0.5f, 0.5f}, {0.f, 0.f}, {1000.f, 60.f});
+  overlay->statusText = AddText(status, "", 40.f, ui::TextAnchor::MiddleCenter, gfx::Color(1.f));
 
   ui::RectTransform* bottom = Node("BottomBar", coverRt);
   Strip(bottom, 0.f, 200.f);

@@ -4,11 +4,10 @@
 // allocations per frame in steady state (operator new is counted here).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
+#include "AllocCounter.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Ragdoll.h"
@@ -18,26 +17,6 @@
 #include "engine/physics/Physics.h"
 
 // ---------------------------------------------------------------- allocation counting
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -216,13 +195,13 @@ void BM_AnimatorAndRagdoll(benchmark::State& state) {
     level.engine.Frame(kFrame);
   }
   long long frame = 300;
-  const long long before = g_allocations.load();
+  const long long before = bench::Allocations();
   for (auto _ : state) {
     level.Drive(frame++);
     level.system.OnFixedStep(0.02f);
     level.system.OnAnimate(kFrame);
   }
-  const long long allocs = g_allocations.load() - before;
+  const long long allocs = bench::Allocations() - before;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
   if (allocs != 0) state.SkipWithError("heap allocations in steady state");
@@ -238,12 +217,12 @@ void BM_FrameWithPhysics(benchmark::State& state) {
     level.engine.Frame(kFrame);
   }
   long long frame = 300;
-  const long long before = g_allocations.load();
+  const long long before = bench::Allocations();
   for (auto _ : state) {
     level.Drive(frame++);
     level.engine.Frame(kFrame);
   }
-  const long long allocs = g_allocations.load() - before;
+  const long long allocs = bench::Allocations() - before;
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(state.iterations()));
   if (!level.BodiesStayPut()) state.SkipWithError("ragdoll bodies left their monsters");

@@ -3,37 +3,13 @@
 // allocations per steady frame (counted by a replaced operator new).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
 #include "LevelScene.h"
+#include "AllocCounter.h"
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/RenderApp.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-// Counting allocator for the whole program. GCC takes the malloc/free pairs
-// below for mismatches; they are the replacement functions themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -91,9 +67,9 @@ void BM_RenderSubmit(benchmark::State& state) {
     f.engine.Frame();  // simulation (particles) outside the measured part
     glFinish();
     state.ResumeTiming();
-    const long long before = g_allocs.load();
+    const long long before = bench::Allocations();
     f.app.renderer()->RenderFrame();
-    allocs += g_allocs.load() - before;
+    allocs += bench::Allocations() - before;
     ++frames;
   }
   Report(state, f);
@@ -110,10 +86,10 @@ void BM_RenderFrameFinished(benchmark::State& state) {
   }
   long long allocs = 0, frames = 0;
   for (auto _ : state) {
-    const long long before = g_allocs.load();
+    const long long before = bench::Allocations();
     f.Step();
     glFinish();
-    allocs += g_allocs.load() - before;
+    allocs += bench::Allocations() - before;
     ++frames;
   }
   Report(state, f);

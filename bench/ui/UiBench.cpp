@@ -3,10 +3,9 @@
 // frame, which must be zero once the tree has been drawn once.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 
+#include "AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -15,23 +14,6 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-
-namespace {
-std::atomic<long long> g_allocs{0};
-}
-
-// Counting replacements of the global allocator (new takes from malloc, so
-// free is the matching release).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++g_allocs;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -102,13 +84,13 @@ struct Screen {
 void BM_BuildDrawList(benchmark::State& state) {
   Screen s;
   s.ui.Build();  // glyphs into the atlas, lists to their size
-  const long long before = g_allocs.load();
+  const long long before = bench::Allocations();
   size_t quads = 0;
   for (auto _ : state) {
     quads = s.ui.Build().size();
     benchmark::DoNotOptimize(quads);
   }
-  const long long allocs = g_allocs.load() - before;  // before the counters allocate
+  const long long allocs = bench::Allocations() - before;  // before the counters allocate
   state.counters["quads"] = static_cast<double>(quads);
   state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
@@ -117,12 +99,12 @@ BENCHMARK(BM_BuildDrawList);
 void BM_LayoutAndRaycast(benchmark::State& state) {
   Screen s;
   s.ui.Build();
-  const long long before = g_allocs.load();
+  const long long before = bench::Allocations();
   for (auto _ : state) {
     s.ui.Layout();
     benchmark::DoNotOptimize(s.ui.Raycast({500.f, 400.f}));
   }
-  const long long allocs = g_allocs.load() - before;
+  const long long allocs = bench::Allocations() - before;
   state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocs), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_LayoutAndRaycast);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BulletMath.h"
@@ -63,6 +64,7 @@ struct PhysicsWorld::Touch {
   btVector3 onA, onB;   // the deepest points on each surface
   btVector3 normalOnA;  // from b towards a
   float separation;
+  bool asleep;  // neither side is awake
 };
 
 // Colliders in contact during one step; touches [first, first+count).
@@ -70,6 +72,7 @@ struct PhysicsWorld::Pair {
   Collider* a;
   Collider* b;
   bool trigger;
+  bool asleep;  // touching while both sleep: no stay calls, and no exit
   uint32_t first = 0;
   uint32_t count = 0;
   bool operator<(const Pair& o) const {
@@ -147,13 +150,14 @@ struct PhysicsWorld::Impl {
     int mask;
     QueryTriggerInteraction triggers;
     Collider* hit = nullptr;
+    Collider* forced = nullptr;  // the collider of the shape being tested, when known
     btVector3 normal;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
       return HasShape(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-      Collider* c = world->ColliderOf(r.m_collisionObject, child);
+      Collider* c = forced ? forced : world->ColliderOf(r.m_collisionObject, child);
       if (!c || !world->Admits(c, mask, triggers) || r.m_hitFraction > m_closestHitFraction)
         return m_closestHitFraction;
       m_closestHitFraction = r.m_hitFraction;
@@ -165,13 +169,36 @@ struct PhysicsWorld::Impl {
     }
   };
 
+  // Bullet's pair cache starts tiny and doubles as pairs appear. Filling it
+  // once with throw-away pairs grows it up front, so that a level does not
+  // grow it mid-game.
+  struct PairCache final : btHashedOverlappingPairCache {
+    explicit PairCache(int pairs) {
+      std::vector<btBroadphaseProxy> proxies;
+      int k = 2;
+      while (k * (k - 1) / 2 < pairs) ++k;
+      proxies.reserve(static_cast<size_t>(k));
+      for (int i = 0; i < k; ++i) {
+        proxies.emplace_back(btVector3(0, 0, 0), btVector3(0, 0, 0), nullptr, 1, -1);
+        proxies.back().m_uniqueId = i + 1;
+      }
+      for (int i = 0; i < k; ++i)
+        for (int j = i + 1; j < k; ++j) addOverlappingPair(&proxies[static_cast<size_t>(i)], &proxies[static_cast<size_t>(j)]);
+      for (int i = 0; i < k; ++i)
+        for (int j = i + 1; j < k; ++j)
+          removeOverlappingPair(&proxies[static_cast<size_t>(i)], &proxies[static_cast<size_t>(j)], nullptr);
+    }
+  };
+
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
-  btDbvtBroadphase broadphase;
+  PairCache pairCache;
+  btDbvtBroadphase broadphase{&pairCache};
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   Filter filter;
   btNodeStack overlapStack;
+  btNodeStack rayStack;
 
   static btDefaultCollisionConstructionInfo Pools(const Settings& s) {
     btDefaultCollisionConstructionInfo info;
@@ -179,7 +206,7 @@ struct PhysicsWorld::Impl {
     info.m_defaultMaxCollisionAlgorithmPoolSize = std::max(64, s.maxCollisionAlgorithms);
     return info;
   }
-  explicit Impl(const Settings& s) : config(Pools(s)) {}
+  explicit Impl(const Settings& s) : config(Pools(s)), pairCache(std::max(64, s.maxOverlappingPairs)) {}
 };
 
 // ---------------------------------------------------------------- life
@@ -202,9 +229,14 @@ PhysicsWorld::PhysicsWorld(Engine& engine, const Settings& settings)
   pairScratch_.reserve(contacts);
   events_.reserve(contacts * 2);
   impl_->overlapStack.reserve(256);
+  impl_->rayStack.reserve(256);
   bodies_.reserve(1024);
   colliders_.reserve(2048);
-  standalone_.reserve(1024);
+  statics_.reserve(1024);
+  followers_.reserve(256);
+  kinematicSlots_.reserve(2048);
+  dynamicSlots_.reserve(1024);
+  movers_.reserve(256);
   previous_ = g_current;
   g_current = this;
   engine_.AddSystem(this, settings.systemOrder);
@@ -282,7 +314,10 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
     MarkDirty(c);
   }
   if (rb->body_) {
-    if (rb->inWorld_) world_->removeRigidBody(rb->body_.get());
+    if (rb->inWorld_) {
+      LeaveSlots(rb);
+      world_->removeRigidBody(rb->body_.get());
+    }
     std::erase(refilter_, static_cast<btCollisionObject*>(rb->body_.get()));
   }
   // A body enabled again starts from rest.
@@ -298,6 +333,7 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
   rb->world_ = nullptr;
   rb->dirty_ = false;
   rb->hasMove_ = rb->hasMoveRot_ = false;
+  std::erase(movers_, rb);
   std::erase(bodies_, rb);
   std::erase(dirtyBodies_, rb);
   std::erase(dirtyShapes_, rb);
@@ -367,7 +403,8 @@ void PhysicsWorld::Retire(std::unique_ptr<btCollisionShape> shape) {
 // Solid static colliders rest (asleep); static triggers stay awake so that
 // resting bodies inside them keep reporting.
 void PhysicsWorld::Settle(btCollisionObject& o) {
-  if (!o.isStaticObject()) return;
+  // (Bullet also marks kinematic bodies static: they have no mass.)
+  if (o.getUserIndex() != bt::kColliderObject || o.isKinematicObject()) return;
   o.forceActivationState(IsTriggerObject(&o) ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 }
 
@@ -404,7 +441,8 @@ void PhysicsWorld::Flush() {
     refilter_.clear();
     for (Rigidbody* rb : bodies_)
       if (rb->inWorld_) refilter_.push_back(rb->body_.get());
-    for (Collider* c : standalone_) refilter_.push_back(c->object_.get());
+    for (Collider* c : statics_) refilter_.push_back(c->object_.get());
+    for (Collider* c : followers_) refilter_.push_back(c->object_.get());
   }
   // Re-adding recomputes the pairs under the new layer.
   for (btCollisionObject* o : refilter_) {
@@ -421,9 +459,12 @@ void PhysicsWorld::Flush() {
   }
   dirtyJoints_.clear();
   if (orderDirty_) {
+    // Poses are written parents first, so children end where their bodies are.
     orderDirty_ = false;
-    for (Rigidbody* rb : bodies_) rb->depth_ = Depth(*rb->transform());
-    std::stable_sort(bodies_.begin(), bodies_.end(), [](Rigidbody* x, Rigidbody* y) { return x->depth_ < y->depth_; });
+    for (Slot& s : dynamicSlots_) s.rb->depth_ = Depth(*s.transform);
+    std::stable_sort(dynamicSlots_.begin(), dynamicSlots_.end(),
+                     [](const Slot& x, const Slot& y) { return x.rb->depth_ < y.rb->depth_; });
+    for (size_t i = 0; i < dynamicSlots_.size(); ++i) dynamicSlots_[i].rb->slot_ = static_cast<int>(i);
   }
   retired_.clear();
 }
@@ -456,6 +497,7 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
                               k & kFreezePositionZ ? 0.f : 1.f));
   b.setAngularFactor(btVector3(k & kFreezeRotationX ? 0.f : 1.f, k & kFreezeRotationY ? 0.f : 1.f,
                                k & kFreezeRotationZ ? 0.f : 1.f));
+  ApplyContinuous(rb);
   int flags = b.getFlags();
   b.setFlags(rb->useGravity_ ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
   if (!rb->useGravity_) b.setGravity(btVector3(0, 0, 0));
@@ -463,6 +505,7 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
 
   bool modeChanged = rb->builtKinematic_ != rb->isKinematic_;
   if (modeChanged && rb->inWorld_) {
+    LeaveSlots(rb);
     world_->removeRigidBody(&b);
     rb->inWorld_ = false;
   }
@@ -479,7 +522,6 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
     b.setAngularVelocity(btVector3(0, 0, 0));
     b.clearForces();
     rb->seenVersion_ = t.version();
-    rb->restTime_ = 0.f;
     b.forceActivationState(ACTIVE_TAG);
     b.setDeactivationTime(0);
   } else if (!rb->inWorld_) {
@@ -511,7 +553,8 @@ void PhysicsWorld::Detach(Collider* c) {
     if (c->object_->getBroadphaseHandle()) world_->removeCollisionObject(c->object_.get());
     std::erase(refilter_, c->object_.get());
     c->object_.reset();
-    std::erase(standalone_, c);
+    std::erase(statics_, c);
+    std::erase(followers_, c);
   }
 }
 
@@ -538,7 +581,11 @@ void PhysicsWorld::Attach(Collider* c) {
   // Shape pose: the collider's world pose, moved by the scaled centre.
   btTransform world(bt::Q(t.rotation()), bt::V(t.TransformPoint(c->center_)));
   c->body_ = rb;
-  if (rb) {
+  if (rb && rb == c->GetComponent<Rigidbody>()) {
+    // On the body's own object: only the scaled centre, exactly.
+    c->localToBody_ = glm::mat4(1.f);
+    c->localToBody_[3] = glm::vec4(c->center_ * t.lossyScale(), 1.f);
+  } else if (rb) {
     btTransform body = PoseOf(*rb->transform());
     btTransform local = body.inverse() * world;
     glm::mat4 m;
@@ -569,13 +616,14 @@ void PhysicsWorld::Attach(Collider* c) {
   }
   world_->addCollisionObject(&o);
   Settle(o);
-  standalone_.push_back(c);
+  (rb ? followers_ : statics_).push_back(c);
 }
 
 void PhysicsWorld::RebuildShape(Rigidbody* rb) {
   if (rb->world_ != this || !rb->body_) return;
   btRigidBody& b = *rb->body_;
   if (rb->inWorld_) {
+    LeaveSlots(rb);
     world_->removeRigidBody(&b);
     rb->inWorld_ = false;
   }
@@ -626,9 +674,58 @@ void PhysicsWorld::RebuildShape(Rigidbody* rb) {
     b.setMassProps(rb->mass_, inertia);
   }
   b.updateInertiaTensor();
+  ApplyContinuous(rb);
   world_->addRigidBody(&b);
   if (!rb->useGravity_) b.setGravity(btVector3(0, 0, 0));
   rb->inWorld_ = true;
+  EnterSlots(rb);
+  b.activate(true);
+  world_->updateSingleAabb(&b);
+}
+
+void PhysicsWorld::ApplyContinuous(Rigidbody* rb) {
+  btRigidBody& b = *rb->body_;
+  float radius = 0.f;
+  if (rb->continuous_ && HasShape(&b)) {
+    btVector3 centre;
+    b.getCollisionShape()->getBoundingSphere(centre, radius);
+  }
+  // Sweep when a step moves the body more than half its size.
+  b.setCcdMotionThreshold(radius * 0.5f);
+  b.setCcdSweptSphereRadius(radius * 0.5f);
+}
+
+void PhysicsWorld::EnterSlots(Rigidbody* rb) {
+  auto& list = rb->isKinematic_ ? kinematicSlots_ : dynamicSlots_;
+  rb->slotKinematic_ = rb->isKinematic_;
+  rb->slot_ = static_cast<int>(list.size());
+  list.push_back({rb->transform(), rb, rb->body_.get(), rb->seenVersion_, 0.f});
+  if (!rb->isKinematic_) orderDirty_ = true;
+}
+
+void PhysicsWorld::LeaveSlots(Rigidbody* rb) {
+  if (rb->slot_ < 0) return;
+  auto& list = rb->slotKinematic_ ? kinematicSlots_ : dynamicSlots_;
+  const size_t i = static_cast<size_t>(rb->slot_);
+  rb->seenVersion_ = list[i].seen;
+  if (i + 1 != list.size()) {
+    list[i] = list.back();
+    list[i].rb->slot_ = static_cast<int>(i);
+    if (!rb->slotKinematic_) orderDirty_ = true;
+  }
+  list.pop_back();
+  rb->slot_ = -1;
+}
+
+PhysicsWorld::Slot* PhysicsWorld::SlotOf(Rigidbody* rb) {
+  if (rb->slot_ < 0) return nullptr;
+  return &(rb->slotKinematic_ ? kinematicSlots_ : dynamicSlots_)[static_cast<size_t>(rb->slot_)];
+}
+
+void PhysicsWorld::Teleport(Slot& s) {
+  btRigidBody& b = *s.body;
+  b.setWorldTransform(BodyPoseFor(s.rb, PoseOf(*s.transform)));
+  b.setInterpolationWorldTransform(b.getWorldTransform());
   b.activate(true);
   world_->updateSingleAabb(&b);
 }
@@ -694,45 +791,57 @@ void PhysicsWorld::Step(float dt) {
   DispatchContacts();
 }
 
+void PhysicsWorld::SyncTransforms() {
+  Flush();
+  SyncToBullet(0.f);
+}
+
+void PhysicsWorld::SyncMoved(Rigidbody* rb) {
+  Slot* s = rb->inWorld_ ? SlotOf(rb) : nullptr;
+  if (!s || s->transform->version() == s->seen) return;
+  s->seen = s->transform->version();
+  s->rest = 0.f;
+  Teleport(*s);
+}
+
 void PhysicsWorld::SyncToBullet(float dt) {
-  for (Rigidbody* rb : bodies_) {
-    if (!rb->inWorld_) continue;
-    btRigidBody& b = *rb->body_;
-    Transform& t = *rb->transform();
-    const bool moved = t.version() != rb->seenVersion_;
-    if (rb->isKinematic_) {
-      if (!moved && !rb->hasMove_ && !rb->hasMoveRot_) {
-        // Bullet never puts kinematic bodies to sleep; resting ones cost a
-        // bounds update every step, so we do, as it does for dynamic ones.
-        rb->restTime_ += dt;
-        if (rb->restTime_ > kKinematicSleepSeconds && b.getActivationState() == ACTIVE_TAG)
-          b.setActivationState(ISLAND_SLEEPING);
-        continue;
-      }
-      rb->restTime_ = 0.f;
-      btTransform target = moved ? PoseOf(t) : ObjectPoseOf(rb, b.getWorldTransform());
-      if (rb->hasMove_) target.setOrigin(bt::V(rb->movePos_));
-      if (rb->hasMoveRot_) target.setRotation(bt::Q(rb->moveRot_));
-      // A MovePosition target is reached over the step, so Bullet gives the
-      // body the velocity from its last pose; a transform set by code is a
-      // teleport.
-      b.setWorldTransform(BodyPoseFor(rb, target));
-      if (moved) b.setInterpolationWorldTransform(b.getWorldTransform());
-      b.activate(true);
-      world_->updateSingleAabb(&b);
-    } else if (moved || rb->hasMove_ || rb->hasMoveRot_) {
-      btTransform target = moved ? PoseOf(t) : ObjectPoseOf(rb, b.getWorldTransform());
-      if (rb->hasMove_) target.setOrigin(bt::V(rb->movePos_));
-      if (rb->hasMoveRot_) target.setRotation(bt::Q(rb->moveRot_));
-      b.setWorldTransform(BodyPoseFor(rb, target));
-      b.setInterpolationWorldTransform(b.getWorldTransform());
-      b.activate(true);
-      world_->updateSingleAabb(&b);
+  // Transforms set by code are teleports.
+  for (Slot& s : kinematicSlots_) {
+    const uint64_t v = s.transform->version();
+    if (v != s.seen) {
+      s.seen = v;
+      s.rest = 0.f;
+      Teleport(s);
+    } else if (s.rest <= kKinematicSleepSeconds) {
+      // Bullet never puts kinematic bodies to sleep; resting ones would cost
+      // a bounds update every step, so we do, as it does dynamic ones.
+      s.rest += dt;
+      if (s.rest > kKinematicSleepSeconds && s.body->getActivationState() == ACTIVE_TAG)
+        s.body->setActivationState(ISLAND_SLEEPING);
     }
-    rb->seenVersion_ = t.version();
   }
-  for (Collider* c : standalone_) {
-    if (c->body_) continue;  // followers are placed after the step
+  for (Slot& s : dynamicSlots_) {
+    const uint64_t v = s.transform->version();
+    if (v == s.seen) continue;
+    s.seen = v;
+    Teleport(s);
+  }
+  // MovePosition targets are reached over the step: Bullet gives a kinematic
+  // body the velocity from its last pose, so it pushes what it meets.
+  for (Rigidbody* rb : movers_) {
+    Slot* s = rb->inWorld_ ? SlotOf(rb) : nullptr;
+    if (!s) continue;
+    btRigidBody& b = *s->body;
+    btTransform target = ObjectPoseOf(rb, b.getWorldTransform());
+    if (rb->hasMove_) target.setOrigin(bt::V(rb->movePos_));
+    if (rb->hasMoveRot_) target.setRotation(bt::Q(rb->moveRot_));
+    b.setWorldTransform(BodyPoseFor(rb, target));
+    if (!rb->isKinematic_) b.setInterpolationWorldTransform(b.getWorldTransform());
+    b.activate(true);
+    world_->updateSingleAabb(&b);
+    s->rest = 0.f;
+  }
+  for (Collider* c : statics_) {
     Transform& t = *c->transform();
     if (t.version() == c->seenVersion_) continue;
     c->seenVersion_ = t.version();
@@ -744,18 +853,24 @@ void PhysicsWorld::SyncToBullet(float dt) {
 }
 
 void PhysicsWorld::WriteBack() {
-  for (Rigidbody* rb : bodies_) {
-    if (!rb->inWorld_) continue;
-    btRigidBody& b = *rb->body_;
-    const bool moverDone = rb->hasMove_ || rb->hasMoveRot_;
+  for (Slot& s : dynamicSlots_) {
+    if (!s.body->isActive()) continue;
+    const btTransform w = ObjectPoseOf(s.rb, s.body->getWorldTransform());
+    Transform& t = *s.rb->transform();
+    t.SetPositionAndRotation(bt::G(w.getOrigin()), bt::G(w.getRotation()));
+    s.seen = t.version();
+  }
+  for (Rigidbody* rb : movers_) {
     rb->hasMove_ = rb->hasMoveRot_ = false;
-    if (rb->isKinematic_ ? !moverDone : !b.isActive()) continue;
-    const btTransform w = ObjectPoseOf(rb, b.getWorldTransform());
+    Slot* s = rb->inWorld_ && rb->isKinematic_ ? SlotOf(rb) : nullptr;
+    if (!s) continue;
+    const btTransform w = ObjectPoseOf(rb, s->body->getWorldTransform());
     Transform& t = *rb->transform();
     t.SetPositionAndRotation(bt::G(w.getOrigin()), bt::G(w.getRotation()));
-    rb->seenVersion_ = t.version();
+    s->seen = t.version();
   }
-  for (Collider* c : standalone_) {
+  movers_.clear();
+  for (Collider* c : followers_) {
     Rigidbody* rb = c->body_;
     if (!rb || !rb->inWorld_ || !rb->body_->isActive()) continue;
     c->object_->setWorldTransform(ObjectPoseOf(rb, rb->body_->getWorldTransform()) * bt::FromMatrix(c->localToBody_));
@@ -784,6 +899,9 @@ void PhysicsWorld::CollectContacts() {
     if (points == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
+    const bool asleep = !o0->isActive() && !o1->isActive();
+    // A sleeping pair of single shapes only needs to be known, not measured.
+    const bool once = asleep && !o0->getCollisionShape()->isCompound() && !o1->getCollisionShape()->isCompound();
     for (int k = 0; k < points; ++k) {
       const btManifoldPoint& p = m->getContactPoint(k);
       if (p.getDistance() > offset) continue;
@@ -792,9 +910,12 @@ void PhysicsWorld::CollectContacts() {
       if (!c0 || !c1 || c0 == c1) continue;
       // Bullet's normal points from body 1 towards body 0.
       if (c0 < c1)
-        touches_.push_back({c0, c1, p.getPositionWorldOnA(), p.getPositionWorldOnB(), p.m_normalWorldOnB, p.getDistance()});
+        touches_.push_back(
+            {c0, c1, p.getPositionWorldOnA(), p.getPositionWorldOnB(), p.m_normalWorldOnB, p.getDistance(), asleep});
       else
-        touches_.push_back({c1, c0, p.getPositionWorldOnB(), p.getPositionWorldOnA(), -p.m_normalWorldOnB, p.getDistance()});
+        touches_.push_back(
+            {c1, c0, p.getPositionWorldOnB(), p.getPositionWorldOnA(), -p.m_normalWorldOnB, p.getDistance(), asleep});
+      if (once) break;
     }
   }
   std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
@@ -805,7 +926,8 @@ void PhysicsWorld::CollectContacts() {
   for (uint32_t i = 0; i < touches_.size();) {
     uint32_t j = i;
     while (j < touches_.size() && touches_[j].a == touches_[i].a && touches_[j].b == touches_[i].b) ++j;
-    Pair p{touches_[i].a, touches_[i].b, touches_[i].a->isTrigger_ || touches_[i].b->isTrigger_, i, j - i};
+    Pair p{touches_[i].a, touches_[i].b, touches_[i].a->isTrigger_ || touches_[i].b->isTrigger_, touches_[i].asleep,
+           i, j - i};
     pairs_.push_back(p);
     i = j;
   }
@@ -850,7 +972,8 @@ void PhysicsWorld::DispatchContacts() {
     } else if (i >= pairs_.size() || prevPairs_[j] < pairs_[i]) {
       addEvent(Event::Exit, prevPairs_[j++], false);
     } else {
-      addEvent(Event::Stay, pairs_[i++], true);
+      if (!pairs_[i].asleep) addEvent(Event::Stay, pairs_[i], true);
+      ++i;
       ++j;
     }
   }
@@ -945,6 +1068,145 @@ bool PhysicsWorld::Admits(const Collider* c, int layerMask, QueryTriggerInteract
   return true;
 }
 
+namespace {
+
+// Entry distance of a ray into an AABB, or a value > tMax when it misses.
+inline float EnterAabb(const btVector3& o, const btVector3& inv, const btVector3& mn, const btVector3& mx, float tMax) {
+  float t0 = 0.f, t1 = tMax;
+  for (int a = 0; a < 3; ++a) {
+    float n = (mn[a] - o[a]) * inv[a];
+    float f = (mx[a] - o[a]) * inv[a];
+    if (n > f) std::swap(n, f);
+    // NaN from 0 * inf (ray in the slab's plane) keeps the bounds.
+    if (n > t0) t0 = n;
+    if (f < t1) t1 = f;
+    if (t0 > t1) return tMax + 1.f;
+  }
+  return t0;
+}
+
+}  // namespace
+
+// Walks the broadphase trees front to back, pruning by the closest hit so
+// far; boxes and spheres are hit analytically, other shapes by Bullet.
+struct PhysicsWorld::RayWalk {
+  PhysicsWorld* world;
+  Impl::Ray* cb;
+  btVector3 from, to, dir, inv;
+  float length;     // of the from-to segment
+  float best;       // distance of the closest hit so far
+  btNodeStack* stack;
+
+  // Analytic hit of one shape at `pose`; false when the shape is not a box
+  // or sphere (the caller asks Bullet).
+  bool Analytic(const btCollisionShape* shape, const btTransform& pose, float& t, btVector3& normal) const {
+    const int type = shape->getShapeType();
+    if (type != BOX_SHAPE_PROXYTYPE && type != SPHERE_SHAPE_PROXYTYPE) return false;
+    btVector3 p = pose.invXform(from);
+    btVector3 d = pose.getBasis().transpose() * dir;
+    t = -1.f;
+    if (type == SPHERE_SHAPE_PROXYTYPE) {
+      float r = static_cast<const btSphereShape*>(shape)->getRadius();
+      float b = p.dot(d), c = p.length2() - r * r;
+      float disc = b * b - c;
+      if (c < 0.f || b > 0.f || disc < 0.f) return true;  // inside, pointing away, or a miss
+      t = -b - std::sqrt(disc);
+      normal = pose.getBasis() * ((p + d * t) / r);
+      return true;
+    }
+    btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+    float t0 = -SIMD_INFINITY, t1 = SIMD_INFINITY;
+    int axis = -1;
+    float sign = 0.f;
+    for (int a = 0; a < 3; ++a) {
+      if (std::abs(d[a]) < 1e-12f) {
+        if (p[a] < -h[a] || p[a] > h[a]) return true;
+        continue;
+      }
+      float n = (-h[a] - p[a]) / d[a], f = (h[a] - p[a]) / d[a];
+      float s = -1.f;
+      if (n > f) {
+        std::swap(n, f);
+        s = 1.f;
+      }
+      if (n > t0) {
+        t0 = n;
+        axis = a;
+        sign = s;
+      }
+      t1 = std::min(t1, f);
+      if (t0 > t1) return true;
+    }
+    if (axis < 0 || t0 < 0.f) return true;  // starts inside: not a hit
+    t = t0;
+    btVector3 local(0, 0, 0);
+    local[axis] = sign;
+    normal = pose.getBasis() * local;
+    return true;
+  }
+
+  void Shape(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& pose, Collider* c) {
+    float t;
+    btVector3 n;
+    if (Analytic(shape, pose, t, n)) {
+      if (t < 0.f || t >= best || !world->Admits(c, cb->mask, cb->triggers)) return;
+      best = t;
+      cb->hit = c;
+      cb->normal = n;
+      cb->m_collisionObject = o;
+      cb->m_closestHitFraction = t / length;
+      return;
+    }
+    if (!world->Admits(c, cb->mask, cb->triggers)) return;
+    // Bullet reports through the callback, which keeps the closest.
+    cb->forced = c;
+    btTransform f(btQuaternion::getIdentity(), from), e(btQuaternion::getIdentity(), to);
+    btCollisionWorld::rayTestSingle(f, e, const_cast<btCollisionObject*>(o), shape, pose, *cb);
+    cb->forced = nullptr;
+    if (cb->hit == c) best = std::min(best, cb->m_closestHitFraction * length);
+  }
+
+  void Object(const btCollisionObject* o) {
+    if (!HasShape(o)) return;
+    if (o->getUserIndex() == bt::kColliderObject) {
+      Shape(o, o->getCollisionShape(), o->getWorldTransform(), static_cast<Collider*>(o->getUserPointer()));
+      return;
+    }
+    auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
+    if (!rb->compound_) {
+      Shape(o, o->getCollisionShape(), o->getWorldTransform(), rb->solids_[0]);
+      return;
+    }
+    auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      Shape(o, compound->getChildShape(i), o->getWorldTransform() * compound->getChildTransform(i),
+            rb->solids_[static_cast<size_t>(i)]);
+  }
+
+  void Tree(const btDbvtNode* root) {
+    if (!root) return;
+    stack->resize(0);
+    stack->push_back(root);
+    while (stack->size() > 0) {
+      const btDbvtNode* n = (*stack)[stack->size() - 1];
+      stack->pop_back();
+      if (EnterAabb(from, inv, n->volume.Mins(), n->volume.Maxs(), best) > best) continue;
+      if (n->isleaf()) {
+        Object(static_cast<btCollisionObject*>(static_cast<btBroadphaseProxy*>(n->data)->m_clientObject));
+        continue;
+      }
+      // Nearer child on top, so it is opened first and prunes the other.
+      float e0 = EnterAabb(from, inv, n->childs[0]->volume.Mins(), n->childs[0]->volume.Maxs(), best);
+      float e1 = EnterAabb(from, inv, n->childs[1]->volume.Mins(), n->childs[1]->volume.Maxs(), best);
+      const btDbvtNode* nearNode = e0 <= e1 ? n->childs[0] : n->childs[1];
+      const btDbvtNode* farNode = e0 <= e1 ? n->childs[1] : n->childs[0];
+      float eNear = std::min(e0, e1), eFar = std::max(e0, e1);
+      if (eFar <= best) stack->push_back(farNode);
+      if (eNear <= best) stack->push_back(nearNode);
+    }
+  }
+};
+
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
                            int layerMask, QueryTriggerInteraction triggers) {
   hit = RaycastHit{};
@@ -953,8 +1215,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
     return false;
   Flush();
   glm::vec3 dir = direction / len;
-  // An unbounded ray ends where it leaves everything in the world; a
-  // shorter segment keeps the hit fraction precise.
+  // An unbounded ray ends where it leaves everything in the world.
   btVector3 mn, mx;
   impl_->broadphase.getBroadphaseAabb(mn, mx);
   glm::vec3 lo = bt::G(mn), hi = bt::G(mx);
@@ -962,14 +1223,24 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   float reach = glm::length(far) + 1.f;
   float length = std::min(maxDistance, reach);
   if (!std::isfinite(length)) return false;
-  glm::vec3 to = origin + dir * length;
   Impl::Ray cb;
   cb.world = this;
   cb.mask = layerMask;
   cb.triggers = triggers;
-  world_->rayTest(bt::V(origin), bt::V(to), cb);
+  RayWalk walk;
+  walk.world = this;
+  walk.cb = &cb;
+  walk.from = bt::V(origin);
+  walk.dir = bt::V(dir);
+  walk.to = bt::V(origin + dir * length);
+  walk.inv = btVector3(dir.x != 0.f ? 1.f / dir.x : SIMD_INFINITY, dir.y != 0.f ? 1.f / dir.y : SIMD_INFINITY,
+                       dir.z != 0.f ? 1.f / dir.z : SIMD_INFINITY);
+  walk.length = length;
+  walk.best = length;
+  walk.stack = &impl_->rayStack;
+  for (btDbvt& set : impl_->broadphase.m_sets) walk.Tree(set.m_root);
   if (!cb.hit) return false;
-  hit.distance = cb.m_closestHitFraction * length;
+  hit.distance = walk.best;
   hit.point = origin + dir * hit.distance;
   glm::vec3 n = bt::G(cb.normal);
   float nl = glm::length(n);
@@ -1073,6 +1344,16 @@ GameObject* RaycastHit::gameObject() const {
 
 // ---------------------------------------------------------------- front
 
+void RegisterPhysicsComponents() {
+  ComponentRegistry::Register<Rigidbody>();
+  ComponentRegistry::Register<BoxCollider>();
+  ComponentRegistry::Register<SphereCollider>();
+  ComponentRegistry::Register<CapsuleCollider>();
+  ComponentRegistry::Register<MeshCollider>();
+  ComponentRegistry::Register<CharacterJoint>();
+  ComponentRegistry::Register<HingeJoint>();
+}
+
 namespace {
 PhysicsWorld* FrontWorld() {
   PhysicsWorld* w = PhysicsWorld::Current();
@@ -1110,6 +1391,10 @@ int Physics::OverlapSphere(const glm::vec3& center, float radius, int layerMask,
 glm::vec3 Physics::ClosestPoint(const glm::vec3& position, const Collider& collider) {
   PhysicsWorld* w = FrontWorld();
   return w ? w->ClosestPoint(position, collider) : position;
+}
+
+void Physics::SyncTransforms() {
+  if (PhysicsWorld* w = FrontWorld()) w->SyncTransforms();
 }
 
 glm::vec3 Physics::gravity() {

@@ -16,12 +16,18 @@
 // Time scale 0 runs no step; slow motion with a proportionally smaller fixed
 // step follows the same trajectory.
 //
-// Queries (Raycast, OverlapSphere, ClosestPoint) see every change made so
-// far, including layer changes made this frame.
+// Queries (Raycast, OverlapSphere, ClosestPoint) see every component change
+// made so far, including layer changes made this frame. Transforms moved by
+// code reach the world at the next step (or at SyncTransforms); a rigid
+// body's own calls (forces, velocity, position) see its new pose at once.
+// Queries report triggers unless told otherwise (queriesHitTriggers).
 //
 // Collision callbacks need a dynamic (non-kinematic) body on one side;
-// trigger callbacks need a rigid body (kinematic or not) on one side. A
+// trigger callbacks need a rigid body (kinematic or not) on one side.
+// Pairs that rest asleep get no stay calls until one side wakes. A
 // destroyed or disabled collider leaves its pairs without an exit call.
+//
+// Create the world right after the engine and destroy it before.
 #include <array>
 #include <glm/glm.hpp>
 #include <limits>
@@ -51,6 +57,7 @@ class PhysicsWorld final : public System {
     // Bullet's pools, sized so that a level's steady frames allocate nothing.
     int maxPersistentManifolds = 4096;
     int maxCollisionAlgorithms = 4096;
+    int maxOverlappingPairs = 8192;  // broadphase pairs before its cache grows
     int expectedContacts = 4096;  // per step, for the callback buffers
     // Contacts farther apart than this (metres) are not reported.
     float contactOffset = 0.01f;
@@ -71,6 +78,9 @@ class PhysicsWorld final : public System {
   void OnFixedStep(float fixedDeltaTime) override;
   // One step of `dt` seconds (what OnFixedStep runs).
   void Step(float dt);
+  // Moves bodies and colliders to transforms set by code now, for queries
+  // that must see them before the next step.
+  void SyncTransforms();
 
   // ---- Settings ----
   glm::vec3 gravity() const;
@@ -102,6 +112,16 @@ class PhysicsWorld final : public System {
   friend class Rigidbody;
   friend class Joint;
   struct Impl;
+  // Per-step data of a body in the world, packed so that the step walks
+  // memory in order instead of visiting every component.
+  struct Slot {
+    const Transform* transform;
+    Rigidbody* rb;
+    btRigidBody* body;
+    uint64_t seen;  // transform version after the last sync
+    float rest;     // kinematic: game seconds without motion
+  };
+  struct RayWalk;
   struct Touch;
   struct Pair;
   struct Event;
@@ -124,6 +144,11 @@ class PhysicsWorld final : public System {
   void Detach(Collider* c);
   void BuildBody(Rigidbody* rb);
   void RebuildShape(Rigidbody* rb);
+  void ApplyContinuous(Rigidbody* rb);
+  void EnterSlots(Rigidbody* rb);
+  void LeaveSlots(Rigidbody* rb);
+  Slot* SlotOf(Rigidbody* rb);
+  void Teleport(Slot& s);
   void QueueShape(Rigidbody* rb);
   void Retire(std::unique_ptr<btCollisionShape> shape);
   void Settle(btCollisionObject& o);
@@ -132,6 +157,8 @@ class PhysicsWorld final : public System {
   void BuildJoint(Joint* j);
   void DropJoint(Joint* j);
   void PurgePairs(Collider* c);
+  // A body whose transform was set by code jumps there.
+  void SyncMoved(Rigidbody* rb);
   void SyncToBullet(float dt);
   void WriteBack();
   void CollectContacts();
@@ -147,9 +174,13 @@ class PhysicsWorld final : public System {
   PhysicsWorld* previous_ = nullptr;
   std::array<int, layers::kCount> matrix_{};  // bit b of row a: a and b collide
 
-  std::vector<Rigidbody*> bodies_;        // registered, parents before children
+  std::vector<Rigidbody*> bodies_;        // registered
+  std::vector<Slot> kinematicSlots_;      // bodies in the world by mode;
+  std::vector<Slot> dynamicSlots_;        // dynamic ones parents first
+  std::vector<Rigidbody*> movers_;        // with a MovePosition/MoveRotation pending
   std::vector<Collider*> colliders_;      // registered
-  std::vector<Collider*> standalone_;     // with their own collision object
+  std::vector<Collider*> statics_;        // static colliders (own collision object)
+  std::vector<Collider*> followers_;      // triggers moving with a body (own collision object)
   std::vector<Joint*> joints_;            // registered
   std::vector<Collider*> dirtyColliders_;
   std::vector<Rigidbody*> dirtyBodies_;
@@ -167,6 +198,10 @@ class PhysicsWorld final : public System {
   std::vector<ContactPoint> contacts_;
 };
 
+// Makes the physics components known by name to scene loading (call once
+// at start-up).
+void RegisterPhysicsComponents();
+
 // Static front over the current world. Without a world, queries find
 // nothing and log an error.
 class Physics {
@@ -180,6 +215,7 @@ class Physics {
   static int OverlapSphere(const glm::vec3& center, float radius, int layerMask, std::vector<Collider*>& out,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static glm::vec3 ClosestPoint(const glm::vec3& position, const Collider& collider);
+  static void SyncTransforms();
   static glm::vec3 gravity();
   static void SetGravity(const glm::vec3& g);
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);

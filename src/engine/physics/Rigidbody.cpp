@@ -21,6 +21,7 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       useGravity_(o.useGravity_),
       isKinematic_(o.isKinematic_),
       constraints_(o.constraints_),
+      continuous_(o.continuous_),
       velocity_(o.velocity_),
       angularVelocity_(o.angularVelocity_) {}
 
@@ -35,7 +36,10 @@ void Rigidbody::Changed() {
 btRigidBody* Rigidbody::Ready() const {
   if (!world_) return nullptr;
   world_->Flush();
-  return inWorld_ ? body_.get() : nullptr;
+  if (!inWorld_) return nullptr;
+  // Forces and reads see a pose set by code this frame.
+  world_->SyncMoved(const_cast<Rigidbody*>(this));
+  return body_.get();
 }
 
 void Rigidbody::SetMass(float kg) {
@@ -71,6 +75,12 @@ void Rigidbody::SetKinematic(bool on) {
 
 void Rigidbody::SetConstraints(int bits) {
   constraints_ = bits & kFreezeAll;
+  Changed();
+}
+
+void Rigidbody::SetContinuousCollision(bool on) {
+  if (continuous_ == on) return;
+  continuous_ = on;
   Changed();
 }
 
@@ -209,15 +219,17 @@ void Rigidbody::MovePosition(const glm::vec3& p) {
     Log::Error(Str("Rigidbody on '", name(), "': MovePosition target is not finite; ignored"));
     return;
   }
+  if (!world_) return;
+  if (!hasMove_ && !hasMoveRot_) world_->movers_.push_back(this);
   movePos_ = p;
   hasMove_ = true;
-  if (world_) world_->MarkDirty(this);
 }
 
 void Rigidbody::MoveRotation(const glm::quat& q) {
+  if (!world_) return;
+  if (!hasMove_ && !hasMoveRot_) world_->movers_.push_back(this);
   moveRot_ = glm::normalize(q);
   hasMoveRot_ = true;
-  if (world_) world_->MarkDirty(this);
 }
 
 void Rigidbody::Sleep() {
@@ -229,7 +241,10 @@ void Rigidbody::Sleep() {
 }
 
 void Rigidbody::WakeUp() {
-  if (btRigidBody* b = Ready()) b->activate(true);
+  if (btRigidBody* b = Ready()) {
+    b->activate(true);
+    world_->SlotOf(this)->rest = 0.f;
+  }
 }
 
 bool Rigidbody::IsSleeping() const {
@@ -244,6 +259,7 @@ void Rigidbody::Fields(FieldVisitor& v) {
   v("useGravity", useGravity_);
   v("isKinematic", isKinematic_);
   v("constraints", constraints_);
+  v("continuousCollision", continuous_);
   v("velocity", velocity_);
   v("angularVelocity", angularVelocity_);
 }

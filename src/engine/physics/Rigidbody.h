@@ -4,10 +4,15 @@
 // (kinematic). Its shape is made of the colliders on its object and on
 // descendants that have no rigid body of their own.
 //
-// The body's frame is its object's world pose; the centre of mass is the
-// object's origin. Settings take effect at once; forces in Force and
-// Acceleration modes act during the next physics step, Impulse and
-// VelocityChange change the velocity at once.
+// position()/rotation() are the object's world pose. The centre of mass is
+// the collider's centre when the body has one solid collider, else the
+// object's origin. Settings (kinematic, mass, gravity, ...) take effect at
+// once; forces in Force and Acceleration modes act during the next physics
+// step, Impulse and VelocityChange change the velocity at once. A body made
+// kinematic or dynamic starts from rest. Setting the object's transform
+// teleports the body; MovePosition moves a kinematic body over the next
+// step so that it pushes what it meets. Resting bodies (kinematic ones too)
+// fall asleep after two seconds and wake when moved, pushed or touched.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -61,6 +66,10 @@ class Rigidbody final : public Component {
   void SetKinematic(bool on);
   int constraints() const { return constraints_; }  // RigidbodyConstraints bits
   void SetConstraints(int bits);
+  // Sweeps fast bodies (bullets, shells) between steps so that they cannot
+  // pass through thin colliders; costs a sweep per step while fast.
+  bool continuousCollision() const { return continuous_; }
+  void SetContinuousCollision(bool on);
 
   // ---- State ----
   glm::vec3 velocity() const;
@@ -75,7 +84,8 @@ class Rigidbody final : public Component {
   void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
   void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
   // Push away from `explosionPosition`: `force` at the centre falling
-  // linearly to zero at `radius` (radius 0: full force at any distance).
+  // linearly to zero at `radius` (radius 0: full force at any distance),
+  // measured to the body's centre of mass.
   // The push comes from `upwardsModifier` below the centre, which lifts
   // bodies beside it. Bodies farther than `radius` are not touched.
   void AddExplosionForce(float force, const glm::vec3& explosionPosition, float radius,
@@ -113,6 +123,7 @@ class Rigidbody final : public Component {
   bool useGravity_ = true;
   bool isKinematic_ = false;
   int constraints_ = kFreezeNone;
+  bool continuous_ = false;
 
   // Owned by the physics world while registered.
   PhysicsWorld* world_ = nullptr;
@@ -128,9 +139,10 @@ class Rigidbody final : public Component {
   glm::quat offsetRot_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 velocity_{0.f};         // kept while there is no Bullet body
   glm::vec3 angularVelocity_{0.f};
-  uint64_t seenVersion_ = 0;  // transform version after the last sync
+  uint64_t seenVersion_ = 0;  // transform version of the last sync while out of the world
+  int slot_ = -1;             // index in the world's slots while in the world
+  bool slotKinematic_ = false;
   int depth_ = 0;             // hierarchy depth, to write parents first
-  float restTime_ = 0.f;  // kinematic: game seconds without motion
   bool builtKinematic_ = false;
   bool inWorld_ = false;
   bool hasMove_ = false;

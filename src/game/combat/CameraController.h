@@ -1,35 +1,79 @@
 #pragma once
 // The main camera at the player's vantage point, the bullet camera and the
-// slow-motion controller.
+// slow motion of the last shot.
+//
+// On a slow-motion level the killing rifle hit on the last monster slows
+// game time to a twentieth and shows the camera riding the bullet, which
+// swings out beside it. When the bullet reaches the monster the main camera
+// takes the bullet camera's pose, time returns to normal, the monster falls
+// freely and the camera rises away while turning to keep it in view (the
+// watch view) until ResetCamera.
+#include <functional>
+
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 
 namespace game {
 
 class CameraController : public eng::Component {
   ENG_COMPONENT(CameraController)
  public:
-  glm::vec3 lobbyPosition{0.f, 11.f, -25.f};  // vantage point, world metres
-  glm::vec3 lobbyEuler{12.f, 0.f, 0.f};       // looking down over the map, degrees
+  eng::Ref<eng::Camera> camera;  // null: the camera on this object
+  glm::vec3 offSet{0.f};         // not read
+  eng::Ref<eng::Transform> _cacheCamTrans;
+  int _enemyIndex = 0;
+  eng::RoutineHandle _cameraCoroutine;
 
-  void Init() { ResetCamera(); }
-  // Back to the vantage point after play or a watch view.
-  void ResetCamera() {
-    transform()->SetPosition(lobbyPosition);
-    transform()->SetEulerAngles(lobbyEuler);
-  }
-  void Fields(eng::FieldVisitor& v) override {
-    v("lobbyPosition", lobbyPosition);
-    v("lobbyEuler", lobbyEuler);
-  }
+  glm::vec3 lobbyPosition{0.f, 11.f, -25.f};  // rest pose, world metres
+  glm::vec3 lobbyEuler{14.f, 0.f, 0.f};       // rest pose, degrees (looking down over the map)
+  float riseHeight = 50.f;                    // metres risen after the last shot
+  float riseTime = 2.f;                       // seconds of the rise
+  float turnPerFrame = 1.5f;                  // degrees per frame while watching
+
+  eng::Camera* Camera() const;
+  void Init();
+  void ResetCamera();
+  void SetupLastShopCam(int enemyIndex);
+  eng::Routine TweenCameraLastShot();
+  // Kept for scenes that call it; it does nothing.
+  void SetupCamera(const std::function<void()>&) {}
+
+  void Fields(eng::FieldVisitor& v) override;
 };
 
 class BulletCameraController : public eng::Component {
   ENG_COMPONENT(BulletCameraController)
+ public:
+  eng::Ref<eng::Camera> bulletCam;
+  glm::vec3 _camMoveTarget{-17.f, 0.f, 10.f};     // local position swung to
+  glm::vec3 _camRotationTarget{-1.f, 111.f, 1.f}; // local Euler degrees turned to
+  float moveTime = 0.f;                           // seconds, computed
+  static constexpr float kSwingSpeed = 200.f;     // metres per second of game time
+
+  void CalculateTime();
+  void Fields(eng::FieldVisitor& v) override;
+  void OnEnable() override;
 };
 
 class TimeController : public eng::Component {
   ENG_COMPONENT(TimeController)
+ public:
+  float slowdownValue = 0.05f;  // time scale during the slow motion
+  float slowdownLength = 5.f;   // not read
+  static constexpr float kNormalFixedStep = 0.02f;
+
+  // Time scale to slowdownValue; the physics step shrinks with it so that
+  // physics keeps its resolution relative to the slowed time.
+  void DoSlowMotion();
+  // Normal time and physics step.
+  static void RestoreTime();
+
+  void Fields(eng::FieldVisitor& v) override {
+    v("slowdownValue", slowdownValue);
+    v("slowdownLength", slowdownLength);
+  }
 };
 
 }  // namespace game

@@ -6,8 +6,10 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "game/actors/BaseEnemy.h"
+#include "game/actors/BrokenBuilding.h"
 #include "game/actors/BaseHostage.h"
 #include "game/actors/EnemyKinds.h"
+#include "game/content/Battlefield.h"
 #include "game/core/CoreComponents.h"
 #include "game/level/DataMapTranform.h"
 #include "game/level/LevelManager.h"
@@ -27,15 +29,18 @@ void RegisterGameComponents() {
   eng::ComponentRegistry::Register<Mommy>();
   eng::ComponentRegistry::Register<Titan>();
   eng::ComponentRegistry::Register<FlyVezor>();
+  RegisterBreakableComponents();
 }
 
 namespace {
 using Builder = std::function<eng::GameObject*()>;
 
 // Templates are built once per engine (they live in its template store).
+// Handles, not pointers: a later engine may sit at the same address, and its
+// store holds none of the templates built for the last one.
 struct Store {
   eng::Engine* engine = nullptr;
-  std::map<std::string, eng::GameObject*> built;
+  std::map<std::string, eng::Ref<eng::GameObject>> built;
 };
 Store& store() {
   static Store s;
@@ -43,7 +48,15 @@ Store& store() {
 }
 
 const std::map<std::string, Builder>& builders() {
-  static const std::map<std::string, Builder> b = {};
+  static const std::map<std::string, Builder> b = [] {
+    std::map<std::string, Builder> m = {
+        {"Map_City", BuildMapCity},
+        {"Map_Beach", BuildMapBeach},
+    };
+    for (const std::string& n : BuildingNames()) m[n] = [n] { return BuildBuilding(n); };
+    for (const std::string& n : PropNames()) m[n] = [n] { return BuildProp(n); };
+    return m;
+  }();
   return b;
 }
 }  // namespace
@@ -55,7 +68,7 @@ const eng::GameObject* FindTemplate(const std::string& name) {
     s.engine = e;
     s.built.clear();
   }
-  if (auto it = s.built.find(name); it != s.built.end()) return it->second;
+  if (auto it = s.built.find(name); it != s.built.end() && it->second) return it->second.get();
   auto b = builders().find(name);
   if (b == builders().end()) return nullptr;
   eng::GameObject* t = b->second();

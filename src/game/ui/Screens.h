@@ -1,24 +1,14 @@
 #pragma once
-// The screens the game controller drives. Their content and buttons are
-// built with the screens; here they carry what the game flow calls.
+// Every screen the screen holder keeps. The shop and the two idle-reward
+// pop-ups are screens of their own modules; until those land they are bare
+// screens here, so the holder can open and close them.
+#include "game/ui/DestroyGunRewardPopup.h"
+#include "game/ui/PopupRewardEndGame.h"
 #include "game/ui/UICanvas.h"
+#include "game/ui/UiLose.h"
+#include "game/ui/UiWin.h"
 
 namespace game {
-
-class UiWin : public UICanvas {
-  ENG_COMPONENT(UiWin)
- public:
-  int gold = 0;  // the win reward shown by the screen
-  void Init(int _gold) { gold = _gold; }
-};
-
-class UiLose : public UICanvas {
-  ENG_COMPONENT(UiLose)
-};
-
-class PopupRewardEndGame : public UICanvas {
-  ENG_COMPONENT(PopupRewardEndGame)
-};
 
 class OfflineRewardPopup : public UICanvas {
   ENG_COMPONENT(OfflineRewardPopup)

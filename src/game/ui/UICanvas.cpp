@@ -4,6 +4,11 @@
 
 namespace game {
 
+eng::ui::RectTransform* UICanvas::Rect() {
+  if (!_rect) _rect = GetComponent<eng::ui::RectTransform>();
+  return _rect.get();
+}
+
 void UICanvas::Show(bool _isShown, bool /*isHideMain*/) {
   if (_isShown == isShow) {
     if (_isShown && isAutoSetSortingLayer) transform()->SetAsLastSibling();
@@ -28,6 +33,10 @@ void UICanvas::Show(bool _isShown, bool /*isHideMain*/) {
   if (isDisableWhenClosed) gameObject()->SetActive(false);
   else if (isDestroyWhenClosed) eng::Destroy(gameObject());
   else gameObject()->SetActive(false);
+}
+
+void UICanvasPopup::Awake() {
+  if (btnBG) btnBG->onClick.AddListener([this] { OnClickBG(); });
 }
 
 }  // namespace game

@@ -177,6 +177,17 @@ TEST_F(PhysicsTest, GravityCanBeSwitchedPerBodyAndForTheWorld) {
   EXPECT_FLOAT_EQ(floating->transform()->position().y, 10.f);  // the world has none now
 }
 
+TEST_F(PhysicsTest, FrozenAxesHoldUnderGravityAndPushes) {
+  auto* rb = Ball("Hostage", {0, 5, 0})->GetComponent<eng::Rigidbody>();
+  rb->SetConstraints(eng::kFreezePositionY | eng::kFreezeRotation);
+  rb->AddForce({2, 0, 0}, ForceMode::VelocityChange);
+  rb->AddTorque({0, 0, 9}, ForceMode::VelocityChange);
+  RunGameSeconds(1.f);
+  EXPECT_FLOAT_EQ(rb->transform()->position().y, 5.f);
+  EXPECT_NEAR(rb->transform()->position().x, 2.f, 0.05f);
+  EXPECT_EQ(rb->angularVelocity(), glm::vec3(0.f));
+}
+
 TEST_F(PhysicsTest, RestingBodySleepsAndWakesWhenPushed) {
   Ground();
   eng::GameObject* g = Ball("Coin", {0, 0.5f, 0});
@@ -198,6 +209,7 @@ TEST_F(PhysicsTest, ChildCollidersMakeOneCompoundBody) {
   eng::GameObject* prop = eng::NewObject("Prop");
   prop->transform().SetPosition({0, 3, 0});
   prop->AddComponent<eng::Rigidbody>();
+  auto* propLog = prop->AddComponent<Recorder>();
   for (float x : {-1.f, 1.f}) {
     eng::GameObject* leg = eng::NewObject("Leg", &prop->transform());
     leg->transform().SetLocalPosition({x, 0, 0});
@@ -209,6 +221,9 @@ TEST_F(PhysicsTest, ChildCollidersMakeOneCompoundBody) {
   EXPECT_NEAR(prop->transform().GetChild(0)->position().x, -1.f, 0.05f);
   EXPECT_NEAR(prop->transform().GetChild(1)->position().y, 0.5f, 0.03f);
   EXPECT_EQ(world.bodyCount(), 1);
+  // The body's object hears of its parts' contacts: one per leg.
+  EXPECT_EQ(propLog->Count("CollisionEnter"), 2);
+  EXPECT_EQ(propLog->First("CollisionEnter")->other, "Ground");
 
   // One collider off the object's origin: the body turns about the collider.
   eng::GameObject* bone = eng::NewObject("Bone");

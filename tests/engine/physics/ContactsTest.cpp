@@ -30,10 +30,35 @@ TEST_F(PhysicsTest, FallingBallGetsEnterStayExitWithContactsOnTheGround) {
   EXPECT_NEAR(mirrored->contacts.at(0).normal.y, -1.f, 1e-3f);
   EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
 
+  // Asleep on the ground it stays in contact quietly: no stays, no exit.
+  RunGameSeconds(3.f);
+  ASSERT_TRUE(ball->GetComponent<eng::Rigidbody>()->IsSleeping());
+  const int stays = ballLog->Count("CollisionStay");
+  RunGameSeconds(1.f);
+  EXPECT_EQ(ballLog->Count("CollisionStay"), stays);
+  EXPECT_EQ(ballLog->Count("CollisionExit"), 0);
+
   ball->transform().SetPosition({0, 5, 0});  // code moves it away
   RunGameSeconds(0.1f);
   EXPECT_EQ(ballLog->Count("CollisionExit"), 1);
   EXPECT_EQ(groundLog->Count("CollisionExit"), 1);
+}
+
+TEST_F(PhysicsTest, FastBulletHitsAThinWallOnlyWhenSwept) {
+  for (bool swept : {false, true}) {
+    eng::GameObject* wall = Box("Wall", {0, 0, 10}, {4, 4, 0.2f});
+    auto* wallLog = wall->AddComponent<Recorder>();
+    eng::GameObject* bullet = Ball("Bullet", {0, 0, 0}, 0.1f, eng::layers::Bullet);
+    auto* rb = bullet->GetComponent<eng::Rigidbody>();
+    rb->SetUseGravity(false);
+    rb->SetContinuousCollision(swept);
+    rb->SetVelocity({0, 0, 300});  // 6 m per step
+    RunGameSeconds(0.2f);
+    EXPECT_EQ(wallLog->Count("CollisionEnter"), swept ? 1 : 0) << (swept ? "swept" : "not swept");
+    EXPECT_EQ(bullet->transform().position().z < 10.f, swept);
+    eng::DestroyImmediate(wall);
+    eng::DestroyImmediate(bullet);
+  }
 }
 
 TEST_F(PhysicsTest, TriggerVolumeReportsEnterAndExitAndDoesNotStopTheBody) {

@@ -42,6 +42,43 @@ TEST_F(PhysicsTest, RayLengthIsUnboundedByDefaultAndHonouredWhenGiven) {
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, -1}, hit));
 }
 
+TEST_F(PhysicsTest, RayFindsEachShapeKindAtItsSurface) {
+  // One shape per lane along +Z, its near surface at z = 9.
+  eng::GameObject* box = Box("TurnedBox", {0, 0, 10}, {1, 1, 1});
+  box->transform().SetRotation(eng::EulerDegrees({0, 45, 0}));  // an edge faces the ray
+  eng::GameObject* sphere = eng::NewObject("Sphere");
+  sphere->transform().SetPosition({3, 0, 10});
+  sphere->AddComponent<eng::SphereCollider>()->SetRadius(1.f);
+  eng::GameObject* capsule = eng::NewObject("Capsule");
+  capsule->transform().SetPosition({6, 0, 10});
+  capsule->AddComponent<eng::CapsuleCollider>()->SetRadius(1.f);
+  eng::GameObject* hull = eng::NewObject("Hull");
+  hull->transform().SetPosition({9, 0, 10});
+  hull->AddComponent<eng::MeshCollider>()->SetMesh(
+      {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}},
+      {0, 1, 2, 1, 3, 2});
+  struct Case {
+    float x;
+    const char* name;
+    float distance, tolerance;
+  };
+  const Case cases[] = {{0, "TurnedBox", 10.f - std::sqrt(0.5f), 1e-3f},
+                        {3, "Sphere", 9.f, 1e-3f},
+                        {6, "Capsule", 9.f, 1e-3f},
+                        {9, "Hull", 9.f, 0.02f}};  // the hull's 1 cm margin
+  for (const Case& k : cases) {
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({k.x, 0, 0}, {0, 0, 1}, hit)) << k.name;
+    EXPECT_EQ(hit.gameObject()->name, k.name);
+    EXPECT_NEAR(hit.distance, k.distance, k.tolerance) << k.name;
+    EXPECT_LT(hit.normal.z, -0.7f) << k.name;  // facing the ray
+  }
+  // A ray that starts inside a collider does not report it.
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast({3, 0, 10}, {0, 0, 1}, hit));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 10}, {0, 0, 1}, hit));
+}
+
 TEST_F(PhysicsTest, RayRejectsDegenerateInput) {
   Box("Wall", {0, 0, 5}, {4, 4, 1});
   RaycastHit hit;
@@ -79,6 +116,24 @@ TEST_F(PhysicsTest, LayerChangeTakesEffectForTheNextQuery) {
   EXPECT_EQ(hit.gameObject()->name, "Wall");
 }
 
+TEST_F(PhysicsTest, MovedTransformsReachQueriesAtTheNextStepOrOnRequest) {
+  eng::GameObject* bone = Box("Bone", {0, 0, 5}, {1, 1, 1});
+  bone->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+  eng::GameObject* wall = Box("Wall", {0, 0, 8}, {1, 1, 1});
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  bone->transform().SetPosition({5, 0, 5});  // animated away
+  wall->transform().SetPosition({0, 0, 12});
+  Physics::SyncTransforms();
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject()->name, "Wall");
+  EXPECT_NEAR(hit.distance, 11.5f, 1e-3f);
+  bone->transform().SetPosition({0, 0, 3});
+  world.Step(0.02f);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject()->name, "Bone");
+}
+
 TEST_F(PhysicsTest, RayOnACompoundBodyNamesTheChildColliderStruck) {
   eng::GameObject* monster = eng::NewObject("Monster");
   monster->AddComponent<eng::Rigidbody>()->SetKinematic(true);
@@ -98,6 +153,29 @@ TEST_F(PhysicsTest, RayOnACompoundBodyNamesTheChildColliderStruck) {
   ASSERT_TRUE(Physics::Raycast({-3, 0, 0}, {0, 0, 1}, hit));
   EXPECT_EQ(hit.gameObject()->name, "LeftArm");
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));  // between the two
+}
+
+TEST_F(PhysicsTest, DisabledCollidersAndInactiveObjectsAreNotFound) {
+  eng::GameObject* bone = eng::NewObject("Bone");
+  bone->transform().SetPosition({0, 0, 5});
+  bone->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+  auto* own = bone->AddComponent<eng::BoxCollider>();
+  eng::GameObject* piece = eng::NewObject("Piece", &bone->transform());
+  piece->transform().SetLocalPosition({2, 0, 0});
+  piece->AddComponent<eng::SphereCollider>();
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  own->SetEnabled(false);
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_TRUE(Physics::Raycast({2, 0, 0}, {0, 0, 1}, hit));  // the rest of the body stays
+  piece->SetActive(false);
+  EXPECT_FALSE(Physics::Raycast({2, 0, 0}, {0, 0, 1}, hit));
+  own->SetEnabled(true);
+  piece->SetActive(true);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.rigidbody(), bone->GetComponent<eng::Rigidbody>());
+  ASSERT_TRUE(Physics::Raycast({2, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject()->name, "Piece");
 }
 
 TEST_F(PhysicsTest, HitRecordReadsEmptyOnceTheColliderIsDestroyed) {

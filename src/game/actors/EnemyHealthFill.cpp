@@ -1,0 +1,35 @@
+#include "game/actors/EnemyHealthFill.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+
+namespace game {
+
+void EnemyHealthFill::SetFillAmount(float f) {
+  fillAmount_ = std::clamp(f, 0.f, 1.f);
+  Apply();
+}
+
+void EnemyHealthFill::Awake() { Apply(); }
+
+void EnemyHealthFill::Apply() {
+  eng::Transform* t = transform();
+  glm::vec3 s = t->localScale();
+  s.x = std::max(fillAmount_ * width, 1e-4f);
+  t->SetLocalScale(s);
+  glm::vec3 p = t->localPosition();
+  p.x = -0.5f * width + 0.5f * s.x;  // grows from the left end
+  t->SetLocalPosition(p);
+}
+
+void EnemyHealthFill::LateUpdate() {
+  eng::Camera* cam = eng::Camera::main();
+  eng::Transform* bar = transform()->parent();
+  if (!cam || !bar) return;
+  // The bar's quads face -Z: point +Z along the camera's view.
+  bar->SetForward(cam->transform()->forward());
+}
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#include "game/actors/ThrowObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/physics/Physics.h"
+#include "game/actors/BaseHostage.h"
+#include "game/actors/MonsterLinks.h"
+#include "game/core/SimplePool.h"
+#include "game/core/SoundManager.h"
+
+namespace game {
+
+namespace {
+
+// Marks a hostage as caught by a blast: its own logic then throws it and
+// counts the death. Written against the hostage's blast flag; an older
+// hostage without one is marked dead directly.
+template <class H>
+void Blast(H& hostage) {
+  if constexpr (requires { hostage.IsBoom = true; }) hostage.IsBoom = true;
+  else hostage.isDead = true;
+}
+
+// The shortest rotation taking direction a onto direction b (unit vectors).
+glm::quat FromTo(const glm::vec3& a, const glm::vec3& b) {
+  const float d = glm::dot(a, b);
+  if (d < -0.9999f) return glm::angleAxis(glm::pi<float>(), glm::vec3(1.f, 0.f, 0.f));
+  const glm::vec3 c = glm::cross(a, b);
+  return glm::normalize(glm::quat(1.f + d, c.x, c.y, c.z));
+}
+
+}  // namespace
+
+void ThrownObject::OnEnable() {
+  _thrownObjRigid = GetComponent<eng::Rigidbody>();
+  m_isCollision = true;
+}
+
+void ThrownObject::Update() { CheckToExplore(); }
+
+void ThrownObject::CheckToExplore() {
+  const int mask = eng::LayerMask::Bit(eng::layers::Hostage) | eng::LayerMask::Bit(eng::layers::Prop);
+  eng::Physics::OverlapSphere(transform()->position(), radius, mask, hits_);
+  for (eng::Collider* c : hits_) {
+    eng::GameObject* go = c ? c->gameObject() : nullptr;
+    if (!go) continue;
+    if (go->layer() == eng::layers::Hostage) {
+      if (BaseHostage* h = go->GetComponentInParent<BaseHostage>()) Blast(*h);
+    } else if (go->layer() == eng::layers::Prop) {
+      eng::Transform* parent = go->transform().parent();
+      if (parent && parent->childCount() > 1) parent->GetChild(1)->gameObject()->SetActive(true);
+      go->SetActive(false);
+    }
+  }
+}
+
+void ThrownObject::OnCollisionEnter(const eng::Collision& collision) {
+  if (!m_isCollision) return;
+  // The thrower's own body is where it starts, not something it lands on.
+  if (collision.gameObject && collision.gameObject->layer() == eng::layers::BodyPart) return;
+  m_isCollision = false;
+  if (SoundManager* s = SoundManager::Instance()) s->PlayBrokenBuildingSound();
+  if (collision.gameObject && collision.gameObject->layer() == eng::layers::Brick && collision.collider)
+    if (auto& hit = MonsterLinks::Get().brickHit) hit(*collision.collider, 25.f);
+  if (thrownExploreFx) {
+    glm::vec3 at = transform()->position();
+    glm::vec3 up(0.f, 1.f, 0.f);
+    if (collision.contactCount() > 0) {
+      at = collision.GetContact(0).point;
+      up = collision.GetContact(0).normal;
+    }
+    // Turn the effect's up axis onto the contact normal.
+    const glm::quat rot = FromTo(glm::vec3(0.f, 1.f, 0.f), glm::normalize(up));
+    SimplePool::Spawn(thrownExploreFx.get(), at, rot);
+  }
+  if (eng::Rigidbody* rb = _thrownObjRigid.get()) {
+    rb->SetVelocity(glm::vec3(0.f));
+    rb->SetAngularVelocity(glm::vec3(0.f));
+    rb->SetKinematic(true);
+  }
+  SimplePool::Despawn(gameObject());
+}
+
+}  // namespace game

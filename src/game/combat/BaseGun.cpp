@@ -1,0 +1,87 @@
+#include "game/combat/BaseGun.h"
+
+#include "engine/tween/Tween.h"
+#include "game/combat/Bullets.h"
+#include "game/combat/PlayerController.h"
+#include "game/core/SimplePool.h"
+#include "game/core/SoundManager.h"
+#include "game/flow/GameManager.h"
+#include "game/level/LevelManager.h"
+
+namespace game {
+
+void BaseGun::Fields(eng::FieldVisitor& v) {
+  v("loadBulletPos", loadBulletPos);
+  v("loadBulletRot", loadBulletRot);
+  v("fireFxTrans", fireFxTrans);
+  v("fireFx", fireFx);
+  v("bullet", bullet);
+  v("bulletObj", bulletObj);
+  v("IsEnemy", IsEnemy);
+  v("bulletRigid", bulletRigid);
+  v("main", main);
+  v("owner", owner);
+}
+
+void BaseGun::Awake() {
+  if (!main) {
+    PlayerController* p = Owner();
+    main = p && p->MainCamera() ? p->MainCamera() : eng::Camera::main();
+  }
+}
+
+void BaseGun::OnDisable() { eng::Tween::Kill(transform()); }
+
+PlayerController* BaseGun::Owner() const {
+  if (owner) return owner.get();
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->GetPlayerController() : nullptr;
+}
+
+void BaseGun::Preparing() {
+  if (PlayerController* p = Owner()) p->IsShooting = false;
+  eng::Transform* t = transform();
+  eng::Ref<BaseGun> self(this);
+  eng::Tween::LocalMove(t, loadBulletPos, kReloadSteps[0]).OnComplete([self, t] {
+    if (!self) return;
+    if (SoundManager* sm = SoundManager::Instance()) sm->PlayReloadSoundFx();
+    eng::Tween::LocalRotate(t, self->loadBulletRot, kReloadSteps[1]).OnComplete([self, t] {
+      if (!self) return;
+      eng::Tween::LocalRotate(t, glm::vec3(0.f), kReloadSteps[2]).OnComplete([self, t] {
+        if (!self) return;
+        eng::Tween::LocalMove(t, PlayerController::kGunRestPosition, kReloadSteps[3])
+            .SetEase(eng::Ease::OutExpo)
+            .OnComplete([self] {
+              if (!self) return;
+              if (PlayerController* p = self->Owner()) p->IsInteractive = true;
+            });
+      });
+    });
+  });
+}
+
+void BaseGun::LoadBullet() {
+  bulletObj.reset();
+  BaseBullet* tpl = bullet.get();
+  if (!tpl) return;
+  if (auto* rifle = dynamic_cast<NormalBullet*>(tpl)) {
+    GameManager* gm = GameManager::Instance();
+    if (LevelManager* level = gm ? gm->CurrentLevelManager() : nullptr)
+      rifle->Damage = static_cast<float>(level->DamageNormalBullet);
+  }
+  eng::Camera* cam = main.get();
+  glm::vec3 pos = cam ? cam->transform()->position() : transform()->position();
+  glm::quat rot = cam ? cam->transform()->rotation() : transform()->rotation();
+  bulletObj = SimplePool::Spawn(tpl->gameObject(), pos, rot, true);
+}
+
+void BaseGun::Fire() {
+  VibrateIfOn(30);
+  LoadBullet();
+}
+
+void BaseGun::ExploreFx() {
+  if (eng::ParticleSystem* fx = fireFx.get()) fx->Play();
+}
+
+}  // namespace game

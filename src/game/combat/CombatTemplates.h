@@ -1,0 +1,61 @@
+#pragma once
+// The weapon, bullet, shell and effect templates, built in code from
+// primitives once per engine, and the player's rig in the main scene.
+//
+//   rifle         NormalGun, ten skin models in gunList, muzzle flash, the
+//                 rifle bullet, the blood splash and the headshot marker
+//   destroy guns  cannon, bazooka, plasma gun, B52 bomber (DestroyGun), each
+//                 with its shell
+//   rifle bullet  NormalBullet on layer "Bullet": ten skin models, the bullet
+//                 camera as an inactive child
+//   effects       blood, explosion, muzzle flash (back to the pool after 1 s)
+#include "engine/core/GameObject.h"
+#include "game/core/Enums.h"
+
+namespace eng {
+class ParticleSystem;
+class TextMesh;
+}  // namespace eng
+
+namespace game {
+
+class NormalGun;
+class DestroyGun;
+class NormalBullet;
+class DestroyBullet;
+class PlasmaBullet;
+class PlayerController;
+
+struct CombatTemplates {
+  NormalGun* rifle = nullptr;
+  DestroyGun* cannon = nullptr;
+  DestroyGun* bazooka = nullptr;
+  DestroyGun* plasma = nullptr;
+  DestroyGun* b52 = nullptr;
+  NormalBullet* rifleBullet = nullptr;
+  DestroyBullet* cannonShell = nullptr;
+  DestroyBullet* bazookaShell = nullptr;
+  DestroyBullet* b52Shell = nullptr;
+  PlasmaBullet* plasmaBullet = nullptr;
+  eng::ParticleSystem* blood = nullptr;
+  eng::ParticleSystem* explosion = nullptr;
+  eng::ParticleSystem* muzzleFlash = nullptr;
+  eng::TextMesh* headshotMarker = nullptr;
+
+  DestroyGun* DestroyGunFor(GunTypeName type) const;
+};
+
+// The templates of the current engine, built on first use.
+const CombatTemplates& GetCombatTemplates();
+
+// Wires the player in the main scene:
+//  - the weapon table (rifle and the four destroy guns);
+//  - the tap area as a full-screen transparent image on its own canvas,
+//    below every screen, taking touches only while in play;
+//  - the scope overlay: `scopeHolder`'s first child gets the Scope
+//    component with every image under it; with no child, a drawn overlay
+//    (dark surround, crosshair) is made there.
+// `mainCamera` is the camera object the weapons hang under.
+void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, eng::GameObject* scopeHolder);
+
+}  // namespace game

@@ -1,0 +1,140 @@
+#include "game/combat/NormalGun.h"
+
+#include "engine/anim/Ragdoll.h"
+#include "engine/physics/Physics.h"
+#include "engine/tween/Tween.h"
+#include "game/combat/Bullets.h"
+#include "game/core/SimplePool.h"
+#include "game/core/SoundManager.h"
+#include "game/data/PlayerDataManager.h"
+#include "game/flow/GameManager.h"
+#include "game/level/LevelManager.h"
+
+namespace game {
+
+namespace {
+LevelManager* Level() {
+  GameManager* gm = GameManager::Instance();
+  return gm ? gm->CurrentLevelManager() : nullptr;
+}
+bool LastShot() {
+  LevelManager* level = Level();
+  return level && level->IsLastShot;
+}
+}  // namespace
+
+int NormalGun::RayMask() { return ~eng::LayerMask::GetMask({"Sky", "Bullet", "Water"}); }
+
+void NormalGun::Fields(eng::FieldVisitor& v) {
+  BaseGun::Fields(v);
+  v("shootForce", shootForce);
+  v("gunList", gunList);
+  v("x2Pref", x2Pref);
+  v("bloodFx", bloodFx);
+}
+
+void NormalGun::Start() { Init(); }
+
+void NormalGun::Init() {
+  const int k = PlayerDataManager::GetIdItem(TypeEquipment::WEAPON);
+  for (size_t i = 0; i < gunList.size(); ++i)
+    if (eng::GameObject* g = gunList[i].get()) g->SetActive(static_cast<int>(i) == k);
+}
+
+void NormalGun::Fire() {
+  BaseGun::Fire();
+  eng::GameObject* b = bulletObj.get();
+  if (!b) return;
+  eng::Camera* cam = main.get();
+  const glm::vec3 forward = cam ? cam->transform()->forward() : transform()->forward();
+  bulletRigid = b->GetComponent<eng::Rigidbody>();
+  if (eng::Rigidbody* rb = bulletRigid.get()) {
+    rb->SetVelocity(glm::vec3(0.f));
+    rb->AddForce(forward * shootForce, eng::ForceMode::Impulse);
+  }
+  CheckTargetToTakeDamage();
+  if (SoundManager* sm = SoundManager::Instance()) sm->PlayShootSoundFx(GunTypeName::Normal);
+}
+
+void NormalGun::CheckTargetToTakeDamage() {
+  eng::Camera* cam = main.get();
+  if (!cam) return;
+  eng::Transform* view = cam->transform();
+  // Monster trigger volumes wrap the body parts; the ray must reach the parts.
+  if (!eng::Physics::Raycast(view->position(), view->forward(), hit, eng::kInfinity, RayMask(),
+                             eng::QueryTriggerInteraction::Ignore))
+    return;
+  eng::GameObject* struck = hit.gameObject();
+  if (!struck) return;
+  if (struck->layer() == eng::layers::BodyPart) {
+    m_enemy = FindEnemyUnderRoot(struck);
+    if (EnemyHitTarget* enemy = m_enemy) {
+      IsEnemy = true;
+      const float damage = bullet ? bullet->Damage : 0.f;
+      enemy->TakeDamage(damage, struck->name);
+      if (!LastShot()) {
+        SpawnEffect(bloodFx.get(), hit.point,
+                    bloodFx ? bloodFx->transform()->rotation() : glm::quat(1.f, 0.f, 0.f, 0.f));
+        if (struck->name == "Neck") ShowHeadshot(hit.point);
+      }
+      if (enemy->HitTakesBulletEffect()) DoBulletEffect(*enemy);
+    }
+  } else {
+    IsEnemy = false;
+  }
+  if (struck->layer() == eng::layers::Prop) {
+    eng::Transform* parent = struck->transform().parent();
+    if (parent && parent->childCount() > 1) parent->GetChild(1)->gameObject()->SetActive(true);
+    struck->SetActive(false);
+  }
+  m_enemy = nullptr;
+}
+
+void NormalGun::DoBulletEffect(EnemyHitTarget& enemy) {
+  eng::Camera* cam = main.get();
+  const glm::vec3 forward = cam ? cam->transform()->forward() : transform()->forward();
+  if (eng::Rigidbody* rb = hit.rigidbody()) rb->AddForce(forward * kHitPush, eng::ForceMode::VelocityChange);
+  eng::GameObject* struck = hit.gameObject();
+  const std::string name = struck ? struck->name : std::string();
+  enemy.CheckToTorque(name);
+  if (!struck) return;
+  eng::GameObject* root = struck->transform().root()->gameObject();
+  eng::Ragdoll* ragdoll = root->GetComponentInChildren<eng::Ragdoll>(true);
+  if (!ragdoll) return;
+  eng::Tween::To(
+      ragdoll, [ragdoll] { return ragdoll->pinWeight(); }, [ragdoll](float w) { ragdoll->SetPinWeight(w); }, 0.5f,
+      0.3f)
+      .OnComplete([r = eng::Ref<eng::Ragdoll>(ragdoll)] {
+        if (eng::Ragdoll* rd = r.get())
+          eng::Tween::To(
+              rd, [rd] { return rd->pinWeight(); }, [rd](float w) { rd->SetPinWeight(w); }, 1.f, 0.2f);
+      });
+}
+
+void NormalGun::ShowHeadshot(const glm::vec3& at) {
+  eng::TextMesh* tpl = x2Pref.get();
+  if (!tpl) return;
+  eng::GameObject* marker =
+      SimplePool::Spawn(tpl->gameObject(), at + glm::vec3(0.f, 5.f, 3.f), tpl->transform()->rotation(), true);
+  if (!marker) return;
+  eng::Transform* t = &marker->transform();
+  auto* text = marker->GetComponent<eng::TextMesh>();
+  t->SetLocalScale(glm::vec3(0.f));
+  eng::Ref<eng::GameObject> ref(marker);
+  eng::Tween::Scale(t, glm::vec3(1.f), 0.8f).SetEase(eng::Ease::OutElastic).OnComplete([ref, t, text] {
+    if (!ref) return;
+    eng::Tween::MoveY(t, t->position().y + 6.f, 1.f);
+    if (!text) return;
+    eng::Tween::Alpha(
+        text, [text] { return glm::vec4(text->color); }, [text](glm::vec4 c) { text->color = c; }, 0.f, 1.f)
+        .OnComplete([ref, t, text] {
+          if (!ref) return;
+          eng::Tween::Kill(t);
+          text->color.a = 1.f;
+          t->SetLocalScale(glm::vec3(0.f));
+          SimplePool::Despawn(ref.get());
+        });
+  });
+}
+
+}  // namespace game

@@ -1,0 +1,83 @@
+#include "game/content/Geometry.h"
+
+#include <algorithm>
+#include <map>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
+
+namespace game::content {
+
+void MeshBatch::Box(const glm::vec3& center, const glm::vec3& size, uint32_t rgb, float yawDegrees) {
+  glm::mat4 m = glm::translate(glm::mat4(1.f), center);
+  if (yawDegrees != 0.f) m = glm::rotate(m, glm::radians(yawDegrees), glm::vec3(0, 1, 0));
+  BoxM(glm::scale(m, size), rgb);
+}
+
+void MeshBatch::BoxM(const glm::mat4& m, uint32_t rgb) { mesh_->Append(*eng::meshes::UnitBox(), m, eng::gfx::Hex(rgb)); }
+
+void MeshBatch::Cylinder(const glm::vec3& base, float radius, float height, uint32_t rgb) {
+  // The shared cylinder has radius 0.5 and height 2, centred.
+  glm::mat4 m = glm::translate(glm::mat4(1.f), base + glm::vec3(0.f, height * 0.5f, 0.f));
+  m = glm::scale(m, glm::vec3(radius * 2.f, height * 0.5f, radius * 2.f));
+  mesh_->Append(*eng::meshes::UnitCylinder(), m, eng::gfx::Hex(rgb));
+}
+
+void MeshBatch::Sphere(const glm::vec3& center, float radius, uint32_t rgb) {
+  glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.f), center), glm::vec3(radius * 2.f));
+  mesh_->Append(*eng::meshes::UnitSphere(), m, eng::gfx::Hex(rgb));
+}
+
+std::shared_ptr<eng::Mesh> MeshBatch::Finish() {
+  mesh_->Touch();
+  return mesh_;
+}
+
+const std::shared_ptr<eng::Material>& VertexColourMaterial() {
+  static const std::shared_ptr<eng::Material> m = [] {
+    auto mat = std::make_shared<eng::Material>("Standard");
+    mat->name = "VertexColour";
+    mat->SetColor(eng::gfx::Color(1.f));
+    return mat;
+  }();
+  return m;
+}
+
+std::shared_ptr<eng::Material> ColourMaterial(uint32_t rgb) {
+  static std::map<uint32_t, std::shared_ptr<eng::Material>> cache;
+  auto& slot = cache[rgb];
+  if (!slot) {
+    slot = std::make_shared<eng::Material>("Standard");
+    slot->SetColor(eng::gfx::Hex(rgb));
+  }
+  return slot;
+}
+
+void AddMesh(eng::GameObject* go, std::shared_ptr<eng::Mesh> mesh) {
+  go->AddComponent<eng::MeshFilter>(std::move(mesh));
+  go->AddComponent<eng::MeshRenderer>(VertexColourMaterial());
+}
+
+eng::GameObject* AddBoxCollider(eng::GameObject* parent, const std::string& name, const glm::vec3& center,
+                                const glm::vec3& size, int layer) {
+  eng::GameObject* go = eng::NewObject(name, &parent->transform());
+  go->SetLayer(layer);
+  go->transform().SetLocalPosition(center);
+  go->AddComponent<eng::BoxCollider>()->SetSize(size);
+  return go;
+}
+
+uint32_t Shade(uint32_t rgb, float k) {
+  auto ch = [&](int shift) {
+    float v = static_cast<float>((rgb >> shift) & 0xff) * k;
+    return static_cast<uint32_t>(std::clamp(v, 0.f, 255.f));
+  };
+  return (ch(16) << 16) | (ch(8) << 8) | ch(0);
+}
+
+}  // namespace game::content

@@ -1,0 +1,51 @@
+#include "game/ui/ScreenServices.h"
+
+#include "game/core/SoundManager.h"
+#include "game/data/PlayerDataManager.h"
+#include "game/data/Profile.h"
+#include "game/flow/GameManager.h"
+#include "game/services/ads/AdManager.h"
+#include "game/ui/PopupDialogCanvas.h"
+
+namespace game::screens {
+
+GameManager* Game() { return GameManager::Instance(); }
+
+PlayerDataManager* Data() {
+  GameManager* gm = Game();
+  return gm ? gm->GetPlayerDataManager() : nullptr;
+}
+
+Profile* Wallet() {
+  GameManager* gm = Game();
+  return gm ? gm->GetProfile() : nullptr;
+}
+
+void ButtonSound() {
+  if (SoundManager* sm = SoundManager::Instance()) sm->PlaySoundButton();
+}
+void RewardSound() {
+  if (SoundManager* sm = SoundManager::Instance()) sm->PlaySoundReward();
+}
+void UpgradeSound() {
+  if (SoundManager* sm = SoundManager::Instance()) sm->PlayUpgradeSoundFx();
+}
+
+void ShowMessage(const std::string& text) {
+  if (PopupDialogCanvas* d = PopupDialogCanvas::Instance()) d->Show(text);
+}
+
+RewardAdStatus ShowRewardVideo(const std::string& placement, std::function<void(int)> onReward) {
+  AdManager* ads = AdManager::Instance();
+  RewardAdStatus status =
+      ads ? ads->ShowAdsReward(std::move(onReward), placement, true) : RewardAdStatus::NoVideoNoInterstitialReward;
+  if (status == RewardAdStatus::NoVideoNoInterstitialReward) ShowMessage("No Video!");
+  else if (status == RewardAdStatus::NoInternet) ShowMessage("No Internet!");
+  return status;
+}
+
+void ShowInterEndGame(const std::string& placement) {
+  if (GameManager* gm = Game()) gm->ShowInterAdsEndGame(placement);
+}
+
+}  // namespace game::screens

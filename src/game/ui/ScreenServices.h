@@ -1,0 +1,39 @@
+#pragma once
+// What the screens reach around them, in one place: the game controller, the
+// player data and wallet, the sounds, the message dialog and the rewarded
+// video request with its two failure messages. Every reach tolerates a
+// missing service (a screen tested on its own, a scene without sound).
+#include <functional>
+#include <string>
+
+#include "game/core/Enums.h"
+
+namespace game {
+
+class GameManager;
+class PlayerDataManager;
+class Profile;
+
+namespace screens {
+
+GameManager* Game();
+PlayerDataManager* Data();
+Profile* Wallet();
+
+void ButtonSound();
+void RewardSound();
+void UpgradeSound();
+
+// The message dialog's text ("No Video!", "No Internet!").
+void ShowMessage(const std::string& text);
+
+// Asks the ad facade for a rewarded video at `placement`; `onReward` runs
+// when the reward comes. The two failure outcomes show their message. With
+// no ad facade the answer is NoVideoNoInterstitialReward.
+RewardAdStatus ShowRewardVideo(const std::string& placement, std::function<void(int)> onReward);
+
+// The end-game interstitial request of the game controller.
+void ShowInterEndGame(const std::string& placement);
+
+}  // namespace screens
+}  // namespace game

@@ -1,0 +1,70 @@
+#pragma once
+// The real main scene and level files, headless at a fixed step, with the
+// autoplay bot at the controls.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/data/PlayerPrefs.h"
+#include "engine/input/Input.h"
+#include "game/bot/Autoplay.h"
+#include "game/content/Boot.h"
+#include "game/actors/BaseEnemy.h"
+#include "game/combat/CameraController.h"
+#include "game/combat/CombatTemplates.h"
+#include "game/combat/HitTargets.h"
+#include "game/combat/PlayerController.h"
+#include "game/content/Runtime.h"
+#include "game/flow/GameManager.h"
+#include "game/level/LevelManager.h"
+#include "game/ui/UiController.h"
+
+class BotGame : public ::testing::Test {
+ protected:
+  void Start(uint64_t seed = 1) {
+    eng::Random::InitState(seed);
+    game::content::BootConfig cfg;
+    cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
+    cfg.memoryStore = true;
+    boot = game::content::Boot(engine, cfg);
+    ASSERT_TRUE(boot.ok) << boot.error;
+    runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
+    ASSERT_NE(engine.LoadSceneImmediate(0), nullptr);
+    // A main scene that does not wire the player's weapon and scope yet
+    // gets them here, so the bot has something to fire.
+    game::GameManager* gm = game::GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    game::PlayerController* pc = gm->GetPlayerController();
+    ASSERT_NE(pc, nullptr);
+    if (!pc->dataGun.Get(game::GunTypeName::Normal) && gm->MainCamera() && gm->GetUiController())
+      game::BuildPlayerRig(pc, gm->MainCamera()->gameObject(), gm->GetUiController()->ScopeUI.get());
+  }
+  // The rifle's ray reaches a monster's health only through the hit-target
+  // interface; without it no level can be won.
+  bool RifleCanHurtMonsters() {
+    for (int i = 0; i < 10 && !game::GameManager::Instance()->CurrentLevelManager(); ++i) engine.Frame();
+    game::LevelManager* lm = game::GameManager::Instance()->CurrentLevelManager();
+    if (!lm) return false;
+    for (const auto& e : lm->EnenmyInLevelList)
+      if (e && !dynamic_cast<game::EnemyHitTarget*>(e.get())) return false;
+    return true;
+  }
+  void TearDown() override {
+    runtime.reset();
+    boot = {};
+    eng::PlayerPrefs::SetStore(nullptr);
+  }
+  game::bot::RunReport Play(game::bot::BotOptions o) {
+    o.print = [this](const std::string& line) { lines.push_back(line); };
+    return game::bot::PlayLevels(engine, *runtime, o);
+  }
+
+  eng::Engine engine;
+  game::content::BootResult boot;
+  std::unique_ptr<game::content::Runtime> runtime;
+  std::vector<std::string> lines;
+};

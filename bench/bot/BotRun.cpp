@@ -12,6 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
 #include "game/bot/Autoplay.h"
+#include "../../tests/e2e/bot/MonsterHitLink.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/combat/CombatTemplates.h"
@@ -54,7 +55,10 @@ int main(int argc, char** argv) {
     game::PlayerController* pc = gm ? gm->GetPlayerController() : nullptr;
     if (pc && !pc->dataGun.Get(game::GunTypeName::Normal) && gm->MainCamera() && gm->GetUiController())
       game::BuildPlayerRig(pc, gm->MainCamera()->gameObject(), gm->GetUiController()->ScopeUI.get());
-    report = game::bot::PlayLevels(engine, runtime, o);
+    report = game::bot::PlayLevels(engine, runtime, o, [] {
+      botlink::AttachMonsterHitLinks();
+      return true;
+    });
     code = report.exitCode;
   }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();

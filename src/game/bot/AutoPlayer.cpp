@@ -326,22 +326,71 @@ void AutoPlayer::FinishAttempt(GameManager& gm, bool win) {
 // ---------------------------------------------------------------- play
 
 bool AutoPlayer::AimPoint(BaseEnemy& enemy, glm::vec3& point, std::string* partName) {
-  // The neck kills in one rifle shot; the head and the chest are fallbacks
-  // for a monster that has lost its neck body.
-  static const char* kParts[] = {"Neck", "Head", "Spine", "Hips"};
+  // What a player sees of the monster: the first body part, in order of
+  // preference, with a point the view reaches unobstructed. The neck kills
+  // in one rifle shot but hides inside the chest from above; the head and
+  // the chest are the fallbacks, then any part that shows.
+  static const char* kPreferred[] = {"Neck", "Head", "Spine", "Hips"};
+  GameManager* gm = GameManager::Instance();
+  PlayerController* pc = gm ? gm->GetPlayerController() : nullptr;
+  eng::Camera* cam = pc ? pc->MainCamera() : nullptr;
   std::vector<eng::Collider*> colliders;
   eng::GameObject* root = enemy.puppetObj ? enemy.puppetObj.get() : enemy.gameObject();
   root->GetComponentsInChildren(colliders);
-  for (const char* part : kParts) {
-    for (eng::Collider* c : colliders) {
-      eng::GameObject* go = c->gameObject();
-      if (go->name != part || go->layer() != eng::layers::BodyPart || c->isTrigger() || !c->inWorld()) continue;
-      point = go->transform().TransformPoint(c->center());
-      if (partName) *partName = part;
-      return true;
+  std::erase_if(colliders, [](eng::Collider* c) {
+    return c->gameObject()->layer() != eng::layers::BodyPart || c->isTrigger() || !c->inWorld();
+  });
+  auto rank = [](eng::Collider* c) {
+    for (int k = 0; k < 4; ++k)
+      if (c->gameObject()->name == kPreferred[k]) return k;
+    return 4;
+  };
+  std::stable_sort(colliders.begin(), colliders.end(), [&](eng::Collider* a, eng::Collider* b) { return rank(a) < rank(b); });
+  if (colliders.empty()) return false;
+  if (!cam) {
+    eng::Collider* c = colliders.front();
+    point = c->gameObject()->transform().TransformPoint(c->center());
+    if (partName) *partName = c->gameObject()->name;
+    return true;
+  }
+  const glm::vec3 eye = cam->transform()->position();
+  for (eng::Collider* c : colliders) {
+    eng::Transform& t = c->gameObject()->transform();
+    const glm::vec3 centre = t.TransformPoint(c->center());
+    // Sample along the part's long axis and across it, nearest the centre first.
+    glm::vec3 axis = t.up();
+    float half = 0.3f, across = 0.3f;
+    if (auto* cap = dynamic_cast<eng::CapsuleCollider*>(c)) {
+      const int d = static_cast<int>(cap->direction());
+      axis = d == 0 ? t.right() : d == 2 ? t.forward() : t.up();
+      half = std::max(0.f, cap->height() * 0.5f - cap->radius()) + cap->radius() * 0.6f;
+      across = cap->radius() * 0.6f;
+    } else if (auto* sph = dynamic_cast<eng::SphereCollider*>(c)) {
+      half = across = sph->radius() * 0.6f;
+    } else if (auto* box = dynamic_cast<eng::BoxCollider*>(c)) {
+      half = box->size().y * 0.4f;
+      across = std::min(box->size().x, box->size().z) * 0.4f;
+    }
+    const glm::vec3 toEye = glm::normalize(eye - centre);
+    glm::vec3 side = glm::cross(axis, toEye);
+    side = glm::length(side) > 1e-4f ? glm::normalize(side) : t.right();
+    static const float kAlong[] = {0.f, 0.5f, -0.5f, 0.9f, -0.9f};
+    static const float kAcross[] = {0.f, 0.7f, -0.7f};
+    for (float a : kAlong) {
+      for (float b : kAcross) {
+        const glm::vec3 p = centre + axis * (a * half) + side * (b * across);
+        eng::RaycastHit hit;
+        if (!eng::Physics::Raycast(eye, p - eye, hit, eng::kInfinity, NormalGun::RayMask(),
+                                   eng::QueryTriggerInteraction::Ignore))
+          continue;
+        if (hit.collider() != c) continue;
+        point = p;
+        if (partName) *partName = c->gameObject()->name;
+        return true;
+      }
     }
   }
-  return false;
+  return false;  // hidden behind something
 }
 
 bool AutoPlayer::Reachable(PlayerController& pc, const glm::vec3& point) const {
@@ -545,7 +594,8 @@ void AutoPlayer::Play(GameManager& gm, LevelManager& lm, PlayerController& pc) {
   }
   const float dt = std::max(1e-4f, eng::Time::deltaTime());
   glm::vec3 lead = point;
-  if (prof_.leadTarget && haveLastAim_) lead += (point - lastAimPoint_);  // one frame ahead
+  // One frame ahead, unless the aim point jumped to another visible spot.
+  if (prof_.leadTarget && haveLastAim_ && glm::length(point - lastAimPoint_) < 0.5f) lead += point - lastAimPoint_;
   lastAimPoint_ = point;
   haveLastAim_ = true;
 

@@ -19,6 +19,7 @@
 #include "game/combat/HitTargets.h"
 #include "game/combat/PlayerController.h"
 #include "game/content/Runtime.h"
+#include "MonsterHitLink.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"
 #include "game/ui/UiController.h"
@@ -43,16 +44,6 @@ class BotGame : public ::testing::Test {
     if (!pc->dataGun.Get(game::GunTypeName::Normal) && gm->MainCamera() && gm->GetUiController())
       game::BuildPlayerRig(pc, gm->MainCamera()->gameObject(), gm->GetUiController()->ScopeUI.get());
   }
-  // The rifle's ray reaches a monster's health only through the hit-target
-  // interface; without it no level can be won.
-  bool RifleCanHurtMonsters() {
-    for (int i = 0; i < 10 && !game::GameManager::Instance()->CurrentLevelManager(); ++i) engine.Frame();
-    game::LevelManager* lm = game::GameManager::Instance()->CurrentLevelManager();
-    if (!lm) return false;
-    for (const auto& e : lm->EnenmyInLevelList)
-      if (e && !dynamic_cast<game::EnemyHitTarget*>(e.get())) return false;
-    return true;
-  }
   void TearDown() override {
     runtime.reset();
     boot = {};
@@ -60,7 +51,10 @@ class BotGame : public ::testing::Test {
   }
   game::bot::RunReport Play(game::bot::BotOptions o) {
     o.print = [this](const std::string& line) { lines.push_back(line); };
-    return game::bot::PlayLevels(engine, *runtime, o);
+    return game::bot::PlayLevels(engine, *runtime, o, [] {
+      botlink::AttachMonsterHitLinks();
+      return true;
+    });
   }
 
   eng::Engine engine;

@@ -12,7 +12,6 @@ game::GameManager* Gm() { return game::GameManager::Instance(); }
 
 TEST_F(BotGame, PerfectBotWinsLevelOneAtTheFirstAttempt) {
   Start();
-  if (!RifleCanHurtMonsters()) GTEST_SKIP() << "the monsters are no rifle hit targets yet";
   BotOptions o;
   game::bot::RunReport r = Play(o);
   ASSERT_EQ(r.attempts.size(), 1u) << ::testing::PrintToString(lines);
@@ -56,7 +55,6 @@ TEST_F(BotGame, ALostLevelIsRetriedAndTheRunStopsWhenTheTriesAreUsedUp) {
 
 TEST_F(BotGame, ARetriedLevelIsWonAndCountsAsNoFirstAttemptWin) {
   Start();
-  if (!RifleCanHurtMonsters()) GTEST_SKIP() << "the monsters are no rifle hit targets yet";
   BotOptions o;
   o.tries = 3;
   o.passiveAttempts = 1;

@@ -1,0 +1,59 @@
+#pragma once
+// Until the monsters answer the weapons' hit-target interface themselves,
+// this component on a monster's root passes the shots on to it, so the bot
+// can be tried against the real levels. AttachMonsterHitLinks adds it to
+// every monster of the current level that has no hit target.
+#include "engine/core/Component.h"
+#include "game/actors/BaseEnemy.h"
+#include "game/combat/HitTargets.h"
+#include "game/flow/GameManager.h"
+#include "game/level/LevelManager.h"
+
+namespace botlink {
+
+class MonsterHitLink : public eng::Component, public game::EnemyHitTarget {
+  ENG_COMPONENT(MonsterHitLink)
+ public:
+  eng::Ref<game::BaseEnemy> enemy;
+
+  void TakeDamage(float damage, const std::string& name) override {
+    if (enemy) enemy->TakeDamage(damage, name);
+  }
+  void SetDestroyBody() override {
+    if (enemy) enemy->SetDestroyBody();
+  }
+  void CheckToTorque(const std::string& name) override {
+    if (enemy) enemy->CheckToTorque(name);
+  }
+  void CheckToDie() override {
+    if (enemy) enemy->CheckToDie();
+  }
+  void TurnOnRigid() override {
+    if (enemy) enemy->TurnOnRigid();
+  }
+  float HitHealth() const override { return enemy ? enemy->HeathPoint : 0.f; }
+  bool HitIsDead() const override { return !enemy || enemy->IsDieState; }
+  bool HitTakesBulletEffect() const override { return enemy && enemy->IsTakeEffectBullet; }
+};
+
+// Returns true when a link was needed. The last-shot bullet finds the
+// monster only through the interface on the monster itself, so a level
+// played through links has its slow-motion ending switched off (the kill
+// then lands at once).
+inline bool AttachMonsterHitLinks() {
+  game::GameManager* gm = game::GameManager::Instance();
+  game::LevelManager* lm = gm ? gm->CurrentLevelManager() : nullptr;
+  if (!lm) return false;
+  bool linked = false;
+  for (const eng::Ref<game::BaseEnemy>& ref : lm->EnenmyInLevelList) {
+    game::BaseEnemy* e = ref.get();
+    if (!e || dynamic_cast<game::EnemyHitTarget*>(e)) continue;
+    linked = true;
+    if (e->gameObject()->GetComponentInChildren<game::EnemyHitTarget>(true)) continue;
+    e->gameObject()->AddComponent<MonsterHitLink>()->enemy = e;
+  }
+  if (linked) lm->IsSlowMotion = false;
+  return linked;
+}
+
+}  // namespace botlink

@@ -1,4 +1,4 @@
-// Runs the bot headless: bot_run FROM TO SEED perfect|average [TRIES]
+// Runs the bot headless: bot_run FROM TO SEED perfect|average [TRIES [PASSIVE [REVIVES]]]
 // Prints the bot's lines, then the run's cost (frames, game seconds, peak RSS).
 #include <sys/resource.h>
 
@@ -23,7 +23,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 5) {
-    std::fprintf(stderr, "usage: bot_run FROM TO SEED perfect|average [TRIES]\n");
+    std::fprintf(stderr, "usage: bot_run FROM TO SEED perfect|average [TRIES [PASSIVE [REVIVES]]]\n");
     return 2;
   }
   game::bot::BotOptions o;
@@ -32,6 +32,8 @@ int main(int argc, char** argv) {
   o.seed = std::strtoull(argv[3], nullptr, 10);
   o.skill = std::string(argv[4]) == "average" ? game::bot::Skill::Average : game::bot::Skill::Perfect;
   if (argc > 5) o.tries = std::atoi(argv[5]);
+  if (argc > 6) o.passiveAttempts = std::atoi(argv[6]);
+  if (argc > 7) o.revivesWanted = std::atoi(argv[7]);
 
   eng::Engine engine;
   eng::Random::InitState(o.seed);

@@ -20,16 +20,6 @@ namespace game {
 
 namespace {
 
-// A monster's death flag arrives with the monster code; until a BaseEnemy
-// has one, every monster counts as alive (dead bodies also leave layer 14).
-template <class E>
-bool EnemyAlive(const E& enemy) {
-  if constexpr (requires { enemy.IsDieState; })
-    return !enemy.IsDieState;
-  else
-    return true;
-}
-
 const DataEmojiType* EmojiTable() {
   GameManager* gm = GameManager::Instance();
   PlayerDataManager* data = gm ? gm->playerDataManager.get() : nullptr;
@@ -261,7 +251,7 @@ void BaseHostage::Touch(eng::GameObject* other) {
     eng::Transform* root = &other->transform();
     while (root->parent()) root = root->parent();
     const BaseEnemy* enemy = root->gameObject()->GetComponentInChildren<BaseEnemy>(true);
-    kills = enemy && EnemyAlive(*enemy);
+    kills = enemy && !enemy->IsDieState;
   }
   if (!kills) return;
   ChangeHostageState(HostageState::Die);

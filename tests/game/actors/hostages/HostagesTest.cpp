@@ -7,6 +7,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/actors/BaseEnemy.h"
 #include "game/actors/EmojiTextures.h"
+#include "game/actors/MonsterTemplates.h"
 
 namespace hostages {
 namespace {
@@ -58,6 +59,22 @@ TEST_F(Hostages, WhatTouchesAHostageDecidesWhetherItDies) {
   ASSERT_FALSE(stomped->rigidbodies.empty());
   for (auto& rb : stomped->rigidbodies) EXPECT_FALSE(rb->isKinematic());
   for (auto& rb : bumped->rigidbodies) EXPECT_TRUE(rb->isKinematic());
+}
+
+TEST_F(Hostages, ALivingMonsterStandingOnAHostageKillsItAndADeadOneDoesNot) {
+  Play();
+  game::BaseHostage* underLiving = hostages[0];
+  game::BaseHostage* underDead = hostages[5];
+  eng::GameObject* vezor = game::BuildMonsterTemplate("Vezor");
+  ASSERT_NE(vezor, nullptr);
+  auto* dead = eng::Instantiate(*vezor, underDead->transform()->position(), glm::quat(1.f, 0.f, 0.f, 0.f))
+                   ->GetComponent<game::BaseEnemy>();
+  dead->IsDieState = true;  // a body still on layer 14 but lifeless
+  eng::Instantiate(*vezor, underLiving->transform()->position(), glm::quat(1.f, 0.f, 0.f, 0.f));
+  Frames(5);
+  EXPECT_TRUE(underLiving->isDieState());
+  EXPECT_FALSE(underDead->isDieState());
+  EXPECT_TRUE(underDead->isSadEmoji) << "a monster ragdoll right beside it";
 }
 
 TEST_F(Hostages, ABlastKillsTheHostagesInItsRadiusAndThrowsOnlyTheFirstBody) {

@@ -339,18 +339,27 @@ void AdOverlay::Subscribe(platform::IMediationSdk* sdk) {
   Unsubscribe();
   if (!sdk) return;
   subscribedSdk_ = sdk;
-  bannerLoaded_ = sdk->Banner().OnAdLoadedEvent.Add([this](const std::string&, const platform::AdInfo& info) {
+  auto listen = [this](auto& event, auto fn) {
+    const eng::ListenerId id = event.Add(std::move(fn));
+    unsubscribe_.push_back([&event, id] { event.Remove(id); });
+  };
+  listen(sdk->Banner().OnAdLoadedEvent, [this](const std::string&, const platform::AdInfo& info) {
     bannerHasCreative_ = true;
     bannerNetwork_ = info.NetworkName;
   });
+  for (platform::FullscreenAdEvents* events : {&sdk->Interstitial(), static_cast<platform::FullscreenAdEvents*>(&sdk->Rewarded()),
+                                               static_cast<platform::FullscreenAdEvents*>(&sdk->RewardedInterstitial())})
+    listen(events->OnAdDisplayedEvent, [this](const std::string&, const platform::AdInfo& info) {
+      adNetwork_ = info.NetworkName;
+    });
 }
 
 void AdOverlay::Unsubscribe() {
   // The SDK lives only as long as the platform that installed it.
-  if (subscribedSdk_ && platform::Platform::Mediation() == subscribedSdk_ && bannerLoaded_)
-    subscribedSdk_->Banner().OnAdLoadedEvent.Remove(bannerLoaded_);
+  if (subscribedSdk_ && platform::Platform::Mediation() == subscribedSdk_)
+    for (auto& off : unsubscribe_) off();
+  unsubscribe_.clear();
   subscribedSdk_ = nullptr;
-  bannerLoaded_ = 0;
 }
 
 bool AdOverlay::CloseAllowed(const platform::ShowingAd& ad, float rewardedCloseAfterSeconds) {
@@ -393,6 +402,7 @@ void AdOverlay::Refresh() {
     bannerHasCreative_ = false;
   }
   std::optional<platform::ShowingAd> ad = sdk ? sdk->CurrentAd() : std::nullopt;
+  if (!ad) adNetwork_.clear();  // the next ad says its own
   if (cover) {
     if (ad) ShowAd(*ad);
     if (cover->activeSelf() != ad.has_value()) cover->SetActive(ad.has_value());
@@ -411,13 +421,9 @@ void AdOverlay::ShowAd(const platform::ShowingAd& ad) {
     shownPlacement_ = ad.placement;
     placementText->SetText(ad.placement.empty() ? std::string("no placement") : "placement: " + ad.placement);
   }
-  // The serving network is not part of the on-screen state; the desktop SDK
-  // serves every ad from its configured network.
-  const std::string& network = platform::Platform::Settings().mediation.networkName;
-  if (networkText && network != shownNetwork_) {
-    shownNetwork_ = network;
-    networkText->SetText(network);
-  }
+  // The serving network comes with the displayed event, a frame after the
+  // ad went up.
+  if (networkText && adNetwork_ != networkText->text) networkText->SetText(adNetwork_);
 
   const bool counting = ad.secondsLeft > 0;
   const bool closable = CloseAllowed(ad, rewardedCloseAfterSeconds);
@@ -462,9 +468,8 @@ void AdOverlay::ShowBanner(platform::IMediationSdk* sdk) {
   if (!shown) return;
   if (bannerCreative && !bannerCreative->sprite) bannerCreative->sprite = BannerSprite();
   if (bannerBackground) {
-    auto* desktop = static_cast<platform::DesktopMediationSdk*>(sdk);
-    const uint32_t rgb = desktop->BannerBackground(platform::Platform::Settings().mediation.bannerAdUnitId);
-    bannerBackground->color = gfx::Hex(rgb);
+    const auto& desktop = dynamic_cast<const platform::DesktopMediationSdk&>(*sdk);
+    bannerBackground->color = gfx::Hex(desktop.BannerBackground(platform::Platform::Settings().mediation.bannerAdUnitId));
   }
   if (bannerNetworkText && bannerNetworkText->text != bannerNetwork_) bannerNetworkText->SetText(bannerNetwork_);
 }

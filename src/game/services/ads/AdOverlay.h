@@ -18,8 +18,10 @@
 // The cover takes every pointer press while it shows, so the game below
 // gets no touches; the banner takes the presses on its strip, as the SDK's
 // view does on a phone.
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -97,18 +99,19 @@ class AdOverlay : public eng::Component {
 
   static inline eng::Ref<AdOverlay> instance_;
 
-  // Banner creatives seen through the SDK's events (the interface has no
-  // query for them); a failed refresh keeps the last creative on screen.
+  // What the SDK's events tell and its state does not: whether the banner
+  // has a creative (a failed refresh keeps the last one on screen) and the
+  // network that served each ad.
   platform::IMediationSdk* subscribedSdk_ = nullptr;
-  eng::ListenerId bannerLoaded_ = 0;
+  std::vector<std::function<void()>> unsubscribe_;
   bool bannerHasCreative_ = false;
   std::string bannerNetwork_;
+  std::string adNetwork_;
 
   // What the texts show, so they are rewritten only on a change.
   int shownSeconds_ = -1;
   int shownStatus_ = -1;
   std::string shownPlacement_;
-  std::string shownNetwork_;
   int shownKind_ = -1;
 };
 

@@ -53,19 +53,19 @@ class AdOverlay : public eng::Component {
   float rewardedCloseAfterSeconds = 3.f;
 
   // ---- Parts (built by BuildAdOverlay) ----
-  eng::Ref<eng::GameObject> cover;           // the full-screen ad; active while one shows
-  eng::Ref<eng::ui::Image> advert;           // the made-in-code advert picture (a click target)
-  eng::Ref<eng::ui::Text> kindText;          // "Rewarded video", "Advertisement", ...
-  eng::Ref<eng::ui::Text> networkText;       // the network that served the ad
-  eng::Ref<eng::ui::Text> placementText;     // "placement: <name>"
-  eng::Ref<eng::ui::Text> statusText;        // rewarded ads: what closing now means
-  eng::Ref<eng::GameObject> countdown;       // ring and seconds; active while counting down
-  eng::Ref<eng::ui::Image> countdownRing;    // fill: share of the countdown left
-  eng::Ref<eng::ui::Text> countdownText;     // whole seconds left, rounded up
-  eng::Ref<eng::ui::Button> btnClose;        // active while closing is allowed
-  eng::Ref<eng::GameObject> banner;          // the bottom strip; active while the banner shows
-  eng::Ref<eng::ui::Image> bannerBackground; // the colour the game set behind the banner
-  eng::Ref<eng::ui::Image> bannerCreative;   // the made-in-code banner picture
+  eng::Ref<eng::GameObject> cover;            // the full-screen ad; active while one shows
+  eng::Ref<eng::ui::Image> advert;            // the made-in-code advert picture (a click target)
+  eng::Ref<eng::ui::Text> kindText;           // "Rewarded video", "Advertisement", ...
+  eng::Ref<eng::ui::Text> networkText;        // the network that served the ad
+  eng::Ref<eng::ui::Text> placementText;      // "placement: <name>"
+  eng::Ref<eng::ui::Text> statusText;         // rewarded ads: what closing now means
+  eng::Ref<eng::GameObject> countdown;        // ring and seconds; active while counting down
+  eng::Ref<eng::ui::Image> countdownRing;     // fill: share of the countdown left
+  eng::Ref<eng::ui::Text> countdownText;      // whole seconds left, rounded up
+  eng::Ref<eng::ui::Button> btnClose;         // active while closing is allowed
+  eng::Ref<eng::GameObject> banner;           // the bottom strip; active while the banner shows
+  eng::Ref<eng::ui::Image> bannerBackground;  // the colour the game set behind the banner
+  eng::Ref<eng::ui::Image> bannerCreative;    // the made-in-code banner picture
   eng::Ref<eng::ui::Text> bannerNetworkText;
 
   // ---- What the viewer may do ----

@@ -229,12 +229,18 @@ TEST_P(AdsGameUnserved, EveryScreenShowsItsMessageAndGrantsNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, AdsGameUnserved,
-    ::testing::Values(
-        Unserved{"NoFill", R"("network": {"reachability": "online"}, "mediation": {"fillRate": 0})", false,
-                 "No Video!", {"Monetize_no_reward", "Monetize_no_interstitial", "Monetize_no_reward_no_interstitial"}},
-        // The SDK loads by its own means; offline, the game asks for nothing.
-        Unserved{"Offline", R"("network": {"reachability": "offline"})", true, "No Internet!",
-                 {"Monetize_reward_no_internet", "Monetize_interstitial_no_internet"}}),
+    ::testing::Values(Unserved{"NoFill",
+                               R"("network": {"reachability": "online"}, "mediation": {"fillRate": 0})",
+                               false,
+                               "No Video!",
+                               {"Monetize_no_reward", "Monetize_no_interstitial",
+                                "Monetize_no_reward_no_interstitial"}},
+                      // The SDK loads by its own means; offline, the game asks for nothing.
+                      Unserved{"Offline",
+                               R"("network": {"reachability": "offline"})",
+                               true,
+                               "No Internet!",
+                               {"Monetize_reward_no_internet", "Monetize_interstitial_no_internet"}}),
     [](const ::testing::TestParamInfo<Unserved>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -42,10 +42,14 @@ void Titan::LoadTexture() {
     for (auto& m : r->materials) {
       if (!m) continue;
       Texture t;
-      if (m->name == "texture_titan_body_1Material (Instance)") t = pick(bodyTextureDic);
-      else if (m->name == "texture_titan_face_1Material (Instance)") t = pick(faceTextureDic);
-      else if (m->name == "texture_titan_limbs_1Material (Instance)") t = pick(limbTextureDic);
-      else continue;
+      if (m->name == "texture_titan_body_1Material (Instance)")
+        t = pick(bodyTextureDic);
+      else if (m->name == "texture_titan_face_1Material (Instance)")
+        t = pick(faceTextureDic);
+      else if (m->name == "texture_titan_limbs_1Material (Instance)")
+        t = pick(limbTextureDic);
+      else
+        continue;
       if (t) m->SetMainTexture(t);
     }
     r->SetMaterials(r->materials);

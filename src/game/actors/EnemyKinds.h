@@ -38,7 +38,8 @@ class Titan : public BaseEnemy {
  public:
   using Texture = std::shared_ptr<const eng::gfx::Image>;
   DataBrokenAnim dataBrokenAnimTitan;
-  std::vector<Texture> faceTextureDic, bodyTextureDic, limbTextureDic;  // by TitanColor
+  std::vector<Texture> faceTextureDic, bodyTextureDic,
+      limbTextureDic;  // by TitanColor
   TitanColor titanColor = TitanColor::Green;
 
   // Skin colour: the template's up to level 20, a random one later.

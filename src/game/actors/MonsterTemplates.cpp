@@ -65,7 +65,7 @@ Proportions Scaled(const MonsterLook& l) {
   Proportions p;
   const float h = l.height, g = l.girth * l.height, a = l.arms * l.height;
   p.hipsY *= h;
-  p.hipsY += 0.45f * g - 0.3f;  // the feet's soles on the ground
+  p.hipsY += 0.5f * g;  // the soles just above the ground
   p.spine *= h;
   p.neck *= h;
   p.head *= h;
@@ -425,7 +425,7 @@ eng::GameObject* BuildPiece(const std::string& part, eng::Transform* parent, con
   if (part.find("LowerLeg") != std::string::npos) {
     auto* go = limb(pr.lowerLeg, 0.45f * g, pal.skin);
     // The foot sits at the bottom of the shin (the leg mesh's unit frame).
-    MeshObject("Foot", &go->transform(), UnitBox(), pal.dark, {0.f, -0.95f, 0.45f}, {1.3f, 0.25f, 1.9f});
+    MeshObject("Foot", &go->transform(), UnitSphere(), pal.accent, {0.f, -0.92f, 0.35f}, {1.25f, 0.28f, 1.8f});
     return go;
   }
   eng::Log::Error(eng::Str("monster templates: no piece shape for '", part, "'"));
@@ -661,7 +661,7 @@ eng::GameObject* BuildMonster(const Spec& s) {
   const MonsterLook& l = s.look;
   const Proportions pr = Scaled(l);
   const bool flying = s.kind == Kind::FlyVezor;
-  const float lift = flying ? 6.f : 0.f;
+  const float lift = flying ? 3.5f * l.height : 0.f;
   const float top = lift + pr.hipsY + pr.spine + pr.neck + pr.head + 1.3f * l.head * l.height;
 
   eng::GameObject* root = eng::NewTemplate(s.name);
@@ -765,7 +765,8 @@ eng::GameObject* BuildMonster(const Spec& s) {
 
   // Health bar above the head, hidden until the first hit.
   eng::GameObject* bar = eng::NewObject("HeathBar", &root->transform());
-  bar->transform().SetLocalPosition({0.f, top + 1.2f, 0.f});
+  bar->transform().SetLocalPosition({0.f, top + 0.8f * l.height, 0.f});
+  bar->transform().SetLocalScale(glm::vec3(l.height));
   bar->AddComponent<HeathBar>();
   // The quads face the bar's +Z, which HeathBar points back at the camera.
   const glm::quat facing = E(0.f, 180.f, 0.f);
@@ -815,7 +816,9 @@ eng::GameObject* BuildMonster(const Spec& s) {
     coin->coinFxPrefab = EffectTemplate("CoinBurstFx", eng::ParticlePreset::Coins, 5.f);
   }
   if (auto* armored = dynamic_cast<ArmorVezor*>(e)) {
-    MatPtr steel = Mat("armor_steel", Rgb(0x9aa3ad));
+    // X-ray like the body it covers: the body's hidden-part pass runs before
+    // x-ray models draw, so the plates do not make the body behind them glow.
+    MatPtr steel = Mat("armor_steel", Rgb(0x9aa3ad), eng::shaders::XRay);
     struct Plate {
       const char* part;
       glm::vec3 pos, size;
@@ -860,7 +863,7 @@ Spec SpecFor(std::string_view name) {
   } else if (name == "FlyVezor") {
     s.kind = Kind::FlyVezor;
     s.look = LookOf(TypeEnemyIcon::Killy);
-    s.look.height = 0.8f;
+    s.look.height *= 0.8f;
     s.speed = 3.5f;
   } else if (name == "CoinVezor") {
     s.kind = Kind::CoinVezor;
@@ -878,10 +881,11 @@ Spec SpecFor(std::string_view name) {
 }  // namespace
 
 MonsterLook LookOf(TypeEnemyIcon type) {
+  // Giants: a plain walker stands about as high as a four-storey house.
   MonsterLook l;
   auto set = [&](unsigned skin, unsigned belly, unsigned accent, unsigned eye, float height, float girth, float arms,
                  float head, bool horns, bool tail) {
-    l = {Rgb(skin), Rgb(belly), Rgb(accent), Rgb(eye), height, girth, arms, head, horns, tail};
+    l = {Rgb(skin), Rgb(belly), Rgb(accent), Rgb(eye), kGiant * height, girth, arms, head, horns, tail};
   };
   switch (type) {
     case TypeEnemyIcon::Vezor:

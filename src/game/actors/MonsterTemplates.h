@@ -34,6 +34,9 @@ struct MonsterLook {
   bool tail = false;
 };
 
+// Scale of every kind's look over the plain proportions.
+inline constexpr float kGiant = 1.8f;
+
 // The look of each warning-icon type (distinct colours and proportions).
 MonsterLook LookOf(TypeEnemyIcon type);
 

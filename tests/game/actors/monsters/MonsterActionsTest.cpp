@@ -25,8 +25,9 @@ TEST_F(MonsterTest, AStompCrushesAHostageUnderTheFoot) {
   e->transform()->SetRotation(glm::quat(1, 0, 0, 0));  // facing +Z
   // In front of the left foot, where the stomp comes down; clear of the
   // standing pose.
-  auto* h = MakeHostage({-0.6f, 0.f, 1.6f});
-  auto* far = MakeHostage({8.f, 0.f, 1.6f});
+  const float k = game::LookOf(game::TypeEnemyIcon::Vezor).height;
+  auto* h = MakeHostage(glm::vec3(-0.6f, 0.f, 1.6f) * k);
+  auto* far = MakeHostage(glm::vec3(8.f, 0.f, 1.6f) * k);
   Seconds(0.5f);
   EXPECT_FALSE(h->isDieState()) << "standing still touches nobody";
   e->attackType = game::AttackAnimType::KillAttack;
@@ -43,22 +44,22 @@ struct Building {
   eng::GameObject* intact;
   eng::GameObject* bricks;
 };
-Building MakeBuilding(glm::vec3 at) {
+Building MakeBuilding(glm::vec3 at, float k) {
   eng::GameObject* root = eng::NewObject("Building");
   root->transform().SetPosition(at);
   eng::GameObject* intact = eng::NewObject("Model", &root->transform());
   intact->tag = "Apartment";
-  intact->transform().SetLocalPosition({0, 2.5f, 0});
-  intact->AddComponent<eng::BoxCollider>()->SetSize({4, 5, 2});
+  intact->transform().SetLocalPosition(glm::vec3(0, 2.5f, 0) * k);
+  intact->AddComponent<eng::BoxCollider>()->SetSize(glm::vec3(4, 5, 2) * k);
   intact->AddComponent<game::Apartment>();
   eng::GameObject* broken = eng::NewObject("Bricks", &root->transform());
   auto* bb = broken->AddComponent<game::BrokenBuilding>();
   for (int i = 0; i < 4; ++i) {
     eng::GameObject* b = eng::NewObject("Brick" + std::to_string(i), &broken->transform());
     b->SetLayer(eng::layers::Brick);
-    b->transform().SetLocalPosition({-1.5f + i, 2.5f, 0});
+    b->transform().SetLocalPosition(glm::vec3(-1.5f + static_cast<float>(i), 2.5f, 0) * k);
     b->AddComponent<eng::Rigidbody>()->SetKinematic(true);
-    b->AddComponent<eng::BoxCollider>()->SetSize({0.9f, 5, 2});
+    b->AddComponent<eng::BoxCollider>()->SetSize(glm::vec3(0.9f, 5, 2) * k);
     bb->brickList1.emplace_back(b->AddComponent<game::Brick>());
   }
   broken->SetActive(false);
@@ -68,7 +69,8 @@ Building MakeBuilding(glm::vec3 at) {
 TEST_F(MonsterTest, ABreakSwingSmashesTheBuildingInFront) {
   auto* e = Spawn("Vezor", {0, 0, 0});
   e->transform()->SetRotation(glm::quat(1, 0, 0, 0));  // facing +Z
-  Building b = MakeBuilding({0, 0, 3.4f});
+  const float k = game::LookOf(game::TypeEnemyIcon::Vezor).height;
+  Building b = MakeBuilding(glm::vec3(0, 0, 3.4f) * k, k);
   Seconds(0.5f);
   EXPECT_TRUE(b.intact->activeSelf()) << "standing beside it breaks nothing";
   e->attackType = game::AttackAnimType::BreakAttack;

@@ -84,7 +84,7 @@ class CoinVezor : public BaseEnemy {
   ENG_COMPONENT(CoinVezor)
  public:
   static constexpr int kCoins = 50;
-  eng::Ref<eng::GameObject> coinFxPrefab;  // coin burst template
+  eng::Ref<eng::GameObject> coinFxPrefab;  // the coin burst (the shared one CoinDrop throws)
   eng::Ref<eng::Transform> generatePos;    // where the burst appears
 
   void Die() override;

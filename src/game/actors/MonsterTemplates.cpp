@@ -19,6 +19,7 @@
 #include "game/actors/EnemyHealthFill.h"
 #include "game/actors/EnemyKinds.h"
 #include "game/actors/HeathBar.h"
+#include "game/actors/HostageTemplates.h"
 #include "game/actors/ThrowObject.h"
 #include "game/core/AutoDestructor.h"
 
@@ -813,7 +814,7 @@ eng::GameObject* BuildMonster(const Spec& s) {
     eng::GameObject* gen = eng::NewObject("CoinGeneratePos", &root->transform());
     gen->transform().SetLocalPosition({0.f, top, 0.f});
     coin->generatePos = &gen->transform();
-    coin->coinFxPrefab = EffectTemplate("CoinBurstFx", eng::ParticlePreset::Coins, 5.f);
+    coin->coinFxPrefab = HostageTemplates::Get(HostageTemplates::kCoinBurst);
   }
   if (auto* armored = dynamic_cast<ArmorVezor*>(e)) {
     // X-ray like the body it covers: the body's hidden-part pass runs before

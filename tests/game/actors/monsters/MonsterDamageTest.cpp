@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/BrokenObject.h"
+#include "game/actors/CoinRagdoll.h"
 #include "game/data/PlayerDataManager.h"
 
 namespace monsters {
@@ -197,6 +198,9 @@ TEST_F(MonsterTest, TheCoinCarrierPays50CoinsWhenItDies) {
   EXPECT_EQ(game::PlayerDataManager::GetGold(), before) << "not before it dies";
   e->TakeDamage(60, "Spine");
   EXPECT_EQ(game::PlayerDataManager::GetGold(), before + 50);
+  std::vector<game::CoinRagdoll*> bursts;
+  engine.FindObjectsOfType(bursts);
+  EXPECT_EQ(bursts.size(), 1u) << "the coins fly from the carrier";
   e->CheckToDie();  // a second death call pays nothing more
   EXPECT_EQ(game::PlayerDataManager::GetGold(), before + 50);
 }

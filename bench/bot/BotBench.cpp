@@ -6,7 +6,7 @@
 #include <chrono>
 #include <memory>
 
-#include "../../tests/e2e/bot/MonsterHitLink.h"
+#include "../../tests/e2e/bot/StandInWiring.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
@@ -41,10 +41,7 @@ struct Game {
     boot = game::content::Boot(engine, cfg);
     runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
     engine.LoadSceneImmediate(0);
-    game::GameManager* gm = game::GameManager::Instance();
-    game::PlayerController* pc = gm ? gm->GetPlayerController() : nullptr;
-    if (pc && !pc->dataGun.Get(game::GunTypeName::Normal) && gm->MainCamera() && gm->GetUiController())
-      game::BuildPlayerRig(pc, gm->MainCamera()->gameObject(), gm->GetUiController()->ScopeUI.get());
+    botlink::WirePlayerRigIfMissing();
   }
   ~Game() {
     runtime.reset();

@@ -12,7 +12,7 @@
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
 #include "game/bot/Autoplay.h"
-#include "../../tests/e2e/bot/MonsterHitLink.h"
+#include "../../tests/e2e/bot/StandInWiring.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/combat/CombatTemplates.h"
@@ -51,12 +51,7 @@ int main(int argc, char** argv) {
   {
     game::content::Runtime runtime(engine, game::content::RuntimeOptions{});
     if (!engine.LoadSceneImmediate(0)) return 2;
-    // A main scene that does not wire the player's weapon and scope yet
-    // gets them here, so the bot has something to fire.
-    game::GameManager* gm = game::GameManager::Instance();
-    game::PlayerController* pc = gm ? gm->GetPlayerController() : nullptr;
-    if (pc && !pc->dataGun.Get(game::GunTypeName::Normal) && gm->MainCamera() && gm->GetUiController())
-      game::BuildPlayerRig(pc, gm->MainCamera()->gameObject(), gm->GetUiController()->ScopeUI.get());
+    botlink::WirePlayerRigIfMissing();
     report = game::bot::PlayLevels(engine, runtime, o, [] {
       botlink::AttachMonsterHitLinks();
       return true;

@@ -19,7 +19,7 @@
 #include "game/combat/HitTargets.h"
 #include "game/combat/PlayerController.h"
 #include "game/content/Runtime.h"
-#include "MonsterHitLink.h"
+#include "StandInWiring.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"
 #include "game/ui/UiController.h"
@@ -35,14 +35,7 @@ class BotGame : public ::testing::Test {
     ASSERT_TRUE(boot.ok) << boot.error;
     runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
     ASSERT_NE(engine.LoadSceneImmediate(0), nullptr);
-    // A main scene that does not wire the player's weapon and scope yet
-    // gets them here, so the bot has something to fire.
-    game::GameManager* gm = game::GameManager::Instance();
-    ASSERT_NE(gm, nullptr);
-    game::PlayerController* pc = gm->GetPlayerController();
-    ASSERT_NE(pc, nullptr);
-    if (!pc->dataGun.Get(game::GunTypeName::Normal) && gm->MainCamera() && gm->GetUiController())
-      game::BuildPlayerRig(pc, gm->MainCamera()->gameObject(), gm->GetUiController()->ScopeUI.get());
+    botlink::WirePlayerRigIfMissing();
   }
   void TearDown() override {
     runtime.reset();

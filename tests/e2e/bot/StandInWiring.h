@@ -1,9 +1,17 @@
 #pragma once
-// Until the monsters answer the weapons' hit-target interface themselves,
-// this component on a monster's root passes the shots on to it, so the bot
-// can be tried against the real levels. AttachMonsterHitLinks adds it to
-// every monster of the current level that has no hit target.
+// Wiring the main scene may not have yet, laid on by the bot's tests and
+// tools so the bot can play the real levels:
+//  - the player's weapon, tap area and scope overlay (WirePlayerRigIfMissing);
+//  - a component on a monster's root that passes the shots on to a monster
+//    that does not answer the weapons' hit-target interface itself
+//    (AttachMonsterHitLinks). Each does nothing once the game has its own.
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "game/combat/CameraController.h"
+#include "game/combat/CombatTemplates.h"
+#include "game/combat/PlayerController.h"
+#include "game/ui/UiController.h"
 #include "game/actors/BaseEnemy.h"
 #include "game/combat/HitTargets.h"
 #include "game/flow/GameManager.h"
@@ -54,6 +62,16 @@ inline bool AttachMonsterHitLinks() {
   }
   if (linked) lm->IsSlowMotion = false;
   return linked;
+}
+
+inline void WirePlayerRigIfMissing() {
+  game::GameManager* gm = game::GameManager::Instance();
+  game::PlayerController* pc = gm ? gm->GetPlayerController() : nullptr;
+  game::UiController* ui = gm ? gm->GetUiController() : nullptr;
+  if (!pc || !ui || !gm->MainCamera()) return;
+  if (pc->dataGun.Get(game::GunTypeName::Normal) && pc->ScopeComponent()) return;
+  if (!ui->ScopeUI) ui->ScopeUI = eng::NewObject("ScopeUI", ui->transform());
+  game::BuildPlayerRig(pc, gm->MainCamera()->gameObject(), ui->ScopeUI.get());
 }
 
 }  // namespace botlink

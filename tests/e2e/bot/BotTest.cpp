@@ -20,6 +20,9 @@ TEST_F(BotGame, PerfectBotWinsLevelOneAtTheFirstAttempt) {
   EXPECT_EQ(a.level, 1);
   EXPECT_EQ(a.kills, a.enemies);
   EXPECT_GE(a.shots, a.kills);
+  // Level 1 ends in slow motion: the killing bullet flies under its camera
+  // and the win follows its arrival.
+  EXPECT_TRUE(a.slowMotionShown);
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.levelsWonFirstAttempt, 1);
   ASSERT_EQ(lines.size(), 2u);

@@ -1,4 +1,4 @@
-// Runs the bot headless: bot_run FROM TO SEED perfect|average [TRIES [PASSIVE [REVIVES]]]
+// Runs the bot headless: bot_run FROM TO SEED perfect|average [TRIES [PASSIVE [REVIVES]]] [--no-slow-motion]
 // Prints the bot's lines, then the run's cost (frames, game seconds, peak RSS).
 #include <sys/resource.h>
 
@@ -19,11 +19,18 @@
 #include "game/combat/CameraController.h"
 #include "game/combat/PlayerController.h"
 #include "game/flow/GameManager.h"
+#include "game/level/LevelManager.h"
 #include "game/ui/UiController.h"
 
 int main(int argc, char** argv) {
+  // --no-slow-motion: every level ends without the last-shot view.
+  bool noSlowMotion = false;
+  if (argc > 1 && std::string(argv[argc - 1]) == "--no-slow-motion") {
+    noSlowMotion = true;
+    --argc;
+  }
   if (argc < 5) {
-    std::fprintf(stderr, "usage: bot_run FROM TO SEED perfect|average [TRIES [PASSIVE [REVIVES]]]\n");
+    std::fprintf(stderr, "usage: bot_run FROM TO SEED perfect|average [TRIES [PASSIVE [REVIVES]]] [--no-slow-motion]\n");
     return 2;
   }
   game::bot::BotOptions o;
@@ -52,8 +59,11 @@ int main(int argc, char** argv) {
     game::content::Runtime runtime(engine, game::content::RuntimeOptions{});
     if (!engine.LoadSceneImmediate(0)) return 2;
     botlink::WirePlayerRigIfMissing();
-    report = game::bot::PlayLevels(engine, runtime, o, [] {
+    report = game::bot::PlayLevels(engine, runtime, o, [noSlowMotion] {
       botlink::AttachMonsterHitLinks();
+      if (noSlowMotion)
+        if (game::GameManager* gm = game::GameManager::Instance())
+          if (game::LevelManager* lm = gm->CurrentLevelManager()) lm->IsSlowMotion = false;
       return true;
     });
     code = report.exitCode;

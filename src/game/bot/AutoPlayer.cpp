@@ -95,13 +95,13 @@ SkillProfile ProfileFor(Skill skill) {
     p.tapDelayMin = p.tapDelayMax = 0.2f;
     return p;
   }
-  p.reactionMin = 0.35f;
-  p.reactionMax = 0.9f;
-  p.aimNoiseDeg = 0.45f;
-  p.pursuitGain = 0.35f;
-  p.maxTurnDegPerSec = 220.f;
-  p.releaseToleranceDeg = 0.5f;
-  p.settleTime = 0.12f;
+  p.reactionMin = 0.45f;
+  p.reactionMax = 1.1f;
+  p.aimNoiseDeg = 0.8f;
+  p.pursuitGain = 0.3f;
+  p.maxTurnDegPerSec = 180.f;
+  p.releaseToleranceDeg = 0.6f;
+  p.settleTime = 0.2f;
   p.wrongTargetChance = 0.3f;
   p.leadTarget = false;
   p.tapDelayMin = 0.5f;

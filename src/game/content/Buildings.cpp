@@ -236,6 +236,13 @@ eng::GameObject* BuildBuilding(const std::string& name) {
   auto* col = model->AddComponent<eng::BoxCollider>();
   col->SetSize(st.size);
   col->SetCenter({0.f, st.size.y * 0.5f, 0.f});
+  // Monster bodies follow their animation kinematically, and a kinematic
+  // body meets a static wall only through a trigger: this shell, a little
+  // larger than the walls, tells the model a monster walked into it.
+  auto* shell = model->AddComponent<eng::BoxCollider>();
+  shell->SetTrigger(true);
+  shell->SetSize(st.size + glm::vec3(0.4f));
+  shell->SetCenter({0.f, st.size.y * 0.5f, 0.f});
   model->AddComponent<Apartment>();
 
   eng::GameObject* brokenGo = eng::NewObject("Broken", &root->transform());

@@ -228,6 +228,18 @@ TEST_F(RatePrompt, AReviewErrorIsLoggedAndCloses) {
   EXPECT_FALSE(rate->gameObject()->activeSelf());
 }
 
+TEST_F(RatePrompt, AFlowThatNeverAnswersClosesWithTheCover) {
+  review.neverComplete = true;
+  Click(rate->listBtnStar[4].get());
+  Click(rate->btnConfirm.get());
+  Seconds(14.f);
+  EXPECT_TRUE(rate->gameObject()->activeSelf());
+  Seconds(1.2f);
+  EXPECT_FALSE(game::WaitingCanvas::Instance()->isShow());
+  EXPECT_FALSE(rate->gameObject()->activeSelf()) << "nothing is left over the game";
+  EXPECT_FALSE(rate->reviewing());
+}
+
 class LoseScreen : public ScreensFixture {
  protected:
   game::UiLose* lose() { return ui->UiLose.get(); }

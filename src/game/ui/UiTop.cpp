@@ -7,7 +7,7 @@
 #include "game/data/Profile.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/DestroyGunButton.h"
-#include "game/ui/TutorialHand.h"
+#include "game/ui/ReplayButton.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/UiSprites.h"
 

@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "game/data/DataLevel.h"
 #include "game/ui/PopupRateGame.h"
+#include "game/ui/ReplayButton.h"
 #include "game/ui/TutorialHand.h"
 #include "game/ui/WaitingCanvas.h"
 #include "platform/store/InAppReview.h"

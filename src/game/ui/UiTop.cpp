@@ -37,14 +37,22 @@ PlayerDataManager* UiTop::Data() const {
   return gm ? gm->GetPlayerDataManager() : nullptr;
 }
 
-void UiTop::Awake() {
+void UiTop::Subscribe() {
+  if (subscribed_) return;
   if (PlayerDataManager* d = Data()) {
     subscribed_ = d;
     listener_ = d->actionUITop.Add([this](TypeItem t) { UpdateUIHaveAnim(t); });
   }
+}
+
+void UiTop::Awake() {
+  Subscribe();
   UpdateUiGold(TypeItem::Coin);
   UpdateLayoutKey(false);
 }
+
+// A top bar made before the game controller finds the player data here.
+void UiTop::Start() { Subscribe(); }
 
 void UiTop::OnDestroy() {
   if (subscribed_) subscribed_->actionUITop.Remove(listener_);

@@ -194,6 +194,9 @@ DestroyGun* HeavyGun(const char* name, GunTypeName type, BaseBullet* shell, gfx:
 
 struct Built {
   eng::Engine* engine = nullptr;
+  // An engine made where the last one was has the same address; the handle
+  // reads empty once the templates it was built with are gone.
+  eng::Ref<NormalGun> rifle;
   CombatTemplates t;
 };
 
@@ -287,9 +290,10 @@ DestroyGun* CombatTemplates::DestroyGunFor(GunTypeName type) const {
 const CombatTemplates& GetCombatTemplates() {
   Built& b = built();
   eng::Engine* e = eng::Engine::TryGet();
-  if (b.engine != e || !b.t.rifle) {
+  if (b.engine != e || !b.rifle) {
     b.engine = e;
     b.t = Build();
+    b.rifle = b.t.rifle;
   }
   return b.t;
 }

@@ -314,8 +314,9 @@ void PlayerController::DestroyGun() {
 void PlayerController::Reset() {
   DestroyGun();
   if (eng::Camera* cam = m_camera.get()) {
+    // Only the camera's own tweens (the zoom): the watch view's rise after
+    // the last shot runs on into the win screen.
     eng::Tween::Kill(cam);
-    eng::Tween::Kill(cam->transform());
     cam->fieldOfView = 60.f;
   }
   if (Scope* s = ScopeComponent()) s->Hide();

@@ -1,0 +1,114 @@
+#include "CombatFixture.h"
+#include "engine/physics/Collider.h"
+#include "game/combat/Bullets.h"
+#include "game/combat/DestroyGun.h"
+#include "game/combat/NormalGun.h"
+
+namespace combattest {
+namespace {
+
+using game::GunTypeName;
+using game::PlayerDataManager;
+
+// ---------------------------------------------------------------- rifle ray
+
+struct WallCase {
+  int layer;
+  bool shotPasses;
+};
+
+class RifleRay : public CombatFixture, public ::testing::WithParamInterface<WallCase> {
+ protected:
+  void SetUp() override {
+    levelSetup = [](game::LevelManager&) {
+      eng::GameObject* wall = eng::NewObject("Wall");
+      wall->SetLayer(GetParam().layer);
+      wall->transform().SetPosition(Ahead(20.f));
+      wall->AddComponent<eng::BoxCollider>()->SetSize({10.f, 10.f, 0.5f});
+    };
+    CombatFixture::SetUp();
+  }
+};
+
+TEST_P(RifleRay, SkipsSkyBulletAndWaterOnly) {
+  StartPlay();
+  Shoot();
+  EXPECT_EQ(monster->hits.size(), GetParam().shotPasses ? 1u : 0u) << "wall layer " << GetParam().layer;
+  auto* gun = dynamic_cast<game::NormalGun*>(player->SniperGun.get());
+  ASSERT_NE(gun, nullptr);
+  EXPECT_EQ(gun->IsEnemy, GetParam().shotPasses);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, RifleRay,
+                         ::testing::Values(WallCase{eng::layers::Sky, true}, WallCase{eng::layers::Bullet, true},
+                                           WallCase{eng::layers::Water, true}, WallCase{eng::layers::Default, false},
+                                           WallCase{eng::layers::Armor, false}, WallCase{eng::layers::Ground, false}));
+
+class Weapons : public CombatFixture {};
+
+TEST_F(Weapons, TheRifleBulletTakesTheLevelsDamageAndFliesFromTheCamera) {
+  level->DamageNormalBullet = 31;
+  StartPlay();
+  Shoot();
+  ASSERT_EQ(monster->hits.size(), 1u);
+  EXPECT_FLOAT_EQ(monster->hits[0].damage, 31.f);
+  eng::GameObject* bullet = player->SniperGun->bulletObj.get();
+  ASSERT_NE(bullet, nullptr);
+  EXPECT_FLOAT_EQ(bullet->GetComponent<game::NormalBullet>()->Damage, 31.f);
+}
+
+// ---------------------------------------------------------------- destroy guns
+
+TEST_F(Weapons, ADestroyGunSpendsItsBulletsAndTheLastSwitchesBackToTheRifle) {
+  level->EnemyAmount = 2;  // the kill does not end the level
+  StartPlay();
+  PlayerDataManager::SetDestroyBulletAmount(5);  // left from an earlier run
+  player->ChangeToDestroyGun(GunTypeName::Plasma, true);
+  // The controller's own count (0 after a start) is the base.
+  EXPECT_EQ(PlayerDataManager::GetDestroyBulletAmount(), 3);
+  EXPECT_TRUE(player->IsDestroyGun);
+  ASSERT_NE(dynamic_cast<game::DestroyGun*>(player->SniperGun.get()), nullptr);
+  Seconds(1.3f);  // the new weapon's reload
+
+  player->IsInteractive = true;
+  for (int left = 2; left >= 0; --left) {
+    Shoot();
+    EXPECT_EQ(PlayerDataManager::GetDestroyBulletAmount(), left);
+    EXPECT_EQ(player->m_DestroyBulletAmount, left);
+    Seconds(1.3f);
+  }
+  // The plasma strike hit at once with 100, marking the body to be blown apart.
+  ASSERT_FALSE(monster->hits.empty());
+  EXPECT_FLOAT_EQ(monster->hits[0].damage, 100.f);
+  EXPECT_TRUE(monster->isDestroyBody);
+  EXPECT_EQ(PlayerDataManager::GetCurrentGun(), GunTypeName::Normal);
+  EXPECT_NE(dynamic_cast<game::NormalGun*>(player->SniperGun.get()), nullptr);
+  EXPECT_TRUE(player->IsInteractive);  // the rifle's reload ran
+}
+
+TEST_F(Weapons, ACannonShellArcsOntoTheMonsterPartAndBlowsItApart) {
+  level->EnemyAmount = 2;
+  StartPlay();
+  player->ChangeToDestroyGun(GunTypeName::Cannon, true);
+  Seconds(1.3f);
+  player->IsInteractive = true;
+  Shoot();
+  auto* shell = player->SniperGun->bulletObj->GetComponent<game::DestroyBullet>();
+  ASSERT_NE(shell, nullptr);
+  EXPECT_TRUE(shell->IsFire);
+  EXPECT_EQ(shell->targetType, game::TargetType::Destroy);
+  float highest = -1e9f;
+  for (int i = 0; i < 240 && monster->hits.empty(); ++i) {
+    Frames(1);
+    highest = std::max(highest, shell->transform()->position().y);
+  }
+  ASSERT_EQ(monster->hits.size(), 1u);
+  EXPECT_FLOAT_EQ(monster->hits[0].damage, 100.f);
+  EXPECT_EQ(monster->hits[0].name, "Name");  // matches no body part
+  EXPECT_TRUE(monster->isDestroyBody);
+  EXPECT_GT(highest, kEye.y);  // it flew an arc, not a straight line down the view
+  EXPECT_FALSE(shell->gameObject()->activeSelf());  // back in the pool
+}
+
+}  // namespace
+}  // namespace combattest

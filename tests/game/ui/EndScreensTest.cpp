@@ -416,6 +416,14 @@ TEST_F(Settings, TogglesAreStoredAndOpeningPausesTheGame) {
   EXPECT_TRUE(PlayerDataManager::GetSoundSetting());
   EXPECT_TRUE(s->btnMusicOff->activeSelf());
   EXPECT_FALSE(s->btnMusicOn->activeSelf());
+  EXPECT_TRUE(sound->bgMusic->mute());
+  EXPECT_EQ(sound->bgMusic->volume(), 0.f);
+  EXPECT_FALSE(sound->fxSound->mute());
+  Tap(s->btnSound.get());
+  EXPECT_TRUE(sound->fxSound->mute()) << "applied to the effects at once";
+  Tap(s->btnSound.get());
+  EXPECT_FALSE(sound->fxSound->mute());
+  EXPECT_EQ(sound->fxSound->volume(), 1.f);
   Tap(s->backBtn.get());
   EXPECT_FALSE(s->IsShow());
   EXPECT_EQ(eng::Time::timeScale(), 1.f);

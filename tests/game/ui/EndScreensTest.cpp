@@ -341,13 +341,21 @@ TEST_F(SpecialWeapon, KeepingByVideoAddsThreeShotsOnce) {
   EXPECT_TRUE(ui->UiWin->IsShow());
 }
 
-TEST_F(SpecialWeapon, AButtonPressOutsideTheLobbyWhileReloadingDoesNothing) {
+TEST_F(SpecialWeapon, AButtonPressInPlayAsksOnlyWhileAShotCanBeAimed) {
   game::DestroyGunButton* cannon = top->DestroyGunButtonList[0].get();
   eng::ui::PointerEventData e;
   gm->StartCurrentLevel();
-  player->IsShooting = true;  // reloading
+  player->IsInteractive = false;  // reloading
   cannon->OnPointerDown(e);
   EXPECT_TRUE(ads->rewardRequests.empty());
+  player->IsInteractive = true;  // a shot can be aimed
+  cannon->OnPointerDown(e);
+  EXPECT_EQ(ads->rewardRequests, (std::vector<std::string>{"video_destroygun_reward"}));
+  ads->Pay();
+  EXPECT_EQ(PlayerDataManager::GetCurrentGun(), game::GunTypeName::Cannon);
+  EXPECT_EQ(PlayerDataManager::GetDestroyBulletAmount(), 3);
+  EXPECT_TRUE(cannon->destroyCartridgeUI->activeSelf());
+  EXPECT_FALSE(top->DestroyGunButtonList[1]->gameObject()->activeSelf()) << "only the cannon's button stays";
 }
 
 class Replay : public ScreensFixture {};

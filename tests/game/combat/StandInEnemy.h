@@ -17,7 +17,7 @@ struct Hit {
   std::string name;
 };
 
-class StandInEnemy : public game::BaseEnemy, public game::EnemyHitTarget {
+class StandInEnemy : public game::BaseEnemy {
   ENG_COMPONENT(StandInEnemy)
  public:
   float HeathPoint = 100.f;

@@ -65,7 +65,9 @@ def hand_level(n):
         L.monster(kind, sx, sz, tgts, mode=mode, attack=(k + n) % 2, destroy=destroy, throw=throw,
                   speed=1.5 if n == 1 else (2.0 if n == 2 else None))
     hostages = min(3 + n // 3, 8)
-    roofs = [b for b in bs if b[1] in FLAT]
+    # Rooftop hostages only where no monster starts within reach of the roof.
+    starts = [spawns[k % len(spawns)] for k in range(len(kinds))]
+    roofs = [b for b in bs if b[1] in FLAT and all(math.hypot(b[2] - sx, b[3] - sz) >= 12 for sx, sz in starts)]
     for h in range(hostages):
         if h < min(len(roofs), 1 + n // 7) and n >= 2:
             L.hostage(0, 0, mode='idle', roof=roofs[h])

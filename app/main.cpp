@@ -21,6 +21,9 @@
 #include "game/flow/GameManager.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiMainLobby.h"
+#include "game/core/Vibration.h"
+#include "platform/store/SdlVibration.h"
+#include "platform/store/StoreLink.h"
 
 namespace {
 
@@ -65,6 +68,19 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
   }
   window.Attach(engine);
   window.renderer()->AddOverlay(&runtime.ui().drawList());
+  // With a real window a person can follow store links and feel vibration.
+  platform::SdlUrlOpener opener;
+  platform::SdlVibration vibration;
+  if (!offscreen) {
+    platform::StoreLink::SetOpener(&opener);
+    game::Vibration::SetService(&vibration);
+  }
+  struct Uninstall {
+    ~Uninstall() {
+      platform::StoreLink::SetOpener(nullptr);
+      game::Vibration::SetService(nullptr);
+    }
+  } uninstall;
   auto resize = [&](int w, int h) {
     runtime.ui().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
     eng::Camera::SetScreenSize(w, h);

@@ -9,6 +9,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/actors/BaseEnemy.h"
+#include "game/actors/BrokenObject.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/HitTargets.h"
@@ -61,8 +62,8 @@ glm::quat TemplateRotation(const eng::ParticleSystem* fx) {
   return fx ? fx->transform()->rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
 }
 void HitBuilding(eng::GameObject* brick, float force, bool breakAll) {
-  if (BrickHitTarget* building = FindBuildingOf(brick)) {
-    if (breakAll) building->SetBreakAll();
+  if (BrokenBuilding* building = FindBuildingOf(brick)) {
+    if (breakAll) building->IsBreakAll = true;
     building->CheckBrickListHit(brick->name, force);
   }
 }
@@ -133,7 +134,7 @@ void NormalBullet::OnCollisionEnter(const eng::Collision& c) {
   if ((layer == eng::layers::BodyPart && gun && gun->IsEnemy) || layer == eng::layers::Armor) {
     if (layer == eng::layers::BodyPart) {
       if (SoundManager* sm = Sound()) sm->PlayEnemyCollsionSound(SoundManager::SoundEnenmyType::Injured);
-    } else if (auto* armor = other->GetComponent<ArmorHitTarget>()) {
+    } else if (auto* armor = other->GetComponent<BrokenObject>()) {
       armor->Breaking();
     }
     SpawnEffect(bloodFx.get(), point, facing);
@@ -162,8 +163,8 @@ void NormalBullet::CheckSlowDieLastShot() {
   LevelManager* level = Level();
   if (!level || level->EnemyAmount != 1) return;
   for (size_t i = 0; i < level->EnenmyInLevelList.size(); ++i) {
-    auto* enemy = dynamic_cast<EnemyHitTarget*>(level->EnenmyInLevelList[i].get());
-    if (!enemy || enemy->HitHealth() > 0.f || enemy->HitIsDead()) continue;
+    BaseEnemy* enemy = level->EnenmyInLevelList[i].get();
+    if (!enemy || enemy->HeathPoint > 0.f || enemy->IsDieState) continue;
     BaseGun* gun = Gun();
     if (gun) {
       if (eng::GameObject* b = gun->bulletObj.get())
@@ -262,7 +263,7 @@ void DestroyBullet::OnCollisionEnter(const eng::Collision& c) {
     if (SoundManager* sm = Sound()) sm->PlayEnemyCollsionSound(SoundManager::SoundEnenmyType::Injured);
     SpawnEffect(bloodFx.get(), point, facing);
     SpawnEffect(exploreFx.get(), point, facing);
-    if (EnemyHitTarget* enemy = FindEnemyUnderRoot(other)) {
+    if (BaseEnemy* enemy = FindEnemyUnderRoot(other)) {
       enemy->SetDestroyBody();
       // "Name" matches no body part: a shell never severs a single limb.
       enemy->TakeDamage(Damage, "Name");

@@ -19,6 +19,7 @@
 #include "game/combat/Bullets.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/DestroyGun.h"
+#include "game/combat/LastShot.h"
 #include "game/combat/NormalGun.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/Scope.h"
@@ -300,6 +301,7 @@ const CombatTemplates& GetCombatTemplates() {
 
 void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, eng::GameObject* scopeHolder) {
   if (!player) return;
+  InstallCombatLinks();
   const CombatTemplates& t = GetCombatTemplates();
   player->dataGun.Set(GunTypeName::Normal, t.rifle);
   for (GunTypeName g : {GunTypeName::Cannon, GunTypeName::Bazooka, GunTypeName::Plasma, GunTypeName::B52})

@@ -59,7 +59,7 @@ void FireNoBullet::SetFire(eng::GameObject* bulletObj, eng::ParticleSystem* expl
     }
     SpawnEffect(bloodFx, _hit.point, facing);
     SpawnEffect(exploreFx, _hit.point, facing);
-    if (EnemyHitTarget* enemy = FindEnemyUnderRoot(struck)) {
+    if (BaseEnemy* enemy = FindEnemyUnderRoot(struck)) {
       enemy->SetDestroyBody();
       enemy->TakeDamage(kDamage, name);
     }
@@ -71,16 +71,16 @@ void FireNoBullet::SetFire(eng::GameObject* bulletObj, eng::ParticleSystem* expl
       parent->GetChild(0)->gameObject()->SetActive(false);
       eng::GameObject* broken = parent->GetChild(1)->gameObject();
       broken->SetActive(true);
-      if (auto* building = broken->GetComponent<BrickHitTarget>()) {
-        building->SetBreakAll();
+      if (auto* building = broken->GetComponent<BrokenBuilding>()) {
+        building->IsBreakAll = true;
         building->CheckBrickListHit(name, kBrickForce);
       }
     }
   }
   if (struck->layer() == eng::layers::Brick) {
     if (SoundManager* sm = Sound()) sm->PlayBrokenBuildingSound();
-    if (BrickHitTarget* building = FindBuildingOf(struck)) {
-      building->SetBreakAll();
+    if (BrokenBuilding* building = FindBuildingOf(struck)) {
+      building->IsBreakAll = true;
       building->CheckBrickListHit(name, kBrickForce);
     }
   }

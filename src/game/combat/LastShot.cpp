@@ -1,6 +1,7 @@
 #include "game/combat/LastShot.h"
 
 #include "engine/physics/Collider.h"
+#include "game/actors/MonsterLinks.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/Bullets.h"
 #include "game/combat/CameraController.h"
@@ -15,6 +16,16 @@ bool CanStartLastShot() {
   LevelManager* level = gm ? gm->CurrentLevelManager() : nullptr;
   PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
   return level && player && level->IsSlowMotion && level->EnemyAmount == 1 && !player->IsDestroyGun;
+}
+
+void InstallCombatLinks() {
+  MonsterLinks& links = MonsterLinks::Get();
+  links.isDestroyGun = [] {
+    GameManager* gm = GameManager::Instance();
+    PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
+    return player && player->IsDestroyGun;
+  };
+  links.startBulletView = [](BaseEnemy&) { StartLastShotView(); };
 }
 
 void StartLastShotView() {

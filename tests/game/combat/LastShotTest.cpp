@@ -30,7 +30,7 @@ TEST_F(LastShot, TheKillingRifleShotFliesInSlowMotionThenTimeReturnsAndTheCamera
   EXPECT_TRUE(bulletCam->isActiveAndEnabled());
   EXPECT_GT(bulletCam->depth, mainView->depth);  // drawn over the main camera
   EXPECT_TRUE(level->IsLastShot);
-  EXPECT_TRUE(monster->heldForLastShot);
+  EXPECT_LE(monster->HeathPoint, 0.f);  // the death is held back for the bullet
   EXPECT_FALSE(monster->IsDieState);
   EXPECT_FALSE(player->gameObject()->activeSelf());
   EXPECT_EQ(level->Result(), LevelResult::NotDecided);
@@ -46,7 +46,6 @@ TEST_F(LastShot, TheKillingRifleShotFliesInSlowMotionThenTimeReturnsAndTheCamera
   EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
   EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime(), 0.02f);
   EXPECT_FALSE(bulletCam->isActiveAndEnabled());
-  EXPECT_TRUE(monster->rigidOn);
   EXPECT_EQ(level->Result(), LevelResult::Win);
 
   // Watch view: the main camera took the bullet camera's place and rises 50.
@@ -81,7 +80,6 @@ TEST_P(InstantKill, NeverLeavesThePlayerView) {
   }
   Shoot();
   EXPECT_TRUE(monster->IsDieState);
-  EXPECT_FALSE(monster->heldForLastShot);
   EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
   EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime(), 0.02f);
   EXPECT_FALSE(level->IsLastShot);

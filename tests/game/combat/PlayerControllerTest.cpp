@@ -24,13 +24,11 @@ TEST_F(Aiming, PressRaisesTheScopeReleaseFiresAndTheReloadHoldsTheNextShot) {
   EXPECT_TRUE(player->CanShoot);
   EXPECT_NEAR(mainView->fieldOfView, player->_FOVscoped, 1e-3f);
   EXPECT_FALSE(player->SniperGun->gameObject()->activeSelf());  // the view is through the scope
-  EXPECT_TRUE(monster->hits.empty());
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 100.f);
 
   eng::Input::InjectPointerUp(kScreenCentre);
   Frames(2);
-  ASSERT_EQ(monster->hits.size(), 1u);
-  EXPECT_FLOAT_EQ(monster->hits[0].damage, 27.f);  // the level's rifle damage
-  EXPECT_EQ(monster->hits[0].name, "Spine");
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 73.f);  // the level's rifle damage, 27
   EXPECT_FALSE(scope()->shown());
   EXPECT_FALSE(player->IsInteractive);
   EXPECT_TRUE(player->SniperGun->gameObject()->activeSelf());
@@ -42,12 +40,12 @@ TEST_F(Aiming, PressRaisesTheScopeReleaseFiresAndTheReloadHoldsTheNextShot) {
   EXPECT_FALSE(scope()->shown());
   eng::Input::InjectPointerUp(kScreenCentre);
   Frames(2);
-  EXPECT_EQ(monster->hits.size(), 1u);
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 73.f);
 
   // The cancel ended the reload motion and left the weapon ready.
   EXPECT_TRUE(player->IsInteractive);
   Shoot();
-  EXPECT_EQ(monster->hits.size(), 2u);
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 46.f);
 }
 
 TEST_F(Aiming, AReleaseBeforeTheScopeIsOpenNeverFires) {
@@ -62,7 +60,7 @@ TEST_F(Aiming, AReleaseBeforeTheScopeIsOpenNeverFires) {
   EXPECT_FALSE(player->CanShoot);
   eng::Input::InjectPointerUp(kScreenCentre);
   Seconds(0.5f);
-  EXPECT_TRUE(monster->hits.empty());
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 100.f);
   EXPECT_FALSE(scope()->shown());
   EXPECT_FLOAT_EQ(scope()->alpha(), 0.f);  // a cut-off fade leaves the overlay clear
   EXPECT_TRUE(player->IsInteractive);
@@ -75,7 +73,7 @@ TEST_F(Aiming, TouchesOutsidePlayAreIgnored) {
   eng::Input::InjectPointerUp(kScreenCentre);
   Frames(2);
   EXPECT_FALSE(player->m_ispointDown);
-  EXPECT_TRUE(monster->hits.empty());
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 100.f);
 }
 
 TEST_F(Aiming, DraggingTurnsTheViewWithinItsBounds) {

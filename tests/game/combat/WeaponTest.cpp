@@ -33,7 +33,7 @@ class RifleRay : public CombatFixture, public ::testing::WithParamInterface<Wall
 TEST_P(RifleRay, SkipsSkyBulletAndWaterOnly) {
   StartPlay();
   Shoot();
-  EXPECT_EQ(monster->hits.size(), GetParam().shotPasses ? 1u : 0u) << "wall layer " << GetParam().layer;
+  EXPECT_FLOAT_EQ(monster->HeathPoint, GetParam().shotPasses ? 73.f : 100.f) << "wall layer " << GetParam().layer;
   auto* gun = dynamic_cast<game::NormalGun*>(player->SniperGun.get());
   ASSERT_NE(gun, nullptr);
   EXPECT_EQ(gun->IsEnemy, GetParam().shotPasses);
@@ -50,8 +50,7 @@ TEST_F(Weapons, TheRifleBulletTakesTheLevelsDamageAndFliesFromTheCamera) {
   level->DamageNormalBullet = 31;
   StartPlay();
   Shoot();
-  ASSERT_EQ(monster->hits.size(), 1u);
-  EXPECT_FLOAT_EQ(monster->hits[0].damage, 31.f);
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 69.f);
   eng::GameObject* bullet = player->SniperGun->bulletObj.get();
   ASSERT_NE(bullet, nullptr);
   EXPECT_FLOAT_EQ(bullet->GetComponent<game::NormalBullet>()->Damage, 31.f);
@@ -78,9 +77,9 @@ TEST_F(Weapons, ADestroyGunSpendsItsBulletsAndTheLastSwitchesBackToTheRifle) {
     Seconds(1.3f);
   }
   // The plasma strike hit at once with 100, marking the body to be blown apart.
-  ASSERT_FALSE(monster->hits.empty());
-  EXPECT_FLOAT_EQ(monster->hits[0].damage, 100.f);
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 0.f);
   EXPECT_TRUE(monster->isDestroyBody);
+  EXPECT_TRUE(monster->IsDieState);
   EXPECT_EQ(PlayerDataManager::GetCurrentGun(), GunTypeName::Normal);
   EXPECT_NE(dynamic_cast<game::NormalGun*>(player->SniperGun.get()), nullptr);
   EXPECT_TRUE(player->IsInteractive);  // the rifle's reload ran
@@ -98,13 +97,13 @@ TEST_F(Weapons, ACannonShellArcsOntoTheMonsterPartAndBlowsItApart) {
   EXPECT_TRUE(shell->IsFire);
   EXPECT_EQ(shell->targetType, game::TargetType::Destroy);
   float highest = -1e9f;
-  for (int i = 0; i < 240 && monster->hits.empty(); ++i) {
+  for (int i = 0; i < 240 && !monster->IsDieState; ++i) {
     Frames(1);
     highest = std::max(highest, shell->transform()->position().y);
   }
-  ASSERT_EQ(monster->hits.size(), 1u);
-  EXPECT_FLOAT_EQ(monster->hits[0].damage, 100.f);
-  EXPECT_EQ(monster->hits[0].name, "Name");  // matches no body part
+  ASSERT_TRUE(monster->IsDieState);
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 0.f);
+  EXPECT_EQ(monster->m_cacheName, "Name");  // matches no body part
   EXPECT_TRUE(monster->isDestroyBody);
   EXPECT_GT(highest, kEye.y);  // it flew an arc, not a straight line down the view
   EXPECT_FALSE(shell->gameObject()->activeSelf());  // back in the pool

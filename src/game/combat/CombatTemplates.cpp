@@ -104,7 +104,8 @@ NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* explo
   b->BulletRigid = rb;
   b->bloodFx = blood;
   b->exploreFx = explosion;
-  auto capsule = eng::meshes::Capsule(0.06f, 0.4f);
+  // Larger than life: the bullet is the star of the last-shot view.
+  auto capsule = eng::meshes::Capsule(0.25f, 1.4f);
   for (int i = 0; i < kSkinCount; ++i) {
     eng::GameObject* skin =
         Part(("BulletSkin" + std::to_string(i)).c_str(), &t->transform(), capsule, Mat(SkinColor(i)), glm::vec3(0.f),

@@ -4,10 +4,15 @@
 // (kinematic). Its shape is made of the colliders on its object and on
 // descendants that have no rigid body of their own.
 //
-// The body's frame is its object's world pose; the centre of mass is the
-// object's origin. Settings take effect at once; forces in Force and
-// Acceleration modes act during the next physics step, Impulse and
-// VelocityChange change the velocity at once.
+// position()/rotation() are the object's world pose. The centre of mass is
+// the collider's centre when the body has one solid collider, else the
+// object's origin. Settings (kinematic, mass, gravity, ...) take effect at
+// once; forces in Force and Acceleration modes act during the next physics
+// step, Impulse and VelocityChange change the velocity at once. A body made
+// kinematic or dynamic starts from rest. Setting the object's transform
+// teleports the body; MovePosition moves a kinematic body over the next
+// step so that it pushes what it meets. Resting bodies (kinematic ones too)
+// fall asleep after two seconds and wake when moved, pushed or touched.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -79,7 +84,8 @@ class Rigidbody final : public Component {
   void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
   void AddForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
   // Push away from `explosionPosition`: `force` at the centre falling
-  // linearly to zero at `radius` (radius 0: full force at any distance).
+  // linearly to zero at `radius` (radius 0: full force at any distance),
+  // measured to the body's centre of mass.
   // The push comes from `upwardsModifier` below the centre, which lifts
   // bodies beside it. Bodies farther than `radius` are not touched.
   void AddExplosionForce(float force, const glm::vec3& explosionPosition, float radius,

@@ -64,6 +64,16 @@ eng::GameObject* FindPiece(const std::vector<eng::Ref<eng::GameObject>>& list, s
   return nullptr;
 }
 
+// The spins below were tuned for bodies whose angular speed the physics caps
+// at 7 rad/s; ours are not capped, so the cap is applied here.
+constexpr float kMaxAngularSpeed = 7.f;
+void Spin(eng::Rigidbody& rb, const glm::vec3& torque, eng::ForceMode mode) {
+  rb.AddTorque(torque, mode);
+  const glm::vec3 w = rb.angularVelocity();
+  const float l = glm::length(w);
+  if (l > kMaxAngularSpeed) rb.SetAngularVelocity(w * (kMaxAngularSpeed / l));
+}
+
 LevelManager* Level() {
   GameManager* gm = GameManager::Instance();
   return gm ? gm->CurrentLevelManager() : nullptr;
@@ -582,7 +592,7 @@ void BaseEnemy::SwitchBrokenAnim(PartListName kind) {
     default: spin = t->forward() * 300.f; break;
   }
   for (auto& rb : EnemyRigidbodies)
-    if (rb) rb->AddTorque(spin, eng::ForceMode::VelocityChange);
+    if (rb) Spin(*rb, spin, eng::ForceMode::VelocityChange);
 }
 
 void BaseEnemy::DestroyBodyPart(std::vector<eng::Ref<eng::GameObject>>& list) {
@@ -603,7 +613,9 @@ void BaseEnemy::SetUpPartToDestroy(eng::GameObject* piece) {
   auto* box = piece->AddComponent<eng::BoxCollider>();
   if (auto* mf = piece->GetComponent<eng::MeshFilter>(); mf && mf->mesh) {
     const eng::Bounds& b = mf->mesh->bounds();
-    box->SetSize(glm::max(b.max - b.min, glm::vec3(0.05f)));
+    // A little inside the mesh: the piece starts among its monster's bodies
+    // and must not be shot out of them.
+    box->SetSize(glm::max((b.max - b.min) * 0.7f, glm::vec3(0.05f)));
     box->SetCenter(b.center());
   }
   auto* rb = piece->GetComponent<eng::Rigidbody>();
@@ -613,7 +625,7 @@ void BaseEnemy::SetUpPartToDestroy(eng::GameObject* piece) {
     if (auto* c = bone->gameObject()->GetComponent<eng::Collider>()) c->SetEnabled(false);
   piece->transform().SetParent(nullptr);
   rb->SetKinematic(false);
-  rb->AddTorque(transform()->right() * 5000.f, eng::ForceMode::Impulse);
+  Spin(*rb, transform()->right() * 5000.f, eng::ForceMode::Impulse);
   const glm::vec3 centre = centerExplosion ? centerExplosion->transform().position() : transform()->position();
   rb->AddExplosionForce(30.f, centre, 1.5f, 2.f, eng::ForceMode::Impulse);
   if (eng::GameObject* intact = FindPiece(rootPartList, piece->name)) intact->SetActive(false);
@@ -639,7 +651,7 @@ void BaseEnemy::CheckToTorque(const std::string& name) {
   if (!pick) pick = &rightLeg;
   if (!FindPiece(*pick->list, name)) return;
   for (auto& rb : EnemyRigidbodies)
-    if (rb) rb->AddTorque(pick->spin, eng::ForceMode::VelocityChange);
+    if (rb) Spin(*rb, pick->spin, eng::ForceMode::VelocityChange);
 }
 
 // ---------------------------------------------------------------- death

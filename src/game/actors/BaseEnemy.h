@@ -72,7 +72,7 @@ class BaseEnemy : public eng::Component {
   // The choices as a level file writes them; applied at start when the level
   // generator has not called the set-up operations.
   StateSelection stateSelection = StateSelection::PATROL;
-  DestroySelection destroySelection = DestroySelection::BOTH;
+  DestroySelection destroySelection = DestroySelection::PART;
   eng::Ref<eng::Transform> destination;
   eng::Ref<eng::Transform> throwTarget;
 

@@ -120,22 +120,41 @@ BreakableProp* BreakableProp::FromPiece(eng::GameObject* piece) {
   return parent ? parent->gameObject()->GetComponent<BreakableProp>() : nullptr;
 }
 
-void BreakableProp::Break(const glm::vec3& point) {
+bool BreakableProp::isBroken() const {
   eng::Transform* t = transform();
-  if (isBroken || t->childCount() < 2) return;
-  isBroken = true;
+  return t->childCount() > 1 && t->GetChild(1)->gameObject()->activeSelf();
+}
+
+void BreakableProp::Break() {
+  eng::Transform* t = transform();
+  if (t->childCount() < 2 || isBroken()) return;
   t->GetChild(0)->gameObject()->SetActive(false);
-  eng::Transform* broken = t->GetChild(1);
-  broken->gameObject()->SetActive(true);
-  std::vector<eng::Rigidbody*> pieces;
-  broken->gameObject()->GetComponentsInChildren(pieces);
-  for (eng::Rigidbody* rb : pieces) {
+  t->GetChild(1)->gameObject()->SetActive(true);
+}
+
+// ---- PropPieces ----
+
+// The pieces' bodies join the world after this component is enabled (they
+// are its children), so the push waits a frame; a push now would be lost.
+void PropPieces::OnEnable() { StartCoroutine(Scatter()); }
+
+eng::Routine PropPieces::Scatter() {
+  co_await eng::NextFrame();
+  const glm::vec3 centre = transform()->position();
+  for (int i = 0; i < transform()->childCount(); ++i) {
+    eng::GameObject* piece = transform()->GetChild(i)->gameObject();
+    eng::Rigidbody* rb = piece->GetComponent<eng::Rigidbody>();
+    if (!rb) continue;
     rb->SetKinematic(false);
-    glm::vec3 away = rb->transform()->position() - point;
+    glm::vec3 away = piece->transform().position() - centre;
     away.y = 0.f;
     float len = glm::length(away);
     glm::vec3 dir = len > 1e-4f ? away / len : glm::vec3(0.f);
-    rb->AddForce((dir + glm::vec3(0.f, 1.f, 0.f)) * pieceForce, eng::ForceMode::VelocityChange);
+    rb->AddForce((dir + glm::vec3(0.f, 1.f, 0.f)) * pieceSpeed, eng::ForceMode::VelocityChange);
+    eng::Ref<eng::GameObject> ref(piece);
+    eng::Tween::Scale(&piece->transform(), glm::vec3(0.05f), 1.f).SetDelay(lifetime).OnComplete([ref] {
+      if (ref) ref->SetActive(false);
+    });
   }
 }
 
@@ -145,6 +164,7 @@ void RegisterBreakableComponents() {
   eng::ComponentRegistry::Register<Apartment>();
   eng::ComponentRegistry::Register<DestroyYourselfFx>();
   eng::ComponentRegistry::Register<BreakableProp>();
+  eng::ComponentRegistry::Register<PropPieces>();
 }
 
 }  // namespace game

@@ -14,6 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/combat/HitTargets.h"
 
 namespace eng {
 class Rigidbody;
@@ -26,6 +27,8 @@ class Brick : public eng::Component {
  public:
   eng::Ref<eng::Rigidbody> BrickRigid;  // taken at start
 
+  // Listed so a copy's handle points at the copy's own body.
+  void Fields(eng::FieldVisitor& v) override { v("BrickRigid", BrickRigid); }
   void Start() override;
   void OnCollisionEnter(const eng::Collision& collision) override;
 
@@ -38,7 +41,7 @@ class Brick : public eng::Component {
   eng::Routine ShrinkAfter(float delay, float endScale);
 };
 
-class BrokenBuilding : public eng::Component {
+class BrokenBuilding : public eng::Component, public BrickHitTarget {
   ENG_COMPONENT(BrokenBuilding)
  public:
   // Sections of the building, bottom to top in our templates.
@@ -47,7 +50,8 @@ class BrokenBuilding : public eng::Component {
 
   // Breaks the section holding the brick named `brickName` (every section with
   // IsBreakAll), throwing its bricks with `force` .. force + 10.
-  void CheckBrickListHit(const std::string& brickName, float force);
+  void CheckBrickListHit(const std::string& brickName, float force) override;
+  void SetBreakAll() override { IsBreakAll = true; }
   void BreakingBrick(std::vector<eng::Ref<Brick>>& list, std::string_view brickName, float force);
   static void ScaleBrick(Brick& brick, float delay);
 
@@ -81,23 +85,34 @@ class DestroyYourselfFx : public eng::Component {
 };
 
 // A small prop on layer 23: child 0 the intact piece, child 1 the broken
-// version (pieces with rigid bodies). Shots and blasts call Break.
+// version. Weapons swap them by switching child 1 on; Break does the same
+// from code.
 class BreakableProp : public eng::Component {
   ENG_COMPONENT(BreakableProp)
  public:
-  float pieceForce = 6.f;  // velocity change given to the pieces, m/s, >= 0
-  bool isBroken = false;
-
-  // Swaps the intact piece for the broken one and scatters its pieces from
-  // `point` (world). Does nothing once broken.
-  void Break(const glm::vec3& point);
+  // Hides the intact piece and shows the broken one. Does nothing once broken.
+  void Break();
+  bool isBroken() const;
   // The prop root of a collider's object (its parent), if it is a prop.
   static BreakableProp* FromPiece(eng::GameObject* piece);
+};
 
+// On a prop's broken version: when it appears, its pieces come loose and
+// fly apart, then shrink away.
+class PropPieces : public eng::Component {
+  ENG_COMPONENT(PropPieces)
+ public:
+  float pieceSpeed = 4.f;   // outward and upward velocity given to each piece, m/s, >= 0
+  float lifetime = 3.f;     // seconds of game time before the pieces shrink away, >= 0
+
+  void OnEnable() override;
   void Fields(eng::FieldVisitor& v) override {
-    v("pieceForce", pieceForce);
-    v("isBroken", isBroken);
+    v("pieceSpeed", pieceSpeed);
+    v("lifetime", lifetime);
   }
+
+ private:
+  eng::Routine Scatter();
 };
 
 // Registers the component types above.

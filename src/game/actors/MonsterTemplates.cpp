@@ -64,6 +64,7 @@ Proportions Scaled(const MonsterLook& l) {
   Proportions p;
   const float h = l.height, g = l.girth * l.height, a = l.arms * l.height;
   p.hipsY *= h;
+  p.hipsY += 0.45f * g - 0.3f;  // the feet's soles on the ground
   p.spine *= h;
   p.neck *= h;
   p.head *= h;
@@ -428,24 +429,18 @@ eng::GameObject* BuildPiece(const std::string& part, eng::Transform* parent, con
 
 // ---------------------------------------------------------------- shared sub-templates
 
-struct Shared {
-  eng::Engine* engine = nullptr;
-  std::map<std::string, eng::GameObject*> built;
-};
-Shared& shared() {
-  static Shared s;
+// Built once per engine: the handles read empty once the engine that held
+// the templates is gone (even if a new engine takes its address).
+std::map<std::string, eng::Ref<eng::GameObject>>& shared() {
+  static std::map<std::string, eng::Ref<eng::GameObject>> s;
   return s;
 }
 
 eng::GameObject* SharedTemplate(const std::string& name, const std::function<eng::GameObject*()>& build) {
-  Shared& s = shared();
-  if (s.engine != eng::Engine::TryGet()) {
-    s.engine = eng::Engine::TryGet();
-    s.built.clear();
-  }
-  if (auto it = s.built.find(name); it != s.built.end()) return it->second;
+  auto& s = shared();
+  if (auto it = s.find(name); it != s.end() && it->second) return it->second.get();
   eng::GameObject* t = build();
-  s.built[name] = t;
+  s[name] = t;
   return t;
 }
 
@@ -732,7 +727,7 @@ eng::GameObject* BuildMonster(const Spec& s) {
     piece->SetActive(false);
     piece->SetLayer(eng::layers::Default);
     auto* prb = piece->AddComponent<eng::Rigidbody>();
-    prb->SetMass(body->mass() * 0.5f);
+    prb->SetMass(body->mass());
     prb->SetKinematic(true);
     pieces[bgo->name] = piece;
   }

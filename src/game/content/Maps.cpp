@@ -240,7 +240,7 @@ eng::GameObject* BuildMapBeach() {
     Hut(b, glm::vec3(h), h.w);
     obstacleNav->AddBox({h.x, 2.f, h.z}, {5.4f, 4.f, 5.4f});
   }
-  const glm::vec4 palms[] = {{-11.f, 0.f, 3.f, 40.f},   {12.f, 0.f, 5.f, 120.f},   {-15.f, 0.f, 52.f, 200.f},
+  const glm::vec4 palms[] = {{-7.5f, 0.f, 1.f, 40.f},   {8.5f, 0.f, 2.f, 120.f},   {-15.f, 0.f, 52.f, 200.f},
                              {15.f, 0.f, 52.f, 300.f},  {-26.f, 0.f, 18.f, 220.f}, {26.f, 0.f, 20.f, 300.f},
                              {-27.f, 0.f, 36.f, 20.f},  {27.f, 0.f, 34.f, 90.f},   {-44.f, 0.f, -2.f, 10.f},
                              {45.f, 0.f, -1.f, 170.f},  {-46.f, 0.f, 30.f, 260.f}, {46.f, 0.f, 36.f, 80.f}};

@@ -1,6 +1,6 @@
 // Small breakable props on layer 23: the root carries BreakableProp, child 0
-// is the intact piece, child 1 the broken version (loose pieces, kinematic
-// until the prop breaks).
+// is the intact piece, child 1 the broken version (pieces that come loose
+// when it appears).
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
@@ -137,6 +137,7 @@ eng::GameObject* BuildProp(const std::string& name) {
   col->SetCenter(style->colliderCenter);
 
   eng::GameObject* broken = eng::NewObject("Broken", &root->transform());
+  broken->AddComponent<PropPieces>();
   int i = 0;
   for (const Piece& p : style->pieces) {
     eng::GameObject* go = eng::NewObject("Piece_" + std::to_string(++i), &broken->transform());

@@ -9,6 +9,7 @@
 #include "game/actors/BrokenBuilding.h"
 #include "game/actors/BaseHostage.h"
 #include "game/actors/EnemyKinds.h"
+#include "game/actors/MonsterTemplates.h"
 #include "game/content/Battlefield.h"
 #include "game/core/CoreComponents.h"
 #include "game/level/DataMapTranform.h"
@@ -29,6 +30,8 @@ void RegisterGameComponents() {
   eng::ComponentRegistry::Register<Mommy>();
   eng::ComponentRegistry::Register<Titan>();
   eng::ComponentRegistry::Register<FlyVezor>();
+  eng::ComponentRegistry::Register<CoinVezor>();
+  eng::ComponentRegistry::Register<ArmorVezor>();
   RegisterBreakableComponents();
 }
 
@@ -55,6 +58,7 @@ const std::map<std::string, Builder>& builders() {
     };
     for (const std::string& n : BuildingNames()) m[n] = [n] { return BuildBuilding(n); };
     for (const std::string& n : PropNames()) m[n] = [n] { return BuildProp(n); };
+    for (const std::string& n : MonsterTemplateNames()) m[n] = [n] { return BuildMonsterTemplate(n); };
     return m;
   }();
   return b;

@@ -122,7 +122,7 @@ DestroyGunRewardPopup* DestroyGunRewardPopup::Build(eng::ui::RectTransform* pare
   AddImage(panel, "panel");
   eng::ui::Text* title = Label("Title", panel, "KEEP THIS WEAPON?", 78, palette::kGold, {0.5f, 1.f}, {0, -110}, {840, 120});
   title->outlineDistance = 6;
-  eng::ui::RectTransform* fx = Node("Rewards", panel, {0.5f, 0.5f}, {0, 120}, {680, 680});
+  eng::ui::RectTransform* fx = Node("Rewards", panel, {0.5f, 0.5f}, {0, 170}, {640, 640});
   AddImage(fx, "glow");
   auto* spin = fx->gameObject()->AddComponent<eng::ui::TweenAnimation>();
   spin->property = eng::ui::TweenProperty::Rotation;
@@ -131,10 +131,10 @@ DestroyGunRewardPopup* DestroyGunRewardPopup::Build(eng::ui::RectTransform* pare
   spin->duration = 6.f;
   spin->loopType = eng::ui::TweenLoop::Restart;
   spin->ease = eng::ui::TweenEase::Linear;
-  eng::ui::RectTransform* iconBox = Node("IconBox", panel, {0.5f, 0.5f}, {0, 120}, {160, 128});
+  eng::ui::RectTransform* iconBox = Node("IconBox", panel, {0.5f, 0.5f}, {0, 170}, {160, 128});
   iconBox->transform()->SetLocalScale(glm::vec3(2.6f));
   eng::ui::Image* icon = ImageNode("ImgIcon", iconBox, "icon_gun_bazooka", {0.5f, 0.5f}, {0, 0}, {160, 128});
-  Label("Ammo", panel, "+3 SHOTS", 60, palette::kWhite, {0.5f, 0.5f}, {0, -150}, {600, 80});
+  Label("Ammo", panel, "+3 SHOTS", 60, palette::kWhite, {0.5f, 0.5f}, {0, -70}, {600, 80});
   ButtonParts receive = MakeButton("ReceiveBtn", panel, "btn_orange", {0.5f, 0.f}, {0, 330}, {640, 190}, "KEEP IT", 78);
   receive.caption->rectTransform()->anchoredPosition.x = 50;
   ImageNode("Video", receive.rt, "icon_video", {0.f, 0.5f}, {110, 8}, {120, 90});

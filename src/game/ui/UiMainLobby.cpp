@@ -338,7 +338,7 @@ UpgradeCard MakeUpgrade(eng::ui::RectTransform* parent, const char* name, const 
                         float x) {
   using namespace game::ui;
   UpgradeCard c;
-  c.button = MakeButton(name, parent, "upgrade_off", {0.5f, 0.f}, {x, 0}, {400, 330});
+  c.button = MakeButton(name, parent, "upgrade_off", {0.5f, 0.f}, {x, 165}, {400, 330});
   Label("Title", c.button.rt, title, 58, palette::kWhite, {0.5f, 1.f}, {0, -58}, {360, 70});
   ImageNode("Icon", c.button.rt, icon, {0.5f, 0.5f}, {-92, 6}, {120, 100});
   c.level = Label("Level", c.button.rt, "Lv. 0", 56, palette::kGold, {0.5f, 0.5f}, {58, 6}, {200, 70});
@@ -377,16 +377,17 @@ UiMainLobby* UiMainLobby::Build(eng::ui::RectTransform* parent) {
   eng::ui::Text* onlineCoin = Label("TxtOnlineCoin", online.rt, "0", 44, palette::kWhite, {0.5f, 0.f}, {0, 10}, {170, 56});
 
   // Shop, right edge.
-  ButtonParts shop = MakeButton("BtnSkin", root, "btn_round_purple", {1.f, 0.5f}, {-120, 120}, {170, 170});
+  ButtonParts shop = MakeButton("BtnSkin", root, "btn_round_purple", {0.f, 0.5f}, {120, -110}, {170, 170});
   ImageNode("Icon", shop.rt, "icon_weapon_gold", {0.5f, 0.5f}, {0, 14}, {140, 84});
   Label("Caption", shop.rt, "SKINS", 38, palette::kWhite, {0.5f, 0.f}, {0, 16}, {170, 50});
 
   // Upgrades above the play button.
-  eng::ui::RectTransform* upgrades = Node("Upgrades", root, {0.5f, 0.f}, {0, 560}, {880, 330}, {0.5f, 0.f});
+  eng::ui::RectTransform* upgrades = Node("Upgrades", root, {0.5f, 0.f}, {0, 470}, {880, 330}, {0.5f, 0.f});
   UpgradeCard damage = MakeUpgrade(upgrades, "BtnDamageUp", "DAMAGE", "icon_gun_bazooka", -220);
   UpgradeCard profit = MakeUpgrade(upgrades, "BtnProfitUp", "PROFIT", "icon_coin", 220);
   eng::ui::RectTransform* hint = Node("AnimationDown", upgrades, {0.5f, 1.f}, {0, 40}, {120, 120});
   AddImage(hint, "icon_hand");
+  hint->transform()->SetLocalEulerAngles({0, 0, 180});  // pointing down at the upgrades
   auto* bob = hint->gameObject()->AddComponent<eng::ui::TweenAnimation>();
   bob->property = eng::ui::TweenProperty::Position;
   bob->from = glm::vec3(0, 60, 0);
@@ -399,7 +400,7 @@ UiMainLobby* UiMainLobby::Build(eng::ui::RectTransform* parent) {
   dim->color = eng::gfx::Color(0, 0, 0, 0.55f);
   dim->raycastTarget = false;
   overlay->gameObject()->SetActive(false);
-  eng::ui::RectTransform* pointer = Node("TutIcon", root, {0.5f, 0.f}, {-150, 780}, {180, 225});
+  eng::ui::RectTransform* pointer = Node("TutIcon", root, {0.5f, 0.f}, {-150, 690}, {180, 225});
   AddImage(pointer, "icon_hand");
   pointer->transform()->SetLocalEulerAngles({0, 0, 200});
   auto* tap = pointer->gameObject()->AddComponent<eng::ui::TweenAnimation>();

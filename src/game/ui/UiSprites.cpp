@@ -373,14 +373,14 @@ SpritePtr MultiplierBar(std::string name) {
   auto img = NewImage(600, 96);
   Painter p(*img);
   const uint32_t seg[5] = {0x4cd964, 0xffc233, 0xff4d5a, 0xffc233, 0x4cd964};
+  auto shade = [](uint32_t c) { return Paint::Linear({0, 10}, Lighter(Hex(c), 0.25f), {0, 90}, Hex(c)); };
   p.FillRoundRect({0, 6, 600, 90}, 44, kOutline);
-  p.SetClip({6, 10, 588, 80});
-  for (int i = 0; i < 5; ++i) {
-    const float x = 6 + i * 117.6f;
-    p.FillRect({x, 10, 118.6f, 80}, Paint::Linear({0, 10}, Lighter(Hex(seg[i]), 0.25f), {0, 90}, Hex(seg[i])));
-    if (i > 0) p.FillRect({x - 2, 10, 4, 80}, Color(0, 0, 0, 0.35f));
-  }
-  p.ResetClip();
+  // The two ends share a colour: one rounded fill, then the three middle
+  // fifths over it, which never reach the rounded corners.
+  p.FillRoundRect({6, 10, 588, 80}, 40, shade(seg[0]));
+  const float w = 588.f / 5.f;
+  for (int i = 1; i < 4; ++i) p.FillRect({6 + i * w, 10, w, 80}, shade(seg[i]));
+  for (int i = 1; i < 5; ++i) p.FillRect({6 + i * w - 2, 10, 4, 80}, Color(0, 0, 0, 0.35f));
   p.StrokeRoundRect({4, 8, 592, 84}, 40, 6, kOutline);
   return Make(img, std::move(name));
 }

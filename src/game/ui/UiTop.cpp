@@ -286,10 +286,10 @@ UiTop* UiTop::Build(eng::ui::RectTransform* parent) {
   root->gameObject()->SetActive(false);
 
   // Coins, top left.
-  eng::ui::RectTransform* coins = Node("CoinPanel", root, {0.f, 1.f}, {230, -100}, {360, 104});
+  eng::ui::RectTransform* coins = Node("CoinPanel", root, {0.f, 1.f}, {205, -100}, {320, 104});
   AddImage(coins, "pill_dark");
   eng::ui::Image* coinIcon = ImageNode("Coin", coins, "icon_coin", {0.f, 0.5f}, {40, 0}, {116, 116});
-  eng::ui::Text* gold = Label("TxtGold", coins, "0", 64, palette::kGold, {0.f, 0.5f}, {216, 0}, {240, 90});
+  eng::ui::Text* gold = Label("TxtGold", coins, "0", 62, palette::kGold, {0.f, 0.5f}, {196, 0}, {210, 90});
   gold->alignment = eng::ui::TextAnchor::MiddleCenter;
 
   // Keys: parked above the top edge, slid down on a key gain.
@@ -309,9 +309,9 @@ UiTop* UiTop::Build(eng::ui::RectTransform* parent) {
   replay->gameObject()->SetActive(false);
 
   // Countdown and counters, top centre.
-  eng::ui::RectTransform* time = Node("TimeUI", root, {0.5f, 1.f}, {0, -100}, {280, 110});
+  eng::ui::RectTransform* time = Node("TimeUI", root, {0.5f, 1.f}, {20, -100}, {250, 110});
   AddImage(time, "pill_dark");
-  eng::ui::Text* clock = Label("Text", time, "00:00", 70);
+  eng::ui::Text* clock = Label("Text", time, "00:00", 66);
   time->gameObject()->SetActive(false);
   eng::ui::RectTransform* info = Node("InfoUI", root, {0.5f, 1.f}, {0, -230}, {700, 110});
   eng::ui::Text* monsters = InfoPill(info, "Monsters", "icon_enemy_vezor", {-170, -55});
@@ -319,10 +319,10 @@ UiTop* UiTop::Build(eng::ui::RectTransform* parent) {
   info->gameObject()->SetActive(false);
 
   // First-level hint.
-  eng::ui::RectTransform* tut = Node("TutUI", root, {0.5f, 0.f}, {0, 520}, {960, 220});
+  eng::ui::RectTransform* tut = Node("TutUI", root, {0.5f, 0.5f}, {0, 330}, {780, 220});
   AddImage(tut, "pill_dark");
-  Label("Text", tut, "HOLD TO AIM", 70, palette::kWhite, {0.5f, 0.5f}, {0, 40}, {900, 90});
-  Label("Text2", tut, "RELEASE TO SHOOT", 70, palette::kGold, {0.5f, 0.5f}, {0, -50}, {900, 90});
+  Label("Text", tut, "HOLD TO AIM", 66, palette::kWhite, {0.5f, 0.5f}, {0, 40}, {740, 90});
+  Label("Text2", tut, "RELEASE TO SHOOT", 66, palette::kGold, {0.5f, 0.5f}, {0, -50}, {740, 90});
   tut->gameObject()->SetActive(false);
 
   // Special weapons, right edge: cannon, plasma, bazooka.

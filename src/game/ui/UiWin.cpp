@@ -189,11 +189,11 @@ UiWin* UiWin::Build(eng::ui::RectTransform* parent) {
   using namespace game::ui;
   eng::ui::RectTransform* root = MakeScreenRoot("UiWin", parent);
   Backdrop(root);
-  eng::ui::Text* title = Label("Title", root, "LEVEL CLEARED!", 110, palette::kGold, {0.5f, 1.f}, {0, -380}, {1000, 150});
+  eng::ui::Text* title = Label("Title", root, "LEVEL CLEARED!", 110, palette::kGold, {0.5f, 1.f}, {0, -250}, {1000, 150});
   title->outlineDistance = 8;
 
   // Reward progress: the skin filling up from the bottom over its dim copy.
-  eng::ui::RectTransform* card = Node("RewardCard", root, {0.5f, 0.5f}, {0, 330}, {860, 520});
+  eng::ui::RectTransform* card = Node("RewardCard", root, {0.5f, 0.5f}, {0, 250}, {860, 520});
   AddImage(card, "panel");
   Label("Caption", card, "NEW SKIN", 54, palette::kWhite, {0.5f, 1.f}, {0, -66}, {600, 70});
   eng::ui::RectTransform* iconBox = Node("Icon", card, {0.5f, 0.5f}, {0, 10}, {400, 240});

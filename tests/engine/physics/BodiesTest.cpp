@@ -209,6 +209,7 @@ TEST_F(PhysicsTest, ChildCollidersMakeOneCompoundBody) {
   eng::GameObject* prop = eng::NewObject("Prop");
   prop->transform().SetPosition({0, 3, 0});
   prop->AddComponent<eng::Rigidbody>();
+  auto* propLog = prop->AddComponent<Recorder>();
   for (float x : {-1.f, 1.f}) {
     eng::GameObject* leg = eng::NewObject("Leg", &prop->transform());
     leg->transform().SetLocalPosition({x, 0, 0});
@@ -220,6 +221,9 @@ TEST_F(PhysicsTest, ChildCollidersMakeOneCompoundBody) {
   EXPECT_NEAR(prop->transform().GetChild(0)->position().x, -1.f, 0.05f);
   EXPECT_NEAR(prop->transform().GetChild(1)->position().y, 0.5f, 0.03f);
   EXPECT_EQ(world.bodyCount(), 1);
+  // The body's object hears of its parts' contacts: one per leg.
+  EXPECT_EQ(propLog->Count("CollisionEnter"), 2);
+  EXPECT_EQ(propLog->First("CollisionEnter")->other, "Ground");
 
   // One collider off the object's origin: the body turns about the collider.
   eng::GameObject* bone = eng::NewObject("Bone");

@@ -86,9 +86,12 @@ TEST_F(BreakablesTest, TemplateFollowsTheBuildingLayout) {
 }
 
 TEST_F(BreakablesTest, ARifleHitThrowsOnlyTheSectionOfTheBrickHit) {
-  const std::string name = (*Section(1))[0]->gameObject()->name;
-  broken->CheckBrickListHit(name, 20.f);
+  Brick* hit = (*Section(1))[0].get();
+  const glm::vec3 start = hit->transform()->position();
+  broken->CheckBrickListHit(hit->gameObject()->name, 20.f);
   EXPECT_EQ(LooseBySection(), (std::vector<int>{0, SectionSize(1), 0, 0, 0}));
+  engine.RunFrames(6);  // the struck brick flies off
+  EXPECT_GT(glm::length(hit->transform()->position() - start), 0.5f);
   // A name that matches no brick breaks nothing more.
   broken->CheckBrickListHit("NoSuchBrick", 20.f);
   EXPECT_EQ(LooseBySection()[0], 0);
@@ -144,26 +147,41 @@ TEST_F(BreakablesTest, OnlyAMonsterBodySwapsTheIntactModel) {
   EXPECT_TRUE(bricks->activeSelf());
 }
 
-TEST_F(BreakablesTest, PropSwapsToItsBrokenVersionOnce) {
+TEST_F(BreakablesTest, HitInterfaceReachesTheBuilding) {
+  game::BrickHitTarget* target = game::FindBuildingOf((*Section(0))[0]->gameObject());
+  ASSERT_EQ(target, broken);
+  target->SetBreakAll();
+  target->CheckBrickListHit("NoSuchBrick", 60.f);
+  EXPECT_EQ(LooseBySection()[4], SectionSize(4));
+}
+
+// Weapons break a prop by switching its second child on; the pieces must
+// then come loose and fly, not hang in the air.
+TEST_F(BreakablesTest, PropPiecesComeLooseWhenTheBrokenVersionAppears) {
   auto* p = prop->GetComponent<game::BreakableProp>();
   ASSERT_NE(p, nullptr);
   eng::GameObject* intact = prop->transform().GetChild(0)->gameObject();
   eng::GameObject* pieces = prop->transform().GetChild(1)->gameObject();
   EXPECT_EQ(intact->layer(), eng::layers::Prop);
   EXPECT_EQ(game::BreakableProp::FromPiece(intact), p);
-  EXPECT_FALSE(pieces->activeSelf());
+  EXPECT_FALSE(p->isBroken());
 
-  p->Break(prop->transform().position());
+  p->Break();
   EXPECT_FALSE(intact->activeSelf());
-  EXPECT_TRUE(pieces->activeSelf());
+  EXPECT_TRUE(p->isBroken());
   std::vector<eng::Rigidbody*> bodies;
   pieces->GetComponentsInChildren(bodies);
   ASSERT_FALSE(bodies.empty());
-  for (auto* rb : bodies) EXPECT_FALSE(rb->isKinematic());
-
+  engine.RunFrames(2);
+  for (auto* rb : bodies) {
+    EXPECT_FALSE(rb->isKinematic());
+    EXPECT_GT(rb->velocity().y, 1.f);
+  }
   intact->SetActive(true);
-  p->Break(prop->transform().position());  // already broken: nothing
+  p->Break();  // already broken: nothing
   EXPECT_TRUE(intact->activeSelf());
+  engine.RunFrames(60 * 5);
+  for (auto* rb : bodies) EXPECT_FALSE(rb->gameObject()->activeSelf());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshSource.h"
+#include "game/actors/BaseEnemy.h"
 #include "game/content/SceneLoader.h"
 #include "game/content/Templates.h"
 #include "game/level/DataMapTranform.h"
@@ -23,9 +24,8 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-// Templates another module builds; entries naming them wait in "pending".
-const std::set<std::string> kActorTemplates = {"Vezor",    "Mommy",      "Titan",  "FlyVezor",
-                                               "CoinVezor", "ArmorVezor", "Hostage"};
+// Entries waiting in "pending" for a template that is not built yet.
+const std::set<std::string> kPendingTemplates = {"Hostage"};
 
 std::string LevelPath(const std::string& file) { return std::string(SHOOTER_SOURCE_DIR) + "/assets/levels/" + file; }
 
@@ -82,7 +82,7 @@ TEST_P(LevelFilesTest, LoadsAndKeepsItsPointsOnTheNavmesh) {
   if (doc.contains("pending")) {
     for (const auto& p : doc["pending"]) {
       ASSERT_TRUE(p.contains("template"));
-      EXPECT_TRUE(kActorTemplates.contains(p["template"].get<std::string>())) << p["template"];
+      EXPECT_TRUE(kPendingTemplates.contains(p["template"].get<std::string>())) << p["template"];
     }
   }
 
@@ -98,14 +98,18 @@ TEST_P(LevelFilesTest, LoadsAndKeepsItsPointsOnTheNavmesh) {
     glm::vec3 p = go->transform().position();
     EXPECT_TRUE(nav.IsOnNavMesh(p, 0.3f)) << go->name << " at " << p.x << ", " << p.z;
   }
-  // Monsters start on the navmesh too; rooftop hostages stand on a roof.
-  if (doc.contains("pending")) {
-    for (const auto& p : doc["pending"]) {
-      if (!p.contains("position") || p["template"] == "Hostage") continue;
-      glm::vec3 pos(p["position"][0].get<float>(), p["position"][1].get<float>(), p["position"][2].get<float>());
-      EXPECT_TRUE(nav.IsOnNavMesh(pos, 0.3f)) << p["id"] << " at " << pos.x << ", " << pos.z;
-    }
+  // Monsters start on the navmesh too, and every one is counted.
+  std::vector<game::BaseEnemy*> monsters;
+  for (const auto& go : scene->objects())
+    if (go->activeInHierarchy()) go->GetComponents(monsters);
+  for (game::BaseEnemy* m : monsters) {
+    glm::vec3 p = m->transform()->position();
+    EXPECT_TRUE(nav.IsOnNavMesh(p, 0.3f)) << m->gameObject()->name << " at " << p.x << ", " << p.z;
+    for (auto& t : m->targetList) EXPECT_TRUE(t) << m->gameObject()->name << " has an empty target";
   }
+  EXPECT_EQ(lm.EnemyAmount, static_cast<int>(monsters.size()));
+  EXPECT_EQ(lm.EnenmyInLevelList.size(), monsters.size());
+  for (auto& m : lm.EnenmyInLevelList) EXPECT_TRUE(m);
 
   // Levels 21-30 and the bonus scenes feed the generator.
   bool generated = GetParam() < 2 || GetParam() >= 3 + 20;
@@ -123,13 +127,13 @@ TEST_P(LevelFilesTest, LoadsAndKeepsItsPointsOnTheNavmesh) {
       EXPECT_FALSE(lm.BuildingData.empty());
       for (auto& b : lm.BuildingData) EXPECT_TRUE(b && b->GetComponentInChildren<eng::NavMeshSource>(true));
     }
-    ASSERT_TRUE(doc.contains("pendingLevelManager"));
-    EXPECT_FALSE(doc["pendingLevelManager"]["EnemyData"].empty());
+    ASSERT_FALSE(lm.EnemyData.empty());
+    for (auto& e : lm.EnemyData) EXPECT_TRUE(e && e->GetComponent<game::BaseEnemy>());
   } else {
     EXPECT_GT(checked, 0);
+    EXPECT_GT(lm.EnemyAmount, 0);
     ASSERT_TRUE(doc.contains("pendingLevelManager"));
     const auto& plm = doc["pendingLevelManager"];
-    EXPECT_EQ(plm["EnemyAmount"].get<size_t>(), plm["EnenmyInLevelList"].size());
     EXPECT_EQ(plm["HostageAmount"].get<size_t>(), plm["HostageInLevelList"].size());
     EXPECT_LT(lm.HostageDeathLimit, plm["HostageAmount"].get<int>());
   }
@@ -150,8 +154,10 @@ TEST(LevelProgression, FromOneMonsterToFiveKinds) {
     std::snprintf(buf, sizeof buf, "level_%02d.json", level);
     json doc = ReadJson(LevelPath(buf));
     std::multiset<std::string> k;
-    for (const auto& p : doc["pending"])
-      if (p["template"] != "Hostage") k.insert(p["template"].get<std::string>());
+    for (const auto& o : doc["objects"])
+      if (o.contains("components") && o.contains("template") && o["components"][0].contains("fields") &&
+          o["components"][0]["fields"].contains("targetList"))
+        k.insert(o["template"].get<std::string>());
     return k;
   };
   EXPECT_EQ(kinds(1).size(), 1u);

@@ -1,0 +1,141 @@
+#pragma once
+// The real game started headless as the app starts it (shipped assets and
+// settings, with a few keys laid over them), its data in a folder of its
+// own, and the ad overlay over it. Frames step a fixed 1/60 s, so the SDK's
+// real-time countdowns pass as fast as the game can run.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "TempDir.h"
+#include "engine/core/Engine.h"
+#include "engine/data/PlayerPrefs.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
+#include "game/content/Boot.h"
+#include "game/content/Runtime.h"
+#include "game/flow/GameManager.h"
+#include "game/services/ads/AdManager.h"
+#include "game/services/ads/AdOverlay.h"
+#include "game/services/ads/MaxMediationController.h"
+#include "game/services/analytics/GameService.h"
+#include "game/services/analytics/OrvexRemoteConfig.h"
+#include "platform/DesktopAnalytics.h"
+#include "platform/DesktopMediationSdk.h"
+#include "platform/DesktopRemoteConfig.h"
+#include "platform/Platform.h"
+
+namespace adstest {
+
+// Keys every run lays over the shipped settings: the answer of this
+// machine's network must not decide a test.
+inline constexpr const char* kOnline = R"("network": {"reachability": "online"})";
+
+class AdsGame : public ::testing::Test {
+ protected:
+  ~AdsGame() override {
+    runtime.reset();
+    boot = {};
+    eng::PlayerPrefs::SetStore(nullptr);
+    game::OrvexRemoteConfig::Reset();
+  }
+
+  // Boots with `settingsKeys` (JSON object members, without braces) laid
+  // over the shipped settings, and builds scene 0.
+  void Start(const std::string& settingsKeys = kOnline) {
+    game::OrvexRemoteConfig::Reset();
+    game::content::BootConfig cfg;
+    cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
+    cfg.memoryStore = true;
+    cfg.dataDir = dataDir.path.string();
+    cfg.settingsText = "{" + settingsKeys + "}";
+    boot = game::content::Boot(engine, cfg);
+    ASSERT_TRUE(boot.ok) << boot.error;
+    runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
+    ASSERT_NE(engine.LoadSceneImmediate(0), nullptr);
+    // Returns the scene's own overlay once the main scene builds one.
+    overlay = game::BuildAdOverlay();
+    ASSERT_NE(overlay, nullptr);
+  }
+
+  platform::DesktopMediationSdk& sdk() { return boot.services->mediation(); }
+  game::AdManager& ads() { return *game::AdManager::Instance(); }
+  game::MaxMediationController& mediation() { return *ads().MaxMediation; }
+  game::GameManager& gm() { return *game::GameManager::Instance(); }
+
+  void Seconds(double s) { engine.RunFrames(static_cast<int>(s * 60 + 0.5)); }
+
+  // Frames until `done` holds, at most `maxSeconds` of game time; short
+  // sleeps let the services' worker threads (remote configuration) finish.
+  template <class F>
+  bool RunUntil(F&& done, double maxSeconds = 120, bool sleep = false) {
+    for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !done(); ++i) {
+      engine.Frame();
+      if (sleep) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return done();
+  }
+
+  // The analytics service is up (events are written from now on).
+  bool WaitForAnalytics() {
+    return RunUntil([] {
+      auto* gs = game::GameService::Instance();
+      return gs && gs->FirebaseInitialized;
+    });
+  }
+  // A rewarded video is loaded and no ad is on screen.
+  bool WaitForRewarded() {
+    return RunUntil([this] { return mediation().IsLoadRewardedAd() && !sdk().CurrentAd(); });
+  }
+  bool WaitForInterstitial() {
+    return RunUntil([this] { return mediation().IsLoadInterstitial() && !sdk().CurrentAd(); });
+  }
+  bool WaitUntilNoAd() {
+    return RunUntil([this] { return !sdk().CurrentAd(); });
+  }
+
+  // A press and release at the middle of a laid-out UI element, as a finger
+  // would do it; the frame routes it.
+  void Tap(eng::ui::RectTransform* rt) {
+    runtime->ui().Layout();
+    const glm::vec2 at = rt->ScreenBounds().center();
+    eng::Input::InjectPointerDown(at);
+    eng::Input::InjectPointerUp(at);
+    engine.Frame();
+  }
+
+  // Analytics events as written to <data-dir>/analytics_events.jsonl.
+  std::vector<nlohmann::json> Events() const {
+    std::vector<nlohmann::json> r;
+    for (const std::string& line : dataDir.Lines(platform::DesktopAnalytics::kEventsFile)) {
+      nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+      if (!j.is_discarded() && j.value("kind", "") == "event") r.push_back(std::move(j));
+    }
+    return r;
+  }
+  std::vector<std::string> EventsStartingWith(const std::string& prefix) const {
+    std::vector<std::string> r;
+    for (const nlohmann::json& e : Events())
+      if (e.value("name", "").starts_with(prefix)) r.push_back(e["name"]);
+    return r;
+  }
+  // Placements of the "event_watch_video" events, in order.
+  std::vector<std::string> WatchedPlacements() const {
+    std::vector<std::string> r;
+    for (const nlohmann::json& e : Events())
+      if (e.value("name", "") == "event_watch_video") r.push_back(e["params"].value("watch_video", ""));
+    return r;
+  }
+
+  eng::Engine engine;
+  TempDir dataDir;
+  game::content::BootResult boot;
+  std::unique_ptr<game::content::Runtime> runtime;
+  game::AdOverlay* overlay = nullptr;
+};
+
+}  // namespace adstest

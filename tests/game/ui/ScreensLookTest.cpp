@@ -1,0 +1,134 @@
+// Every screen drawn at two phone sizes, through the GL ES renderer on an
+// offscreen surface (the software rasteriser where no GL context can be
+// made), saved as PNGs in the build folder for a look. Checked here: every
+// button of the screen on show lies inside the screen at both sizes.
+#include <functional>
+#include <string>
+
+#include "ScreensFixture.h"
+#include "engine/gfx2d/DrawList2D.h"
+#include "engine/render/RenderApp.h"
+#include "engine/ui/Canvas.h"
+#include "game/ui/PopupRateGame.h"
+
+namespace uitest {
+namespace {
+
+struct Size {
+  int w, h;
+};
+
+class ScreensLook : public ScreensFixture, public ::testing::WithParamInterface<Size> {
+ protected:
+  void SetUp() override {
+    ScreensFixture::SetUp();
+    size = GetParam();
+    uiSystem.SetScreenSize({static_cast<float>(size.w), static_cast<float>(size.h)});
+    if (app.Open(eng::RenderMode::Offscreen, size.w, size.h)) app.renderer()->AddOverlay(&uiSystem.drawList());
+    // Stands for the level's map behind the screens.
+    eng::ui::RectTransform* map = eng::ui::NewUiObject("Map");
+    map->gameObject()->AddComponent<eng::ui::Canvas>()->sortOrder = -10;
+    eng::ui::RectTransform* sky = eng::ui::NewUiObject("Sky", map);
+    sky->SetAnchors({0.f, 0.45f}, {1.f, 1.f});
+    sky->sizeDelta = {0, 0};
+    sky->gameObject()->AddComponent<eng::ui::Image>()->color = eng::gfx::Hex(0x7cc4f0);
+    eng::ui::RectTransform* ground = eng::ui::NewUiObject("Ground", map);
+    ground->SetAnchors({0.f, 0.f}, {1.f, 0.45f});
+    ground->sizeDelta = {0, 0};
+    ground->gameObject()->AddComponent<eng::ui::Image>()->color = eng::gfx::Hex(0x6f8f5a);
+  }
+  void TearDown() override {
+    if (app.isOpen()) app.renderer()->RemoveOverlay(&uiSystem.drawList());
+    ScreensFixture::TearDown();
+  }
+
+  // Saves the frame as ui_<name>_<w>x<h>.png and checks the buttons of
+  // `screen` are on screen.
+  void Shoot(const std::string& name, eng::GameObject* screen) {
+    // Only the shot frame is drawn: the software GL is slow at phone sizes.
+    eng::gfx::Image frame;
+    if (app.isOpen()) {
+      app.Attach(engine);
+      Frames(1);
+      app.Detach();
+      app.context().ReadPixels(frame);
+    } else {
+      Frames(1);
+      frame.Reset(size.w, size.h, eng::gfx::Hex(0x6aa8d8));
+      eng::gfx::RasterizeDrawList(uiSystem.Build(), frame);
+    }
+    const std::string path = std::string(SHOOTER_BINARY_DIR) + "/ui_" + name + "_" + std::to_string(size.w) + "x" +
+                             std::to_string(size.h) + ".png";
+    EXPECT_TRUE(frame.WritePng(path));
+    if (!screen) return;
+    std::vector<eng::ui::Button*> buttons;
+    screen->GetComponentsInChildren(buttons, false);
+    for (eng::ui::Button* b : buttons) {
+      if (!b->rectTransform()->laidOut()) continue;
+      const eng::ui::Rect r = b->rectTransform()->ScreenBounds();
+      EXPECT_GE(r.xMin(), -1.f) << name << ": " << b->name();
+      EXPECT_GE(r.yMin(), -1.f) << name << ": " << b->name();
+      EXPECT_LE(r.xMax(), size.w + 1.f) << name << ": " << b->name();
+      EXPECT_LE(r.yMax(), size.h + 1.f) << name << ": " << b->name();
+    }
+  }
+
+  Size size{};
+  eng::RenderApp app;
+};
+
+TEST_P(ScreensLook, EveryScreenFitsThePhone) {
+  game::PlayerDataManager::SetGold(75);
+  game::PlayerDataManager::SetKey(2);
+  ui->UiMainLobby->Init();
+  top->UpdateUiGold(game::TypeItem::Coin);
+  Shoot("lobby", ui->UiMainLobby->gameObject());
+
+  ui->UiMainLobby->OnClickBtnPlay();
+  game::PlayerDataManager::SetHasDestroyButtonShow(true);
+  top->ShowDestroyButton(true);
+  Seconds(1.f);
+  Shoot("play", top->gameObject());
+
+  gm->CurrentLevelManager()->EndGame(game::LevelResult::Win);
+  Seconds(1.2f);
+  Shoot("win", ui->UiWin->gameObject());
+
+  ui->OpenPopupReward(tables.DataRewardEndGame.Datas[0], game::TypeDialogReward::END_GAME);
+  Seconds(0.5f);
+  Shoot("reward", ui->PopupRewardEndGame->gameObject());
+  ui->PopupRewardEndGame->OnClickBtnClose();
+
+  ui->UiWin->OnBackPressed();
+  ui->DestroyGunRewardPopup->Init();
+  ui->OpenDestroyGunReward();
+  Seconds(0.5f);
+  Shoot("offer", ui->DestroyGunRewardPopup->gameObject());
+  ui->DestroyGunRewardPopup->Show(false, true);
+
+  ui->UiWin->Show(false, true);
+  ui->OpenUiLose();
+  Seconds(4.f);
+  Shoot("lose", ui->UiLose->gameObject());
+  ui->UiLose->Show(false, true);
+
+  ui->UISetting->Open();
+  Shoot("settings", ui->UISetting->gameObject());
+  ui->UISetting->Close();
+
+  game::PopupRateGame* rate = game::PopupRateGame::Instance();
+  rate->Show();
+  Frames(1);
+  rate->OnClickStar(4);
+  Shoot("rate", rate->gameObject());
+  rate->Hide();
+
+  game::PopupDialogCanvas::Instance()->Show("No Video!");
+  Shoot("no_video", game::PopupDialogCanvas::Instance()->gameObject());
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ScreensLook, ::testing::Values(Size{720, 1280}, Size{1080, 2400}),
+                         [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
+}  // namespace
+}  // namespace uitest

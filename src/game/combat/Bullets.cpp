@@ -62,8 +62,8 @@ glm::quat TemplateRotation(const eng::ParticleSystem* fx) {
   return fx ? fx->transform()->rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
 }
 void HitBuilding(eng::GameObject* brick, float force, bool breakAll) {
-  if (BrokenBuilding* building = FindBuildingOf(brick)) {
-    if (breakAll) building->IsBreakAll = true;
+  if (BrickHitTarget* building = FindBuildingOf(brick)) {
+    if (breakAll) building->SetBreakAll();
     building->CheckBrickListHit(brick->name, force);
   }
 }

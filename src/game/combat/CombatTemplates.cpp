@@ -98,6 +98,7 @@ NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* explo
   rb->SetMass(0.1f);
   rb->SetUseGravity(false);
   rb->SetDrag(0.f);
+  rb->SetContinuousCollision(true);  // 3 m per physics step: thin armour must still stop it
   auto* col = t->AddComponent<eng::SphereCollider>();
   col->SetRadius(0.15f);
   auto* b = t->AddComponent<NormalBullet>();
@@ -136,6 +137,7 @@ ShellT* Shell(const char* name, std::shared_ptr<eng::Mesh> mesh, gfx::Color colo
   auto* rb = t->AddComponent<eng::Rigidbody>();
   rb->SetMass(5.f);
   rb->SetKinematic(true);
+  rb->SetContinuousCollision(true);
   auto* col = t->AddComponent<eng::SphereCollider>();
   col->SetRadius(0.5f);
   auto* s = t->AddComponent<ShellT>();

@@ -71,16 +71,16 @@ void FireNoBullet::SetFire(eng::GameObject* bulletObj, eng::ParticleSystem* expl
       parent->GetChild(0)->gameObject()->SetActive(false);
       eng::GameObject* broken = parent->GetChild(1)->gameObject();
       broken->SetActive(true);
-      if (auto* building = broken->GetComponent<BrokenBuilding>()) {
-        building->IsBreakAll = true;
+      if (auto* building = broken->GetComponent<BrickHitTarget>()) {
+        building->SetBreakAll();
         building->CheckBrickListHit(name, kBrickForce);
       }
     }
   }
   if (struck->layer() == eng::layers::Brick) {
     if (SoundManager* sm = Sound()) sm->PlayBrokenBuildingSound();
-    if (BrokenBuilding* building = FindBuildingOf(struck)) {
-      building->IsBreakAll = true;
+    if (BrickHitTarget* building = FindBuildingOf(struck)) {
+      building->SetBreakAll();
       building->CheckBrickListHit(name, kBrickForce);
     }
   }

@@ -1,5 +1,6 @@
 #include "CombatFixture.h"
 #include "engine/physics/Collider.h"
+#include "game/actors/BrokenObject.h"
 #include "game/combat/Bullets.h"
 #include "game/combat/DestroyGun.h"
 #include "game/combat/NormalGun.h"
@@ -54,6 +55,41 @@ TEST_F(Weapons, TheRifleBulletTakesTheLevelsDamageAndFliesFromTheCamera) {
   eng::GameObject* bullet = player->SniperGun->bulletObj.get();
   ASSERT_NE(bullet, nullptr);
   EXPECT_FLOAT_EQ(bullet->GetComponent<game::NormalBullet>()->Damage, 31.f);
+}
+
+TEST_F(Weapons, ANeckHitMultipliesTheDamageAndShowsTheHeadshotMarker) {
+  eng::GameObject* neck = eng::NewObject("Neck", monster->transform());
+  neck->SetLayer(eng::layers::BodyPart);
+  neck->transform().SetPosition(Ahead(monsterDistance - 2.f));
+  neck->AddComponent<eng::BoxCollider>()->SetSize({1.f, 1.f, 0.5f});
+  monster->headShotDamageRatio = 2;
+  level->EnemyAmount = 2;
+  StartPlay();
+  Shoot();
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 100.f - 54.f);
+  auto* gun = dynamic_cast<game::NormalGun*>(player->SniperGun.get());
+  game::SimplePool::Pool* markers = game::SimplePool::GetPool(gun->x2Pref->gameObject());
+  ASSERT_NE(markers, nullptr);  // the marker came from its pool
+  Seconds(2.f);
+  EXPECT_EQ(markers->InactiveCount(), 1u);  // and went back after rising and fading
+}
+
+TEST_F(Weapons, TheVisibleBulletBreaksArmourTheRayCannotHurt) {
+  eng::GameObject* armour = eng::NewObject("Helmet", monster->transform());
+  armour->SetLayer(eng::layers::Armor);
+  armour->transform().SetPosition(Ahead(monsterDistance - 3.f));
+  armour->AddComponent<eng::BoxCollider>()->SetSize({2.f, 2.f, 0.3f});
+  auto* piece = armour->AddComponent<game::BrokenObject>();
+  eng::GameObject* shards = eng::NewTemplate("HelmetShards");
+  piece->brokenPrefab = shards;
+  eng::Ref<eng::GameObject> armourRef(armour);
+  StartPlay();
+  Shoot();
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 100.f);  // the ray stopped at the armour
+  EXPECT_FALSE(player->SniperGun->IsEnemy);
+  Seconds(0.5f);
+  EXPECT_FALSE(armourRef);  // the bullet reached it and it shattered
+  EXPECT_NE(game::SimplePool::GetPool(shards), nullptr);
 }
 
 // ---------------------------------------------------------------- destroy guns

@@ -15,6 +15,9 @@ namespace {
 class StandInHostage : public game::BaseHostage {
   ENG_COMPONENT(StandInHostage)
  public:
+  bool isDead = false;
+  // Crushed here, or caught in a blast (the hostage's own flag).
+  bool dead() const { return isDead || IsBoom; }
   void OnCollisionEnter(const eng::Collision& c) override {
     if (!c.gameObject || c.gameObject->layer() != eng::layers::BodyPart) return;
     auto* e = c.gameObject->transform().root()->gameObject()->GetComponentInChildren<game::BaseEnemy>();
@@ -38,12 +41,12 @@ TEST_F(MonsterTest, AStompCrushesAHostageUnderTheFoot) {
   auto* h = MakeHostage({-0.6f, 0.8f, 1.6f});
   auto* far = MakeHostage({8.f, 0.8f, 1.6f});
   Seconds(0.5f);
-  EXPECT_FALSE(h->isDead) << "standing still touches nobody";
+  EXPECT_FALSE(h->dead()) << "standing still touches nobody";
   e->attackType = game::AttackAnimType::KillAttack;
   e->Attacking();
   Seconds(2.f);
-  EXPECT_TRUE(h->isDead);
-  EXPECT_FALSE(far->isDead);
+  EXPECT_TRUE(h->dead());
+  EXPECT_FALSE(far->dead());
 }
 
 TEST_F(MonsterTest, AThrownObjectKillsHostagesWithinItsRadiusAndLandsOnce) {
@@ -56,8 +59,8 @@ TEST_F(MonsterTest, AThrownObjectKillsHostagesWithinItsRadiusAndLandsOnce) {
   auto* thrown = rock->GetComponent<game::ThrownObject>();
   EXPECT_FLOAT_EQ(thrown->radius, 3.f);
   Frames(1);
-  EXPECT_TRUE(near->isDead) << "caught in the blast along the flight";
-  EXPECT_FALSE(far->isDead);
+  EXPECT_TRUE(near->dead()) << "caught in the blast along the flight";
+  EXPECT_FALSE(far->dead());
   // It falls onto the ground, explodes there and goes back to the pool.
   eng::GameObject* ground = eng::NewObject("Ground");
   ground->SetLayer(eng::layers::Ground);

@@ -1,4 +1,5 @@
 #include "CombatFixture.h"
+#include "game/combat/MouseLookSimple.h"
 #include "game/combat/NormalGun.h"
 
 namespace combattest {
@@ -9,6 +10,14 @@ using game::PlayerController;
 using game::PlayerDataManager;
 
 class Aiming : public CombatFixture {};
+
+// An Euler angle in -180..180.
+float Signed(float degrees) {
+  float a = std::fmod(degrees, 360.f);
+  if (a > 180.f) a -= 360.f;
+  if (a < -180.f) a += 360.f;
+  return a;
+}
 
 // The bot's whole path: injected pointer events reach the tap area, the
 // press raises the scope, the release fires, the reload holds the next shot.
@@ -79,21 +88,39 @@ TEST_F(Aiming, TouchesOutsidePlayAreIgnored) {
 TEST_F(Aiming, DraggingTurnsTheViewWithinItsBounds) {
   StartPlay();
   eng::Transform* cam = mainView->transform();
-  const float yaw0 = PlayerController::ClampAngle(cam->eulerAngles().y, -180.f, 180.f);
+  const float yaw0 = Signed(cam->eulerAngles().y);
   eng::Input::InjectPointerDown(kScreenCentre);
   Frames(1);
   for (int i = 1; i <= 10; ++i) {
     eng::Input::InjectPointerMove(kScreenCentre + glm::vec2(20.f * i, 0.f));
     Frames(1);
   }
-  const float yaw1 = PlayerController::ClampAngle(cam->eulerAngles().y, -180.f, 180.f);
+  const float yaw1 = Signed(cam->eulerAngles().y);
   EXPECT_GT(yaw1, yaw0 + 0.5f);  // a finger moving right turns the view right
   for (int i = 1; i <= 40; ++i) {
     eng::Input::InjectPointerMove(kScreenCentre + glm::vec2(200.f + 400.f * i, -300.f * i));
     Frames(1);
   }
-  EXPECT_NEAR(PlayerController::ClampAngle(cam->eulerAngles().y, -180.f, 180.f), player->rightCamBound, 1e-2f);
-  EXPECT_NEAR(PlayerController::ClampAngle(cam->eulerAngles().x, -180.f, 180.f), player->downCamBound, 1e-2f);
+  EXPECT_NEAR(Signed(cam->eulerAngles().y), player->rightCamBound, 1e-2f);
+  EXPECT_NEAR(Signed(cam->eulerAngles().x), player->downCamBound, 1e-2f);
+  eng::Input::InjectPointerUp(kScreenCentre);
+  Frames(1);
+}
+
+TEST_F(Aiming, TheFreeLookCameraFollowsThePointerAndHoldsItsPitchWindow) {
+  auto* look = eng::NewObject("FreeLook")->AddComponent<game::MouseLookSimple>();
+  eng::Transform* cam = mainView->transform();
+  cam->SetLocalEulerAngles({0.f, 0.f, 0.f});
+  eng::Input::InjectPointerDown(kScreenCentre);
+  Frames(1);
+  eng::Input::InjectPointerMove(kScreenCentre + glm::vec2(50.f, 0.f));
+  Frames(1);
+  // 50 px at the axis' 0.1 per pixel, times a sensitivity of 2.
+  EXPECT_NEAR(Signed(cam->localEulerAngles().y), 10.f, 0.05f);
+  eng::Input::InjectPointerMove(kScreenCentre + glm::vec2(50.f, 2000.f));
+  Frames(1);
+  EXPECT_FLOAT_EQ(look->rotationY, 50.f);
+  EXPECT_NEAR(Signed(cam->localEulerAngles().x), -50.f, 0.05f);
   eng::Input::InjectPointerUp(kScreenCentre);
   Frames(1);
 }

@@ -121,10 +121,12 @@ TEST_F(Weapons, ADestroyGunSpendsItsBulletsAndTheLastSwitchesBackToTheRifle) {
   EXPECT_TRUE(player->IsInteractive);  // the rifle's reload ran
 }
 
-TEST_F(Weapons, ACannonShellArcsOntoTheMonsterPartAndBlowsItApart) {
+class Shells : public CombatFixture, public ::testing::WithParamInterface<GunTypeName> {};
+
+TEST_P(Shells, FlyOntoTheMonsterPartAndBlowItApart) {
   level->EnemyAmount = 2;
   StartPlay();
-  player->ChangeToDestroyGun(GunTypeName::Cannon, true);
+  player->ChangeToDestroyGun(GetParam(), true);
   Seconds(1.3f);
   player->IsInteractive = true;
   Shoot();
@@ -141,9 +143,11 @@ TEST_F(Weapons, ACannonShellArcsOntoTheMonsterPartAndBlowsItApart) {
   EXPECT_FLOAT_EQ(monster->HeathPoint, 0.f);
   EXPECT_EQ(monster->m_cacheName, "Name");  // matches no body part
   EXPECT_TRUE(monster->isDestroyBody);
-  EXPECT_GT(highest, kEye.y);  // it flew an arc, not a straight line down the view
+  EXPECT_GT(highest, kEye.y);  // it came down from above, not straight along the view
   EXPECT_FALSE(shell->gameObject()->activeSelf());  // back in the pool
 }
+
+INSTANTIATE_TEST_SUITE_P(Guns, Shells, ::testing::Values(GunTypeName::Cannon, GunTypeName::Bazooka, GunTypeName::B52));
 
 }  // namespace
 }  // namespace combattest

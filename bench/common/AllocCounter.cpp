@@ -9,6 +9,7 @@ std::atomic<long long> g_allocations{0};
 }  // namespace
 
 long long bench::Allocations() { return g_allocations.load(std::memory_order_relaxed); }
+void bench::CountAllocation() { g_allocations.fetch_add(1, std::memory_order_relaxed); }
 
 // GCC takes the malloc/free pairs below for mismatches; they are the
 // replacement functions themselves.

@@ -5,4 +5,6 @@
 // frames (the target is 0 per frame).
 namespace bench {
 long long Allocations();
+// Counts one allocation made outside operator new (a library's own allocator hook).
+void CountAllocation();
 }

@@ -10,7 +10,6 @@
 #include <btBulletDynamicsCommon.h>
 #include <valgrind/callgrind.h>
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "AllocCounter.h"
 #include "Scene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -28,25 +28,13 @@
 // ---------------------------------------------------------------- allocation counting
 
 namespace {
-std::atomic<long long> g_allocs{0};
-
+// Bullet's own allocator bypasses operator new; count it as well.
 void* CountedBulletAlloc(size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
+  bench::CountAllocation();
   return std::malloc(n);
 }
 void CountedBulletFree(void* p) { std::free(p); }
 }  // namespace
-
-void* operator new(size_t n) {
-  g_allocs.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace physics_bench {
 namespace {
@@ -338,9 +326,9 @@ void StepBench(benchmark::State& state, bool fly) {
   for (int i = 0; i < kWarmupSteps; ++i) scene->Step(fly);
   long long allocs = 0, steps = 0;
   for (auto _ : state) {
-    long long before = g_allocs.load(std::memory_order_relaxed);
+    long long before = bench::Allocations();
     scene->Step(fly);
-    allocs += g_allocs.load(std::memory_order_relaxed) - before;
+    allocs += bench::Allocations() - before;
     ++steps;
   }
   state.counters["allocs_per_step"] = static_cast<double>(allocs) / static_cast<double>(steps);
@@ -364,7 +352,7 @@ void BM_Raycast(benchmark::State& state) {
   for (int i = 0; i < kWarmupSteps; ++i) scene.Step(false);
   const int rifle = ~eng::LayerMask::GetMask({"Sky", "Bullet", "Water"});
   int i = 0, hits = 0;
-  long long before = g_allocs.load();
+  long long before = bench::Allocations();
   for (auto _ : state) {
     eng::RaycastHit hit;
     glm::vec3 dir = RayTarget(i++ & 63) - kCamera;
@@ -372,7 +360,7 @@ void BM_Raycast(benchmark::State& state) {
     benchmark::DoNotOptimize(hit);
   }
   state.counters["hit_ratio"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-  state.counters["allocs"] = static_cast<double>(g_allocs.load() - before);
+  state.counters["allocs"] = static_cast<double>(bench::Allocations() - before);
 }
 
 void BM_OverlapSphere3(benchmark::State& state) {
@@ -382,7 +370,7 @@ void BM_OverlapSphere3(benchmark::State& state) {
   out.reserve(256);
   int i = 0;
   long long found = 0;
-  long long before = g_allocs.load();
+  long long before = bench::Allocations();
   for (auto _ : state) {
     glm::vec3 c = BrickPosition(i % kBuildings, (i * 11) % kBricksPerBuilding);
     ++i;
@@ -390,7 +378,7 @@ void BM_OverlapSphere3(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.counters["found_per_query"] = static_cast<double>(found) / static_cast<double>(state.iterations());
-  state.counters["allocs"] = static_cast<double>(g_allocs.load() - before);
+  state.counters["allocs"] = static_cast<double>(bench::Allocations() - before);
 }
 
 BENCHMARK(BM_StepResting_BulletFloor)->Unit(benchmark::kMicrosecond)->Repetitions(7)->ReportAggregatesOnly(true);
@@ -406,11 +394,11 @@ int CountInstructions(bool fly, int steps) {
   Scene scene;
   for (int i = 0; i < kWarmupSteps; ++i) scene.Step(fly);
   const int awakeBefore = Awake(scene.world());
-  long long before = g_allocs.load();
+  long long before = bench::Allocations();
   CALLGRIND_START_INSTRUMENTATION;
   for (int i = 0; i < steps; ++i) scene.Step(fly);
   CALLGRIND_STOP_INSTRUMENTATION;
-  std::printf("steps %d allocations %lld awake %d..%d\n", steps, g_allocs.load() - before, awakeBefore,
+  std::printf("steps %d allocations %lld awake %d..%d\n", steps, bench::Allocations() - before, awakeBefore,
               Awake(scene.world()));
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/nav/NavMeshSource.h"
+#include "engine/physics/Physics.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/core/Log.h"
 #include "engine/data/DataDir.h"
@@ -66,6 +67,7 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
   eng::RegisterAnimComponents();
   eng::RegisterAudioComponents();
   eng::RegisterNavComponents();
+  eng::RegisterPhysicsComponents();
   eng::ui::RegisterUiComponents();
 
   // The outside services' desktop stand-ins, before scene 0 starts.

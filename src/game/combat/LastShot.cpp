@@ -11,19 +11,34 @@
 
 namespace game {
 
+namespace {
+
+// Whether the kill in progress counts as a heavy weapon's. Besides the flag,
+// any shot whose latest bullet is not a rifle bullet counts: only a rifle
+// bullet carries the camera and ends the slow motion, so without one the
+// last shot would never finish (a destroy gun loaded from the stored choice
+// after a restart, or a shell still landing after the switch to the rifle).
+bool HeavyKill(PlayerController* player) {
+  if (!player || player->IsDestroyGun) return true;
+  BaseGun* gun = player->SniperGun.get();
+  eng::GameObject* bullet = gun ? gun->bulletObj.get() : nullptr;
+  return !bullet || !bullet->activeInHierarchy() || !bullet->GetComponent<NormalBullet>();
+}
+
+}  // namespace
+
 bool CanStartLastShot() {
   GameManager* gm = GameManager::Instance();
   LevelManager* level = gm ? gm->CurrentLevelManager() : nullptr;
   PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
-  return level && player && level->IsSlowMotion && level->EnemyAmount == 1 && !player->IsDestroyGun;
+  return level && level->IsSlowMotion && level->EnemyAmount == 1 && !HeavyKill(player);
 }
 
 void InstallCombatLinks() {
   MonsterLinks& links = MonsterLinks::Get();
   links.isDestroyGun = [] {
     GameManager* gm = GameManager::Instance();
-    PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
-    return player && player->IsDestroyGun;
+    return HeavyKill(gm ? gm->GetPlayerController() : nullptr);
   };
   links.startBulletView = [](BaseEnemy&) { StartLastShotView(); };
 }

@@ -65,6 +65,7 @@ struct KillCase {
   const char* what;
   bool slowMotionLevel;
   GunTypeName gun;
+  bool fromStoredChoice;  // loaded from the stored weapon, as after a restart
 };
 
 class InstantKill : public LastShot, public ::testing::WithParamInterface<KillCase> {};
@@ -73,7 +74,13 @@ TEST_P(InstantKill, NeverLeavesThePlayerView) {
   level->IsSlowMotion = GetParam().slowMotionLevel;
   level->DamageNormalBullet = 100;
   StartPlay();
-  if (GetParam().gun != GunTypeName::Normal) {
+  if (GetParam().fromStoredChoice) {
+    game::PlayerDataManager::SetCurrentGun(GetParam().gun);
+    game::PlayerDataManager::SetDestroyBulletAmount(3);
+    player->LoadGun();
+    Seconds(1.3f);
+    player->IsInteractive = true;
+  } else if (GetParam().gun != GunTypeName::Normal) {
     player->ChangeToDestroyGun(GetParam().gun, true);
     Seconds(1.3f);
     player->IsInteractive = true;
@@ -89,8 +96,9 @@ TEST_P(InstantKill, NeverLeavesThePlayerView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, InstantKill,
-                         ::testing::Values(KillCase{"RifleOnAPlainLevel", false, GunTypeName::Normal},
-                                           KillCase{"PlasmaOnASlowMotionLevel", true, GunTypeName::Plasma}),
+                         ::testing::Values(KillCase{"RifleOnAPlainLevel", false, GunTypeName::Normal, false},
+                                           KillCase{"PlasmaOnASlowMotionLevel", true, GunTypeName::Plasma, false},
+                                           KillCase{"StoredPlasmaOnASlowMotionLevel", true, GunTypeName::Plasma, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

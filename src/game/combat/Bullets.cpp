@@ -91,6 +91,8 @@ void NormalBullet::Fields(eng::FieldVisitor& v) {
   v("bulletList", bulletList);
   v("BulletCam", BulletCam);
   v("cameraMain", cameraMain);
+  v("lifeTime", lifeTime);
+  v("lastShotLifeTime", lastShotLifeTime);
 }
 
 void NormalBullet::Awake() {
@@ -104,6 +106,7 @@ void NormalBullet::Awake() {
 
 void NormalBullet::OnEnable() {
   Init();
+  flown_ = 0.f;
   // A bullet back from the pool starts as a plain solid bullet again.
   if (eng::GameObject* cam = BulletCam.get()) {
     cam->SetActive(false);
@@ -113,6 +116,15 @@ void NormalBullet::OnEnable() {
     }
   }
   if (auto* col = GetComponent<eng::Collider>()) col->SetTrigger(false);
+}
+
+void NormalBullet::Update() {
+  flown_ += eng::Time::deltaTime();
+  auto* col = GetComponent<eng::Collider>();
+  const bool lastShot = col && col->isTrigger();
+  if (flown_ < (lastShot ? lastShotLifeTime : lifeTime)) return;
+  if (lastShot) CheckSlowDieLastShot();
+  Despawn();
 }
 
 void NormalBullet::Init() {

@@ -61,6 +61,24 @@ TEST_F(LastShot, TheKillingRifleShotFliesInSlowMotionThenTimeReturnsAndTheCamera
   EXPECT_NEAR(glm::distance(camera->transform()->position(), kEye), 0.f, 1e-3f);
 }
 
+TEST_F(LastShot, ABulletThatMeetsNothingStillEndsTheSlowMotion) {
+  level->IsSlowMotion = true;
+  level->DamageNormalBullet = 100;
+  StartPlay();
+  Shoot();
+  ASSERT_FLOAT_EQ(eng::Time::timeScale(), 0.05f);
+  // The monster's colliders go away: the bullet flies on past it.
+  for (eng::Transform* child : monster->transform()->children()) child->gameObject()->SetActive(false);
+  int frames = 0;
+  while (!monster->IsDieState && frames < 4000) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_TRUE(monster->IsDieState);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
+  EXPECT_EQ(level->Result(), LevelResult::Win);
+}
+
 struct KillCase {
   const char* what;
   bool slowMotionLevel;

@@ -14,6 +14,6 @@ namespace game {
 eng::Texture EmojiTexture(std::string_view name);
 
 // The table used when the designer table is not loaded.
-const DataEmojiType& DefaultEmojiTable();
+const DataEmojiType &DefaultEmojiTable();
 
-}  // namespace game
+} // namespace game

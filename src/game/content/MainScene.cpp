@@ -17,6 +17,7 @@
 #include "game/flow/GameManager.h"
 #include "game/level/PrefabStorage.h"
 #include "game/services/ads/AdManager.h"
+#include "game/services/ads/AdOverlay.h"
 #include "game/services/ads/MaxMediationController.h"
 #include "game/services/analytics/AttributionStartup.h"
 #include "game/services/analytics/GameService.h"
@@ -27,48 +28,6 @@ namespace {
 
 eng::AudioSource* NewSource(eng::GameObject* owner, const char* name) {
   return eng::NewObject(name, &owner->transform())->AddComponent<eng::AudioSource>();
-}
-
-// The screen holder with its screens, each a child object that starts hidden.
-UiController* BuildScreens() {
-  eng::GameObject* root = eng::NewObject("UiController");
-  auto* ui = root->AddComponent<UiController>();
-  auto screen = [root](const char* name) {
-    eng::GameObject* g = eng::NewObject(name, &root->transform());
-    g->SetActive(false);
-    return g;
-  };
-  ui->UiMainLobby = screen("UiMainLobby")->AddComponent<UiMainLobby>();
-  ui->UiWin = screen("UiWin")->AddComponent<UiWin>();
-  ui->UiLose = screen("UiLose")->AddComponent<UiLose>();
-  ui->ShopCharater = screen("ShopCharacter")->AddComponent<ShopCharacter>();
-  ui->DestroyGunRewardPopup = screen("DestroyGunRewardPopup")->AddComponent<DestroyGunRewardPopup>();
-  ui->OfflineRewardPopup = screen("OfflineRewardPopup")->AddComponent<OfflineRewardPopup>();
-  ui->OnlineRewardPopup = screen("OnlineRewardPopup")->AddComponent<OnlineRewardPopup>();
-  ui->PopupRewardEndGame = screen("PopupRewardEndGame")->AddComponent<PopupRewardEndGame>();
-  eng::GameObject* topGo = eng::NewObject("UiTop", &root->transform());
-  auto* top = topGo->AddComponent<UiTop>();
-  auto part = [topGo](const char* name) { return eng::NewObject(name, &topGo->transform()); };
-  top->infoUI = part("InfoUI");
-  top->timeUI = part("TimeUI");
-  top->tutUI = part("TutUI");
-  top->destroyButtons = part("DestroyButtons");
-  top->coinPanel = part("CoinPanel");
-  top->btnSetting = part("BtnSetting");
-  top->ReplayBtn = part("ReplayBtn");
-  top->WarningPopup = part("WarningPopup");
-  eng::NewObject("Icon", &top->WarningPopup->transform());
-  for (auto* g : {top->infoUI.get(), top->timeUI.get(), top->tutUI.get(), top->destroyButtons.get(),
-                  top->ReplayBtn.get(), top->WarningPopup.get()})
-    g->SetActive(false);
-  ui->UiTop = top;
-  ui->Loading = eng::NewObject("Loading", &root->transform());
-  ui->ScopeUI = eng::NewObject("ScopeUI", &root->transform());
-  eng::NewObject("Crosshair", &ui->ScopeUI->transform());
-  ui->ScopeUI->SetActive(false);
-  ui->ObjJoyStick = eng::NewObject("Movement", &root->transform());
-  ui->ObjJoyStick->SetActive(false);
-  return ui;
 }
 
 }  // namespace
@@ -120,7 +79,9 @@ bool BuildMainScene(const MainSceneConfig& config) {
   player->TapArea = eng::NewObject("TapArea", &playerGo->transform());
   playerGo->SetActive(false);
 
-  UiController* ui = BuildScreens();
+  UiController* ui = UiController::Build(data);
+  // The desktop ad SDK's full-screen ads and banner, above every screen.
+  BuildAdOverlay();
 
   auto* gm = eng::NewObject("GameManager")->AddComponent<GameManager>();
   gm->playerDataManager = data;

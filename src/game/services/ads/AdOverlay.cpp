@@ -31,13 +31,20 @@ struct Palette {
 const Palette& PaletteOf(Kind kind) {
   // Interstitials advertise a stacking game; rewarded ads a gem game, so the
   // two formats are told apart at a glance.
-  static const Palette inter{gfx::Hex(0x1e3a8a), gfx::Hex(0x38bdf8), gfx::Hex(0xfde68a, 0.9f), gfx::Hex(0x22c55e),
+  static const Palette inter{gfx::Hex(0x1e3a8a),
+                             gfx::Hex(0x38bdf8),
+                             gfx::Hex(0xfde68a, 0.9f),
+                             gfx::Hex(0x22c55e),
                              {gfx::Hex(0xef4444), gfx::Hex(0xf59e0b), gfx::Hex(0x10b981), gfx::Hex(0x8b5cf6)},
-                             "BLOCK TOWER", "Stack them sky high!"};
-  static const Palette rewarded{gfx::Hex(0x3b0764), gfx::Hex(0xdb2777), gfx::Hex(0xfbcfe8, 0.9f),
+                             "BLOCK TOWER",
+                             "Stack them sky high!"};
+  static const Palette rewarded{gfx::Hex(0x3b0764),
+                                gfx::Hex(0xdb2777),
+                                gfx::Hex(0xfbcfe8, 0.9f),
                                 gfx::Hex(0xf59e0b),
                                 {gfx::Hex(0x22d3ee), gfx::Hex(0xa3e635), gfx::Hex(0xf472b6), gfx::Hex(0xfacc15)},
-                                "GEM RUSH", "Match three, win big!"};
+                                "GEM RUSH",
+                                "Match three, win big!"};
   return kind == Kind::Interstitial ? inter : rewarded;
 }
 
@@ -74,7 +81,8 @@ std::shared_ptr<gfx::Image> PaintAdvert(Kind kind) {
   p.FillRect({0, 0, kW, kH}, gfx::Paint::Linear({0, 0}, pal.skyTop, {0, kH}, pal.skyBottom));
   const glm::vec2 sun{kW * 0.5f, 430.f};
   SunRays(*img, sun, 12, 0.47f, 0.08f);
-  p.FillCircle(sun, 170.f, gfx::Paint::Radial(sun, 170.f, pal.glow, gfx::Color(pal.glow.r, pal.glow.g, pal.glow.b, 0.f)));
+  p.FillCircle(sun, 170.f,
+               gfx::Paint::Radial(sun, 170.f, pal.glow, gfx::Color(pal.glow.r, pal.glow.g, pal.glow.b, 0.f)));
 
   if (kind == Kind::Interstitial) {
     // Blocks stacked slightly askew.
@@ -83,22 +91,27 @@ std::shared_ptr<gfx::Image> PaintAdvert(Kind kind) {
       const float x = kW * 0.5f - w * 0.5f + ((i % 2) ? 14.f : -12.f);
       const float y = 700.f - (i + 1) * (h + 4.f);
       p.Shadow({x, y, w, h}, 10.f, 10.f, gfx::Color(0, 0, 0, 0.35f), {4, 6});
-      p.FillRoundRect({x, y, w, h}, 10.f, gfx::Paint::Linear({x, y}, pal.blocks[i % 4] * 1.15f, {x, y + h},
-                                                              pal.blocks[i % 4] * 0.8f + gfx::Color(0, 0, 0, 0.2f)));
+      p.FillRoundRect({x, y, w, h}, 10.f,
+                      gfx::Paint::Linear({x, y}, pal.blocks[i % 4] * 1.15f, {x, y + h},
+                                         pal.blocks[i % 4] * 0.8f + gfx::Color(0, 0, 0, 0.2f)));
       p.StrokeRoundRect({x, y, w, h}, 10.f, 3.f, gfx::Color(1.f, 1.f, 1.f, 0.5f));
     }
   } else {
     // A heap of cut gems.
-    const std::array<glm::vec2, 7> at{{{170, 640}, {270, 650}, {370, 640}, {220, 560}, {320, 560}, {270, 480}, {120, 560}}};
+    const std::array<glm::vec2, 7> at{
+        {{170, 640}, {270, 650}, {370, 640}, {220, 560}, {320, 560}, {270, 480}, {120, 560}}};
     for (size_t i = 0; i < at.size(); ++i) {
       const glm::vec2 c = at[i];
       const float r = 56.f;
-      std::array<glm::vec2, 6> gem{{{c.x - r, c.y - r * 0.3f}, {c.x - r * 0.5f, c.y - r},
-                                    {c.x + r * 0.5f, c.y - r}, {c.x + r, c.y - r * 0.3f}, {c.x, c.y + r},
+      std::array<glm::vec2, 6> gem{{{c.x - r, c.y - r * 0.3f},
+                                    {c.x - r * 0.5f, c.y - r},
+                                    {c.x + r * 0.5f, c.y - r},
+                                    {c.x + r, c.y - r * 0.3f},
+                                    {c.x, c.y + r},
                                     {c.x - r, c.y - r * 0.3f}}};
       const gfx::Color col = pal.blocks[i % 4];
       p.FillPolygon(std::span(gem.data(), 5), gfx::Paint::Linear({c.x, c.y - r}, col * 1.2f, {c.x, c.y + r},
-                                                                   col * 0.7f + gfx::Color(0, 0, 0, 0.3f)));
+                                                                 col * 0.7f + gfx::Color(0, 0, 0, 0.3f)));
       p.StrokePolygon(std::span(gem.data(), 5), 3.f, true, gfx::Color(1.f, 1.f, 1.f, 0.7f));
       p.Line({c.x - r, c.y - r * 0.3f}, {c.x + r, c.y - r * 0.3f}, 2.f, gfx::Color(1.f, 1.f, 1.f, 0.5f));
     }
@@ -129,8 +142,9 @@ std::shared_ptr<gfx::Image> PaintAdvert(Kind kind) {
 
   const gfx::RectF button{kW * 0.5f - 170.f, 810.f, 340.f, 96.f};
   p.Shadow(button, 48.f, 14.f, gfx::Color(0, 0, 0, 0.4f), {0, 6});
-  p.FillRoundRect(button, 48.f, gfx::Paint::Linear(button.Min(), pal.button * 1.2f, {button.x, button.Bottom()},
-                                                   pal.button * 0.8f + gfx::Color(0, 0, 0, 0.2f)));
+  p.FillRoundRect(button, 48.f,
+                  gfx::Paint::Linear(button.Min(), pal.button * 1.2f, {button.x, button.Bottom()},
+                                     pal.button * 0.8f + gfx::Color(0, 0, 0, 0.2f)));
   gfx::TextStyle play;
   play.size = 48.f;
   play.align = gfx::HAlign::Center;
@@ -200,9 +214,11 @@ std::shared_ptr<gfx::Image> PaintChip() {
 // The pictures, painted once per run on first use and shared by every
 // overlay: a run that never shows an ad never paints its advert.
 const ui::SpritePtr& AdvertSprite(Kind kind) {
-  static const ui::SpritePtr inter = ui::Sprite::Create(PaintAdvert(Kind::Interstitial), {}, glm::vec4(0.f), "AdvertInterstitial");
+  static const ui::SpritePtr inter =
+      ui::Sprite::Create(PaintAdvert(Kind::Interstitial), {}, glm::vec4(0.f), "AdvertInterstitial");
   if (kind == Kind::Interstitial) return inter;
-  static const ui::SpritePtr rewarded = ui::Sprite::Create(PaintAdvert(Kind::Rewarded), {}, glm::vec4(0.f), "AdvertRewarded");
+  static const ui::SpritePtr rewarded =
+      ui::Sprite::Create(PaintAdvert(Kind::Rewarded), {}, glm::vec4(0.f), "AdvertRewarded");
   return rewarded;
 }
 
@@ -262,9 +278,12 @@ void Strip(ui::RectTransform* rt, float edge, float height) {
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::Interstitial: return "Advertisement";
-    case Kind::Rewarded: return "Rewarded video";
-    case Kind::RewardedInterstitial: return "Rewarded ad";
+    case Kind::Interstitial:
+      return "Advertisement";
+    case Kind::Rewarded:
+      return "Rewarded video";
+    case Kind::RewardedInterstitial:
+      return "Rewarded ad";
   }
   return "Advertisement";
 }
@@ -339,18 +358,27 @@ void AdOverlay::Subscribe(platform::IMediationSdk* sdk) {
   Unsubscribe();
   if (!sdk) return;
   subscribedSdk_ = sdk;
-  bannerLoaded_ = sdk->Banner().OnAdLoadedEvent.Add([this](const std::string&, const platform::AdInfo& info) {
+  auto listen = [this](auto& event, auto fn) {
+    const eng::ListenerId id = event.Add(std::move(fn));
+    unsubscribe_.push_back([&event, id] { event.Remove(id); });
+  };
+  listen(sdk->Banner().OnAdLoadedEvent, [this](const std::string&, const platform::AdInfo& info) {
     bannerHasCreative_ = true;
     bannerNetwork_ = info.NetworkName;
   });
+  for (platform::FullscreenAdEvents* events :
+       {&sdk->Interstitial(), static_cast<platform::FullscreenAdEvents*>(&sdk->Rewarded()),
+        static_cast<platform::FullscreenAdEvents*>(&sdk->RewardedInterstitial())})
+    listen(events->OnAdDisplayedEvent,
+           [this](const std::string&, const platform::AdInfo& info) { adNetwork_ = info.NetworkName; });
 }
 
 void AdOverlay::Unsubscribe() {
   // The SDK lives only as long as the platform that installed it.
-  if (subscribedSdk_ && platform::Platform::Mediation() == subscribedSdk_ && bannerLoaded_)
-    subscribedSdk_->Banner().OnAdLoadedEvent.Remove(bannerLoaded_);
+  if (subscribedSdk_ && platform::Platform::Mediation() == subscribedSdk_)
+    for (auto& off : unsubscribe_) off();
+  unsubscribe_.clear();
   subscribedSdk_ = nullptr;
-  bannerLoaded_ = 0;
 }
 
 bool AdOverlay::CloseAllowed(const platform::ShowingAd& ad, float rewardedCloseAfterSeconds) {
@@ -375,8 +403,10 @@ void AdOverlay::OnClickBtnClose() {
   if (!sdk) return;
   const std::optional<platform::ShowingAd> ad = sdk->CurrentAd();
   if (!ad || !CloseAllowed(*ad, rewardedCloseAfterSeconds)) return;
-  if (ad->secondsLeft <= 0) sdk->Finish();
-  else sdk->Close();
+  if (ad->secondsLeft <= 0)
+    sdk->Finish();
+  else
+    sdk->Close();
   Refresh();
 }
 
@@ -393,6 +423,7 @@ void AdOverlay::Refresh() {
     bannerHasCreative_ = false;
   }
   std::optional<platform::ShowingAd> ad = sdk ? sdk->CurrentAd() : std::nullopt;
+  if (!ad) adNetwork_.clear();  // the next ad says its own
   if (cover) {
     if (ad) ShowAd(*ad);
     if (cover->activeSelf() != ad.has_value()) cover->SetActive(ad.has_value());
@@ -411,13 +442,9 @@ void AdOverlay::ShowAd(const platform::ShowingAd& ad) {
     shownPlacement_ = ad.placement;
     placementText->SetText(ad.placement.empty() ? std::string("no placement") : "placement: " + ad.placement);
   }
-  // The serving network is not part of the on-screen state; the desktop SDK
-  // serves every ad from its configured network.
-  const std::string& network = platform::Platform::Settings().mediation.networkName;
-  if (networkText && network != shownNetwork_) {
-    shownNetwork_ = network;
-    networkText->SetText(network);
-  }
+  // The serving network comes with the displayed event, a frame after the
+  // ad went up.
+  if (networkText && adNetwork_ != networkText->text) networkText->SetText(adNetwork_);
 
   const bool counting = ad.secondsLeft > 0;
   const bool closable = CloseAllowed(ad, rewardedCloseAfterSeconds);
@@ -428,7 +455,8 @@ void AdOverlay::ShowAd(const platform::ShowingAd& ad) {
       shownSeconds_ = seconds;
       countdownText->SetText(std::to_string(seconds));
     }
-    if (countdownRing && ad.duration > 0) countdownRing->SetFillAmount(static_cast<float>(ad.secondsLeft / ad.duration));
+    if (countdownRing && ad.duration > 0)
+      countdownRing->SetFillAmount(static_cast<float>(ad.secondsLeft / ad.duration));
   }
   if (btnClose) {
     if (btnClose->gameObject()->activeSelf() != closable) btnClose->gameObject()->SetActive(closable);
@@ -462,9 +490,9 @@ void AdOverlay::ShowBanner(platform::IMediationSdk* sdk) {
   if (!shown) return;
   if (bannerCreative && !bannerCreative->sprite) bannerCreative->sprite = BannerSprite();
   if (bannerBackground) {
-    auto* desktop = static_cast<platform::DesktopMediationSdk*>(sdk);
-    const uint32_t rgb = desktop->BannerBackground(platform::Platform::Settings().mediation.bannerAdUnitId);
-    bannerBackground->color = gfx::Hex(rgb);
+    const auto& desktop = dynamic_cast<const platform::DesktopMediationSdk&>(*sdk);
+    bannerBackground->color =
+        gfx::Hex(desktop.BannerBackground(platform::Platform::Settings().mediation.bannerAdUnitId));
   }
   if (bannerNetworkText && bannerNetworkText->text != bannerNetwork_) bannerNetworkText->SetText(bannerNetwork_);
 }

@@ -18,8 +18,10 @@
 // The cover takes every pointer press while it shows, so the game below
 // gets no touches; the banner takes the presses on its strip, as the SDK's
 // view does on a phone.
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -51,19 +53,19 @@ class AdOverlay : public eng::Component {
   float rewardedCloseAfterSeconds = 3.f;
 
   // ---- Parts (built by BuildAdOverlay) ----
-  eng::Ref<eng::GameObject> cover;           // the full-screen ad; active while one shows
-  eng::Ref<eng::ui::Image> advert;           // the made-in-code advert picture (a click target)
-  eng::Ref<eng::ui::Text> kindText;          // "Rewarded video", "Advertisement", ...
-  eng::Ref<eng::ui::Text> networkText;       // the network that served the ad
-  eng::Ref<eng::ui::Text> placementText;     // "placement: <name>"
-  eng::Ref<eng::ui::Text> statusText;        // rewarded ads: what closing now means
-  eng::Ref<eng::GameObject> countdown;       // ring and seconds; active while counting down
-  eng::Ref<eng::ui::Image> countdownRing;    // fill: share of the countdown left
-  eng::Ref<eng::ui::Text> countdownText;     // whole seconds left, rounded up
-  eng::Ref<eng::ui::Button> btnClose;        // active while closing is allowed
-  eng::Ref<eng::GameObject> banner;          // the bottom strip; active while the banner shows
-  eng::Ref<eng::ui::Image> bannerBackground; // the colour the game set behind the banner
-  eng::Ref<eng::ui::Image> bannerCreative;   // the made-in-code banner picture
+  eng::Ref<eng::GameObject> cover;            // the full-screen ad; active while one shows
+  eng::Ref<eng::ui::Image> advert;            // the made-in-code advert picture (a click target)
+  eng::Ref<eng::ui::Text> kindText;           // "Rewarded video", "Advertisement", ...
+  eng::Ref<eng::ui::Text> networkText;        // the network that served the ad
+  eng::Ref<eng::ui::Text> placementText;      // "placement: <name>"
+  eng::Ref<eng::ui::Text> statusText;         // rewarded ads: what closing now means
+  eng::Ref<eng::GameObject> countdown;        // ring and seconds; active while counting down
+  eng::Ref<eng::ui::Image> countdownRing;     // fill: share of the countdown left
+  eng::Ref<eng::ui::Text> countdownText;      // whole seconds left, rounded up
+  eng::Ref<eng::ui::Button> btnClose;         // active while closing is allowed
+  eng::Ref<eng::GameObject> banner;           // the bottom strip; active while the banner shows
+  eng::Ref<eng::ui::Image> bannerBackground;  // the colour the game set behind the banner
+  eng::Ref<eng::ui::Image> bannerCreative;    // the made-in-code banner picture
   eng::Ref<eng::ui::Text> bannerNetworkText;
 
   // ---- What the viewer may do ----
@@ -97,18 +99,19 @@ class AdOverlay : public eng::Component {
 
   static inline eng::Ref<AdOverlay> instance_;
 
-  // Banner creatives seen through the SDK's events (the interface has no
-  // query for them); a failed refresh keeps the last creative on screen.
+  // What the SDK's events tell and its state does not: whether the banner
+  // has a creative (a failed refresh keeps the last one on screen) and the
+  // network that served each ad.
   platform::IMediationSdk* subscribedSdk_ = nullptr;
-  eng::ListenerId bannerLoaded_ = 0;
+  std::vector<std::function<void()>> unsubscribe_;
   bool bannerHasCreative_ = false;
   std::string bannerNetwork_;
+  std::string adNetwork_;
 
   // What the texts show, so they are rewritten only on a change.
   int shownSeconds_ = -1;
   int shownStatus_ = -1;
   std::string shownPlacement_;
-  std::string shownNetwork_;
   int shownKind_ = -1;
 };
 

@@ -15,15 +15,23 @@
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
+#include "game/flow/GameFSM.h"
 #include "game/flow/GameManager.h"
+#include "game/level/LevelManager.h"
 #include "game/services/ads/AdManager.h"
 #include "game/services/ads/AdOverlay.h"
 #include "game/services/ads/MaxMediationController.h"
 #include "game/services/analytics/GameService.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
+#include "game/ui/PopupDialogCanvas.h"
+#include "game/ui/UiController.h"
+#include "game/ui/UiLose.h"
+#include "game/ui/UiMainLobby.h"
+#include "game/ui/UiWin.h"
 #include "platform/DesktopAnalytics.h"
 #include "platform/DesktopMediationSdk.h"
 #include "platform/DesktopRemoteConfig.h"
@@ -61,6 +69,29 @@ class AdsGame : public ::testing::Test {
     overlay = game::BuildAdOverlay();
     ASSERT_NE(overlay, nullptr);
   }
+
+  // The screens' message dialog: the main scene's, or one built over the
+  // game like the scene's own while the scene has none.
+  game::PopupDialogCanvas& Dialog() {
+    if (!game::PopupDialogCanvas::Instance()) {
+      eng::ui::RectTransform* canvas = eng::ui::NewUiObject("DialogCanvas");
+      canvas->gameObject()->AddComponent<eng::ui::Canvas>()->sortOrder = 30;
+      game::PopupDialogCanvas::Build(canvas);
+    }
+    return *game::PopupDialogCanvas::Instance();
+  }
+
+  // Plays the current level from the lobby to `result` and lets the end
+  // screen open.
+  void EndLevel(game::LevelResult result) {
+    ASSERT_TRUE(RunUntil([&] { return gm().CurrentLevelManager() && gm().IsLobbyState; }));
+    gm().StartCurrentLevel();
+    Seconds(1);
+    gm().CurrentLevelManager()->EndGame(result);
+    Seconds(1);
+  }
+  int State() { return gm().GameStateController()->GetCurrentState(); }
+  game::UiController& screens() { return *gm().GetUiController(); }
 
   platform::DesktopMediationSdk& sdk() { return boot.services->mediation(); }
   game::AdManager& ads() { return *game::AdManager::Instance(); }

@@ -4,25 +4,12 @@
 #include <fstream>
 
 #include "AdsGameFixture.h"
-#include "game/level/LevelManager.h"
-#include "game/ui/Screens.h"
-#include "game/ui/UiController.h"
 
 namespace adstest {
 namespace {
 
 class AdsGameEndGame : public AdsGame, public ::testing::WithParamInterface<bool> {
  protected:
-  // Plays level 1 to a win and waits for the win screen.
-  void WinALevel() {
-    ASSERT_TRUE(RunUntil([&] { return gm().CurrentLevelManager() && gm().IsLobbyState; }));
-    gm().StartCurrentLevel();
-    Seconds(1);
-    gm().CurrentLevelManager()->EndGame(game::LevelResult::Win);
-    Seconds(1);
-    ASSERT_TRUE(gm().GetUiController()->UiWin->IsShow());
-  }
-
   // The remote configuration serves config_show_ads_brontel = `show`.
   void StartWithRemoteSwitch(bool show) {
     const std::string file = dataDir / "remote_values.json";
@@ -42,11 +29,14 @@ class AdsGameEndGame : public AdsGame, public ::testing::WithParamInterface<bool
 TEST_P(AdsGameEndGame, TheInterstitialAfterAWinFollowsTheRemoteSwitch) {
   const bool show = GetParam();
   StartWithRemoteSwitch(show);
-  WinALevel();
+  EndLevel(game::LevelResult::Win);
+  ASSERT_TRUE(screens().UiWin->IsShow());
   ASSERT_TRUE(WaitForInterstitial());
 
-  // What the win screen asks for when the player moves on.
-  gm().ShowInterAdsEndGame("end_game_win");
+  // The plain collect moves on to the next level with the end-game
+  // interstitial, when the remote switch allows it.
+  screens().UiWin->OnClickBtnNoThank();
+  ASSERT_TRUE(RunUntil([&] { return !screens().UiWin->IsShow(); }, 2));
   engine.Frame();
   ASSERT_EQ(overlay->Covering(), show);
   ASSERT_EQ(sdk().CurrentAd().has_value(), show);

@@ -99,7 +99,7 @@ class CombatFixture : public ::testing::Test {
     eng::GameObject* playerGo = eng::NewObject("Player");
     player = playerGo->AddComponent<game::PlayerController>();
     player->TapArea = eng::NewObject("TapArea", &playerGo->transform());
-    game::BuildPlayerRig(player, camGo, uiController->ScopeUI.get());
+    game::BuildPlayerRig(player, camGo, uiController);
     playerGo->SetActive(false);
 
     gm = eng::NewObject("GameManager")->AddComponent<game::GameManager>();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
@@ -20,6 +21,7 @@
 #include "game/combat/CameraController.h"
 #include "game/combat/DestroyGun.h"
 #include "game/combat/LastShot.h"
+#include "game/combat/MouseLookSimple.h"
 #include "game/combat/NormalGun.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/Scope.h"
@@ -294,6 +296,27 @@ void DrawnOverlay(eng::GameObject* overlay, Scope* scope) {
 }
 
 }  // namespace
+
+void RegisterCombatComponents() {
+  using eng::ComponentRegistry;
+  ComponentRegistry::Register<PlayerController>();
+  ComponentRegistry::Register<Scope>();
+  ComponentRegistry::Register<MouseLookSimple>();
+  ComponentRegistry::Register<BaseGun>();
+  ComponentRegistry::Register<NormalGun>();
+  ComponentRegistry::Register<DestroyGun>();
+  ComponentRegistry::Register<BaseBullet>();
+  ComponentRegistry::Register<NormalBullet>();
+  ComponentRegistry::Register<DestroyBullet>();
+  ComponentRegistry::Register<BazookaBullet>();
+  ComponentRegistry::Register<CannonBullet>();
+  ComponentRegistry::Register<B52Bullet>();
+  ComponentRegistry::Register<PlasmaBullet>();
+  ComponentRegistry::Register<BulletRotation>();
+  ComponentRegistry::Register<CameraController>();
+  ComponentRegistry::Register<BulletCameraController>();
+  ComponentRegistry::Register<TimeController>();
+}
 
 DestroyGun* CombatTemplates::DestroyGunFor(GunTypeName type) const {
   switch (type) {

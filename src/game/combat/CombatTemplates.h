@@ -46,6 +46,9 @@ struct CombatTemplates {
   DestroyGun* DestroyGunFor(GunTypeName type) const;
 };
 
+// Registers every combat component type by name (level files, debug dumps).
+void RegisterCombatComponents();
+
 // The templates of the current engine, built on first use.
 const CombatTemplates& GetCombatTemplates();
 

@@ -19,6 +19,8 @@
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/UiController.h"
+#include "game/ui/UiMainLobby.h"
 
 namespace {
 
@@ -27,7 +29,9 @@ void StartPlayWhenLoaded(eng::Engine& engine, const app::Options& opt, bool& sta
   if (started || opt.level < 1) return;
   game::GameManager* gm = game::GameManager::Instance();
   if (gm && gm->CurrentLevelManager() && gm->IsLobbyState) {
-    gm->StartCurrentLevel();
+    // As the lobby's play button does (it also closes the lobby).
+    if (game::UiController* ui = gm->GetUiController(); ui && ui->UiMainLobby) ui->UiMainLobby->OnClickBtnPlay();
+    else gm->StartCurrentLevel();
     started = true;
   }
   (void)engine;

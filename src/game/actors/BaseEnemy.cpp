@@ -16,7 +16,7 @@
 #include "engine/tween/Tween.h"
 #include "game/actors/BrokenObject.h"
 #include "game/actors/EnemyHealthFill.h"
-#include "game/actors/MonsterLinks.h"
+#include "game/combat/LastShot.h"
 #include "game/core/SimplePool.h"
 #include "game/core/SoundManager.h"
 #include "game/data/PlayerDataManager.h"
@@ -41,10 +41,14 @@ enum Warn : int {
 
 const char* SlotName(StateAnim s) {
   switch (s) {
-    case StateAnim::Attack: return "Attack";
-    case StateAnim::Idle: return "Idle";
-    case StateAnim::Run: return "Run";
-    case StateAnim::Standup: return "Standup";
+    case StateAnim::Attack:
+      return "Attack";
+    case StateAnim::Idle:
+      return "Idle";
+    case StateAnim::Run:
+      return "Run";
+    case StateAnim::Standup:
+      return "Standup";
   }
   return "";
 }
@@ -137,12 +141,16 @@ void BaseEnemy::SelectState(StateSelection s) {
   setUpApplied_ = true;
   stateSelection = s;
   switch (s) {
-    case StateSelection::PATROL: isPatrolState = true; break;
+    case StateSelection::PATROL:
+      isPatrolState = true;
+      break;
     case StateSelection::NO_ATTACK:
       isNoAttack = true;
       isPatrolState = true;
       break;
-    case StateSelection::IDLE: isIdleState = true; break;
+    case StateSelection::IDLE:
+      isIdleState = true;
+      break;
   }
 }
 
@@ -329,12 +337,17 @@ eng::Routine BaseEnemy::AttackTimer() {
 
 void BaseEnemy::CheckAttackType() {
   if (attackType == AttackAnimType::KillAttack) {
-    if (m_isBothLegsBroken) SetAnimtation(StateAnim::Attack, AnimOverrideName::CrawlMove);
-    else if (m_isBrokenLeftLeg) SetAnimtation(StateAnim::Attack, AnimOverrideName::StompRight);
-    else SetAnimtation(StateAnim::Attack, AnimOverrideName::StompLeft);
+    if (m_isBothLegsBroken)
+      SetAnimtation(StateAnim::Attack, AnimOverrideName::CrawlMove);
+    else if (m_isBrokenLeftLeg)
+      SetAnimtation(StateAnim::Attack, AnimOverrideName::StompRight);
+    else
+      SetAnimtation(StateAnim::Attack, AnimOverrideName::StompLeft);
   } else {
-    if (m_isBothLegsBroken) SetAnimtation(StateAnim::Attack, AnimOverrideName::CrawlMove);
-    else if (!m_isBrokenRightArm) SetAnimtation(StateAnim::Attack, AnimOverrideName::Break);
+    if (m_isBothLegsBroken)
+      SetAnimtation(StateAnim::Attack, AnimOverrideName::CrawlMove);
+    else if (!m_isBrokenRightArm)
+      SetAnimtation(StateAnim::Attack, AnimOverrideName::Break);
   }
 }
 
@@ -457,7 +470,9 @@ void BaseEnemy::ChangeEnemyState(EnemyState state) {
       isPatrolState = false;
       Patroling();
       break;
-    case EnemyState::Idle: m_isThrowState = true; break;
+    case EnemyState::Idle:
+      m_isThrowState = true;
+      break;
     case EnemyState::Throw:
       m_isThrowState = false;
       ThrowingObject();
@@ -466,8 +481,12 @@ void BaseEnemy::ChangeEnemyState(EnemyState state) {
       m_isAttackState = false;
       Attacking();
       break;
-    case EnemyState::Injured: Injured(); break;
-    case EnemyState::Die: Die(); break;
+    case EnemyState::Injured:
+      Injured();
+      break;
+    case EnemyState::Die:
+      Die();
+      break;
   }
 }
 
@@ -514,17 +533,13 @@ void BaseEnemy::TakeDamage(float damage, const std::string& colliderName) {
   ShowHealth();
   if (HeathPoint <= 0.f) {
     m_cacheName = colliderName;
-    LevelManager* level = Level();
-    MonsterLinks& links = MonsterLinks::Get();
-    const bool heavy = links.isDestroyGun && links.isDestroyGun();
-    if (level && level->IsSlowMotion && level->EnemyAmount == 1 && !heavy) {
+    if (CanStartLastShot()) {
       // Held back: the bullet, watched in slow motion, finishes it.
       for (auto& rb : EnemyRigidbodies)
         if (rb) rb->SetKinematic(true);
       if (ragdollRig) ragdollRig->resetTargets = false;
       if (enemyAnimator) enemyAnimator->SetEnabled(false);
-      level->IsLastShot = true;
-      if (links.startBulletView) links.startBulletView(*this);
+      StartLastShotView();
       return;
     }
     CheckToDie();
@@ -589,7 +604,9 @@ void BaseEnemy::SwitchBrokenAnim(PartListName kind) {
       spin = (right ? -t->right() : t->right()) * 200.f;
       break;
     }
-    default: spin = t->forward() * 300.f; break;
+    default:
+      spin = t->forward() * 300.f;
+      break;
   }
   for (auto& rb : EnemyRigidbodies)
     if (rb) Spin(*rb, spin, eng::ForceMode::VelocityChange);
@@ -607,8 +624,8 @@ void BaseEnemy::SetUpPartToDestroy(eng::GameObject* piece) {
   if (!r) return;
   if (deathMaterial) {
     deathMaterial->SetShader("Pallenor/StandardBlockXRay");
-    r->SetMaterials(std::vector<std::shared_ptr<eng::Material>>(std::max<size_t>(r->materials.size(), 1),
-                                                                deathMaterial));
+    r->SetMaterials(
+        std::vector<std::shared_ptr<eng::Material>>(std::max<size_t>(r->materials.size(), 1), deathMaterial));
   }
   auto* box = piece->AddComponent<eng::BoxCollider>();
   if (auto* mf = piece->GetComponent<eng::MeshFilter>(); mf && mf->mesh) {
@@ -673,8 +690,8 @@ void BaseEnemy::CheckToDie() {
     if (deathMaterial)
       for (auto& ref : m_renderers)
         if (eng::MeshRenderer* r = ref.get())
-          r->SetMaterials(std::vector<std::shared_ptr<eng::Material>>(std::max<size_t>(r->materials.size(), 1),
-                                                                      deathMaterial));
+          r->SetMaterials(
+              std::vector<std::shared_ptr<eng::Material>>(std::max<size_t>(r->materials.size(), 1), deathMaterial));
     for (auto& rb : EnemyRigidbodies)
       if (rb) rb->gameObject()->SetLayer(eng::layers::Water);
   }

@@ -24,6 +24,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "game/combat/HitTargets.h"
 #include "game/core/Enums.h"
 #include "game/data/DataBrokenAnim.h"
 
@@ -48,7 +49,7 @@ class EnemyHealthFill;
 // replacement tables hold). Shared read-only by a template and its copies.
 using MonsterClipSet = std::map<std::string, std::shared_ptr<const eng::AnimationClip>, std::less<>>;
 
-class BaseEnemy : public eng::Component {
+class BaseEnemy : public eng::Component, public EnemyHitTarget {
   ENG_COMPONENT(BaseEnemy)
  public:
   // ---- Template references ----
@@ -76,7 +77,8 @@ class BaseEnemy : public eng::Component {
   eng::Ref<eng::Transform> destination;
   eng::Ref<eng::Transform> throwTarget;
 
-  // ---- Body parts (severable pieces, named like the colliders shots strike) ----
+  // ---- Body parts (severable pieces, named like the colliders shots strike)
+  // ----
   std::vector<eng::Ref<eng::GameObject>> rootPartList;  // intact model pieces, same names
   std::vector<eng::Ref<eng::GameObject>> leftArmPartList, rightArmPartList, leftLegPartList, rightLegPartList;
   std::vector<eng::Ref<eng::GameObject>> headPart, hipPart;
@@ -89,8 +91,8 @@ class BaseEnemy : public eng::Component {
   bool isDetroyPart = false;   // limbs can be severed
 
   // ---- Tuning ----
-  float timeRecuperation = 1.f;  // seconds of game time a hit monster stands, >= 0
-  int destroyHeathRatio = 50;    // health below which limbs can be severed, 0..100
+  float timeRecuperation = 1.f;   // seconds of game time a hit monster stands, >= 0
+  int destroyHeathRatio = 50;     // health below which limbs can be severed, 0..100
   float throwOffsetValue = 50.f;  // kept for the designers; not read
   float throwUpValue = 30.f;      // upward velocity change of a thrown object, m/s
   float speed = 3.f;              // walking speed, m/s
@@ -127,7 +129,7 @@ class BaseEnemy : public eng::Component {
   void CheckAttackType();
   void SetAnimtation(StateAnim slot, AnimOverrideName clip);
   void SetVisiable();
-  void TurnOnRigid();
+  void TurnOnRigid() override;
   // Animation events.
   void ChangeEnemyState(EnemyState state);
   void IdleToAttak();
@@ -135,16 +137,18 @@ class BaseEnemy : public eng::Component {
   void CheckToPlayFootStepSound();
 
   // ---- Damage ----
-  void TakeDamage(float damage, const std::string& colliderName);
-  void SetDestroyBody() { isDestroyBody = true; }
-  void CheckToDie();
+  void TakeDamage(float damage, const std::string& colliderName) override;
+  void SetDestroyBody() override { isDestroyBody = true; }
+  void CheckToDie() override;
   virtual void Die();
-  void CheckToDestroyBodyPart(std::vector<eng::Ref<eng::GameObject>>& list, const std::string& name,
-                              PartListName kind);
+  void CheckToDestroyBodyPart(std::vector<eng::Ref<eng::GameObject>>& list, const std::string& name, PartListName kind);
   void SwitchBrokenAnim(PartListName kind);
   void DestroyBodyPart(std::vector<eng::Ref<eng::GameObject>>& list);
   void SetUpPartToDestroy(eng::GameObject* piece);
-  void CheckToTorque(const std::string& name);
+  void CheckToTorque(const std::string& name) override;
+  float HitHealth() const override { return HeathPoint; }
+  bool HitIsDead() const override { return IsDieState; }
+  bool HitTakesBulletEffect() const override { return IsTakeEffectBullet; }
 
   // ---- Inspection ----
   int targetIndex() const { return m_targetIndex; }

@@ -7,16 +7,18 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "game/combat/HitTargets.h"
 
 namespace game {
 
-class BrokenObject : public eng::Component {
+class BrokenObject : public eng::Component, public ArmorHitTarget {
   ENG_COMPONENT(BrokenObject)
  public:
   eng::Ref<eng::GameObject> brokenPrefab;  // the shattered version
 
-  // Puts the shattered version where the piece is and removes the piece for good.
-  void Breaking();
+  // Puts the shattered version where the piece is and removes the piece for
+  // good.
+  void Breaking() override;
   void Fields(eng::FieldVisitor& v) override { v("brokenPrefab", brokenPrefab); }
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/render/Camera.h"
 
 namespace game {
 
@@ -20,16 +19,8 @@ void EnemyHealthFill::Apply() {
   s.x = std::max(fillAmount_ * width, 1e-4f);
   t->SetLocalScale(s);
   glm::vec3 p = t->localPosition();
-  p.x = -0.5f * width + 0.5f * s.x;  // grows from the left end
+  p.x = 0.5f * width - 0.5f * s.x;
   t->SetLocalPosition(p);
-}
-
-void EnemyHealthFill::LateUpdate() {
-  eng::Camera* cam = eng::Camera::main();
-  eng::Transform* bar = transform()->parent();
-  if (!cam || !bar) return;
-  // The bar's quads face -Z: point +Z along the camera's view.
-  bar->SetForward(cam->transform()->forward());
 }
 
 }  // namespace game

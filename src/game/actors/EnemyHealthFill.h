@@ -1,7 +1,8 @@
 #pragma once
 // The fill of a monster's world-space health bar: a bar mesh on this object
-// scaled along X from its left end, so fillAmount 0.5 shows the left half.
-// Also turns the bar (its parent) to face the main camera each frame.
+// scaled along X from one end, so fillAmount 0.5 shows half the bar. The bar
+// (its parent, turned by HeathBar) looks along the camera's view reversed,
+// so its +X end is the one on the player's left: the fill grows from there.
 #include "engine/core/Component.h"
 
 namespace game {
@@ -15,7 +16,6 @@ class EnemyHealthFill : public eng::Component {
   void SetFillAmount(float f);  // clamped to 0..1
 
   void Awake() override;
-  void LateUpdate() override;
   void Fields(eng::FieldVisitor& v) override {
     v("width", width);
     v("fillAmount", fillAmount_);

@@ -6,10 +6,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/actors/BrokenObject.h"
+#include "game/actors/CoinDrop.h"
 #include "game/core/AutoDestructor.h"
 #include "game/core/SimplePool.h"
 #include "game/core/SoundManager.h"
-#include "game/data/Profile.h"
 #include "game/flow/GameManager.h"
 
 namespace game {
@@ -42,10 +42,14 @@ void Titan::LoadTexture() {
     for (auto& m : r->materials) {
       if (!m) continue;
       Texture t;
-      if (m->name == "texture_titan_body_1Material (Instance)") t = pick(bodyTextureDic);
-      else if (m->name == "texture_titan_face_1Material (Instance)") t = pick(faceTextureDic);
-      else if (m->name == "texture_titan_limbs_1Material (Instance)") t = pick(limbTextureDic);
-      else continue;
+      if (m->name == "texture_titan_body_1Material (Instance)")
+        t = pick(bodyTextureDic);
+      else if (m->name == "texture_titan_face_1Material (Instance)")
+        t = pick(faceTextureDic);
+      else if (m->name == "texture_titan_limbs_1Material (Instance)")
+        t = pick(limbTextureDic);
+      else
+        continue;
       if (t) m->SetMainTexture(t);
     }
     r->SetMaterials(r->materials);
@@ -103,12 +107,9 @@ void CoinVezor::Die() {
   const bool wasDead = IsDieState;
   BaseEnemy::Die();
   if (wasDead) return;
-  if (coinFxPrefab) {
-    const glm::vec3 at = generatePos ? generatePos->position() : transform()->position();
-    SimplePool::Spawn(coinFxPrefab.get(), at, coinFxPrefab->transform().rotation());
-  }
-  if (GameManager* gm = GameManager::Instance())
-    if (Profile* wallet = gm->GetProfile()) wallet->AddGold(kCoins, "enemy_coin");
+  // Pays the wallet at once and throws the coin burst, whose texts add up to the pay.
+  const glm::vec3 at = generatePos ? generatePos->position() : transform()->position();
+  CoinDrop::Burst(at, kCoins, "enemy_coin");
   if (SoundManager* s = SoundManager::Instance()) s->PlaySoundReward();
 }
 

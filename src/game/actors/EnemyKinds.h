@@ -38,7 +38,8 @@ class Titan : public BaseEnemy {
  public:
   using Texture = std::shared_ptr<const eng::gfx::Image>;
   DataBrokenAnim dataBrokenAnimTitan;
-  std::vector<Texture> faceTextureDic, bodyTextureDic, limbTextureDic;  // by TitanColor
+  std::vector<Texture> faceTextureDic, bodyTextureDic,
+      limbTextureDic;  // by TitanColor
   TitanColor titanColor = TitanColor::Green;
 
   // Skin colour: the template's up to level 20, a random one later.
@@ -83,7 +84,7 @@ class CoinVezor : public BaseEnemy {
   ENG_COMPONENT(CoinVezor)
  public:
   static constexpr int kCoins = 50;
-  eng::Ref<eng::GameObject> coinFxPrefab;  // coin burst template
+  eng::Ref<eng::GameObject> coinFxPrefab;  // the coin burst (the shared one CoinDrop throws)
   eng::Ref<eng::Transform> generatePos;    // where the burst appears
 
   void Die() override;

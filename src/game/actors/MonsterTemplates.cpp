@@ -18,6 +18,8 @@
 #include "game/actors/BrokenObject.h"
 #include "game/actors/EnemyHealthFill.h"
 #include "game/actors/EnemyKinds.h"
+#include "game/actors/HeathBar.h"
+#include "game/actors/HostageTemplates.h"
 #include "game/actors/ThrowObject.h"
 #include "game/core/AutoDestructor.h"
 
@@ -64,7 +66,7 @@ Proportions Scaled(const MonsterLook& l) {
   Proportions p;
   const float h = l.height, g = l.girth * l.height, a = l.arms * l.height;
   p.hipsY *= h;
-  p.hipsY += 0.45f * g - 0.3f;  // the feet's soles on the ground
+  p.hipsY += 0.5f * g;  // the soles just above the ground
   p.spine *= h;
   p.neck *= h;
   p.head *= h;
@@ -86,9 +88,11 @@ using ClipPtr = std::shared_ptr<eng::AnimationClip>;
 struct Pose {
   float hipsDrop = 0.f;  // metres the hips sink below their rest height
   float hipsPitch = 0.f, spinePitch = 0.f, spineYaw = 0.f, headPitch = 0.f;
-  float lArm = 0.f, lElbow = 0.f, rArm = 0.f, rElbow = 0.f;  // arm swing (+ forward), elbow bend
-  float lArmOut = 8.f, rArmOut = 8.f;                        // arms away from the body
-  float lLeg = 0.f, lKnee = 0.f, rLeg = 0.f, rKnee = 0.f;    // leg swing (+ forward), knee bend
+  float lArm = 0.f, lElbow = 0.f, rArm = 0.f,
+        rElbow = 0.f;                  // arm swing (+ forward), elbow bend
+  float lArmOut = 8.f, rArmOut = 8.f;  // arms away from the body
+  float lLeg = 0.f, lKnee = 0.f, rLeg = 0.f,
+        rKnee = 0.f;  // leg swing (+ forward), knee bend
 };
 
 void Key(eng::AnimationClip& c, float t, const Pose& p, float hipsY) {
@@ -107,8 +111,7 @@ void Key(eng::AnimationClip& c, float t, const Pose& p, float hipsY) {
   c.AddRotationKey(bone::RLL, t, E(p.rKnee));
 }
 
-ClipPtr MakeClip(const std::string& name, bool loop, float hipsY,
-                 std::initializer_list<std::pair<float, Pose>> keys) {
+ClipPtr MakeClip(const std::string& name, bool loop, float hipsY, std::initializer_list<std::pair<float, Pose>> keys) {
   auto c = std::make_shared<eng::AnimationClip>(name, loop);
   float last = 0.f;
   for (const auto& [t, p] : keys) {
@@ -138,8 +141,8 @@ ClipPtr WalkClip(const std::string& name, float hipsY, float lArmScale, float rA
     p.hipsDrop = 0.1f + 0.12f * std::abs(phase);
     return p;
   };
-  auto c = MakeClip(name, true, hipsY, {{0.f, pose(1.f)}, {0.3f, pose(0.f)}, {0.6f, pose(-1.f)},
-                                        {0.9f, pose(0.f)}, {1.2f, pose(1.f)}});
+  auto c = MakeClip(name, true, hipsY,
+                    {{0.f, pose(1.f)}, {0.3f, pose(0.f)}, {0.6f, pose(-1.f)}, {0.9f, pose(0.f)}, {1.2f, pose(1.f)}});
   c->AddEvent(0.3f, "CheckToPlayFootStepSound").AddEvent(0.9f, "CheckToPlayFootStepSound");
   return c;
 }
@@ -164,8 +167,7 @@ ClipPtr CrawlClip(const std::string& name, float hipsY, bool move) {
   };
   if (!move)
     return MakeClip(name, false, hipsY, {{0.f, pose(0.f, 0.f)}, {0.8f, pose(0.5f, 0.7f)}, {1.5f, pose(0.f, 1.f)}});
-  auto c = MakeClip(name, true, hipsY,
-                    {{0.f, pose(1.f, 1.f)}, {0.8f, pose(-1.f, 1.f)}, {1.6f, pose(1.f, 1.f)}});
+  auto c = MakeClip(name, true, hipsY, {{0.f, pose(1.f, 1.f)}, {0.8f, pose(-1.f, 1.f)}, {1.6f, pose(1.f, 1.f)}});
   c->AddEvent(0.4f, "CheckToPlayFootStepSound").AddEvent(1.2f, "CheckToPlayFootStepSound");
   return c;
 }
@@ -254,7 +256,8 @@ ClipPtr StandupClip(const std::string& name, float hipsY) {
   return MakeClip(name, false, hipsY, {{0.f, low}, {0.9f, low}, {1.6f, up}});
 }
 
-// Clears "isMove" once the monster is up again, so the next stand-up needs a new recovery.
+// Clears "isMove" once the monster is up again, so the next stand-up needs a
+// new recovery.
 class ClearMoveOnEnter : public eng::BehaviourOf<ClearMoveOnEnter> {
  public:
   void OnStateEnter(eng::Animator& a, const eng::AnimatorStateInfo&, int) override { a.SetBool("isMove", false); }
@@ -290,7 +293,7 @@ KindClips BuildClips(const std::string& prefix, float hipsY) {
   add(CrawlClip(p + "crawl_move", hipsY, true));
 
   KindClips k;
-  k.table.BrokenAnimList = {p + "broken_left_arm", p + "broken_right_arm", p + "broken_left_leg",
+  k.table.BrokenAnimList = {p + "broken_left_arm",  p + "broken_right_arm", p + "broken_left_leg",
                             p + "broken_right_leg", p + "crawl_up",         p + "crawl_move",
                             p + "stomp_left",       p + "stomp_right",      p + "break"};
   auto c = std::make_shared<eng::AnimatorController>(prefix + "Monster");
@@ -322,7 +325,8 @@ KindClips BuildClips(const std::string& prefix, float hipsY) {
   return k;
 }
 
-// ---------------------------------------------------------------- materials and meshes
+// ---------------------------------------------------------------- materials
+// and meshes
 
 MatPtr Mat(const std::string& name, Color c, const char* shader = eng::shaders::Standard) {
   auto m = std::make_shared<eng::Material>(shader);
@@ -388,7 +392,8 @@ eng::GameObject* BuildPiece(const std::string& part, eng::Transform* parent, con
     return MeshObject(part, parent, UnitCylinder(), pal.skin, {0.f, 0.1f * h, 0.f}, {0.9f * g, 0.3f * h, 0.9f * g});
   if (part == "Head") {
     const float s = l.head * h;
-    auto* go = MeshObject(part, parent, UnitSphere(), pal.skin, {0.f, 0.55f * s, 0.1f * s}, {1.3f * s, 1.2f * s, 1.35f * s});
+    auto* go =
+        MeshObject(part, parent, UnitSphere(), pal.skin, {0.f, 0.55f * s, 0.1f * s}, {1.3f * s, 1.2f * s, 1.35f * s});
     MeshObject("Jaw", &go->transform(), UnitBox(), pal.belly, {0.f, -0.3f, 0.25f}, {0.75f, 0.3f, 0.6f});
     MeshObject("Teeth", &go->transform(), UnitBox(), pal.eye, {0.f, -0.17f, 0.52f}, {0.6f, 0.06f, 0.06f});
     MeshObject("EyeL", &go->transform(), UnitSphere(), pal.eye, {-0.2f, 0.12f, 0.42f}, {0.17f, 0.2f, 0.12f});
@@ -409,10 +414,11 @@ eng::GameObject* BuildPiece(const std::string& part, eng::Transform* parent, con
   if (part.find("UpperArm") != std::string::npos) return limb(pr.upperArm, 0.42f * g, pal.skin);
   if (part.find("LowerArm") != std::string::npos) return limb(pr.lowerArm, 0.36f * g, pal.skin);
   if (part.find("Hand") != std::string::npos) {
-    auto* go = MeshObject(part, parent, UnitSphere(), pal.belly, {0.f, -0.3f * g, 0.05f}, {0.75f * g, 0.7f * g, 0.6f * g});
+    auto* go =
+        MeshObject(part, parent, UnitSphere(), pal.belly, {0.f, -0.3f * g, 0.05f}, {0.75f * g, 0.7f * g, 0.6f * g});
     for (int i = -1; i <= 1; ++i)
-      MeshObject("Claw", &go->transform(), UnitCapsule(), pal.accent,
-                 {0.28f * static_cast<float>(i), -0.45f, 0.25f}, {0.12f, 0.22f, 0.12f}, E(25.f));
+      MeshObject("Claw", &go->transform(), UnitCapsule(), pal.accent, {0.28f * static_cast<float>(i), -0.45f, 0.25f},
+                 {0.12f, 0.22f, 0.12f}, E(25.f));
     (void)left;
     return go;
   }
@@ -420,14 +426,15 @@ eng::GameObject* BuildPiece(const std::string& part, eng::Transform* parent, con
   if (part.find("LowerLeg") != std::string::npos) {
     auto* go = limb(pr.lowerLeg, 0.45f * g, pal.skin);
     // The foot sits at the bottom of the shin (the leg mesh's unit frame).
-    MeshObject("Foot", &go->transform(), UnitBox(), pal.dark, {0.f, -0.95f, 0.45f}, {1.3f, 0.25f, 1.9f});
+    MeshObject("Foot", &go->transform(), UnitSphere(), pal.accent, {0.f, -0.92f, 0.35f}, {1.25f, 0.28f, 1.8f});
     return go;
   }
   eng::Log::Error(eng::Str("monster templates: no piece shape for '", part, "'"));
   return eng::NewObject(part, parent);
 }
 
-// ---------------------------------------------------------------- shared sub-templates
+// ---------------------------------------------------------------- shared
+// sub-templates
 
 // Built once per engine: the handles read empty once the engine that held
 // the templates is gone (even if a new engine takes its address).
@@ -525,17 +532,25 @@ struct Spec {
   float speed = 3.f;
 };
 
-const char* kPieces[] = {"Hips",        "Spine",        "Neck",         "Head",         "LeftUpperArm",
+const char* kPieces[] = {"Hips",         "Spine",        "Neck",          "Head",          "LeftUpperArm",
                          "LeftLowerArm", "LeftHand",     "RightUpperArm", "RightLowerArm", "RightHand",
                          "LeftUpperLeg", "LeftLowerLeg", "RightUpperLeg", "RightLowerLeg"};
 
 std::string PathOf(std::string_view part) {
-  static const std::map<std::string, std::string, std::less<>> paths = {
-      {"Hips", bone::H},           {"Spine", bone::S},          {"Neck", bone::N},
-      {"Head", bone::Hd},          {"LeftUpperArm", bone::LUA}, {"LeftLowerArm", bone::LLA},
-      {"LeftHand", bone::LH},      {"RightUpperArm", bone::RUA}, {"RightLowerArm", bone::RLA},
-      {"RightHand", bone::RH},     {"LeftUpperLeg", bone::LUL}, {"LeftLowerLeg", bone::LLL},
-      {"RightUpperLeg", bone::RUL}, {"RightLowerLeg", bone::RLL}};
+  static const std::map<std::string, std::string, std::less<>> paths = {{"Hips", bone::H},
+                                                                        {"Spine", bone::S},
+                                                                        {"Neck", bone::N},
+                                                                        {"Head", bone::Hd},
+                                                                        {"LeftUpperArm", bone::LUA},
+                                                                        {"LeftLowerArm", bone::LLA},
+                                                                        {"LeftHand", bone::LH},
+                                                                        {"RightUpperArm", bone::RUA},
+                                                                        {"RightLowerArm", bone::RLA},
+                                                                        {"RightHand", bone::RH},
+                                                                        {"LeftUpperLeg", bone::LUL},
+                                                                        {"LeftLowerLeg", bone::LLL},
+                                                                        {"RightUpperLeg", bone::RUL},
+                                                                        {"RightLowerLeg", bone::RLL}};
   auto it = paths.find(part);
   return it == paths.end() ? std::string() : it->second;
 }
@@ -580,12 +595,13 @@ eng::RagdollDesc RagdollFor(const Proportions& p, const MonsterLook& l) {
   d.bones.back().capsuleAxis = 0;
   d.bones.push_back(capsule(bone::S, bone::H, {0.f, 1.05f * h, 0.f}, 0.95f * g, 2.6f * h, 140.f));
   d.bones.push_back(capsule(bone::N, bone::S, {0.f, 0.12f * h, 0.f}, 0.42f * g, 0.9f * h, 15.f));
-  d.bones.push_back(capsule(bone::Hd, bone::N, {0.f, 0.55f * l.head * h, 0.1f * h}, 0.62f * l.head * h,
-                            1.25f * l.head * h, 30.f));
+  d.bones.push_back(
+      capsule(bone::Hd, bone::N, {0.f, 0.55f * l.head * h, 0.1f * h}, 0.62f * l.head * h, 1.25f * l.head * h, 30.f));
   for (const char* side : {"Left", "Right"}) {
     const bool left = std::string_view(side) == "Left";
     auto path = [&](const char* part) { return PathOf(std::string(side) + part); };
-    d.bones.push_back(capsule(path("UpperArm"), bone::S, {0.f, -0.5f * p.upperArm, 0.f}, 0.42f * g, p.upperArm + 0.6f * g, 25.f));
+    d.bones.push_back(
+        capsule(path("UpperArm"), bone::S, {0.f, -0.5f * p.upperArm, 0.f}, 0.42f * g, p.upperArm + 0.6f * g, 25.f));
     d.bones.back().swing1Limit = 80.f;
     d.bones.back().swing2Limit = 60.f;
     d.bones.push_back(capsule(path("LowerArm"), path("UpperArm"), {0.f, -0.5f * p.lowerArm, 0.f}, 0.36f * g,
@@ -601,8 +617,8 @@ eng::RagdollDesc RagdollFor(const Proportions& p, const MonsterLook& l) {
     hand.size = {0.75f * g, 0.7f * g, 0.6f * g};
     hand.mass = 8.f;
     d.bones.push_back(hand);
-    d.bones.push_back(capsule(path("UpperLeg"), bone::H, {0.f, -0.5f * p.upperLeg, 0.f}, 0.55f * g,
-                              p.upperLeg + 0.8f * g, 45.f));
+    d.bones.push_back(
+        capsule(path("UpperLeg"), bone::H, {0.f, -0.5f * p.upperLeg, 0.f}, 0.55f * g, p.upperLeg + 0.8f * g, 45.f));
     d.bones.back().swing1Limit = 70.f;
     d.bones.push_back(capsule(path("LowerLeg"), path("UpperLeg"), {0.f, -0.5f * p.lowerLeg, 0.f}, 0.45f * g,
                               p.lowerLeg + 0.6f * g, 35.f));
@@ -624,25 +640,29 @@ std::shared_ptr<const eng::gfx::Image> StripeTexture(Color a, Color b, int strip
 
 BaseEnemy* AddKind(eng::GameObject* root, const Spec& s) {
   switch (s.kind) {
-    case Kind::Vezor: return root->AddComponent<Vezor>();
-    case Kind::Mommy: return root->AddComponent<Mommy>();
-    case Kind::Titan: return root->AddComponent<Titan>();
-    case Kind::FlyVezor: return root->AddComponent<FlyVezor>();
-    case Kind::CoinVezor: return root->AddComponent<CoinVezor>();
-    case Kind::ArmorVezor: return root->AddComponent<ArmorVezor>();
+    case Kind::Vezor:
+      return root->AddComponent<Vezor>();
+    case Kind::Mommy:
+      return root->AddComponent<Mommy>();
+    case Kind::Titan:
+      return root->AddComponent<Titan>();
+    case Kind::FlyVezor:
+      return root->AddComponent<FlyVezor>();
+    case Kind::CoinVezor:
+      return root->AddComponent<CoinVezor>();
+    case Kind::ArmorVezor:
+      return root->AddComponent<ArmorVezor>();
   }
   return root->AddComponent<Vezor>();
 }
 
-const char* ClipPrefix(Kind k) {
-  return k == Kind::Mommy ? "mommy" : k == Kind::Titan ? "titan" : "monster";
-}
+const char* ClipPrefix(Kind k) { return k == Kind::Mommy ? "mommy" : k == Kind::Titan ? "titan" : "monster"; }
 
 eng::GameObject* BuildMonster(const Spec& s) {
   const MonsterLook& l = s.look;
   const Proportions pr = Scaled(l);
   const bool flying = s.kind == Kind::FlyVezor;
-  const float lift = flying ? 6.f : 0.f;
+  const float lift = flying ? 3.5f * l.height : 0.f;
   const float top = lift + pr.hipsY + pr.spine + pr.neck + pr.head + 1.3f * l.head * l.height;
 
   eng::GameObject* root = eng::NewTemplate(s.name);
@@ -746,12 +766,16 @@ eng::GameObject* BuildMonster(const Spec& s) {
 
   // Health bar above the head, hidden until the first hit.
   eng::GameObject* bar = eng::NewObject("HeathBar", &root->transform());
-  bar->transform().SetLocalPosition({0.f, top + 1.2f, 0.f});
+  bar->transform().SetLocalPosition({0.f, top + 0.8f * l.height, 0.f});
+  bar->transform().SetLocalScale(glm::vec3(l.height));
+  bar->AddComponent<HeathBar>();
+  // The quads face the bar's +Z, which HeathBar points back at the camera.
+  const glm::quat facing = E(0.f, 180.f, 0.f);
   MeshObject("Back", &bar->transform(), eng::meshes::UnitQuad(), Mat("hp_back", Rgb(0x222222), eng::shaders::Unlit),
-             {0.f, 0.f, 0.02f}, {3.2f, 0.45f, 1.f});
-  eng::GameObject* fill = MeshObject("Fill", &bar->transform(), eng::meshes::UnitQuad(),
-                                     Mat("hp_fill", Rgb(0xe8322e), eng::shaders::Unlit), {0.f, 0.f, 0.f},
-                                     {3.f, 0.3f, 1.f});
+             {0.f, 0.f, -0.02f}, {3.2f, 0.45f, 1.f}, facing);
+  eng::GameObject* fill =
+      MeshObject("Fill", &bar->transform(), eng::meshes::UnitQuad(), Mat("hp_fill", Rgb(0xe8322e), eng::shaders::Unlit),
+                 {0.f, 0.f, 0.f}, {3.f, 0.3f, 1.f}, facing);
   auto* hp = fill->AddComponent<EnemyHealthFill>();
   hp->width = 3.f;
   bar->SetActive(false);
@@ -790,10 +814,12 @@ eng::GameObject* BuildMonster(const Spec& s) {
     eng::GameObject* gen = eng::NewObject("CoinGeneratePos", &root->transform());
     gen->transform().SetLocalPosition({0.f, top, 0.f});
     coin->generatePos = &gen->transform();
-    coin->coinFxPrefab = EffectTemplate("CoinBurstFx", eng::ParticlePreset::Coins, 5.f);
+    coin->coinFxPrefab = HostageTemplates::Get(HostageTemplates::kCoinBurst);
   }
   if (auto* armored = dynamic_cast<ArmorVezor*>(e)) {
-    MatPtr steel = Mat("armor_steel", Rgb(0x9aa3ad));
+    // X-ray like the body it covers: the body's hidden-part pass runs before
+    // x-ray models draw, so the plates do not make the body behind them glow.
+    MatPtr steel = Mat("armor_steel", Rgb(0x9aa3ad), eng::shaders::XRay);
     struct Plate {
       const char* part;
       glm::vec3 pos, size;
@@ -808,15 +834,14 @@ eng::GameObject* BuildMonster(const Spec& s) {
       for (int i = 0; i < rag->bodyCount(); ++i)
         if (rag->body(i)->gameObject()->name == p.part) body = rag->body(i)->gameObject();
       if (!body) continue;
-      eng::GameObject* plate = MeshObject(std::string("Armor") + p.part, &body->transform(), eng::meshes::UnitBox(),
-                                          steel, p.pos, p.size);
+      eng::GameObject* plate =
+          MeshObject(std::string("Armor") + p.part, &body->transform(), eng::meshes::UnitBox(), steel, p.pos, p.size);
       plate->SetLayer(eng::layers::Armor);
       plate->AddComponent<eng::BoxCollider>();
       auto* bo = plate->AddComponent<BrokenObject>();
       bo->brokenPrefab = BrokenArmorTemplate(std::string("BrokenArmor") + p.part, p.size, steel);
       armored->brokenObjectList.emplace_back(bo);
-      if (auto it = pieces.find(p.part); it != pieces.end())
-        it->second->AddComponent<BodyPart>()->brokenObject = bo;
+      if (auto it = pieces.find(p.part); it != pieces.end()) it->second->AddComponent<BodyPart>()->brokenObject = bo;
     }
   }
   return root;
@@ -839,7 +864,7 @@ Spec SpecFor(std::string_view name) {
   } else if (name == "FlyVezor") {
     s.kind = Kind::FlyVezor;
     s.look = LookOf(TypeEnemyIcon::Killy);
-    s.look.height = 0.8f;
+    s.look.height *= 0.8f;
     s.speed = 3.5f;
   } else if (name == "CoinVezor") {
     s.kind = Kind::CoinVezor;
@@ -857,22 +882,43 @@ Spec SpecFor(std::string_view name) {
 }  // namespace
 
 MonsterLook LookOf(TypeEnemyIcon type) {
+  // Giants: a plain walker stands about as high as a four-storey house.
   MonsterLook l;
   auto set = [&](unsigned skin, unsigned belly, unsigned accent, unsigned eye, float height, float girth, float arms,
                  float head, bool horns, bool tail) {
-    l = {Rgb(skin), Rgb(belly), Rgb(accent), Rgb(eye), height, girth, arms, head, horns, tail};
+    l = {Rgb(skin), Rgb(belly), Rgb(accent), Rgb(eye), kGiant * height, girth, arms, head, horns, tail};
   };
   switch (type) {
-    case TypeEnemyIcon::Vezor: set(0x4f8f3c, 0xb7c97a, 0x2d4f22, 0xffe14d, 1.f, 1.f, 1.f, 1.f, false, true); break;
-    case TypeEnemyIcon::Mommy: set(0x8a4f9e, 0xe3b7d9, 0x4b2458, 0xff5a5a, 1.12f, 0.8f, 1.25f, 0.9f, false, false); break;
-    case TypeEnemyIcon::Gator: set(0x5e7a2e, 0xd7cf8c, 0x33421a, 0xffb300, 0.95f, 1.15f, 0.85f, 1.2f, false, true); break;
-    case TypeEnemyIcon::Freddy: set(0x8c5a34, 0xd9a874, 0x4a2c17, 0xfff1a0, 1.f, 1.2f, 1.f, 1.1f, true, false); break;
-    case TypeEnemyIcon::Killy: set(0xe6e1d8, 0xc23b3b, 0x6b1414, 0x1a1a1a, 1.f, 0.85f, 1.1f, 1.f, false, false); break;
-    case TypeEnemyIcon::Armor: set(0x5b6470, 0xa9b3bd, 0x2f353c, 0x59d0ff, 1.05f, 1.25f, 1.f, 0.95f, true, false); break;
-    case TypeEnemyIcon::GreenGoblin: set(0x6fd13c, 0xe9f5a8, 0x3a2a6b, 0xff3030, 0.85f, 0.9f, 1.15f, 1.25f, true, false); break;
-    case TypeEnemyIcon::Thanos: set(0x7c5fae, 0xc9b07a, 0xd4a020, 0x9fe8ff, 1.2f, 1.3f, 1.05f, 0.9f, false, false); break;
-    case TypeEnemyIcon::Titan: set(0x4f8a3a, 0xc9d98a, 0x2c5222, 0xffffff, 1.45f, 1.3f, 1.1f, 0.85f, true, true); break;
-    case TypeEnemyIcon::Brontel: set(0xd9722b, 0xf5d29a, 0x7a3510, 0x2b2bff, 1.1f, 1.1f, 0.9f, 1.05f, true, true); break;
+    case TypeEnemyIcon::Vezor:
+      set(0x4f8f3c, 0xb7c97a, 0x2d4f22, 0xffe14d, 1.f, 1.f, 1.f, 1.f, false, true);
+      break;
+    case TypeEnemyIcon::Mommy:
+      set(0x8a4f9e, 0xe3b7d9, 0x4b2458, 0xff5a5a, 1.12f, 0.8f, 1.25f, 0.9f, false, false);
+      break;
+    case TypeEnemyIcon::Gator:
+      set(0x5e7a2e, 0xd7cf8c, 0x33421a, 0xffb300, 0.95f, 1.15f, 0.85f, 1.2f, false, true);
+      break;
+    case TypeEnemyIcon::Freddy:
+      set(0x8c5a34, 0xd9a874, 0x4a2c17, 0xfff1a0, 1.f, 1.2f, 1.f, 1.1f, true, false);
+      break;
+    case TypeEnemyIcon::Killy:
+      set(0xe6e1d8, 0xc23b3b, 0x6b1414, 0x1a1a1a, 1.f, 0.85f, 1.1f, 1.f, false, false);
+      break;
+    case TypeEnemyIcon::Armor:
+      set(0x5b6470, 0xa9b3bd, 0x2f353c, 0x59d0ff, 1.05f, 1.25f, 1.f, 0.95f, true, false);
+      break;
+    case TypeEnemyIcon::GreenGoblin:
+      set(0x6fd13c, 0xe9f5a8, 0x3a2a6b, 0xff3030, 0.85f, 0.9f, 1.15f, 1.25f, true, false);
+      break;
+    case TypeEnemyIcon::Thanos:
+      set(0x7c5fae, 0xc9b07a, 0xd4a020, 0x9fe8ff, 1.2f, 1.3f, 1.05f, 0.9f, false, false);
+      break;
+    case TypeEnemyIcon::Titan:
+      set(0x4f8a3a, 0xc9d98a, 0x2c5222, 0xffffff, 1.45f, 1.3f, 1.1f, 0.85f, true, true);
+      break;
+    case TypeEnemyIcon::Brontel:
+      set(0xd9722b, 0xf5d29a, 0x7a3510, 0x2b2bff, 1.1f, 1.1f, 0.9f, 1.05f, true, true);
+      break;
   }
   return l;
 }

@@ -26,13 +26,16 @@ namespace game {
 // Colours and proportions of one monster look.
 struct MonsterLook {
   eng::gfx::Color skin, belly, accent, eye;
-  float height = 1.f;   // overall scale, 1 = about 6.3 m tall
-  float girth = 1.f;    // width of torso and limbs
-  float arms = 1.f;     // arm length
-  float head = 1.f;     // head size
+  float height = 1.f;  // overall scale, 1 = about 6.3 m tall
+  float girth = 1.f;   // width of torso and limbs
+  float arms = 1.f;    // arm length
+  float head = 1.f;    // head size
   bool horns = false;
   bool tail = false;
 };
+
+// Scale of every kind's look over the plain proportions.
+inline constexpr float kGiant = 1.8f;
 
 // The look of each warning-icon type (distinct colours and proportions).
 MonsterLook LookOf(TypeEnemyIcon type);

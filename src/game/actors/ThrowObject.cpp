@@ -3,22 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 #include "game/actors/BaseHostage.h"
-#include "game/actors/MonsterLinks.h"
+#include "game/combat/HitTargets.h"
 #include "game/core/SimplePool.h"
 #include "game/core/SoundManager.h"
 
 namespace game {
 
 namespace {
-
-// Marks a hostage as caught by a blast: its own logic then throws it and
-// counts the death. Written against the hostage's blast flag; an older
-// hostage without one is marked dead directly.
-template <class H>
-void Blast(H& hostage) {
-  if constexpr (requires { hostage.IsBoom = true; }) hostage.IsBoom = true;
-  else hostage.isDead = true;
-}
 
 // The shortest rotation taking direction a onto direction b (unit vectors).
 glm::quat FromTo(const glm::vec3& a, const glm::vec3& b) {
@@ -44,7 +35,7 @@ void ThrownObject::CheckToExplore() {
     eng::GameObject* go = c ? c->gameObject() : nullptr;
     if (!go) continue;
     if (go->layer() == eng::layers::Hostage) {
-      if (BaseHostage* h = go->GetComponentInParent<BaseHostage>()) Blast(*h);
+      if (BaseHostage* h = go->GetComponentInParent<BaseHostage>()) h->IsBoom = true;
     } else if (go->layer() == eng::layers::Prop) {
       eng::Transform* parent = go->transform().parent();
       if (parent && parent->childCount() > 1) parent->GetChild(1)->gameObject()->SetActive(true);
@@ -59,8 +50,9 @@ void ThrownObject::OnCollisionEnter(const eng::Collision& collision) {
   if (collision.gameObject && collision.gameObject->layer() == eng::layers::BodyPart) return;
   m_isCollision = false;
   if (SoundManager* s = SoundManager::Instance()) s->PlayBrokenBuildingSound();
-  if (collision.gameObject && collision.gameObject->layer() == eng::layers::Brick && collision.collider)
-    if (auto& hit = MonsterLinks::Get().brickHit) hit(*collision.collider, 25.f);
+  if (collision.gameObject && collision.gameObject->layer() == eng::layers::Brick)
+    if (BrickHitTarget* building = FindBuildingOf(collision.gameObject))
+      building->CheckBrickListHit(collision.gameObject->name, 25.f);
   if (thrownExploreFx) {
     glm::vec3 at = transform()->position();
     glm::vec3 up(0.f, 1.f, 0.f);

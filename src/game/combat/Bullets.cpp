@@ -9,7 +9,6 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "game/actors/BaseEnemy.h"
-#include "game/actors/BrokenObject.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/HitTargets.h"
@@ -146,7 +145,7 @@ void NormalBullet::OnCollisionEnter(const eng::Collision& c) {
   if ((layer == eng::layers::BodyPart && gun && gun->IsEnemy) || layer == eng::layers::Armor) {
     if (layer == eng::layers::BodyPart) {
       if (SoundManager* sm = Sound()) sm->PlayEnemyCollsionSound(SoundManager::SoundEnenmyType::Injured);
-    } else if (auto* armor = other->GetComponent<BrokenObject>()) {
+    } else if (auto* armor = other->GetComponent<ArmorHitTarget>()) {
       armor->Breaking();
     }
     SpawnEffect(bloodFx.get(), point, facing);
@@ -275,7 +274,7 @@ void DestroyBullet::OnCollisionEnter(const eng::Collision& c) {
     if (SoundManager* sm = Sound()) sm->PlayEnemyCollsionSound(SoundManager::SoundEnenmyType::Injured);
     SpawnEffect(bloodFx.get(), point, facing);
     SpawnEffect(exploreFx.get(), point, facing);
-    if (BaseEnemy* enemy = FindEnemyUnderRoot(other)) {
+    if (EnemyHitTarget* enemy = FindEnemyUnderRoot(other)) {
       enemy->SetDestroyBody();
       // "Name" matches no body part: a shell never severs a single limb.
       enemy->TakeDamage(Damage, "Name");

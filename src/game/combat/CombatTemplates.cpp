@@ -20,7 +20,6 @@
 #include "game/combat/Bullets.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/DestroyGun.h"
-#include "game/combat/LastShot.h"
 #include "game/combat/MouseLookSimple.h"
 #include "game/combat/NormalGun.h"
 #include "game/combat/PlayerController.h"
@@ -341,7 +340,6 @@ const CombatTemplates& GetCombatTemplates() {
 
 void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, UiController* ui) {
   if (!player) return;
-  InstallCombatLinks();
   const CombatTemplates& t = GetCombatTemplates();
   player->dataGun.Set(GunTypeName::Normal, t.rifle);
   for (GunTypeName g : {GunTypeName::Cannon, GunTypeName::Bazooka, GunTypeName::Plasma, GunTypeName::B52})

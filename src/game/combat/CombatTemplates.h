@@ -60,8 +60,7 @@ const CombatTemplates& GetCombatTemplates();
 //    state shows and hides): its first child gets the Scope component with
 //    every image under it; with no child, a drawn overlay (dark surround,
 //    lens, crosshair) is made there. Without a holder, one is made on its
-//    own canvas between the 3D view and the screens and set as ui->ScopeUI;
-//  - the monsters' links to the player's side of the last shot.
+//    own canvas between the 3D view and the screens and set as ui->ScopeUI.
 // `mainCamera` is the camera object the weapons hang under.
 void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, UiController* ui);
 

@@ -59,7 +59,7 @@ void FireNoBullet::SetFire(eng::GameObject* bulletObj, eng::ParticleSystem* expl
     }
     SpawnEffect(bloodFx, _hit.point, facing);
     SpawnEffect(exploreFx, _hit.point, facing);
-    if (BaseEnemy* enemy = FindEnemyUnderRoot(struck)) {
+    if (EnemyHitTarget* enemy = FindEnemyUnderRoot(struck)) {
       enemy->SetDestroyBody();
       enemy->TakeDamage(kDamage, name);
     }

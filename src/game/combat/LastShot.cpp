@@ -1,7 +1,6 @@
 #include "game/combat/LastShot.h"
 
 #include "engine/physics/Collider.h"
-#include "game/actors/MonsterLinks.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/Bullets.h"
 #include "game/combat/CameraController.h"
@@ -14,15 +13,15 @@ namespace game {
 namespace {
 
 // Whether the kill in progress counts as a heavy weapon's. Besides the flag,
-// any shot whose latest bullet is not a rifle bullet counts: only a rifle
-// bullet carries the camera and ends the slow motion, so without one the
+// a latest bullet that is not a flying rifle bullet counts: only a rifle
+// bullet carries the camera and ends the slow motion, so with another the
 // last shot would never finish (a destroy gun loaded from the stored choice
-// after a restart, or a shell still landing after the switch to the rifle).
+// after a restart leaves the flag clear).
 bool HeavyKill(PlayerController* player) {
   if (!player || player->IsDestroyGun) return true;
   BaseGun* gun = player->SniperGun.get();
   eng::GameObject* bullet = gun ? gun->bulletObj.get() : nullptr;
-  return !bullet || !bullet->activeInHierarchy() || !bullet->GetComponent<NormalBullet>();
+  return bullet && (!bullet->activeInHierarchy() || !bullet->GetComponent<NormalBullet>());
 }
 
 }  // namespace
@@ -32,15 +31,6 @@ bool CanStartLastShot() {
   LevelManager* level = gm ? gm->CurrentLevelManager() : nullptr;
   PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
   return level && level->IsSlowMotion && level->EnemyAmount == 1 && !HeavyKill(player);
-}
-
-void InstallCombatLinks() {
-  MonsterLinks& links = MonsterLinks::Get();
-  links.isDestroyGun = [] {
-    GameManager* gm = GameManager::Instance();
-    return HeavyKill(gm ? gm->GetPlayerController() : nullptr);
-  };
-  links.startBulletView = [](BaseEnemy&) { StartLastShotView(); };
 }
 
 void StartLastShotView() {

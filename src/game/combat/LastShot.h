@@ -1,15 +1,11 @@
 #pragma once
 // The weapons' side of the last-shot slow motion, for the monster whose
 // death is held back when it takes the killing rifle hit:
-// The monster decides (BaseEnemy::TakeDamage) and calls the player's half
-// through its links, which InstallCombatLinks points here. The bullet
-// finishes the sequence when it reaches a monster volume
+// The monster that takes the killing hit decides and freezes its own bodies:
+//   if (game::CanStartLastShot()) { ...; game::StartLastShotView(); }
+// The bullet finishes the sequence when it reaches a monster volume
 // (NormalBullet::CheckSlowDieLastShot).
 namespace game {
-
-// Points the monsters' links at the player: whether a destroy gun is in hand,
-// and the player's half of the last-shot start.
-void InstallCombatLinks();
 
 // A slow-motion level, its last monster, and the rifle in hand.
 bool CanStartLastShot();

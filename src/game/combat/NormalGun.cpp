@@ -68,7 +68,7 @@ void NormalGun::CheckTargetToTakeDamage() {
   if (!struck) return;
   if (struck->layer() == eng::layers::BodyPart) {
     m_enemy = FindEnemyUnderRoot(struck);
-    if (BaseEnemy* enemy = m_enemy.get()) {
+    if (EnemyHitTarget* enemy = m_enemy) {
       IsEnemy = true;
       const float damage = bullet ? bullet->Damage : 0.f;
       enemy->TakeDamage(damage, struck->name);
@@ -77,7 +77,7 @@ void NormalGun::CheckTargetToTakeDamage() {
                     bloodFx ? bloodFx->transform()->rotation() : glm::quat(1.f, 0.f, 0.f, 0.f));
         if (struck->name == "Neck") ShowHeadshot(hit.point);
       }
-      if (enemy->IsTakeEffectBullet) DoBulletEffect(*enemy);
+      if (enemy->HitTakesBulletEffect()) DoBulletEffect(*enemy);
     }
   } else {
     IsEnemy = false;
@@ -87,16 +87,19 @@ void NormalGun::CheckTargetToTakeDamage() {
     if (parent && parent->childCount() > 1) parent->GetChild(1)->gameObject()->SetActive(true);
     struck->SetActive(false);
   }
+  m_enemy = nullptr;
 }
 
-void NormalGun::DoBulletEffect(BaseEnemy& enemy) {
+void NormalGun::DoBulletEffect(EnemyHitTarget& enemy) {
   eng::Camera* cam = main.get();
   const glm::vec3 forward = cam ? cam->transform()->forward() : transform()->forward();
   if (eng::Rigidbody* rb = hit.rigidbody()) rb->AddForce(forward * kHitPush, eng::ForceMode::VelocityChange);
   eng::GameObject* struck = hit.gameObject();
   const std::string name = struck ? struck->name : std::string();
   enemy.CheckToTorque(name);
-  eng::Ragdoll* ragdoll = enemy.ragdollRig.get();
+  if (!struck) return;
+  eng::GameObject* root = struck->transform().root()->gameObject();
+  eng::Ragdoll* ragdoll = root->GetComponentInChildren<eng::Ragdoll>(true);
   if (!ragdoll) return;
   eng::Tween::To(
       ragdoll, [ragdoll] { return ragdoll->pinWeight(); }, [ragdoll](float w) { ragdoll->SetPinWeight(w); }, 0.5f,

@@ -18,7 +18,7 @@ class NormalGun : public BaseGun {
   std::vector<eng::Ref<eng::GameObject>> gunList;  // one model per weapon skin
   eng::Ref<eng::TextMesh> x2Pref;                // headshot marker template
   eng::Ref<eng::ParticleSystem> bloodFx;         // blood splash template
-  eng::Ref<BaseEnemy> m_enemy;                   // the monster hit by the latest ray, or none
+  EnemyHitTarget* m_enemy = nullptr;             // the monster of the latest ray; valid during the shot only
 
   // Velocity change given to the body a ray strikes (m/s along the view).
   static constexpr float kHitPush = 200.f;
@@ -27,7 +27,7 @@ class NormalGun : public BaseGun {
 
   void Fire() override;
   void CheckTargetToTakeDamage();
-  void DoBulletEffect(BaseEnemy& enemy);
+  void DoBulletEffect(EnemyHitTarget& enemy);
   // Shows the equipped weapon skin.
   void Init();
 

@@ -9,6 +9,7 @@
 #include "game/actors/BrokenBuilding.h"
 #include "game/actors/BaseHostage.h"
 #include "game/actors/EnemyKinds.h"
+#include "game/actors/HostageTemplates.h"
 #include "game/actors/MonsterTemplates.h"
 #include "game/content/Battlefield.h"
 #include "game/core/CoreComponents.h"
@@ -59,6 +60,7 @@ const std::map<std::string, Builder>& builders() {
     for (const std::string& n : BuildingNames()) m[n] = [n] { return BuildBuilding(n); };
     for (const std::string& n : PropNames()) m[n] = [n] { return BuildProp(n); };
     for (const std::string& n : MonsterTemplateNames()) m[n] = [n] { return BuildMonsterTemplate(n); };
+    for (std::string_view n : HostageTemplates::Names()) m[std::string(n)] = [n] { return HostageTemplates::Get(n); };
     return m;
   }();
   return b;

@@ -1,36 +1,23 @@
 // What monsters do to the map: stomps, throws, bombs, and how they cope with
 // incomplete set-ups.
+#include "../../../engine/nav/NavTestWorld.h"
 #include "MonsterFixture.h"
-
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSystem.h"
 #include "game/actors/BaseHostage.h"
+#include "game/actors/BrokenBuilding.h"
+#include "game/actors/HostageTemplates.h"
 #include "game/actors/ThrowObject.h"
 
 namespace monsters {
 namespace {
 
-// A hostage reduced to what monsters meet: a collider on layer 9 that dies
-// when a living monster's body part touches it.
-class StandInHostage : public game::BaseHostage {
-  ENG_COMPONENT(StandInHostage)
- public:
-  bool isDead = false;
-  // Crushed here, or caught in a blast (the hostage's own flag).
-  bool dead() const { return isDead || IsBoom; }
-  void OnCollisionEnter(const eng::Collision& c) override {
-    if (!c.gameObject || c.gameObject->layer() != eng::layers::BodyPart) return;
-    auto* e = c.gameObject->transform().root()->gameObject()->GetComponentInChildren<game::BaseEnemy>();
-    if (e && !e->IsDieState) isDead = true;
-  }
-};
-
-StandInHostage* MakeHostage(glm::vec3 at) {
-  eng::GameObject* go = eng::NewObject("Hostage");
-  go->SetLayer(eng::layers::Hostage);
-  go->transform().SetPosition(at);
-  go->AddComponent<eng::BoxCollider>()->SetSize({1.2f, 1.6f, 1.2f});
-  return go->AddComponent<StandInHostage>();
+game::BaseHostage* MakeHostage(glm::vec3 at) {
+  const eng::GameObject* t = game::HostageTemplates::Get(game::HostageTemplates::kHostage);
+  EXPECT_NE(t, nullptr);
+  eng::GameObject* copy = eng::Instantiate(*t, at, glm::quat(1, 0, 0, 0));
+  return copy->GetComponentInChildren<game::BaseHostage>();
 }
 
 TEST_F(MonsterTest, AStompCrushesAHostageUnderTheFoot) {
@@ -38,29 +25,73 @@ TEST_F(MonsterTest, AStompCrushesAHostageUnderTheFoot) {
   e->transform()->SetRotation(glm::quat(1, 0, 0, 0));  // facing +Z
   // In front of the left foot, where the stomp comes down; clear of the
   // standing pose.
-  auto* h = MakeHostage({-0.6f, 0.8f, 1.6f});
-  auto* far = MakeHostage({8.f, 0.8f, 1.6f});
+  const float k = game::LookOf(game::TypeEnemyIcon::Vezor).height;
+  auto* h = MakeHostage(glm::vec3(-0.6f, 0.f, 1.6f) * k);
+  auto* far = MakeHostage(glm::vec3(8.f, 0.f, 1.6f) * k);
   Seconds(0.5f);
-  EXPECT_FALSE(h->dead()) << "standing still touches nobody";
+  EXPECT_FALSE(h->isDieState()) << "standing still touches nobody";
   e->attackType = game::AttackAnimType::KillAttack;
   e->Attacking();
   Seconds(2.f);
-  EXPECT_TRUE(h->dead());
-  EXPECT_FALSE(far->dead());
+  EXPECT_TRUE(h->isDieState());
+  EXPECT_FALSE(far->isDieState());
+  EXPECT_EQ(level->HostageAmount, 4);
+}
+
+// parent -> intact model (Apartment) + inactive brick version, in front of
+// `at`.
+struct Building {
+  eng::GameObject* intact;
+  eng::GameObject* bricks;
+};
+Building MakeBuilding(glm::vec3 at, float k) {
+  eng::GameObject* root = eng::NewObject("Building");
+  root->transform().SetPosition(at);
+  eng::GameObject* intact = eng::NewObject("Model", &root->transform());
+  intact->tag = "Apartment";
+  intact->transform().SetLocalPosition(glm::vec3(0, 2.5f, 0) * k);
+  intact->AddComponent<eng::BoxCollider>()->SetSize(glm::vec3(4, 5, 2) * k);
+  intact->AddComponent<game::Apartment>();
+  eng::GameObject* broken = eng::NewObject("Bricks", &root->transform());
+  auto* bb = broken->AddComponent<game::BrokenBuilding>();
+  for (int i = 0; i < 4; ++i) {
+    eng::GameObject* b = eng::NewObject("Brick" + std::to_string(i), &broken->transform());
+    b->SetLayer(eng::layers::Brick);
+    b->transform().SetLocalPosition(glm::vec3(-1.5f + static_cast<float>(i), 2.5f, 0) * k);
+    b->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+    b->AddComponent<eng::BoxCollider>()->SetSize(glm::vec3(0.9f, 5, 2) * k);
+    bb->brickList1.emplace_back(b->AddComponent<game::Brick>());
+  }
+  broken->SetActive(false);
+  return {intact, broken};
+}
+
+TEST_F(MonsterTest, ABreakSwingSmashesTheBuildingInFront) {
+  auto* e = Spawn("Vezor", {0, 0, 0});
+  e->transform()->SetRotation(glm::quat(1, 0, 0, 0));  // facing +Z
+  const float k = game::LookOf(game::TypeEnemyIcon::Vezor).height;
+  Building b = MakeBuilding(glm::vec3(0, 0, 3.4f) * k, k);
+  Seconds(0.5f);
+  EXPECT_TRUE(b.intact->activeSelf()) << "standing beside it breaks nothing";
+  e->attackType = game::AttackAnimType::BreakAttack;
+  e->Attacking();
+  EXPECT_EQ(e->SlotClip(game::StateAnim::Attack)->name(), "monster_break");
+  Seconds(2.f);
+  EXPECT_FALSE(b.intact->activeSelf());
+  EXPECT_TRUE(b.bricks->activeSelf());
 }
 
 TEST_F(MonsterTest, AThrownObjectKillsHostagesWithinItsRadiusAndLandsOnce) {
   const eng::GameObject* tmpl = game::BuildMonsterTemplate("ThrowObject");
-  auto* near = MakeHostage({2.f, 0.8f, 0.f});
-  auto* far = MakeHostage({9.f, 0.8f, 0.f});
-  eng::GameObject* rock =
-      game::SimplePool::Spawn(const_cast<eng::GameObject*>(tmpl), {0, 3, 0}, glm::quat(1, 0, 0, 0));
+  auto* near = MakeHostage({2.f, 0.f, 0.f});
+  auto* far = MakeHostage({9.f, 0.f, 0.f});
+  eng::GameObject* rock = game::SimplePool::Spawn(const_cast<eng::GameObject*>(tmpl), {0, 3, 0}, glm::quat(1, 0, 0, 0));
   ASSERT_NE(rock, nullptr);
   auto* thrown = rock->GetComponent<game::ThrownObject>();
   EXPECT_FLOAT_EQ(thrown->radius, 3.f);
   Frames(1);
-  EXPECT_TRUE(near->dead()) << "caught in the blast along the flight";
-  EXPECT_FALSE(far->dead());
+  EXPECT_TRUE(near->IsBoom) << "caught in the blast along the flight";
+  EXPECT_FALSE(far->IsBoom);
   // It falls onto the ground, explodes there and goes back to the pool.
   eng::GameObject* ground = eng::NewObject("Ground");
   ground->SetLayer(eng::layers::Ground);
@@ -114,6 +145,29 @@ TEST_F(MonsterTest, NothingMovesBeforeTheLevelStartsThenAnAttackerPatrols) {
   EXPECT_EQ(e->targetIndex(), 0);
   Seconds(0.2f);
   EXPECT_EQ(e->targetIndex(), 1);
+}
+
+TEST_F(MonsterTest, OnTheNavmeshAPatrolOnlyMonsterWalksItsLoopOfTargets) {
+  eng::NavMeshSystem nav(engine);
+  nav.SetNavMesh(eng::NavMeshBuilder::Bake(navtest::Ground()).navMesh);
+  auto* e = Spawn("Vezor", {0, 0, -8});
+  eng::GameObject* route = eng::NewObject("Route");
+  const glm::vec3 points[] = {{-8, 0, 0}, {8, 0, 0}};
+  for (glm::vec3 p : points) eng::NewObject("P", &route->transform())->transform().SetPosition(p);
+  e->SelectState(game::StateSelection::NO_ATTACK);
+  e->SetUpDestination(&route->transform());
+  gm->IsStartGame = true;
+  std::vector<int> reached;
+  for (int f = 0; f < 60 * 20; ++f) {
+    Frames(1);
+    const int i = e->targetIndex();
+    const glm::vec3 d = e->transform()->position() - points[i];
+    if (glm::length(glm::vec2(d.x, d.z)) < 2.5f && (reached.empty() || reached.back() != i)) reached.push_back(i);
+  }
+  ASSERT_GE(reached.size(), 3u) << "walked to both points and back";
+  EXPECT_EQ(reached[0], 0);
+  EXPECT_EQ(reached[1], 1);
+  EXPECT_EQ(reached[2], 0);
 }
 
 TEST_F(MonsterTest, IncompleteSetUpsAreReportedOnceAndNeverCrash) {

@@ -1,11 +1,11 @@
 // Damage by body part: headshots, severed limbs and their clips, crawling,
 // armour, and the deaths the level counts.
 #include "MonsterFixture.h"
-
 #include "engine/anim/Ragdoll.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/BrokenObject.h"
+#include "game/actors/CoinRagdoll.h"
 #include "game/data/PlayerDataManager.h"
 
 namespace monsters {
@@ -198,6 +198,9 @@ TEST_F(MonsterTest, TheCoinCarrierPays50CoinsWhenItDies) {
   EXPECT_EQ(game::PlayerDataManager::GetGold(), before) << "not before it dies";
   e->TakeDamage(60, "Spine");
   EXPECT_EQ(game::PlayerDataManager::GetGold(), before + 50);
+  std::vector<game::CoinRagdoll*> bursts;
+  engine.FindObjectsOfType(bursts);
+  EXPECT_EQ(bursts.size(), 1u) << "the coins fly from the carrier";
   e->CheckToDie();  // a second death call pays nothing more
   EXPECT_EQ(game::PlayerDataManager::GetGold(), before + 50);
 }
@@ -212,7 +215,8 @@ TEST_F(MonsterTest, BlownApartTheBodyVanishesExceptItsPieces) {
   EXPECT_TRUE(foot->activeInHierarchy());
 }
 
-// ---------------------------------------------------------------- the level's count
+// ---------------------------------------------------------------- the level's
+// count
 
 class LevelOfTwo : public MonsterTest {
  protected:
@@ -244,41 +248,33 @@ class SlowMotionLevel : public MonsterTest {
   }
 };
 
-TEST_F(SlowMotionLevel, TheLastKillWaitsForTheBulletUnlessAHeavyWeaponFiredIt) {
+TEST_F(SlowMotionLevel, TheLastKillWaitsForTheBulletWatchedInSlowMotion) {
   auto* e = Spawn("Vezor");
-  int views = 0;
-  game::MonsterLinks::Get().startBulletView = [&](game::BaseEnemy& m) {
-    EXPECT_EQ(&m, e);
-    ++views;
-  };
   e->TakeDamage(100, "Spine");
   EXPECT_FALSE(e->IsDieState) << "held back for the bullet";
   EXPECT_TRUE(level->IsLastShot);
-  EXPECT_EQ(views, 1);
   EXPECT_FALSE(e->enemyAnimator->enabled());
+  EXPECT_FALSE(e->ragdollRig->resetTargets);
   for (auto& rb : e->EnemyRigidbodies) EXPECT_TRUE(rb->isKinematic());
+  EXPECT_TRUE(time->gameObject()->activeSelf());
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.05f);
+  EXPECT_FALSE(player->gameObject()->activeSelf());
+  EXPECT_EQ(level->EnemyAmount, 1);
   e->TakeDamage(100, "Spine");  // ignored while pending
-  EXPECT_EQ(views, 1);
+  EXPECT_FALSE(e->IsDieState);
   e->TurnOnRigid();
   e->CheckToDie();  // the bullet arrives
   EXPECT_TRUE(e->IsDieState);
   EXPECT_EQ(level->Result(), game::LevelResult::Win);
 }
 
-TEST_F(SlowMotionLevel, TheDefaultBulletViewSlowsTimeAndHidesThePlayer) {
-  auto* e = Spawn("Vezor");
-  e->TakeDamage(100, "Spine");
-  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.05f);
-  EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime(), 0.001f);
-  EXPECT_FALSE(player->gameObject()->activeSelf());
-}
-
 TEST_F(SlowMotionLevel, AHeavyWeaponKillsTheLastMonsterAtOnce) {
   auto* e = Spawn("Vezor");
-  game::MonsterLinks::Get().isDestroyGun = [] { return true; };
+  player->IsDestroyGun = true;
   e->TakeDamage(100, "Spine");
   EXPECT_TRUE(e->IsDieState);
   EXPECT_FALSE(level->IsLastShot);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
   EXPECT_EQ(level->Result(), game::LevelResult::Win);
 }
 

@@ -13,8 +13,8 @@
 #include "engine/tween/TweenManager.h"
 #include "game/actors/BaseEnemy.h"
 #include "game/actors/EnemyKinds.h"
-#include "game/actors/MonsterLinks.h"
 #include "game/actors/MonsterTemplates.h"
+#include "game/combat/CameraController.h"
 #include "game/core/SimplePool.h"
 
 namespace monsters {
@@ -34,12 +34,13 @@ class MonsterTest : public spine::SpineFixture {
     anim = std::make_unique<eng::AnimationSystem>(engine);
     tweens = std::make_unique<eng::TweenManager>(engine);
     eng::Random::InitState(7);
-    game::MonsterLinks::Reset();
+    time = eng::NewObject("TimeController")->AddComponent<game::TimeController>();
+    time->gameObject()->SetActive(false);
+    gm->timeController = time;
     WaitForLevel();
     level = gm->CurrentLevelManager();
   }
   void TearDown() override {
-    game::MonsterLinks::Reset();
     game::SimplePool::ClearPool();
     eng::Time::SetTimeScale(1.f);
     eng::Time::SetFixedDeltaTime(0.02f);
@@ -68,6 +69,7 @@ class MonsterTest : public spine::SpineFixture {
   std::unique_ptr<eng::AnimationSystem> anim;
   std::unique_ptr<eng::TweenManager> tweens;
   game::LevelManager* level = nullptr;
+  game::TimeController* time = nullptr;
 };
 
 }  // namespace monsters

@@ -88,11 +88,11 @@ class MonsterLook : public ::testing::Test {
 TEST_F(MonsterLook, TheKindsStandOnTheMapAsGiants) {
   engine->RunFrames(2);
   eng::gfx::Image empty = Shot("");
-  Place("Vezor", {-7, 0, 12});
-  Place("TitanRed", {2, 0, 18});
-  Place("FlyVezor", {9, 0, 10});
-  Place("ArmorVezor", {-3, 0, 4});
-  Place("CoinVezor", {6, 0, 2});
+  Place("Vezor", {-12, 0, 22});
+  Place("TitanRed", {3, 0, 34});
+  Place("FlyVezor", {14, 0, 24});
+  Place("ArmorVezor", {-5, 0, 10});
+  Place("CoinVezor", {8, 0, 8});
   engine->RunFrames(40);
   eng::gfx::Image img = Shot("monsters_alive.png");
   EXPECT_GT(Covered(img, empty), 0.07) << "five giants fill a good part of the view";
@@ -101,8 +101,8 @@ TEST_F(MonsterLook, TheKindsStandOnTheMapAsGiants) {
 TEST_F(MonsterLook, ASeveredArmAndAFallenBody) {
   engine->RunFrames(2);
   eng::gfx::Image empty = Shot("");
-  game::BaseEnemy* maimed = Place("Vezor", {-4, 0, 6}, 200.f);
-  game::BaseEnemy* dead = Place("Mommy", {5, 0, 10}, 150.f);
+  game::BaseEnemy* maimed = Place("Vezor", {-7, 0, 12}, 200.f);
+  game::BaseEnemy* dead = Place("Mommy", {8, 0, 16}, 150.f);
   engine->RunFrames(2);
   maimed->SelectDestroy(game::DestroySelection::PART);
   maimed->HeathPoint = 45;

@@ -8,6 +8,7 @@
 #include "game/actors/BaseEnemy.h"
 #include "game/actors/BrokenBuilding.h"
 #include "game/actors/BaseHostage.h"
+#include "game/combat/CombatTemplates.h"
 #include "game/actors/EnemyKinds.h"
 #include "game/actors/HostageTemplates.h"
 #include "game/actors/MonsterTemplates.h"
@@ -26,7 +27,8 @@ void RegisterGameComponents() {
   eng::ComponentRegistry::Register<PresetPositioner>();
   eng::ComponentRegistry::Register<ObjectSpawning>();
   eng::ComponentRegistry::Register<BaseEnemy>();
-  eng::ComponentRegistry::Register<BaseHostage>();
+  RegisterHostageComponents();
+  RegisterCombatComponents();
   eng::ComponentRegistry::Register<Vezor>();
   eng::ComponentRegistry::Register<Mommy>();
   eng::ComponentRegistry::Register<Titan>();

@@ -69,6 +69,12 @@ const std::map<std::string, Builder>& builders() {
 }
 }  // namespace
 
+std::vector<std::string> TemplateNames() {
+  std::vector<std::string> names;
+  for (auto& [name, build] : builders()) names.push_back(name);
+  return names;
+}
+
 const eng::GameObject* FindTemplate(const std::string& name) {
   Store& s = store();
   eng::Engine* e = eng::Engine::TryGet();

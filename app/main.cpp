@@ -19,6 +19,11 @@
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/UiController.h"
+#include "game/ui/UiMainLobby.h"
+#include "game/core/Vibration.h"
+#include "platform/store/SdlVibration.h"
+#include "platform/store/StoreLink.h"
 
 namespace {
 
@@ -27,7 +32,9 @@ void StartPlayWhenLoaded(eng::Engine& engine, const app::Options& opt, bool& sta
   if (started || opt.level < 1) return;
   game::GameManager* gm = game::GameManager::Instance();
   if (gm && gm->CurrentLevelManager() && gm->IsLobbyState) {
-    gm->StartCurrentLevel();
+    // As the lobby's play button does (it also closes the lobby).
+    if (game::UiController* ui = gm->GetUiController(); ui && ui->UiMainLobby) ui->UiMainLobby->OnClickBtnPlay();
+    else gm->StartCurrentLevel();
     started = true;
   }
   (void)engine;
@@ -61,6 +68,19 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
   }
   window.Attach(engine);
   window.renderer()->AddOverlay(&runtime.ui().drawList());
+  // With a real window a person can follow store links and feel vibration.
+  platform::SdlUrlOpener opener;
+  platform::SdlVibration vibration;
+  if (!offscreen) {
+    platform::StoreLink::SetOpener(&opener);
+    game::Vibration::SetService(&vibration);
+  }
+  struct Uninstall {
+    ~Uninstall() {
+      platform::StoreLink::SetOpener(nullptr);
+      game::Vibration::SetService(nullptr);
+    }
+  } uninstall;
   auto resize = [&](int w, int h) {
     runtime.ui().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
     eng::Camera::SetScreenSize(w, h);

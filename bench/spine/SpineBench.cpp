@@ -5,7 +5,9 @@
 //    (OnLevelFinishedLoading), for the largest level file, navmesh cached.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <map>
 
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
@@ -57,18 +59,36 @@ int LargestLevel() {
   return best;
 }
 
+double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
 void MainSceneToLobby(benchmark::State& state) {
   std::string cache = (fs::temp_directory_path() / "shooter-bench-navcache").string();
+  double boot = 0, scene = 0, frames = 0;
   for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
     Game g(cache);
+    auto t1 = std::chrono::steady_clock::now();
     g.engine.LoadSceneImmediate(0);
-    int frames = 0;
-    while (!g.InLobby() && frames < 20) {
+    auto t2 = std::chrono::steady_clock::now();
+    int n = 0;
+    while (!g.InLobby() && n < 20) {
       g.engine.Frame();
-      ++frames;
+      ++n;
     }
+    auto t3 = std::chrono::steady_clock::now();
+    boot += Ms(t0, t1);
+    scene += Ms(t1, t2);
+    frames += Ms(t2, t3);
     if (!g.InLobby()) state.SkipWithError("the lobby never showed");
   }
+  // Where the time goes: start-up services, building the main scene, and
+  // the frames up to the lobby (level load, first layout).
+  const double k = static_cast<double>(state.iterations());
+  state.counters["boot_ms"] = boot / k;
+  state.counters["main_scene_ms"] = scene / k;
+  state.counters["frames_ms"] = frames / k;
 }
 BENCHMARK(MainSceneToLobby)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -96,6 +116,23 @@ void LevelLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(LevelLoad)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// Building each template once in a fresh engine (what the first level load pays).
+void TemplateBuild(benchmark::State& state) {
+  std::string cache = (fs::temp_directory_path() / "shooter-bench-navcache").string();
+  std::map<std::string, double> cost;
+  for (auto _ : state) {
+    Game g(cache);
+    g.engine.LoadSceneImmediate(0);
+    for (const std::string& name : game::content::TemplateNames()) {
+      auto t0 = std::chrono::steady_clock::now();
+      benchmark::DoNotOptimize(game::content::FindTemplate(name));
+      cost[name] += Ms(t0, std::chrono::steady_clock::now());
+    }
+  }
+  for (auto& [name, ms] : cost) state.counters[name + "_ms"] = ms / static_cast<double>(state.iterations());
+}
+BENCHMARK(TemplateBuild)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -139,7 +139,15 @@ void Mesh::Append(const Mesh& other, const glm::mat4& m, gfx::Color tint) {
     else
       indices.insert(indices.end(), {base + other.indices[i], base + other.indices[i + 1], base + other.indices[i + 2]});
   }
-  Touch();
+  // Grow the bounds by the new vertices only: merging thousands of parts
+  // into one batch must not rescan the whole mesh each time.
+  ++version_;
+  if (vertices.size() == base) return;
+  if (base == 0) bounds_.min = bounds_.max = vertices[0].position;
+  for (size_t i = base; i < vertices.size(); ++i) {
+    bounds_.min = glm::min(bounds_.min, vertices[i].position);
+    bounds_.max = glm::max(bounds_.max, vertices[i].position);
+  }
 }
 
 void Mesh::SetColor(gfx::Color c) {

@@ -95,6 +95,10 @@ void Apartment::OnCollisionEnter(const eng::Collision& collision) {
   if (collision.gameObject && collision.gameObject->layer() == eng::layers::BodyPart) SwapToBroken();
 }
 
+void Apartment::OnTriggerEnter(eng::Collider& other) {
+  if (other.gameObject()->layer() == eng::layers::BodyPart && !other.isTrigger()) SwapToBroken();
+}
+
 void Apartment::SwapToBroken() {
   gameObject()->SetActive(false);
   eng::Transform* parent = transform()->parent();

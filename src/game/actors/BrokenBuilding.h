@@ -70,6 +70,8 @@ class Apartment : public eng::Component {
   ENG_COMPONENT(Apartment)
  public:
   void OnCollisionEnter(const eng::Collision& collision) override;
+  // The same for monster bodies met through a trigger on the model.
+  void OnTriggerEnter(eng::Collider& other) override;
   // Hides this model and shows its parent's second child (the bricks).
   void SwapToBroken();
 };

@@ -90,6 +90,8 @@ void NormalBullet::Fields(eng::FieldVisitor& v) {
   v("bulletList", bulletList);
   v("BulletCam", BulletCam);
   v("cameraMain", cameraMain);
+  v("lifeTime", lifeTime);
+  v("lastShotLifeTime", lastShotLifeTime);
 }
 
 void NormalBullet::Awake() {
@@ -103,6 +105,7 @@ void NormalBullet::Awake() {
 
 void NormalBullet::OnEnable() {
   Init();
+  flown_ = 0.f;
   // A bullet back from the pool starts as a plain solid bullet again.
   if (eng::GameObject* cam = BulletCam.get()) {
     cam->SetActive(false);
@@ -112,6 +115,15 @@ void NormalBullet::OnEnable() {
     }
   }
   if (auto* col = GetComponent<eng::Collider>()) col->SetTrigger(false);
+}
+
+void NormalBullet::Update() {
+  flown_ += eng::Time::deltaTime();
+  auto* col = GetComponent<eng::Collider>();
+  const bool lastShot = col && col->isTrigger();
+  if (flown_ < (lastShot ? lastShotLifeTime : lifeTime)) return;
+  if (lastShot) CheckSlowDieLastShot();
+  Despawn();
 }
 
 void NormalBullet::Init() {
@@ -162,8 +174,8 @@ void NormalBullet::CheckSlowDieLastShot() {
   LevelManager* level = Level();
   if (!level || level->EnemyAmount != 1) return;
   for (size_t i = 0; i < level->EnenmyInLevelList.size(); ++i) {
-    auto* enemy = dynamic_cast<EnemyHitTarget*>(level->EnenmyInLevelList[i].get());
-    if (!enemy || enemy->HitHealth() > 0.f || enemy->HitIsDead()) continue;
+    BaseEnemy* enemy = level->EnenmyInLevelList[i].get();
+    if (!enemy || enemy->HeathPoint > 0.f || enemy->IsDieState) continue;
     BaseGun* gun = Gun();
     if (gun) {
       if (eng::GameObject* b = gun->bulletObj.get())

@@ -55,6 +55,11 @@ class NormalBullet : public BaseBullet {
 
   // Brick explosion force of a rifle bullet.
   static constexpr float kBrickForce = 20.f;
+  // Seconds of game time a bullet that meets nothing flies before it goes
+  // back to the pool; on the last shot the sequence is then finished as if
+  // it had arrived, so the game never stays in slow motion.
+  float lifeTime = 3.f;
+  float lastShotLifeTime = 2.f;
 
   void Init();
   void CheckSlowDieLastShot();
@@ -62,10 +67,12 @@ class NormalBullet : public BaseBullet {
   void Fields(eng::FieldVisitor& v) override;
   void Awake() override;
   void OnEnable() override;
+  void Update() override;
   void OnCollisionEnter(const eng::Collision& c) override;
   void OnTriggerEnter(eng::Collider& other) override;
 
  private:
+  float flown_ = 0.f;
   glm::vec3 camStartPos_{0.f};
   glm::quat camStartRot_{1.f, 0.f, 0.f, 0.f};
   bool camPoseKept_ = false;

@@ -65,15 +65,14 @@ void CameraController::SetupLastShopCam(int enemyIndex) {
   TimeController::RestoreTime();
   LevelManager* level = gm ? gm->CurrentLevelManager() : nullptr;
   if (level && enemyIndex >= 0 && enemyIndex < static_cast<int>(level->EnenmyInLevelList.size()))
-    if (auto* enemy = dynamic_cast<EnemyHitTarget*>(level->EnenmyInLevelList[static_cast<size_t>(enemyIndex)].get()))
-      enemy->TurnOnRigid();
+    if (BaseEnemy* enemy = level->EnenmyInLevelList[static_cast<size_t>(enemyIndex)].get()) enemy->TurnOnRigid();
 }
 
 eng::Routine CameraController::TweenCameraLastShot() {
   GameManager* gm = GameManager::Instance();
   LevelManager* level = gm ? gm->CurrentLevelManager() : nullptr;
   if (!level || _enemyIndex < 0 || _enemyIndex >= static_cast<int>(level->EnenmyInLevelList.size())) co_return;
-  eng::Component* enemy = level->EnenmyInLevelList[static_cast<size_t>(_enemyIndex)].get();
+  BaseEnemy* enemy = level->EnenmyInLevelList[static_cast<size_t>(_enemyIndex)].get();
   if (!enemy) co_return;
   const glm::vec3 p = enemy->transform()->position();
   glm::vec3 r = p - transform()->position();

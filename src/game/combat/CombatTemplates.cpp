@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
@@ -19,10 +20,12 @@
 #include "game/combat/Bullets.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/DestroyGun.h"
+#include "game/combat/MouseLookSimple.h"
 #include "game/combat/NormalGun.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/Scope.h"
 #include "game/core/AutoDestructor.h"
+#include "game/ui/UiController.h"
 
 namespace game {
 
@@ -97,13 +100,15 @@ NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* explo
   rb->SetMass(0.1f);
   rb->SetUseGravity(false);
   rb->SetDrag(0.f);
+  rb->SetContinuousCollision(true);  // 3 m per physics step: thin armour must still stop it
   auto* col = t->AddComponent<eng::SphereCollider>();
   col->SetRadius(0.15f);
   auto* b = t->AddComponent<NormalBullet>();
   b->BulletRigid = rb;
   b->bloodFx = blood;
   b->exploreFx = explosion;
-  auto capsule = eng::meshes::Capsule(0.06f, 0.4f);
+  // Larger than life: the bullet is the star of the last-shot view.
+  auto capsule = eng::meshes::Capsule(0.25f, 1.4f);
   for (int i = 0; i < kSkinCount; ++i) {
     eng::GameObject* skin =
         Part(("BulletSkin" + std::to_string(i)).c_str(), &t->transform(), capsule, Mat(SkinColor(i)), glm::vec3(0.f),
@@ -134,6 +139,7 @@ ShellT* Shell(const char* name, std::shared_ptr<eng::Mesh> mesh, gfx::Color colo
   auto* rb = t->AddComponent<eng::Rigidbody>();
   rb->SetMass(5.f);
   rb->SetKinematic(true);
+  rb->SetContinuousCollision(true);
   auto* col = t->AddComponent<eng::SphereCollider>();
   col->SetRadius(0.5f);
   auto* s = t->AddComponent<ShellT>();
@@ -163,6 +169,17 @@ eng::ParticleSystem* MuzzleFlashOn(eng::Transform* gun, glm::vec3 at) {
   return ps;
 }
 
+// The weapon object rests at (1, -2.5, 1.4) under the camera, below the
+// view; its model sits up and left of it so that the barrel shows in the
+// lower right corner at rest.
+eng::Transform* ModelRoot(eng::Transform* gun) {
+  eng::GameObject* model = eng::NewObject("Model", gun);
+  model->transform().SetLocalPosition({-0.62f, 1.75f, 0.9f});
+  model->transform().SetLocalEulerAngles({-4.f, -6.f, 0.f});
+  model->transform().SetLocalScale(glm::vec3(0.5f));
+  return &model->transform();
+}
+
 NormalGun* Rifle(NormalBullet* bullet, eng::ParticleSystem* blood, eng::TextMesh* marker) {
   eng::GameObject* t = eng::NewTemplate("NormalGun");
   auto* gun = t->AddComponent<NormalGun>();
@@ -170,15 +187,16 @@ NormalGun* Rifle(NormalBullet* bullet, eng::ParticleSystem* blood, eng::TextMesh
   gun->bloodFx = blood;
   gun->x2Pref = marker;
   gun->shootForce = 15.f;  // 150 m/s for the 0.1 kg bullet
+  eng::Transform* model = ModelRoot(&t->transform());
   for (int i = 0; i < kSkinCount; ++i) {
-    eng::GameObject* skin = eng::NewObject("GunSkin" + std::to_string(i), &t->transform());
+    eng::GameObject* skin = eng::NewObject("GunSkin" + std::to_string(i), model);
     GunBody(&skin->transform(), SkinColor(i), 1.8f, 0.06f);
     Part("Scope", &skin->transform(), eng::meshes::Cylinder(0.09f, 0.9f), Mat({0.1f, 0.1f, 0.12f, 1.f}),
          {0.f, 0.35f, 0.3f}, {90.f, 0.f, 0.f});
     skin->SetActive(i == 0);
     gun->gunList.push_back(skin);
   }
-  gun->fireFx = MuzzleFlashOn(&t->transform(), {0.f, 0.1f, 2.8f});
+  gun->fireFx = MuzzleFlashOn(model, {0.f, 0.1f, 2.8f});
   return gun;
 }
 
@@ -187,8 +205,9 @@ DestroyGun* HeavyGun(const char* name, GunTypeName type, BaseBullet* shell, gfx:
   auto* gun = t->AddComponent<DestroyGun>();
   gun->destroyGunType = type;
   gun->bullet = shell;
-  GunBody(&t->transform(), color, 1.4f, bore);
-  gun->fireFx = MuzzleFlashOn(&t->transform(), {0.f, 0.1f, 2.4f});
+  eng::Transform* model = ModelRoot(&t->transform());
+  GunBody(model, color, 1.4f, bore);
+  gun->fireFx = MuzzleFlashOn(model, {0.f, 0.1f, 2.4f});
   return gun;
 }
 
@@ -277,6 +296,27 @@ void DrawnOverlay(eng::GameObject* overlay, Scope* scope) {
 
 }  // namespace
 
+void RegisterCombatComponents() {
+  using eng::ComponentRegistry;
+  ComponentRegistry::Register<PlayerController>();
+  ComponentRegistry::Register<Scope>();
+  ComponentRegistry::Register<MouseLookSimple>();
+  ComponentRegistry::Register<BaseGun>();
+  ComponentRegistry::Register<NormalGun>();
+  ComponentRegistry::Register<DestroyGun>();
+  ComponentRegistry::Register<BaseBullet>();
+  ComponentRegistry::Register<NormalBullet>();
+  ComponentRegistry::Register<DestroyBullet>();
+  ComponentRegistry::Register<BazookaBullet>();
+  ComponentRegistry::Register<CannonBullet>();
+  ComponentRegistry::Register<B52Bullet>();
+  ComponentRegistry::Register<PlasmaBullet>();
+  ComponentRegistry::Register<BulletRotation>();
+  ComponentRegistry::Register<CameraController>();
+  ComponentRegistry::Register<BulletCameraController>();
+  ComponentRegistry::Register<TimeController>();
+}
+
 DestroyGun* CombatTemplates::DestroyGunFor(GunTypeName type) const {
   switch (type) {
     case GunTypeName::Cannon: return cannon;
@@ -298,7 +338,7 @@ const CombatTemplates& GetCombatTemplates() {
   return b.t;
 }
 
-void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, eng::GameObject* scopeHolder) {
+void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, UiController* ui) {
   if (!player) return;
   const CombatTemplates& t = GetCombatTemplates();
   player->dataGun.Set(GunTypeName::Normal, t.rifle);
@@ -322,7 +362,15 @@ void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, eng::
   if (!area->GetComponent<eng::ui::PointerEvents>()) area->AddComponent<eng::ui::PointerEvents>();
 
   // The scope overlay.
-  if (!scopeHolder) return;
+  if (!ui) return;
+  eng::GameObject* scopeHolder = ui->ScopeUI.get();
+  if (!scopeHolder) {
+    eng::ui::RectTransform* holder = eng::ui::NewUiObject("ScopeUI");
+    holder->gameObject()->AddComponent<eng::ui::Canvas>()->sortOrder = 5;  // over the view, under the screens
+    holder->gameObject()->SetActive(false);  // the in-game state shows it
+    scopeHolder = holder->gameObject();
+    ui->ScopeUI = scopeHolder;
+  }
   eng::GameObject* overlay = nullptr;
   bool drawn = false;
   if (scopeHolder->transform().childCount() > 0) {

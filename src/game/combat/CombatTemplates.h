@@ -25,6 +25,7 @@ class NormalBullet;
 class DestroyBullet;
 class PlasmaBullet;
 class PlayerController;
+class UiController;
 
 struct CombatTemplates {
   NormalGun* rifle = nullptr;
@@ -45,6 +46,9 @@ struct CombatTemplates {
   DestroyGun* DestroyGunFor(GunTypeName type) const;
 };
 
+// Registers every combat component type by name (level files, debug dumps).
+void RegisterCombatComponents();
+
 // The templates of the current engine, built on first use.
 const CombatTemplates& GetCombatTemplates();
 
@@ -52,10 +56,12 @@ const CombatTemplates& GetCombatTemplates();
 //  - the weapon table (rifle and the four destroy guns);
 //  - the tap area as a full-screen transparent image on its own canvas,
 //    below every screen, taking touches only while in play;
-//  - the scope overlay: `scopeHolder`'s first child gets the Scope
-//    component with every image under it; with no child, a drawn overlay
-//    (dark surround, crosshair) is made there.
+//  - the scope overlay under the screens' ScopeUI holder (which the in-game
+//    state shows and hides): its first child gets the Scope component with
+//    every image under it; with no child, a drawn overlay (dark surround,
+//    lens, crosshair) is made there. Without a holder, one is made on its
+//    own canvas between the 3D view and the screens and set as ui->ScopeUI.
 // `mainCamera` is the camera object the weapons hang under.
-void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, eng::GameObject* scopeHolder);
+void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, UiController* ui);
 
 }  // namespace game

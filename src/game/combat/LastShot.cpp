@@ -10,11 +10,27 @@
 
 namespace game {
 
+namespace {
+
+// Whether the kill in progress counts as a heavy weapon's. Besides the flag,
+// a latest bullet that is not a flying rifle bullet counts: only a rifle
+// bullet carries the camera and ends the slow motion, so with another the
+// last shot would never finish (a destroy gun loaded from the stored choice
+// after a restart leaves the flag clear).
+bool HeavyKill(PlayerController* player) {
+  if (!player || player->IsDestroyGun) return true;
+  BaseGun* gun = player->SniperGun.get();
+  eng::GameObject* bullet = gun ? gun->bulletObj.get() : nullptr;
+  return bullet && (!bullet->activeInHierarchy() || !bullet->GetComponent<NormalBullet>());
+}
+
+}  // namespace
+
 bool CanStartLastShot() {
   GameManager* gm = GameManager::Instance();
   LevelManager* level = gm ? gm->CurrentLevelManager() : nullptr;
   PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
-  return level && player && level->IsSlowMotion && level->EnemyAmount == 1 && !player->IsDestroyGun;
+  return level && level->IsSlowMotion && level->EnemyAmount == 1 && !HeavyKill(player);
 }
 
 void StartLastShotView() {

@@ -1,7 +1,8 @@
 #pragma once
 // The weapons' side of the last-shot slow motion, for the monster whose
 // death is held back when it takes the killing rifle hit:
-//   if (game::CanStartLastShot()) { ...freeze own bodies...; game::StartLastShotView(); }
+// The monster that takes the killing hit decides and freezes its own bodies:
+//   if (game::CanStartLastShot()) { ...; game::StartLastShotView(); }
 // The bullet finishes the sequence when it reaches a monster volume
 // (NormalBullet::CheckSlowDieLastShot).
 namespace game {

@@ -18,7 +18,7 @@ class NormalGun : public BaseGun {
   std::vector<eng::Ref<eng::GameObject>> gunList;  // one model per weapon skin
   eng::Ref<eng::TextMesh> x2Pref;                // headshot marker template
   eng::Ref<eng::ParticleSystem> bloodFx;         // blood splash template
-  EnemyHitTarget* m_enemy = nullptr;             // monster of the latest ray; valid during the shot only
+  EnemyHitTarget* m_enemy = nullptr;             // the monster of the latest ray; valid during the shot only
 
   // Velocity change given to the body a ray strikes (m/s along the view).
   static constexpr float kHitPush = 200.f;

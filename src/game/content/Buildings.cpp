@@ -175,7 +175,7 @@ void AddBricks(eng::GameObject* brokenGo, BrokenBuilding& broken, const Building
   std::vector<eng::Ref<Brick>>* lists[5] = {&broken.brickList1, &broken.brickList2, &broken.brickList3,
                                            &broken.brickList4, &broken.brickList5};
   auto wallMat = ColourMaterial(st.wall);
-  auto trimMat = ColourMaterial(st.trim);
+  auto shadeMat = ColourMaterial(Shade(st.wall, 0.86f));
   auto roofMat = ColourMaterial(st.roof);
   int count = 0;
   for (int y = 0; y < ny; ++y) {
@@ -193,7 +193,7 @@ void AddBricks(eng::GameObject* brokenGo, BrokenBuilding& broken, const Building
         go->transform().SetLocalScale(cell * 0.97f);
         go->AddComponent<eng::MeshFilter>(eng::meshes::UnitBox());
         bool band = (x + y + z) % 3 == 0;
-        go->AddComponent<eng::MeshRenderer>(top ? roofMat : band ? trimMat : wallMat);
+        go->AddComponent<eng::MeshRenderer>(top ? roofMat : band ? shadeMat : wallMat);
         go->AddComponent<eng::BoxCollider>();
         auto* rb = go->AddComponent<eng::Rigidbody>();
         rb->SetMass(20.f);
@@ -236,6 +236,13 @@ eng::GameObject* BuildBuilding(const std::string& name) {
   auto* col = model->AddComponent<eng::BoxCollider>();
   col->SetSize(st.size);
   col->SetCenter({0.f, st.size.y * 0.5f, 0.f});
+  // Monster bodies follow their animation kinematically, and a kinematic
+  // body meets a static wall only through a trigger: this shell, a little
+  // larger than the walls, tells the model a monster walked into it.
+  auto* shell = model->AddComponent<eng::BoxCollider>();
+  shell->SetTrigger(true);
+  shell->SetSize(st.size + glm::vec3(0.4f));
+  shell->SetCenter({0.f, st.size.y * 0.5f, 0.f});
   model->AddComponent<Apartment>();
 
   eng::GameObject* brokenGo = eng::NewObject("Broken", &root->transform());

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 #include "game/combat/CameraController.h"
+#include "game/combat/CombatTemplates.h"
 #include "game/combat/PlayerController.h"
 #include "game/content/SceneLoader.h"
 #include "game/content/Sounds.h"
@@ -80,6 +81,8 @@ bool BuildMainScene(const MainSceneConfig& config) {
   playerGo->SetActive(false);
 
   UiController* ui = UiController::Build(data);
+  // Weapons, tap area, scope overlay and the camera the weapons hang under.
+  BuildPlayerRig(player, cameraGo, ui);
   // The desktop ad SDK's full-screen ads and banner, above every screen.
   BuildAdOverlay();
 

@@ -16,6 +16,8 @@ Runtime::Runtime(eng::Engine& engine, const RuntimeOptions& options) : engine_(e
   input_ = std::make_unique<eng::InputSystem>();
   engine_.AddSystem(input_.get(), eng::InputSystem::kOrder);
   physics_ = std::make_unique<eng::PhysicsWorld>(engine_);
+  // Thrown objects and bombs (layer 15) leave the thrower's own body parts (14) alone.
+  eng::Physics::IgnoreLayerCollision(15, 14);
   tweens_ = std::make_unique<eng::TweenManager>(engine_);
   eng::NavMeshSystem::Settings nav;
   nav.cacheDir = options.navCacheDir;

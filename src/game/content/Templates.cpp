@@ -8,7 +8,9 @@
 #include "game/actors/BaseEnemy.h"
 #include "game/actors/BrokenBuilding.h"
 #include "game/actors/BaseHostage.h"
+#include "game/combat/CombatTemplates.h"
 #include "game/actors/EnemyKinds.h"
+#include "game/actors/HostageTemplates.h"
 #include "game/actors/MonsterTemplates.h"
 #include "game/content/Battlefield.h"
 #include "game/core/CoreComponents.h"
@@ -25,7 +27,8 @@ void RegisterGameComponents() {
   eng::ComponentRegistry::Register<PresetPositioner>();
   eng::ComponentRegistry::Register<ObjectSpawning>();
   eng::ComponentRegistry::Register<BaseEnemy>();
-  eng::ComponentRegistry::Register<BaseHostage>();
+  RegisterHostageComponents();
+  RegisterCombatComponents();
   eng::ComponentRegistry::Register<Vezor>();
   eng::ComponentRegistry::Register<Mommy>();
   eng::ComponentRegistry::Register<Titan>();
@@ -59,11 +62,18 @@ const std::map<std::string, Builder>& builders() {
     for (const std::string& n : BuildingNames()) m[n] = [n] { return BuildBuilding(n); };
     for (const std::string& n : PropNames()) m[n] = [n] { return BuildProp(n); };
     for (const std::string& n : MonsterTemplateNames()) m[n] = [n] { return BuildMonsterTemplate(n); };
+    for (std::string_view n : HostageTemplates::Names()) m[std::string(n)] = [n] { return HostageTemplates::Get(n); };
     return m;
   }();
   return b;
 }
 }  // namespace
+
+std::vector<std::string> TemplateNames() {
+  std::vector<std::string> names;
+  for (auto& [name, build] : builders()) names.push_back(name);
+  return names;
+}
 
 const eng::GameObject* FindTemplate(const std::string& name) {
   Store& s = store();

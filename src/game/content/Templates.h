@@ -14,6 +14,8 @@ void RegisterGameComponents();
 
 // The template with that name, built on first use; null when unknown.
 const eng::GameObject* FindTemplate(const std::string& name);
+// Every name FindTemplate knows.
+std::vector<std::string> TemplateNames();
 
 struct LevelFile {
   std::string scene;  // scene name in the build list

@@ -35,7 +35,9 @@ void DestroyGunButton::ShowVideo() {
 void DestroyGunButton::OnReward() {
   screens::RewardSound();
   GameManager* gm = screens::Game();
-  if (gm && gm->GetUiController() && gm->GetUiController()->UiTop)
+  if (PlayerController* player = gm ? gm->GetPlayerController() : nullptr)
+    player->ShowSelectedCartridge(GunTypeName);
+  else if (gm && gm->GetUiController() && gm->GetUiController()->UiTop)
     gm->GetUiController()->UiTop->ShowSelectedCartridge(GunTypeName);
   SetUpAnimation(false);
   screens::ChangeToDestroyGun(gm ? gm->GetPlayerController() : nullptr, GunTypeName, true);

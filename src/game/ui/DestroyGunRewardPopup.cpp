@@ -42,7 +42,6 @@ void DestroyGunRewardPopup::Show(bool _isShown, bool isHideMain) {
 }
 
 void DestroyGunRewardPopup::Init() {
-  ++initCount;
   PlayerDataManager* data = screens::Data();
   const DataGunItemReward* table = data ? data->DataGunItemReward : nullptr;
   const int n = table ? static_cast<int>(table->DestroyGunItemList.size()) : 0;

@@ -22,7 +22,6 @@ class DestroyGunRewardPopup : public UICanvas {
   eng::Ref<eng::ui::RectTransform> panel;  // pops in on opening, then ActiveReward
   game::GunTypeName GunType = game::GunTypeName::Normal;
   std::vector<int> _randomList;
-  int initCount = 0;  // loans made this run
 
   void Show(bool _isShown, bool isHideMain) override;
   void Init();

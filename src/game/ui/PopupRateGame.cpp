@@ -77,26 +77,34 @@ void PopupRateGame::Hide() {
 // which may come after the popup is gone (then they only log).
 void PopupRateGame::RequestForReview() {
   reviewing_ = true;
-  if (WaitingCanvas* w = WaitingCanvas::Instance()) w->Show("", nullptr, 15.f);
-  _reviewManager = &platform::InAppReview::Service();
   eng::Ref<PopupRateGame> self = this;
-  _reviewManager->RequestReviewFlow([self](platform::ReviewErrorCode error, platform::ReviewTicket ticket) {
+  // A flow that never answers must not leave the prompt over the game for
+  // good: when the cover times out the prompt closes too, and a late answer
+  // only logs.
+  const int flow = ++flow_;
+  if (WaitingCanvas* w = WaitingCanvas::Instance())
+    w->Show("", [self, flow] {
+      if (self && self->flow_ == flow) self->EndReview();
+    }, 15.f);
+  _reviewManager = &platform::InAppReview::Service();
+  _reviewManager->RequestReviewFlow([self, flow](platform::ReviewErrorCode error, platform::ReviewTicket ticket) {
     if (error != platform::ReviewErrorCode::NoError) {
       eng::Log::Error(platform::ReviewErrorName(error));
-      if (self) self->EndReview();
+      if (self && self->flow_ == flow) self->EndReview();
       return;
     }
-    if (!self) return;
+    if (!self || self->flow_ != flow) return;
     self->_playReviewInfo = ticket;
     self->_hasReviewInfo = true;
-    self->_reviewManager->LaunchReviewFlow(ticket, [self](platform::ReviewErrorCode launchError) {
+    self->_reviewManager->LaunchReviewFlow(ticket, [self, flow](platform::ReviewErrorCode launchError) {
       if (launchError != platform::ReviewErrorCode::NoError) eng::Log::Error(platform::ReviewErrorName(launchError));
-      if (self) self->EndReview();
+      if (self && self->flow_ == flow) self->EndReview();
     });
   });
 }
 
 void PopupRateGame::EndReview() {
+  ++flow_;  // answers still on their way belong to a finished flow
   _hasReviewInfo = false;
   _playReviewInfo = {};
   if (WaitingCanvas* w = WaitingCanvas::Instance()) w->Hide();

@@ -44,6 +44,7 @@ class PopupRateGame : public Singleton<PopupRateGame> {
   bool _hasReviewInfo = false;
   platform::ReviewTicket _playReviewInfo;
   bool reviewing_ = false;
+  int flow_ = 0;  // the review flow under way; answers of older ones are dropped
 };
 
 }  // namespace game

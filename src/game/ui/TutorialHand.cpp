@@ -1,7 +1,5 @@
 #include "game/ui/TutorialHand.h"
 
-#include "game/flow/GameManager.h"
-#include "game/ui/ScreenServices.h"
 #include "game/ui/UiKit.h"
 
 namespace game {
@@ -60,31 +58,6 @@ TutorialHand* TutorialHand::Build(eng::ui::RectTransform* parent) {
   hand->tutIcon = icon;
   hand->overlayImg = overlay;
   return hand;
-}
-
-// ---------------------------------------------------------------- replay
-
-void ReplayButton::OnPointerDown(eng::ui::PointerEventData&) { ClickReplay(); }
-
-void ReplayButton::ClickReplay() {
-  // A double tap restarts once.
-  if (!tap_.Allow()) return;
-  if (_isShow) {
-    _isShow = false;
-    screens::ShowInterEndGame("replay");
-    StartCoroutine(SetTurnOnInter());
-  }
-  screens::ButtonSound();
-  if (GameManager* gm = screens::Game()) {
-    gm->IsStartGame = false;
-    gm->IsReplay = true;
-    gm->LoadLevel();
-  }
-}
-
-eng::Routine ReplayButton::SetTurnOnInter() {
-  co_await eng::WaitForSeconds(10.f);
-  _isShow = true;
 }
 
 }  // namespace game

@@ -4,8 +4,6 @@
 // pieces are hidden.
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/PointerHandlers.h"
-#include "game/ui/TapGuard.h"
 
 namespace game {
 
@@ -27,21 +25,6 @@ class TutorialHand : public eng::Component {
 
  private:
   eng::Sequence run_;
-};
-
-// The in-play replay button: restarts the level; the first replay asks for
-// an interstitial, then none for ten seconds of game time.
-class ReplayButton : public eng::Component, public eng::ui::IPointerDownHandler {
-  ENG_COMPONENT(ReplayButton)
- public:
-  bool _isShow = true;  // the next replay may show an interstitial
-
-  void OnPointerDown(eng::ui::PointerEventData& eventData) override;
-  void ClickReplay();
-  eng::Routine SetTurnOnInter();
-
- private:
-  screens::TapGuard tap_;
 };
 
 }  // namespace game

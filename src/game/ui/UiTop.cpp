@@ -7,7 +7,7 @@
 #include "game/data/Profile.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/DestroyGunButton.h"
-#include "game/ui/TutorialHand.h"
+#include "game/ui/ReplayButton.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/UiSprites.h"
 
@@ -37,14 +37,22 @@ PlayerDataManager* UiTop::Data() const {
   return gm ? gm->GetPlayerDataManager() : nullptr;
 }
 
-void UiTop::Awake() {
+void UiTop::Subscribe() {
+  if (subscribed_) return;
   if (PlayerDataManager* d = Data()) {
     subscribed_ = d;
     listener_ = d->actionUITop.Add([this](TypeItem t) { UpdateUIHaveAnim(t); });
   }
+}
+
+void UiTop::Awake() {
+  Subscribe();
   UpdateUiGold(TypeItem::Coin);
   UpdateLayoutKey(false);
 }
+
+// A top bar made before the game controller finds the player data here.
+void UiTop::Start() { Subscribe(); }
 
 void UiTop::OnDestroy() {
   if (subscribed_) subscribed_->actionUITop.Remove(listener_);
@@ -319,10 +327,10 @@ UiTop* UiTop::Build(eng::ui::RectTransform* parent) {
   info->gameObject()->SetActive(false);
 
   // First-level hint.
-  eng::ui::RectTransform* tut = Node("TutUI", root, {0.5f, 0.5f}, {0, 330}, {780, 220});
+  eng::ui::RectTransform* tut = Node("TutUI", root, {0.5f, 0.5f}, {0, 360}, {740, 190});
   AddImage(tut, "pill_dark");
-  Label("Text", tut, "HOLD TO AIM", 66, palette::kWhite, {0.5f, 0.5f}, {0, 40}, {740, 90});
-  Label("Text2", tut, "RELEASE TO SHOOT", 66, palette::kGold, {0.5f, 0.5f}, {0, -50}, {740, 90});
+  Label("Text", tut, "HOLD TO AIM", 62, palette::kWhite, {0.5f, 0.5f}, {0, 40}, {700, 80});
+  Label("Text2", tut, "RELEASE TO SHOOT", 62, palette::kGold, {0.5f, 0.5f}, {0, -42}, {700, 80});
   tut->gameObject()->SetActive(false);
 
   // Special weapons, right edge: cannon, plasma, bazooka.

@@ -85,6 +85,7 @@ class UiTop : public eng::Component {
 
   void Fields(eng::FieldVisitor& v) override;
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
  private:
@@ -92,6 +93,7 @@ class UiTop : public eng::Component {
     if (o) o->SetActive(shown);
   }
   PlayerDataManager* Data() const;
+  void Subscribe();
   std::array<std::string, 3> infoTexts_;
   bool flicking_ = false;
   int warningIcon_ = 0;

@@ -7,8 +7,9 @@
 #include <functional>
 #include <memory>
 
-#include "StandInEnemy.h"
+#include "game/actors/BaseEnemy.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/data/PlayerPrefs.h"
@@ -61,6 +62,7 @@ class CombatFixture : public ::testing::Test {
     for (int i = 0; i < 10 && !gm->CurrentLevelManager(); ++i) engine.Frame();
     ASSERT_NE(gm->CurrentLevelManager(), nullptr);
     level = gm->CurrentLevelManager();
+    eng::Log::SetEnabled(false);  // a bare monster warns about its missing rig
   }
 
   void TearDown() override {
@@ -97,7 +99,7 @@ class CombatFixture : public ::testing::Test {
     eng::GameObject* playerGo = eng::NewObject("Player");
     player = playerGo->AddComponent<game::PlayerController>();
     player->TapArea = eng::NewObject("TapArea", &playerGo->transform());
-    game::BuildPlayerRig(player, camGo, uiController->ScopeUI.get());
+    game::BuildPlayerRig(player, camGo, uiController);
     playerGo->SetActive(false);
 
     gm = eng::NewObject("GameManager")->AddComponent<game::GameManager>();
@@ -118,7 +120,8 @@ class CombatFixture : public ::testing::Test {
     lm->DamageNormalBullet = 27;
     eng::GameObject* root = eng::NewObject("Monster");
     root->transform().SetPosition(Ahead(monsterDistance));
-    monster = root->AddComponent<StandInEnemy>();
+    monster = root->AddComponent<game::BaseEnemy>();
+    monster->SelectState(game::StateSelection::IDLE);
     lm->EnenmyInLevelList.push_back(monster);
     eng::GameObject* body = eng::NewObject("Spine", &root->transform());
     body->SetLayer(eng::layers::BodyPart);
@@ -163,7 +166,7 @@ class CombatFixture : public ::testing::Test {
   game::GameManager* gm = nullptr;
   game::LevelManager* level = nullptr;
   eng::Camera* mainView = nullptr;
-  StandInEnemy* monster = nullptr;
+  game::BaseEnemy* monster = nullptr;
 };
 
 }  // namespace combattest

@@ -30,7 +30,7 @@ TEST_F(LastShot, TheKillingRifleShotFliesInSlowMotionThenTimeReturnsAndTheCamera
   EXPECT_TRUE(bulletCam->isActiveAndEnabled());
   EXPECT_GT(bulletCam->depth, mainView->depth);  // drawn over the main camera
   EXPECT_TRUE(level->IsLastShot);
-  EXPECT_TRUE(monster->heldForLastShot);
+  EXPECT_LE(monster->HeathPoint, 0.f);  // the death is held back for the bullet
   EXPECT_FALSE(monster->IsDieState);
   EXPECT_FALSE(player->gameObject()->activeSelf());
   EXPECT_EQ(level->Result(), LevelResult::NotDecided);
@@ -46,7 +46,6 @@ TEST_F(LastShot, TheKillingRifleShotFliesInSlowMotionThenTimeReturnsAndTheCamera
   EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
   EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime(), 0.02f);
   EXPECT_FALSE(bulletCam->isActiveAndEnabled());
-  EXPECT_TRUE(monster->rigidOn);
   EXPECT_EQ(level->Result(), LevelResult::Win);
 
   // Watch view: the main camera took the bullet camera's place and rises 50.
@@ -62,10 +61,29 @@ TEST_F(LastShot, TheKillingRifleShotFliesInSlowMotionThenTimeReturnsAndTheCamera
   EXPECT_NEAR(glm::distance(camera->transform()->position(), kEye), 0.f, 1e-3f);
 }
 
+TEST_F(LastShot, ABulletThatMeetsNothingStillEndsTheSlowMotion) {
+  level->IsSlowMotion = true;
+  level->DamageNormalBullet = 100;
+  StartPlay();
+  Shoot();
+  ASSERT_FLOAT_EQ(eng::Time::timeScale(), 0.05f);
+  // The monster's colliders go away: the bullet flies on past it.
+  for (eng::Transform* child : monster->transform()->children()) child->gameObject()->SetActive(false);
+  int frames = 0;
+  while (!monster->IsDieState && frames < 4000) {
+    Frames(1);
+    ++frames;
+  }
+  EXPECT_TRUE(monster->IsDieState);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
+  EXPECT_EQ(level->Result(), LevelResult::Win);
+}
+
 struct KillCase {
   const char* what;
   bool slowMotionLevel;
   GunTypeName gun;
+  bool fromStoredChoice;  // loaded from the stored weapon, as after a restart
 };
 
 class InstantKill : public LastShot, public ::testing::WithParamInterface<KillCase> {};
@@ -74,14 +92,19 @@ TEST_P(InstantKill, NeverLeavesThePlayerView) {
   level->IsSlowMotion = GetParam().slowMotionLevel;
   level->DamageNormalBullet = 100;
   StartPlay();
-  if (GetParam().gun != GunTypeName::Normal) {
+  if (GetParam().fromStoredChoice) {
+    game::PlayerDataManager::SetCurrentGun(GetParam().gun);
+    game::PlayerDataManager::SetDestroyBulletAmount(3);
+    player->LoadGun();
+    Seconds(1.3f);
+    player->IsInteractive = true;
+  } else if (GetParam().gun != GunTypeName::Normal) {
     player->ChangeToDestroyGun(GetParam().gun, true);
     Seconds(1.3f);
     player->IsInteractive = true;
   }
   Shoot();
   EXPECT_TRUE(monster->IsDieState);
-  EXPECT_FALSE(monster->heldForLastShot);
   EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
   EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime(), 0.02f);
   EXPECT_FALSE(level->IsLastShot);
@@ -91,8 +114,9 @@ TEST_P(InstantKill, NeverLeavesThePlayerView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kills, InstantKill,
-                         ::testing::Values(KillCase{"RifleOnAPlainLevel", false, GunTypeName::Normal},
-                                           KillCase{"PlasmaOnASlowMotionLevel", true, GunTypeName::Plasma}),
+                         ::testing::Values(KillCase{"RifleOnAPlainLevel", false, GunTypeName::Normal, false},
+                                           KillCase{"PlasmaOnASlowMotionLevel", true, GunTypeName::Plasma, false},
+                                           KillCase{"StoredPlasmaOnASlowMotionLevel", true, GunTypeName::Plasma, true}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace

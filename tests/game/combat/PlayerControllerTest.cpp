@@ -1,4 +1,5 @@
 #include "CombatFixture.h"
+#include "game/combat/MouseLookSimple.h"
 #include "game/combat/NormalGun.h"
 
 namespace combattest {
@@ -9,6 +10,14 @@ using game::PlayerController;
 using game::PlayerDataManager;
 
 class Aiming : public CombatFixture {};
+
+// An Euler angle in -180..180.
+float Signed(float degrees) {
+  float a = std::fmod(degrees, 360.f);
+  if (a > 180.f) a -= 360.f;
+  if (a < -180.f) a += 360.f;
+  return a;
+}
 
 // The bot's whole path: injected pointer events reach the tap area, the
 // press raises the scope, the release fires, the reload holds the next shot.
@@ -24,13 +33,11 @@ TEST_F(Aiming, PressRaisesTheScopeReleaseFiresAndTheReloadHoldsTheNextShot) {
   EXPECT_TRUE(player->CanShoot);
   EXPECT_NEAR(mainView->fieldOfView, player->_FOVscoped, 1e-3f);
   EXPECT_FALSE(player->SniperGun->gameObject()->activeSelf());  // the view is through the scope
-  EXPECT_TRUE(monster->hits.empty());
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 100.f);
 
   eng::Input::InjectPointerUp(kScreenCentre);
   Frames(2);
-  ASSERT_EQ(monster->hits.size(), 1u);
-  EXPECT_FLOAT_EQ(monster->hits[0].damage, 27.f);  // the level's rifle damage
-  EXPECT_EQ(monster->hits[0].name, "Spine");
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 73.f);  // the level's rifle damage, 27
   EXPECT_FALSE(scope()->shown());
   EXPECT_FALSE(player->IsInteractive);
   EXPECT_TRUE(player->SniperGun->gameObject()->activeSelf());
@@ -42,12 +49,12 @@ TEST_F(Aiming, PressRaisesTheScopeReleaseFiresAndTheReloadHoldsTheNextShot) {
   EXPECT_FALSE(scope()->shown());
   eng::Input::InjectPointerUp(kScreenCentre);
   Frames(2);
-  EXPECT_EQ(monster->hits.size(), 1u);
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 73.f);
 
   // The cancel ended the reload motion and left the weapon ready.
   EXPECT_TRUE(player->IsInteractive);
   Shoot();
-  EXPECT_EQ(monster->hits.size(), 2u);
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 46.f);
 }
 
 TEST_F(Aiming, AReleaseBeforeTheScopeIsOpenNeverFires) {
@@ -62,7 +69,7 @@ TEST_F(Aiming, AReleaseBeforeTheScopeIsOpenNeverFires) {
   EXPECT_FALSE(player->CanShoot);
   eng::Input::InjectPointerUp(kScreenCentre);
   Seconds(0.5f);
-  EXPECT_TRUE(monster->hits.empty());
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 100.f);
   EXPECT_FALSE(scope()->shown());
   EXPECT_FLOAT_EQ(scope()->alpha(), 0.f);  // a cut-off fade leaves the overlay clear
   EXPECT_TRUE(player->IsInteractive);
@@ -75,27 +82,45 @@ TEST_F(Aiming, TouchesOutsidePlayAreIgnored) {
   eng::Input::InjectPointerUp(kScreenCentre);
   Frames(2);
   EXPECT_FALSE(player->m_ispointDown);
-  EXPECT_TRUE(monster->hits.empty());
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 100.f);
 }
 
 TEST_F(Aiming, DraggingTurnsTheViewWithinItsBounds) {
   StartPlay();
   eng::Transform* cam = mainView->transform();
-  const float yaw0 = PlayerController::ClampAngle(cam->eulerAngles().y, -180.f, 180.f);
+  const float yaw0 = Signed(cam->eulerAngles().y);
   eng::Input::InjectPointerDown(kScreenCentre);
   Frames(1);
   for (int i = 1; i <= 10; ++i) {
     eng::Input::InjectPointerMove(kScreenCentre + glm::vec2(20.f * i, 0.f));
     Frames(1);
   }
-  const float yaw1 = PlayerController::ClampAngle(cam->eulerAngles().y, -180.f, 180.f);
+  const float yaw1 = Signed(cam->eulerAngles().y);
   EXPECT_GT(yaw1, yaw0 + 0.5f);  // a finger moving right turns the view right
   for (int i = 1; i <= 40; ++i) {
     eng::Input::InjectPointerMove(kScreenCentre + glm::vec2(200.f + 400.f * i, -300.f * i));
     Frames(1);
   }
-  EXPECT_NEAR(PlayerController::ClampAngle(cam->eulerAngles().y, -180.f, 180.f), player->rightCamBound, 1e-2f);
-  EXPECT_NEAR(PlayerController::ClampAngle(cam->eulerAngles().x, -180.f, 180.f), player->downCamBound, 1e-2f);
+  EXPECT_NEAR(Signed(cam->eulerAngles().y), player->rightCamBound, 1e-2f);
+  EXPECT_NEAR(Signed(cam->eulerAngles().x), player->downCamBound, 1e-2f);
+  eng::Input::InjectPointerUp(kScreenCentre);
+  Frames(1);
+}
+
+TEST_F(Aiming, TheFreeLookCameraFollowsThePointerAndHoldsItsPitchWindow) {
+  auto* look = eng::NewObject("FreeLook")->AddComponent<game::MouseLookSimple>();
+  eng::Transform* cam = mainView->transform();
+  cam->SetLocalEulerAngles({0.f, 0.f, 0.f});
+  eng::Input::InjectPointerDown(kScreenCentre);
+  Frames(1);
+  eng::Input::InjectPointerMove(kScreenCentre + glm::vec2(50.f, 0.f));
+  Frames(1);
+  // 50 px at the axis' 0.1 per pixel, times a sensitivity of 2.
+  EXPECT_NEAR(Signed(cam->localEulerAngles().y), 10.f, 0.05f);
+  eng::Input::InjectPointerMove(kScreenCentre + glm::vec2(50.f, 2000.f));
+  Frames(1);
+  EXPECT_FLOAT_EQ(look->rotationY, 50.f);
+  EXPECT_NEAR(Signed(cam->localEulerAngles().x), -50.f, 0.05f);
   eng::Input::InjectPointerUp(kScreenCentre);
   Frames(1);
 }

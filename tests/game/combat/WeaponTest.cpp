@@ -1,5 +1,6 @@
 #include "CombatFixture.h"
 #include "engine/physics/Collider.h"
+#include "game/actors/BrokenObject.h"
 #include "game/combat/Bullets.h"
 #include "game/combat/DestroyGun.h"
 #include "game/combat/NormalGun.h"
@@ -33,7 +34,7 @@ class RifleRay : public CombatFixture, public ::testing::WithParamInterface<Wall
 TEST_P(RifleRay, SkipsSkyBulletAndWaterOnly) {
   StartPlay();
   Shoot();
-  EXPECT_EQ(monster->hits.size(), GetParam().shotPasses ? 1u : 0u) << "wall layer " << GetParam().layer;
+  EXPECT_FLOAT_EQ(monster->HeathPoint, GetParam().shotPasses ? 73.f : 100.f) << "wall layer " << GetParam().layer;
   auto* gun = dynamic_cast<game::NormalGun*>(player->SniperGun.get());
   ASSERT_NE(gun, nullptr);
   EXPECT_EQ(gun->IsEnemy, GetParam().shotPasses);
@@ -50,11 +51,45 @@ TEST_F(Weapons, TheRifleBulletTakesTheLevelsDamageAndFliesFromTheCamera) {
   level->DamageNormalBullet = 31;
   StartPlay();
   Shoot();
-  ASSERT_EQ(monster->hits.size(), 1u);
-  EXPECT_FLOAT_EQ(monster->hits[0].damage, 31.f);
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 69.f);
   eng::GameObject* bullet = player->SniperGun->bulletObj.get();
   ASSERT_NE(bullet, nullptr);
   EXPECT_FLOAT_EQ(bullet->GetComponent<game::NormalBullet>()->Damage, 31.f);
+}
+
+TEST_F(Weapons, ANeckHitMultipliesTheDamageAndShowsTheHeadshotMarker) {
+  eng::GameObject* neck = eng::NewObject("Neck", monster->transform());
+  neck->SetLayer(eng::layers::BodyPart);
+  neck->transform().SetPosition(Ahead(monsterDistance - 2.f));
+  neck->AddComponent<eng::BoxCollider>()->SetSize({1.f, 1.f, 0.5f});
+  monster->headShotDamageRatio = 2;
+  level->EnemyAmount = 2;
+  StartPlay();
+  Shoot();
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 100.f - 54.f);
+  auto* gun = dynamic_cast<game::NormalGun*>(player->SniperGun.get());
+  game::SimplePool::Pool* markers = game::SimplePool::GetPool(gun->x2Pref->gameObject());
+  ASSERT_NE(markers, nullptr);  // the marker came from its pool
+  Seconds(2.f);
+  EXPECT_EQ(markers->InactiveCount(), 1u);  // and went back after rising and fading
+}
+
+TEST_F(Weapons, TheVisibleBulletBreaksArmourTheRayCannotHurt) {
+  eng::GameObject* armour = eng::NewObject("Helmet", monster->transform());
+  armour->SetLayer(eng::layers::Armor);
+  armour->transform().SetPosition(Ahead(monsterDistance - 3.f));
+  armour->AddComponent<eng::BoxCollider>()->SetSize({2.f, 2.f, 0.3f});
+  auto* piece = armour->AddComponent<game::BrokenObject>();
+  eng::GameObject* shards = eng::NewTemplate("HelmetShards");
+  piece->brokenPrefab = shards;
+  eng::Ref<eng::GameObject> armourRef(armour);
+  StartPlay();
+  Shoot();
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 100.f);  // the ray stopped at the armour
+  EXPECT_FALSE(player->SniperGun->IsEnemy);
+  Seconds(0.5f);
+  EXPECT_FALSE(armourRef);  // the bullet reached it and it shattered
+  EXPECT_NE(game::SimplePool::GetPool(shards), nullptr);
 }
 
 // ---------------------------------------------------------------- destroy guns
@@ -78,18 +113,20 @@ TEST_F(Weapons, ADestroyGunSpendsItsBulletsAndTheLastSwitchesBackToTheRifle) {
     Seconds(1.3f);
   }
   // The plasma strike hit at once with 100, marking the body to be blown apart.
-  ASSERT_FALSE(monster->hits.empty());
-  EXPECT_FLOAT_EQ(monster->hits[0].damage, 100.f);
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 0.f);
   EXPECT_TRUE(monster->isDestroyBody);
+  EXPECT_TRUE(monster->IsDieState);
   EXPECT_EQ(PlayerDataManager::GetCurrentGun(), GunTypeName::Normal);
   EXPECT_NE(dynamic_cast<game::NormalGun*>(player->SniperGun.get()), nullptr);
   EXPECT_TRUE(player->IsInteractive);  // the rifle's reload ran
 }
 
-TEST_F(Weapons, ACannonShellArcsOntoTheMonsterPartAndBlowsItApart) {
+class Shells : public CombatFixture, public ::testing::WithParamInterface<GunTypeName> {};
+
+TEST_P(Shells, FlyOntoTheMonsterPartAndBlowItApart) {
   level->EnemyAmount = 2;
   StartPlay();
-  player->ChangeToDestroyGun(GunTypeName::Cannon, true);
+  player->ChangeToDestroyGun(GetParam(), true);
   Seconds(1.3f);
   player->IsInteractive = true;
   Shoot();
@@ -98,17 +135,19 @@ TEST_F(Weapons, ACannonShellArcsOntoTheMonsterPartAndBlowsItApart) {
   EXPECT_TRUE(shell->IsFire);
   EXPECT_EQ(shell->targetType, game::TargetType::Destroy);
   float highest = -1e9f;
-  for (int i = 0; i < 240 && monster->hits.empty(); ++i) {
+  for (int i = 0; i < 240 && !monster->IsDieState; ++i) {
     Frames(1);
     highest = std::max(highest, shell->transform()->position().y);
   }
-  ASSERT_EQ(monster->hits.size(), 1u);
-  EXPECT_FLOAT_EQ(monster->hits[0].damage, 100.f);
-  EXPECT_EQ(monster->hits[0].name, "Name");  // matches no body part
+  ASSERT_TRUE(monster->IsDieState);
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 0.f);
+  EXPECT_EQ(monster->m_cacheName, "Name");  // matches no body part
   EXPECT_TRUE(monster->isDestroyBody);
-  EXPECT_GT(highest, kEye.y);  // it flew an arc, not a straight line down the view
+  EXPECT_GT(highest, kEye.y);  // it came down from above, not straight along the view
   EXPECT_FALSE(shell->gameObject()->activeSelf());  // back in the pool
 }
+
+INSTANTIATE_TEST_SUITE_P(Guns, Shells, ::testing::Values(GunTypeName::Cannon, GunTypeName::Bazooka, GunTypeName::B52));
 
 }  // namespace
 }  // namespace combattest

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Physics.h"
@@ -143,6 +144,34 @@ TEST_F(BreakablesTest, OnlyAMonsterBodySwapsTheIntactModel) {
   EXPECT_TRUE(model->activeSelf());
   EXPECT_FALSE(bricks->activeSelf());
   Touch(*apartment, eng::layers::BodyPart);
+  EXPECT_FALSE(model->activeSelf());
+  EXPECT_TRUE(bricks->activeSelf());
+}
+
+// A monster body (kinematic, following its animation) walking into the
+// intact model swaps in the bricks; a hostage walking in does not.
+TEST_F(BreakablesTest, MonsterBodyWalkingIntoTheModelBreaksIt) {
+  bricks->SetActive(false);
+  auto walker = [&](int layer) {
+    eng::GameObject* go = eng::NewObject("Walker");
+    go->SetLayer(layer);
+    go->transform().SetPosition({0.f, 2.f, -8.f});
+    auto* rb = go->AddComponent<eng::Rigidbody>();
+    rb->SetKinematic(true);
+    go->AddComponent<eng::SphereCollider>()->SetRadius(0.5f);
+    return rb;
+  };
+  eng::Rigidbody* hostage = walker(eng::layers::Hostage);
+  for (int i = 0; i < 30; ++i) {
+    hostage->MovePosition({0.f, 2.f, -8.f + 0.2f * static_cast<float>(i)});
+    engine.Frame();
+  }
+  EXPECT_TRUE(model->activeSelf());
+  eng::Rigidbody* monster = walker(eng::layers::BodyPart);
+  for (int i = 0; i < 30; ++i) {
+    monster->MovePosition({0.f, 2.f, -8.f + 0.2f * static_cast<float>(i)});
+    engine.Frame();
+  }
   EXPECT_FALSE(model->activeSelf());
   EXPECT_TRUE(bricks->activeSelf());
 }

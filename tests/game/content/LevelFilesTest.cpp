@@ -14,7 +14,9 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshSource.h"
+#include "engine/physics/Physics.h"
 #include "game/actors/BaseEnemy.h"
+#include "game/actors/BaseHostage.h"
 #include "game/content/SceneLoader.h"
 #include "game/content/Templates.h"
 #include "game/level/DataMapTranform.h"
@@ -23,9 +25,6 @@
 namespace {
 
 using json = nlohmann::ordered_json;
-
-// Entries waiting in "pending" for a template that is not built yet.
-const std::set<std::string> kPendingTemplates = {"Hostage"};
 
 std::string LevelPath(const std::string& file) { return std::string(SHOOTER_SOURCE_DIR) + "/assets/levels/" + file; }
 
@@ -57,6 +56,7 @@ class LevelFilesTest : public ::testing::TestWithParam<size_t> {
     return engine.LoadSceneImmediate(0);
   }
   eng::Engine engine;
+  eng::PhysicsWorld physics{engine};
   game::content::SceneLoadResult result;
 };
 
@@ -77,14 +77,6 @@ TEST_P(LevelFilesTest, LoadsAndKeepsItsPointsOnTheNavmesh) {
   ASSERT_EQ(managers.size(), 1u);
   game::LevelManager& lm = *managers[0];
   ASSERT_TRUE(scene->FindByName("Map_City") || scene->FindByName("Map_Beach"));
-
-  // Entries waiting for the actor templates name only those.
-  if (doc.contains("pending")) {
-    for (const auto& p : doc["pending"]) {
-      ASSERT_TRUE(p.contains("template"));
-      EXPECT_TRUE(kPendingTemplates.contains(p["template"].get<std::string>())) << p["template"];
-    }
-  }
 
   eng::NavMeshInput input = eng::NavMeshBuilder::CollectSources(*scene);
   eng::NavBakeResult baked = eng::NavMeshBuilder::Bake(input);
@@ -111,6 +103,24 @@ TEST_P(LevelFilesTest, LoadsAndKeepsItsPointsOnTheNavmesh) {
   EXPECT_EQ(lm.EnenmyInLevelList.size(), monsters.size());
   for (auto& m : lm.EnenmyInLevelList) EXPECT_TRUE(m);
 
+  // Hostages: on the navmesh, or standing on the roof of a building.
+  std::vector<game::BaseHostage*> hostages;
+  for (const auto& go : scene->objects())
+    if (go->activeInHierarchy()) go->GetComponents(hostages);
+  for (game::BaseHostage* h : hostages) {
+    glm::vec3 p = h->transform()->position();
+    if (h->isOnBuildingState) {
+      EXPECT_GT(p.y, 4.f) << h->gameObject()->name << " is not on a roof";
+    } else {
+      EXPECT_TRUE(nav.IsOnNavMesh(p, 0.3f)) << h->gameObject()->name << " at " << p.x << ", " << p.z;
+    }
+    if (h->isHideState) {
+      EXPECT_TRUE(h->hideout) << h->gameObject()->name << " hides nowhere";
+    }
+  }
+  EXPECT_EQ(lm.HostageAmount, static_cast<int>(hostages.size()));
+  EXPECT_EQ(lm.HostageInLevelList.size(), hostages.size());
+
   // Levels 21-30 and the bonus scenes feed the generator.
   bool generated = GetParam() < 2 || GetParam() >= 3 + 20;
   if (generated) {
@@ -129,13 +139,15 @@ TEST_P(LevelFilesTest, LoadsAndKeepsItsPointsOnTheNavmesh) {
     }
     ASSERT_FALSE(lm.EnemyData.empty());
     for (auto& e : lm.EnemyData) EXPECT_TRUE(e && e->GetComponent<game::BaseEnemy>());
+    if (!lm.IsBonusLevel) {
+      ASSERT_FALSE(lm.HostageData.empty());
+      for (auto& h : lm.HostageData) EXPECT_TRUE(h && h->GetComponent<game::BaseHostage>());
+    }
   } else {
     EXPECT_GT(checked, 0);
     EXPECT_GT(lm.EnemyAmount, 0);
-    ASSERT_TRUE(doc.contains("pendingLevelManager"));
-    const auto& plm = doc["pendingLevelManager"];
-    EXPECT_EQ(plm["HostageAmount"].get<size_t>(), plm["HostageInLevelList"].size());
-    EXPECT_LT(lm.HostageDeathLimit, plm["HostageAmount"].get<int>());
+    EXPECT_GT(lm.HostageAmount, 0);
+    EXPECT_LT(lm.HostageDeathLimit, lm.HostageAmount);
   }
 }
 

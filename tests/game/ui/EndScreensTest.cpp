@@ -4,6 +4,7 @@
 #include "engine/core/Random.h"
 #include "game/data/DataLevel.h"
 #include "game/ui/PopupRateGame.h"
+#include "game/ui/ReplayButton.h"
 #include "game/ui/TutorialHand.h"
 #include "game/ui/WaitingCanvas.h"
 #include "platform/store/InAppReview.h"
@@ -228,6 +229,18 @@ TEST_F(RatePrompt, AReviewErrorIsLoggedAndCloses) {
   EXPECT_FALSE(rate->gameObject()->activeSelf());
 }
 
+TEST_F(RatePrompt, AFlowThatNeverAnswersClosesWithTheCover) {
+  review.neverComplete = true;
+  Click(rate->listBtnStar[4].get());
+  Click(rate->btnConfirm.get());
+  Seconds(14.f);
+  EXPECT_TRUE(rate->gameObject()->activeSelf());
+  Seconds(1.2f);
+  EXPECT_FALSE(game::WaitingCanvas::Instance()->isShow());
+  EXPECT_FALSE(rate->gameObject()->activeSelf()) << "nothing is left over the game";
+  EXPECT_FALSE(rate->reviewing());
+}
+
 class LoseScreen : public ScreensFixture {
  protected:
   game::UiLose* lose() { return ui->UiLose.get(); }
@@ -328,13 +341,21 @@ TEST_F(SpecialWeapon, KeepingByVideoAddsThreeShotsOnce) {
   EXPECT_TRUE(ui->UiWin->IsShow());
 }
 
-TEST_F(SpecialWeapon, AButtonPressOutsideTheLobbyWhileReloadingDoesNothing) {
+TEST_F(SpecialWeapon, AButtonPressInPlayAsksOnlyWhileAShotCanBeAimed) {
   game::DestroyGunButton* cannon = top->DestroyGunButtonList[0].get();
   eng::ui::PointerEventData e;
   gm->StartCurrentLevel();
-  player->IsShooting = true;  // reloading
+  player->IsInteractive = false;  // reloading
   cannon->OnPointerDown(e);
   EXPECT_TRUE(ads->rewardRequests.empty());
+  player->IsInteractive = true;  // a shot can be aimed
+  cannon->OnPointerDown(e);
+  EXPECT_EQ(ads->rewardRequests, (std::vector<std::string>{"video_destroygun_reward"}));
+  ads->Pay();
+  EXPECT_EQ(PlayerDataManager::GetCurrentGun(), game::GunTypeName::Cannon);
+  EXPECT_EQ(PlayerDataManager::GetDestroyBulletAmount(), 3);
+  EXPECT_TRUE(cannon->destroyCartridgeUI->activeSelf());
+  EXPECT_FALSE(top->DestroyGunButtonList[1]->gameObject()->activeSelf()) << "only the cannon's button stays";
 }
 
 class Replay : public ScreensFixture {};
@@ -403,6 +424,14 @@ TEST_F(Settings, TogglesAreStoredAndOpeningPausesTheGame) {
   EXPECT_TRUE(PlayerDataManager::GetSoundSetting());
   EXPECT_TRUE(s->btnMusicOff->activeSelf());
   EXPECT_FALSE(s->btnMusicOn->activeSelf());
+  EXPECT_TRUE(sound->bgMusic->mute());
+  EXPECT_EQ(sound->bgMusic->volume(), 0.f);
+  EXPECT_FALSE(sound->fxSound->mute());
+  Tap(s->btnSound.get());
+  EXPECT_TRUE(sound->fxSound->mute()) << "applied to the effects at once";
+  Tap(s->btnSound.get());
+  EXPECT_FALSE(sound->fxSound->mute());
+  EXPECT_EQ(sound->fxSound->volume(), 1.f);
   Tap(s->backBtn.get());
   EXPECT_FALSE(s->IsShow());
   EXPECT_EQ(eng::Time::timeScale(), 1.f);

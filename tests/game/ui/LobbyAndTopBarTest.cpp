@@ -117,6 +117,20 @@ TEST_F(TopBar, CoinsSpentByAStoreWriteWaitForTheNextGain) {
   EXPECT_EQ(top->txtGold->text, std::to_string(start - 30));
 }
 
+TEST_F(TopBar, AWonKeySlidesTheKeysDownAndBackAndLightsASlot) {
+  const auto full = game::ui::UiSprites::Get("icon_key_collected");
+  gm->GetProfile()->AddKey(2);  // two at once: no event, no slide
+  Seconds(0.5f);
+  EXPECT_FLOAT_EQ(top->objKey->anchoredPosition.y, 135.f);
+  EXPECT_NE(top->listImgKeys[0]->sprite, full);
+  gm->GetProfile()->AddKey(1);
+  Seconds(1.1f);
+  EXPECT_NEAR(top->objKey->anchoredPosition.y, -50.f, 1.f);
+  EXPECT_EQ(top->listImgKeys[2]->sprite, full);
+  Seconds(2.1f);
+  EXPECT_NEAR(top->objKey->anchoredPosition.y, 135.f, 1.f);
+}
+
 TEST_F(TopBar, SpecialWeaponRowFollowsTheCurrentWeapon) {
   auto shown = [&] {
     std::vector<bool> on;

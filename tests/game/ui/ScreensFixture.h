@@ -19,6 +19,8 @@
 #include "engine/ui/UiSystem.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/PlayerController.h"
+#include "game/core/SoundManager.h"
+#include "engine/audio/AudioSource.h"
 #include "game/data/GameTables.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
@@ -136,6 +138,10 @@ class ScreensFixture : public ::testing::Test {
     top = ui->UiTop.get();
     eng::NewObject("PrefabStorage")->AddComponent<game::PrefabStorage>();
     ads = eng::NewObject("Ads")->AddComponent<FakeAds>();
+    auto* soundGo = eng::NewObject("SoundManager");
+    sound = soundGo->AddComponent<game::SoundManager>();
+    sound->bgMusic = eng::NewObject("BgMusic", &soundGo->transform())->AddComponent<eng::AudioSource>();
+    sound->fxSound = eng::NewObject("FxSound", &soundGo->transform())->AddComponent<eng::AudioSource>();
     player = eng::NewObject("Player")->AddComponent<game::PlayerController>();
     camera = eng::NewObject("MainCamera")->AddComponent<game::CameraController>();
     gm = eng::NewObject("GameManager")->AddComponent<game::GameManager>();
@@ -188,6 +194,7 @@ class ScreensFixture : public ::testing::Test {
   game::UiController* ui = nullptr;
   game::UiTop* top = nullptr;
   FakeAds* ads = nullptr;
+  game::SoundManager* sound = nullptr;
   game::PlayerController* player = nullptr;
   game::CameraController* camera = nullptr;
   game::GameManager* gm = nullptr;

@@ -10,6 +10,7 @@
 #include "engine/render/RenderApp.h"
 #include "engine/ui/Canvas.h"
 #include "game/ui/PopupRateGame.h"
+#include "game/ui/UiSprites.h"
 
 namespace uitest {
 namespace {
@@ -129,6 +130,45 @@ TEST_P(ScreensLook, EveryScreenFitsThePhone) {
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreensLook, ::testing::Values(Size{720, 1280}, Size{1080, 2400}),
                          [](const auto& info) { return std::to_string(info.param.w) + "x" + std::to_string(info.param.h); });
+
+}  // namespace
+}  // namespace uitest
+
+namespace uitest {
+namespace {
+
+// Every painted picture on one sheet (ui_sprites.png), and none of them
+// empty: each covers a twentieth of its texture at least.
+TEST(UiSpritesSheet, EveryPictureIsPaintedAndShown) {
+  eng::Engine engine;
+  engine.SetBuildList({{"Main", [](eng::Scene&) { return true; }}});
+  engine.LoadSceneImmediate(0);
+  eng::InputSystem input;
+  eng::ui::UiSystem ui(&input);
+  ui.SetScreenSize({1080.f, 1920.f});
+  auto* root = eng::ui::NewUiObject("Canvas");
+  root->gameObject()->AddComponent<eng::ui::Canvas>();
+  auto* bg = root->gameObject()->AddComponent<eng::ui::Image>();
+  bg->color = eng::gfx::Hex(0x7cc4f0);
+  const auto names = game::ui::UiSprites::Names();
+  const int columns = 9;
+  for (size_t i = 0; i < names.size(); ++i) {
+    const int cx = static_cast<int>(i) % columns, cy = static_cast<int>(i) / columns;
+    auto* rt = eng::ui::NewUiObject(std::string(names[i]), root);
+    rt->Place({0.f, 1.f}, {60.f + cx * 120.f, -60.f - cy * 120.f}, {110.f, 110.f});
+    auto* img = rt->gameObject()->AddComponent<eng::ui::Image>();
+    img->sprite = game::ui::UiSprites::Get(names[i]);
+    img->preserveAspect = true;
+    int opaque = 0;
+    const eng::gfx::Image& tex = *img->sprite->texture;
+    for (int y = 0; y < tex.height(); ++y)
+      for (int x = 0; x < tex.width(); ++x) opaque += tex.At(x, y).a > 60;  // visible, translucent pieces included
+    EXPECT_GT(opaque, tex.width() * tex.height() / 20) << names[i];
+  }
+  eng::gfx::Image frame(1080, 1920, eng::gfx::Color(0.f, 0.f, 0.f, 1.f));
+  eng::gfx::RasterizeDrawList(ui.Build(), frame);
+  EXPECT_TRUE(frame.WritePng(std::string(SHOOTER_BINARY_DIR) + "/ui_sprites.png"));
+}
 
 }  // namespace
 }  // namespace uitest

@@ -1,0 +1,68 @@
+// The rig on the real main scene and level one: the touches the bot injects
+// reach the tap area past every screen, and a shot goes out.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/core/Engine.h"
+#include "engine/data/PlayerPrefs.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiSystem.h"
+#include "game/combat/CameraController.h"
+#include "game/combat/CombatTemplates.h"
+#include "game/combat/PlayerController.h"
+#include "game/combat/Scope.h"
+#include "game/content/Boot.h"
+#include "game/content/Runtime.h"
+#include "game/flow/GameManager.h"
+#include "game/ui/UiController.h"
+
+namespace {
+
+TEST(MainSceneRig, InjectedTouchesRaiseTheScopeAndFireOnLevelOne) {
+  eng::Engine engine;
+  game::content::BootConfig cfg;
+  cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
+  cfg.memoryStore = true;
+  cfg.dataDir = (std::filesystem::temp_directory_path() / "shooter-combat-rig").string();
+  game::content::BootResult boot = game::content::Boot(engine, cfg);
+  ASSERT_TRUE(boot.ok) << boot.error;
+  auto runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
+  runtime->ui().SetScreenSize({720.f, 1280.f});
+  eng::Camera::SetScreenSize(720, 1280);
+  ASSERT_NE(engine.LoadSceneImmediate(0), nullptr);
+  game::GameManager* gm = game::GameManager::Instance();
+  ASSERT_NE(gm, nullptr);
+  game::PlayerController* player = gm->GetPlayerController();
+  ASSERT_NE(player, nullptr);
+  eng::Camera* view = gm->MainCamera()->GetComponent<eng::Camera>();
+  game::BuildPlayerRig(player, view->gameObject(), gm->GetUiController());
+  for (int i = 0; i < 30 && !gm->CurrentLevelManager(); ++i) engine.Frame();
+  ASSERT_NE(gm->CurrentLevelManager(), nullptr);
+
+  gm->StartCurrentLevel();
+  engine.RunFrames(80);  // the first reload
+  ASSERT_TRUE(player->IsInteractive);
+  // Level one opens with the new-monster warning, which holds presses back.
+  for (int i = 0; i < 600 && player->IsShowEnemyPopup; ++i) engine.Frame();
+  ASSERT_FALSE(player->IsShowEnemyPopup);
+  const glm::vec2 centre(360.f, 640.f);
+  eng::Input::InjectPointerDown(centre);
+  engine.RunFrames(30);
+  ASSERT_NE(player->ScopeComponent(), nullptr);
+  EXPECT_TRUE(player->CanShoot);
+  EXPECT_FLOAT_EQ(player->ScopeComponent()->alpha(), 1.f);
+  EXPECT_NEAR(view->fieldOfView, player->_FOVscoped, 1e-3f);
+  eng::Input::InjectPointerUp(centre);
+  engine.RunFrames(2);
+  ASSERT_TRUE(player->SniperGun);
+  EXPECT_TRUE(player->SniperGun->bulletObj);  // a bullet went out
+  EXPECT_FALSE(player->IsInteractive);        // and the reload runs
+  engine.RunFrames(80);
+  EXPECT_TRUE(player->IsInteractive);
+  runtime.reset();
+  eng::PlayerPrefs::SetStore(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+# Writes the hand-laid level files (assets/levels/level_01..20.json, the tutorial,
+# the bonus scenes and the generator layouts of levels 21-30) from the tables
+# below: python3 tools/levels/levels.py. The scene validation test checks the result.
+import os, sys; sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from gen import *
+random.seed(11)
+CITY_SETS = [
+ ['Building_C','Building_H','Building_B','Building_D','Building_E','Building_A','Building_G','Building_A','Building_E','Building_B'],
+ ['Building_H','Building_C','Building_D','Building_B','Building_A','Building_E','Building_A','Building_E','Building_B','Building_A'],
+ ['Building_F','Building_C','Building_G','Building_B','Building_E','Building_D','Building_E','Building_A','Building_A','Building_D'],
+]
+BEACH_SETS = [
+ ['Building_F','Building_H','Building_F','Building_G','Building_F','Building_H','Building_H','Building_F'],
+ ['Building_H','Building_F','Building_G','Building_F','Building_H','Building_F','Building_F','Building_G'],
+]
+CITY_PROPS = [('Car',-12,26,0),('Car',12,50,180),('Bench',-3,28,0),('Bench',3,37,180),('LampPost',-9.5,24,0),
+              ('LampPost',9.5,40,0),('Car',24,44,90),('Crate',-16.5,60,0),('LampPost',-9.5,52,0),('Car',-24,20,90)]
+BEACH_PROPS = [('Umbrella',-5,22,0),('Umbrella',6,34,0),('Crate',6,12,0),('Crate',-20,48,0),('Umbrella',-8,44,0),('Crate',20,25,0)]
+
+KINDS_BY_LEVEL = {
+ 1:['Vezor'], 2:['Vezor'], 3:['Vezor','Vezor'], 4:['Mommy','Vezor'], 5:['Vezor','Mommy'],
+ 6:['Vezor','Mommy','Vezor'], 7:['FlyVezor','Vezor'], 8:['Vezor','FlyVezor','Mommy'], 9:['Mommy','Vezor','FlyVezor'],
+ 10:['CoinVezor','Vezor','Vezor'], 11:['Vezor','CoinVezor','FlyVezor'], 12:['Mommy','Vezor','CoinVezor','Vezor'],
+ 13:['ArmorVezor','Vezor','FlyVezor'], 14:['ArmorVezor','Mommy','Vezor','CoinVezor'], 15:['Vezor','ArmorVezor','FlyVezor','Mommy'],
+ 16:['Titan','Vezor','Vezor'], 17:['Titan','ArmorVezor','Vezor','FlyVezor'], 18:['Mommy','ArmorVezor','FlyVezor','CoinVezor'],
+ 19:['Titan','ArmorVezor','Mommy','FlyVezor','Vezor'], 20:['Titan','ArmorVezor','Mommy','FlyVezor','CoinVezor'],
+}
+BEACH_LEVELS = {3,6,9,12,15,18}
+SLOW = {1,3,5,8,10,13,15,17,20}
+
+SIZE = {'Building_A': (8, 8), 'Building_B': (8, 7), 'Building_C': (10, 7), 'Building_D': (7, 7), 'Building_E': (9, 9),
+        'Building_F': (7, 7), 'Building_G': (5, 5), 'Building_H': (5.5, 5)}
+
+def first_new(level):
+    seen = set()
+    for l in range(1, level):
+        seen |= set(KINDS_BY_LEVEL[l])
+    new = [k for k in KINDS_BY_LEVEL[level] if k not in seen]
+    return new[0] if new else None
+
+def hand_level(n):
+    beach = n in BEACH_LEVELS
+    L = Level(f'Level {n}', 1 if beach else 0, 'Map_Beach' if beach else 'Map_City')
+    lots = BEACH_LOTS if beach else CITY_LOTS
+    sets = BEACH_SETS if beach else CITY_SETS
+    tm = sets[n % len(sets)]
+    count = min(len(lots), 5 + n // 3)
+    order = list(range(len(lots)))
+    random.Random(n).shuffle(order)
+    chosen = sorted(order[:count])
+    bs = [L.building(tm[i], lots[i][0], lots[i][1]) for i in chosen]
+    for p in (BEACH_PROPS if beach else CITY_PROPS)[: 3 + n % 4]:
+        L.prop(p[0], p[1], p[2], p[3])
+    rng = random.Random(100 + n)
+    open_pts = BEACH_OPEN if beach else CITY_STREET
+    spawns = BEACH_SPAWN if beach else CITY_SPAWN
+    kinds = KINDS_BY_LEVEL[n]
+    for k, kind in enumerate(kinds):
+        sx, sz = spawns[k % len(spawns)]
+        tgts = rng.sample(open_pts, 2 + (n + k) % 3)
+        b = rng.randint(1, 100) if n > 2 else 60
+        mode = 'patrol' if b <= 50 or n <= 2 else ('noattack' if b <= 80 or beach or kind in ('FlyVezor','Titan','Mommy') else 'idle')
+        throw = bs[0][0] if mode == 'idle' and bs else None
+        destroy = ['part','both','body'][(n + k) % 3]
+        L.monster(kind, sx, sz, tgts, mode=mode, attack=(k + n) % 2, destroy=destroy, throw=throw,
+                  speed=1.5 if n == 1 else (2.0 if n == 2 else None))
+    hostages = min(3 + n // 3, 8)
+    # Rooftop hostages only where no monster starts within reach of the roof.
+    starts = [spawns[k % len(spawns)] for k in range(len(kinds))]
+    roofs = [b for b in bs if b[1] in FLAT and all(math.hypot(b[2] - sx, b[3] - sz) >= 12 for sx, sz in starts)]
+    for h in range(hostages):
+        if h < min(len(roofs), 1 + n // 7) and n >= 2:
+            L.hostage(0, 0, mode='idle', roof=roofs[h])
+            continue
+        while True:
+            x, z = rng.choice(open_pts)
+            x += rng.uniform(-1.5, 1.5); z += rng.uniform(-1.5, 1.5)
+            if not any(abs(x - bx) < SIZE[bt][0] / 2 + 1.2 and abs(z - bz) < SIZE[bt][1] / 2 + 1.2 for _, bt, bx, bz in bs):
+                break
+        if rng.random() < 0.5:
+            hx, hz = rng.choice(open_pts)
+            L.hostage(round(x, 1), round(z, 1), mode='hide', hide=(hx, hz))
+        else:
+            L.hostage(round(x, 1), round(z, 1), mode='idle')
+    nk = first_new(n)
+    lm = {'skyboxTopic': 1 if beach else 0,
+          'newtypeEnemyIcon': ICON[nk] if nk else ICON[kinds[0]],
+          'IsShowWarning': nk is not None,
+          'IsSlowMotion': n in SLOW,
+          'HostageDeathLimit': max(0, hostages - 2 - n // 5) if n > 1 else 0,
+          'DamageNormalBullet': max(25, 40 - (n - 1) * 3 // 4),
+          'EnemyAmount': 0, 'HostageAmount': 0}
+    L.write(f'level_{n:02d}.json', lm)
+
+def layout(L, topic, beach):
+    """Spawn points and targets of one map topic, as a DataMapTranform."""
+    pre = ['city', 'beach', 'bonus'][topic]
+    spawns = BEACH_SPAWN if beach else CITY_SPAWN
+    open_pts = BEACH_OPEN if beach else CITY_STREET
+    e = [L.point('es', f'EnemySpawn{i+1}', x, z) for i, (x, z) in enumerate(spawns[:5])]
+    t = [L.point('et', f'EnemyTarget{i+1}', x, z) for i, (x, z) in enumerate(open_pts[:8])]
+    h = [L.point('hs', f'HostageSpawn{i+1}', x, z) for i, (x, z) in enumerate(open_pts[8:16])]
+    ht = [L.point('ht', f'HostageTarget{i+1}', x, z) for i, (x, z) in enumerate(open_pts[16:22])]
+    b = []
+    if beach:
+        for zc in (12, 19, 26, 33, 40, 47):
+            for xc in (-19.5, -13, 13, 19.5):
+                b.append((xc, zc))
+    else:
+        for (cx, cz) in [(-24,32),(24,32),(-24,56),(0,56),(24,56),(0,80)]:
+            for dx in (-3.2, 3.2):
+                for dz in (-3.2, 3.2):
+                    b.append((cx + dx, cz + dz))
+    bp = [L.point('bs', f'BuildingSpawn{i+1}', x, z) for i, (x, z) in enumerate(b)]
+    i = L.nid('layout')
+    L.objects.append({'id': i, 'name': f'DataMapTranform_{pre}', 'components': [{'type': 'DataMapTranform', 'fields': {
+        'EnemyTransformData': e, 'HostageTransformData': h, 'BuildingTransformData': bp,
+        'EnemyTargetData': t, 'HostageTargetData': ht}}]})
+    return i
+
+def generator_templates(L, names):
+    L.objects.append({'id': 'generatorTemplates', 'name': 'GeneratorTemplates', 'active': False})
+    ids = []
+    for nm in names:
+        i = L.nid('gen')
+        L.objects.append({'id': i, 'template': nm, 'parent': 'generatorTemplates'})
+        ids.append(i)
+    return ids
+
+def pending_templates(L, names):
+    ids = []
+    for nm in names:
+        i = L.nid('gen')
+        L.pending.append({'id': i, 'template': nm, 'parent': 'generatorTemplates'})
+        ids.append(i)
+    return ids
+
+def generated_level(n, fname=None, title=None, bonus=False, topic=None):
+    if topic is None:
+        topic = 0 if n % 2 == 1 else 1
+    beach = topic == 1 or (topic == 2 and n % 2 == 0)
+    L = Level(title or f'Level {n}', topic, 'Map_Beach' if beach else 'Map_City')
+    lays = [None, None, None]
+    lays[topic] = layout(L, topic, beach)
+    for p in (BEACH_PROPS if beach else CITY_PROPS)[:4]:
+        L.prop(p[0], p[1], p[2], p[3])
+    bnames = ['Building_G', 'Building_H', 'Building_G'] if not beach else ['Building_H', 'Building_G']
+    bids = generator_templates(L, [] if bonus else bnames)
+    if bonus:
+        L.objects.append({'id': 'generatorTemplates', 'name': 'GeneratorTemplates', 'active': False}) if not any(o.get('id') == 'generatorTemplates' for o in L.objects) else None
+        # Bonus maps keep a fixed town and only generate monsters.
+        lots = BEACH_LOTS if beach else CITY_LOTS
+        sets = BEACH_SETS if beach else CITY_SETS
+        for i, (x, z) in enumerate(lots[:6]):
+            L.building(sets[0][i], x, z)
+    enemy_names = ['Vezor', 'Mommy', 'FlyVezor', 'CoinVezor', 'ArmorVezor'] if not beach else ['Vezor', 'Mommy', 'FlyVezor', 'CoinVezor']
+    if bonus: enemy_names = ['CoinVezor', 'Vezor']
+    eids = generator_templates(L, enemy_names) if False else []
+    for nm in enemy_names:
+        i = L.nid('gen')
+        L.objects.append({'id': i, 'template': nm, 'parent': 'generatorTemplates'})
+        eids.append(i)
+    hids = []
+    for nm in ([] if bonus else ['Hostage']):
+        i = L.nid('gen')
+        L.objects.append({'id': i, 'template': nm, 'parent': 'generatorTemplates'})
+        hids.append(i)
+    lm = {'skyboxTopic': topic, 'dataMapTranforms': lays, 'IsBonusLevel': bonus, 'IsSlowMotion': n % 3 == 0 or bonus,
+          'HostageDeathLimit': 2, 'DamageNormalBullet': 30, 'EnemyAmount': 0, 'HostageAmount': 0,
+          'BuildingData': bids, 'EnemyData': eids, 'HostageData': hids}
+    plm = None
+    L.pending and None
+    L.write(fname or f'level_{n:02d}.json', lm, plm)
+
+for n in range(1, 21): hand_level(n)
+for n in range(21, 31): generated_level(n)
+generated_level(1, 'bonus_01.json', 'Bonus 1', bonus=True, topic=2)
+generated_level(2, 'bonus_02.json', 'Bonus 2', bonus=True, topic=2)
+
+# Tutorial: one slow monster walking to the plaza, a few hostages, an open view.
+T = Level('Tutorial', 0, 'Map_City')
+for (x, z), tm in zip([(-24,56),(0,56),(24,56),(0,80)], ['Building_B','Building_E','Building_D','Building_A']):
+    T.building(tm, x, z)
+T.prop('Bench', -3, 28); T.prop('LampPost', -9.5, 24)
+T.monster('Vezor', 0, 92, [(0,44),(0,20)], mode='noattack', destroy='both', speed=1.5)
+T.hostage(-5, 32); T.hostage(5, 32); T.hostage(12, 32, mode='hide', hide=(12, 44))
+T.write('tutorial_01.json', {'skyboxTopic': 0, 'newtypeEnemyIcon': 0, 'IsShowWarning': False, 'IsSlowMotion': True,
+                             'HostageDeathLimit': 0, 'DamageNormalBullet': 50, 'EnemyAmount': 0, 'HostageAmount': 0})

@@ -70,8 +70,7 @@ inline void WirePlayerRigIfMissing() {
   game::UiController* ui = gm ? gm->GetUiController() : nullptr;
   if (!pc || !ui || !gm->MainCamera()) return;
   if (pc->dataGun.Get(game::GunTypeName::Normal) && pc->ScopeComponent()) return;
-  if (!ui->ScopeUI) ui->ScopeUI = eng::NewObject("ScopeUI", ui->transform());
-  game::BuildPlayerRig(pc, gm->MainCamera()->gameObject(), ui->ScopeUI.get());
+  game::BuildPlayerRig(pc, gm->MainCamera()->gameObject(), ui);
 }
 
 }  // namespace botlink

@@ -97,7 +97,7 @@ SkillProfile ProfileFor(Skill skill) {
   }
   p.reactionMin = 0.45f;
   p.reactionMax = 1.1f;
-  p.aimNoiseDeg = 0.8f;
+  p.aimNoiseDeg = 0.7f;
   p.pursuitGain = 0.3f;
   p.maxTurnDegPerSec = 180.f;
   p.releaseToleranceDeg = 0.6f;

@@ -6,18 +6,12 @@
 #include <chrono>
 #include <memory>
 
-#include "../../tests/e2e/bot/StandInWiring.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
 #include "game/bot/Autoplay.h"
-#include "game/combat/CameraController.h"
-#include "game/combat/CombatTemplates.h"
-#include "game/combat/PlayerController.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
-#include "game/flow/GameManager.h"
-#include "game/ui/UiController.h"
 
 namespace {
 
@@ -41,7 +35,6 @@ struct Game {
     boot = game::content::Boot(engine, cfg);
     runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
     engine.LoadSceneImmediate(0);
-    botlink::WirePlayerRigIfMissing();
   }
   ~Game() {
     runtime.reset();
@@ -50,10 +43,7 @@ struct Game {
   }
   game::bot::RunReport Play(game::bot::BotOptions o) {
     o.print = [](const std::string&) {};
-    return game::bot::PlayLevels(engine, *runtime, o, [] {
-      botlink::AttachMonsterHitLinks();
-      return true;
-    });
+    return game::bot::PlayLevels(engine, *runtime, o);
   }
 };
 

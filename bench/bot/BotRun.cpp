@@ -12,15 +12,10 @@
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
 #include "game/bot/Autoplay.h"
-#include "../../tests/e2e/bot/StandInWiring.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
-#include "game/combat/CombatTemplates.h"
-#include "game/combat/CameraController.h"
-#include "game/combat/PlayerController.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"
-#include "game/ui/UiController.h"
 
 int main(int argc, char** argv) {
   // --no-slow-motion: every level ends without the last-shot view.
@@ -58,9 +53,7 @@ int main(int argc, char** argv) {
   {
     game::content::Runtime runtime(engine, game::content::RuntimeOptions{});
     if (!engine.LoadSceneImmediate(0)) return 2;
-    botlink::WirePlayerRigIfMissing();
     report = game::bot::PlayLevels(engine, runtime, o, [noSlowMotion] {
-      botlink::AttachMonsterHitLinks();
       if (noSlowMotion)
         if (game::GameManager* gm = game::GameManager::Instance())
           if (game::LevelManager* lm = gm->CurrentLevelManager()) lm->IsSlowMotion = false;

@@ -13,16 +13,8 @@
 #include "engine/input/Input.h"
 #include "game/bot/Autoplay.h"
 #include "game/content/Boot.h"
-#include "game/actors/BaseEnemy.h"
-#include "game/combat/CameraController.h"
-#include "game/combat/CombatTemplates.h"
-#include "game/combat/HitTargets.h"
-#include "game/combat/PlayerController.h"
 #include "game/content/Runtime.h"
-#include "StandInWiring.h"
 #include "game/flow/GameManager.h"
-#include "game/level/LevelManager.h"
-#include "game/ui/UiController.h"
 
 class BotGame : public ::testing::Test {
  protected:
@@ -35,7 +27,6 @@ class BotGame : public ::testing::Test {
     ASSERT_TRUE(boot.ok) << boot.error;
     runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
     ASSERT_NE(engine.LoadSceneImmediate(0), nullptr);
-    botlink::WirePlayerRigIfMissing();
   }
   void TearDown() override {
     runtime.reset();
@@ -44,10 +35,7 @@ class BotGame : public ::testing::Test {
   }
   game::bot::RunReport Play(game::bot::BotOptions o) {
     o.print = [this](const std::string& line) { lines.push_back(line); };
-    return game::bot::PlayLevels(engine, *runtime, o, [] {
-      botlink::AttachMonsterHitLinks();
-      return true;
-    });
+    return game::bot::PlayLevels(engine, *runtime, o);
   }
 
   eng::Engine engine;

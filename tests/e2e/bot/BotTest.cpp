@@ -85,3 +85,23 @@ TEST_F(BotGame, ARunFromALaterLevelPlaysThatLevelsMap) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BotGame, AnUndefendedLevelIsLostByCasualtiesBeforeTheCountdownEnds) {
+  Start();
+  BotOptions o;
+  o.levelFrom = o.levelTo = 9;  // monsters walk through the hostages' streets
+  o.tries = 1;
+  o.passiveAttempts = 1;
+  game::bot::RunReport r = Play(o);
+  ASSERT_EQ(r.attempts.size(), 1u) << ::testing::PrintToString(lines);
+  const game::bot::AttemptRecord& a = r.attempts[0];
+  EXPECT_FALSE(a.win);
+  EXPECT_GT(a.hostages, 0);
+  EXPECT_LT(a.hostagesAlive, a.hostages);
+  EXPECT_LT(a.time, 55.f) << "lost by the countdown, not by casualties";
+  EXPECT_EQ(r.exitCode, 1);
+}
+
+}  // namespace

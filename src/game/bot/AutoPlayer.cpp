@@ -174,21 +174,6 @@ bool AutoPlayer::TapButton(eng::ui::Button* button) {
   return true;
 }
 
-bool AutoPlayer::Answer(eng::ui::Button* button, const std::function<void()>& operation) {
-  if (button) return TapButton(button);
-  // A stand-in screen without its button: run the button's operation after
-  // the same reaction time a tap would take.
-  const double now = eng::Time::unscaledTime();
-  if (!operation || now < nextTapAt_) return false;
-  if (!warnedStandIn_) {
-    eng::Log::Warning("autoplay: a screen has no button on screen; the bot runs the button's operation");
-    warnedStandIn_ = true;
-  }
-  nextTapAt_ = now + Uniform(prof_.tapDelayMin, prof_.tapDelayMax) + 0.7;
-  operation();
-  return true;
-}
-
 bool AutoPlayer::HandleScreens(GameManager& gm) {
   UiController* ui = gm.GetUiController();
   if (!ui) return false;
@@ -198,42 +183,30 @@ bool AutoPlayer::HandleScreens(GameManager& gm) {
   // who declines every video offer.
   const void* key = nullptr;
   eng::ui::Button* answer = nullptr;
-  // The screen's own operation behind that button, for a screen that is
-  // only a stand-in without buttons on screen.
-  std::function<void()> operation;
   bool win = false, lose = false;
   PopupRateGame* rate = PopupRateGame::Instance();
   PopupDialogCanvas* dialog = PopupDialogCanvas::Instance();
   if (rate && rate->gameObject()->activeInHierarchy()) {
     key = rate;
     answer = ButtonOf(rate, rate->btnNoThanks, "BtnNoThanks");
-    operation = [rate] { rate->Hide(); };
   } else if (dialog && dialog->isShow()) {
     key = dialog;
     answer = ButtonOf(dialog, dialog->btnClose, "BtnClose");
-    operation = [dialog] { dialog->Hide(); };
   } else if (ui->DestroyGunRewardPopup && ui->DestroyGunRewardPopup->IsShow()) {
     key = ui->DestroyGunRewardPopup.get();
     answer = ButtonOf(ui->DestroyGunRewardPopup.get(), ui->DestroyGunRewardPopup->noThanksBtn, "NoThanksBtn");
-    operation = [p = ui->DestroyGunRewardPopup] { if (p) p->ClickNoThanks(); };
   } else if (ui->PopupRewardEndGame && ui->PopupRewardEndGame->IsShow()) {
     key = ui->PopupRewardEndGame.get();
     answer = ButtonOf(ui->PopupRewardEndGame.get(), ui->PopupRewardEndGame->btnClose, "BtnClose");
-    operation = [p = ui->PopupRewardEndGame] { if (p) p->OnClickBtnClose(); };
   } else if (ui->UiWin && ui->UiWin->IsShow()) {
     key = ui->UiWin.get();
     answer = ButtonOf(ui->UiWin.get(), ui->UiWin->btnCollectGold, "BtnCollectGold");
-    operation = [p = ui->UiWin] { if (p) p->OnClickBtnNoThank(); };
     win = true;
   } else if (ui->UiLose && ui->UiLose->IsShow()) {
     key = ui->UiLose.get();
     lose = true;
     answer = revives_ < revivesWanted ? ButtonOf(ui->UiLose.get(), ui->UiLose->btnSkipLevel, "BtnSkipLevel")
                                        : ButtonOf(ui->UiLose.get(), ui->UiLose->btnRetry, "BtnRetry");
-    if (revives_ < revivesWanted)
-      operation = [p = ui->UiLose] { if (p) p->OnClickBtnRevive(); };
-    else
-      operation = [p = ui->UiLose] { if (p) p->OnClickBtnRetry(); };
   } else if (gm.IsLobbyState && !gm.IsLevelLoading() && gm.CurrentLevelManager() && ui->UiMainLobby &&
              ui->UiMainLobby->IsShow()) {
     key = ui->UiMainLobby.get();
@@ -251,7 +224,6 @@ bool AutoPlayer::HandleScreens(GameManager& gm) {
       return true;
     }
     answer = ButtonOf(ui->UiMainLobby.get(), ui->UiMainLobby->btnHide, "BtnPlay");
-    operation = [p = ui->UiMainLobby] { if (p) p->OnClickBtnPlay(); };
   }
   if (!key) {
     screenKey_ = nullptr;
@@ -265,7 +237,7 @@ bool AutoPlayer::HandleScreens(GameManager& gm) {
   if (attemptOpen_ && (win || lose)) {
     // The end screen is the result a player reads; a revive keeps the attempt open.
     const bool revive = lose && revives_ < revivesWanted;
-    if (Answer(answer, operation)) {
+    if (TapButton(answer)) {
       if (revive) {
         ++revives_;
         resultSeen_ = false;
@@ -275,7 +247,7 @@ bool AutoPlayer::HandleScreens(GameManager& gm) {
     }
     return true;
   }
-  Answer(answer, operation);
+  TapButton(answer);
   return key != ui->UiMainLobby.get() || !gm.IsStartGame;
 }
 
@@ -431,63 +403,24 @@ bool AutoPlayer::CrosshairOn(PlayerController& pc, BaseEnemy& enemy, std::string
   return true;
 }
 
-glm::vec2 AutoPlayer::PressPoint(PlayerController& pc) const {
+bool AutoPlayer::PressPoint(PlayerController& pc, glm::vec2& at) const {
   ui_.Layout();
   const glm::vec2 screen = ui_.screenSize();
   eng::GameObject* area = pc.TapArea.get();
   // Somewhere in the middle of the view that only the tap area covers.
   const glm::vec2 candidates[] = {{0.5f, 0.45f}, {0.5f, 0.6f}, {0.35f, 0.5f}, {0.65f, 0.5f}, {0.5f, 0.3f}};
   for (glm::vec2 c : candidates) {
-    const glm::vec2 at = c * screen;
-    if (area && ui_.Raycast(at) == area) return at;
+    at = c * screen;
+    if (area && ui_.Raycast(at) == area) return true;
   }
-  return screen * 0.5f;
+  return false;  // covered (a pop-up, the ad cover): wait
 }
 
-void AutoPlayer::PointerDown(PlayerController& pc) {
-  // A tap area that is not on screen as a UI target (a bare main scene)
-  // gets the same pointer events from the bot directly.
-  ui_.Layout();
-  directPointer_ = !pc.TapArea || ui_.Raycast(pointer_) != pc.TapArea.get();
-  if (!directPointer_) {
-    eng::Input::InjectPointerDown(pointer_);
-    return;
-  }
-  if (!warnedDirect_) {
-    eng::Log::Warning("autoplay: the tap area is no UI target; the bot hands its touches to the player controller");
-    warnedDirect_ = true;
-  }
-  eng::ui::PointerEventData e;
-  e.position = e.pressPosition = pointer_;
-  pc.OnPointerDown(e);
-}
+void AutoPlayer::PointerDown() { eng::Input::InjectPointerDown(pointer_); }
 
-void AutoPlayer::PointerMove(PlayerController& pc) {
-  if (!directPointer_) {
-    eng::Input::InjectPointerMove(pointer_);
-    return;
-  }
-  if (glm::length(pointer_ - pressAt_) <= ui_.dragThreshold && !dragging_) return;
-  eng::ui::PointerEventData e;
-  e.position = pointer_;
-  e.pressPosition = pressAt_;
-  e.dragging = true;
-  pc.OnDrag(e);
-}
+void AutoPlayer::PointerMove() { eng::Input::InjectPointerMove(pointer_); }
 
-void AutoPlayer::PointerUp() {
-  if (!directPointer_) {
-    eng::Input::InjectPointerUp(pointer_);
-    return;
-  }
-  GameManager* gm = GameManager::Instance();
-  if (PlayerController* pc = gm ? gm->GetPlayerController() : nullptr) {
-    eng::ui::PointerEventData e;
-    e.position = pointer_;
-    e.pressPosition = pressAt_;
-    pc->OnPointerUp(e);
-  }
-}
+void AutoPlayer::PointerUp() { eng::Input::InjectPointerUp(pointer_); }
 
 void AutoPlayer::Release() {
   PointerUp();
@@ -575,10 +508,10 @@ void AutoPlayer::Play(GameManager& gm, LevelManager& lm, PlayerController& pc) {
 
   if (aim_ == Aim::Idle) {
     if (now < readyAt_) return;
-    pressAt_ = PressPoint(pc);
+    if (!PressPoint(pc, pressAt_)) return;
     pointer_ = pressAt_;
     dragging_ = false;
-    PointerDown(pc);
+    PointerDown();
     aim_ = Aim::Pressed;
     pressedAt_ = now;
     onTargetSince_ = -1;
@@ -649,7 +582,7 @@ void AutoPlayer::Play(GameManager& gm, LevelManager& lm, PlayerController& pc) {
   glm::vec2 next = glm::clamp(pointer_ + move, glm::vec2(2.f), screen - glm::vec2(2.f));
   if (glm::length(next - pointer_) > 0.01f) {
     pointer_ = next;
-    PointerMove(pc);
+    PointerMove();
     if (glm::length(pointer_ - pressAt_) > ui_.dragThreshold) dragging_ = true;
   }
 

@@ -100,7 +100,6 @@ class AutoPlayer {
   // ---- Screens ----
   bool HandleScreens(GameManager& gm);
   bool TapButton(eng::ui::Button* button);
-  bool Answer(eng::ui::Button* button, const std::function<void()>& operation);
 
   // ---- Play ----
   void Play(GameManager& gm, LevelManager& lm, PlayerController& pc);
@@ -110,9 +109,9 @@ class AutoPlayer {
   // The pointer motion that turns the view by (pitch, yaw) degrees at the next drag event.
   glm::vec2 DragFor(PlayerController& pc, float pitchDeg, float yawDeg) const;
   bool CrosshairOn(PlayerController& pc, BaseEnemy& enemy, std::string* partName) const;
-  glm::vec2 PressPoint(PlayerController& pc) const;
-  void PointerDown(PlayerController& pc);
-  void PointerMove(PlayerController& pc);
+  bool PressPoint(PlayerController& pc, glm::vec2& at) const;
+  void PointerDown();
+  void PointerMove();
   void PointerUp();
   void Release();
   void CancelPress();
@@ -133,9 +132,6 @@ class AutoPlayer {
   double nextTapAt_ = 0;   // real time before which no button is tapped
   double screenSeen_ = -1;  // real time the current screen was first seen
   const void* screenKey_ = nullptr;
-  bool warnedStandIn_ = false;
-  bool warnedDirect_ = false;
-  bool directPointer_ = false;
 
   // Play.
   Aim aim_ = Aim::Idle;

@@ -15,6 +15,7 @@
 #include "engine/render/RenderApp.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/Boot.h"
+#include "game/bot/Autoplay.h"
 #include "game/content/Runtime.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
@@ -38,6 +39,16 @@ void StartPlayWhenLoaded(eng::Engine& engine, const app::Options& opt, bool& sta
     started = true;
   }
   (void)engine;
+}
+
+game::bot::BotOptions BotOptionsOf(const app::Options& opt) {
+  game::bot::BotOptions b;
+  b.levelFrom = opt.levelFrom;
+  b.levelTo = opt.levelTo;
+  b.seed = opt.seed;
+  b.skill = opt.botSkill == app::BotSkill::Average ? game::bot::Skill::Average : game::bot::Skill::Perfect;
+  b.tries = opt.tries;
+  return b;
 }
 
 int RunHeadless(eng::Engine& engine, const app::Options& opt) {
@@ -88,6 +99,22 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
   resize(window.width(), window.height());
 
   std::vector<eng::AppEvent> events;
+  if (opt.autoplay) {
+    // The bot drives the frames; each one is shown, and closing the window
+    // ends the run. The person's own input is not fed to the game.
+    int shown = 0;
+    int rc = game::bot::RunAutoplay(engine, runtime, BotOptionsOf(opt), [&] {
+      if (!window.PumpEvents(events)) return false;
+      for (const eng::AppEvent& e : events)
+        if (e.kind == eng::AppEvent::Kind::Resized) resize(static_cast<int>(e.x), static_cast<int>(e.y));
+      if (opt.frames >= 0 && ++shown >= opt.frames) return false;
+      window.Present();
+      return true;
+    });
+    if (!opt.screenshot.empty() && !window.Screenshot(opt.screenshot))
+      std::fprintf(stderr, "shooter: could not write %s\n", opt.screenshot.c_str());
+    return rc;
+  }
   bool started = false;
   auto last = std::chrono::steady_clock::now();
   // Offscreen runs a fixed number of frames (default: a second's worth).
@@ -172,6 +199,7 @@ int main(int argc, char** argv) {
 
   switch (opt->mode) {
     case app::Mode::Headless:
+      if (opt->autoplay) return game::bot::RunAutoplay(engine, runtime, BotOptionsOf(*opt));
       return RunHeadless(engine, *opt);
     case app::Mode::Offscreen:
     case app::Mode::Windowed:

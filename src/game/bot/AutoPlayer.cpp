@@ -141,6 +141,9 @@ void AutoPlayer::Tick() {
   if (started && !wasStarted_ && lm && !attemptOpen_) BeginAttempt(*lm);
   wasStarted_ = started;
 
+  // A revive puts the level back to undecided; its next result counts.
+  if (attemptOpen_ && resultSeen_ && lm && lm == attemptLevel_.get() && lm->Result() == LevelResult::NotDecided)
+    resultSeen_ = false;
   if (attemptOpen_ && lm == attemptLevel_.get() && lm && !resultSeen_ && lm->Result() != LevelResult::NotDecided) {
     resultSeen_ = true;
     resultTime_ = static_cast<float>(eng::Time::time() - attemptStart_);

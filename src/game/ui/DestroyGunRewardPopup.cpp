@@ -121,15 +121,7 @@ DestroyGunRewardPopup* DestroyGunRewardPopup::Build(eng::ui::RectTransform* pare
   AddImage(panel, "panel");
   eng::ui::Text* title = Label("Title", panel, "KEEP THIS WEAPON?", 78, palette::kGold, {0.5f, 1.f}, {0, -110}, {840, 120});
   title->outlineDistance = 6;
-  eng::ui::RectTransform* fx = Node("Rewards", panel, {0.5f, 0.5f}, {0, 170}, {640, 640});
-  AddImage(fx, "glow");
-  auto* spin = fx->gameObject()->AddComponent<eng::ui::TweenAnimation>();
-  spin->property = eng::ui::TweenProperty::Rotation;
-  spin->from = glm::vec3(0);
-  spin->to = glm::vec3(0, 0, -360);
-  spin->duration = 6.f;
-  spin->loopType = eng::ui::TweenLoop::Restart;
-  spin->ease = eng::ui::TweenEase::Linear;
+  eng::ui::RectTransform* fx = SpinningGlow(panel, {0, 170}, {640, 640});
   eng::ui::RectTransform* iconBox = Node("IconBox", panel, {0.5f, 0.5f}, {0, 170}, {160, 128});
   iconBox->transform()->SetLocalScale(glm::vec3(2.6f));
   eng::ui::Image* icon = ImageNode("ImgIcon", iconBox, "icon_gun_bazooka", {0.5f, 0.5f}, {0, 0}, {160, 128});

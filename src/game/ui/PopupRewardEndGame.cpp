@@ -122,15 +122,7 @@ PopupRewardEndGame* PopupRewardEndGame::Build(eng::ui::RectTransform* parent) {
   AddImage(panel, "panel");
   eng::ui::Text* title = Label("Title", panel, "NEW SKIN!", 100, palette::kGold, {0.5f, 1.f}, {0, -110}, {800, 130});
   title->outlineDistance = 7;
-  eng::ui::RectTransform* fx = Node("Rewards", panel, {0.5f, 0.5f}, {0, 110}, {700, 700});
-  AddImage(fx, "glow");
-  auto* spin = fx->gameObject()->AddComponent<eng::ui::TweenAnimation>();
-  spin->property = eng::ui::TweenProperty::Rotation;
-  spin->from = glm::vec3(0);
-  spin->to = glm::vec3(0, 0, -360);
-  spin->duration = 6.f;
-  spin->loopType = eng::ui::TweenLoop::Restart;
-  spin->ease = eng::ui::TweenEase::Linear;
+  eng::ui::RectTransform* fx = SpinningGlow(panel, {0, 110}, {700, 700});
   eng::ui::RectTransform* iconRt = Node("ImgIcon", panel, {0.5f, 0.5f}, {0, 110}, {420, 300});
   eng::ui::Image* icon = AddImage(iconRt, "icon_weapon_desert");
   eng::ui::Text* replace =

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/TweenAnimation.h"
 #include "game/ui/UiSprites.h"
 
 namespace game::ui {
@@ -100,6 +101,19 @@ eng::ui::RectTransform* MakeScreenRoot(std::string name, eng::ui::RectTransform*
 void FinishScreen(eng::ui::RectTransform* root, bool shown) {
   root->gameObject()->SetActive(true);
   if (!shown) root->gameObject()->SetActive(false);
+}
+
+eng::ui::RectTransform* SpinningGlow(eng::ui::RectTransform* parent, glm::vec2 pos, glm::vec2 size) {
+  eng::ui::RectTransform* fx = Node("Rewards", parent, {0.5f, 0.5f}, pos, size);
+  AddImage(fx, "glow");
+  auto* spin = fx->gameObject()->AddComponent<eng::ui::TweenAnimation>();
+  spin->property = eng::ui::TweenProperty::Rotation;
+  spin->from = glm::vec3(0);
+  spin->to = glm::vec3(0, 0, -360);
+  spin->duration = 6.f;
+  spin->loopType = eng::ui::TweenLoop::Restart;
+  spin->ease = eng::ui::TweenEase::Linear;
+  return fx;
 }
 
 }  // namespace game::ui

@@ -66,6 +66,9 @@ struct ButtonParts {
 ButtonParts MakeButton(std::string name, eng::ui::RectTransform* parent, std::string_view look, glm::vec2 anchor,
                        glm::vec2 pos, glm::vec2 size, std::string_view caption = {}, float captionSize = 64.f);
 
+// The slowly turning glow behind a reward's icon (one turn in 6 s).
+eng::ui::RectTransform* SpinningGlow(eng::ui::RectTransform* parent, glm::vec2 pos, glm::vec2 size);
+
 // Scales `rt` up from 0.6 with a little overshoot, then runs `done`.
 void PopIn(eng::ui::RectTransform* rt, std::function<void()> done = {});
 

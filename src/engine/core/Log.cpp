@@ -95,15 +95,15 @@ std::string FormatImpl(std::string_view fmt, const std::vector<std::string>& arg
     if (c != '{') { out += c; continue; }
     size_t close = fmt.find('}', i);
     if (close == std::string_view::npos) { out.append(fmt.substr(i)); break; }
-    std::string_view spec = fmt.substr(i + 1, close - i - 1);
+    std::string_view field = fmt.substr(i + 1, close - i - 1);
     std::string_view pad;
-    if (auto colon = spec.find(':'); colon != std::string_view::npos) {
-      pad = spec.substr(colon + 1);
-      spec = spec.substr(0, colon);
+    if (auto colon = field.find(':'); colon != std::string_view::npos) {
+      pad = field.substr(colon + 1);
+      field = field.substr(0, colon);
     }
     size_t idx = 0;
-    bool ok = !spec.empty();
-    for (char d : spec) {
+    bool ok = !field.empty();
+    for (char d : field) {
       if (d < '0' || d > '9') { ok = false; break; }
       idx = idx * 10 + static_cast<size_t>(d - '0');
     }

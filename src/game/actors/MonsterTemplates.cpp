@@ -524,7 +524,7 @@ eng::GameObject* BrokenArmorTemplate(const std::string& name, glm::vec3 size, co
 
 enum class Kind { Vezor, Mommy, Titan, FlyVezor, CoinVezor, ArmorVezor };
 
-struct Spec {
+struct MonsterDesc {
   std::string name;
   Kind kind = Kind::Vezor;
   MonsterLook look;
@@ -638,7 +638,7 @@ std::shared_ptr<const eng::gfx::Image> StripeTexture(Color a, Color b, int strip
   return img;
 }
 
-BaseEnemy* AddKind(eng::GameObject* root, const Spec& s) {
+BaseEnemy* AddKind(eng::GameObject* root, const MonsterDesc& s) {
   switch (s.kind) {
     case Kind::Vezor:
       return root->AddComponent<Vezor>();
@@ -658,7 +658,7 @@ BaseEnemy* AddKind(eng::GameObject* root, const Spec& s) {
 
 const char* ClipPrefix(Kind k) { return k == Kind::Mommy ? "mommy" : k == Kind::Titan ? "titan" : "monster"; }
 
-eng::GameObject* BuildMonster(const Spec& s) {
+eng::GameObject* BuildMonster(const MonsterDesc& s) {
   const MonsterLook& l = s.look;
   const Proportions pr = Scaled(l);
   const bool flying = s.kind == Kind::FlyVezor;
@@ -847,8 +847,8 @@ eng::GameObject* BuildMonster(const Spec& s) {
   return root;
 }
 
-Spec SpecFor(std::string_view name) {
-  Spec s;
+MonsterDesc DescFor(std::string_view name) {
+  MonsterDesc s;
   s.name = std::string(name);
   if (name == "Vezor") {
     s.look = LookOf(TypeEnemyIcon::Vezor);
@@ -932,7 +932,7 @@ const std::vector<std::string>& MonsterTemplateNames() {
 eng::GameObject* BuildMonsterTemplate(std::string_view name) {
   if (name == "ThrowObject") return ThrowObjectTemplate();
   if (name == "Bomb") return BombTemplate();
-  Spec s = SpecFor(name);
+  MonsterDesc s = DescFor(name);
   if (s.name.empty()) {
     eng::Log::Error(eng::Str("monster templates: no template named '", name, "'"));
     return nullptr;
@@ -941,7 +941,7 @@ eng::GameObject* BuildMonsterTemplate(std::string_view name) {
 }
 
 eng::GameObject* BuildLookTemplate(TypeEnemyIcon type) {
-  Spec s;
+  MonsterDesc s;
   s.name = eng::Str("Look_", ToString(type));
   s.look = LookOf(type);
   return BuildMonster(s);

@@ -1,5 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
+#include <type_traits>
+
 #include <SDL.h>
 
 #include <cmath>
@@ -33,13 +35,25 @@ AudioSystem::~AudioSystem() {
 
 AudioSystem* AudioSystem::Instance() { return g_instance; }
 
+namespace {
+// SDL's description of a device format: the type SDL_OpenAudioDevice takes
+// for the desired and obtained formats.
+template <class F>
+struct DeviceFormatOf;
+template <class R, class A0, class A1, class A2, class... Rest>
+struct DeviceFormatOf<R (*)(A0, A1, A2, Rest...)> {
+  using type = std::remove_cv_t<std::remove_pointer_t<A2>>;
+};
+using DeviceFormat = DeviceFormatOf<decltype(&SDL_OpenAudioDevice)>::type;
+}  // namespace
+
 bool AudioSystem::OpenDevice() {
   if (device_) return true;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     Log::Warning(Str("audio: no audio subsystem (", SDL_GetError(), "); sound is off"));
     return false;
   }
-  SDL_AudioSpec want{}, have{};
+  DeviceFormat want{}, have{};
   want.freq = Mixer::kSampleRate;
   want.format = AUDIO_F32SYS;
   want.channels = Mixer::kChannels;

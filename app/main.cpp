@@ -183,6 +183,7 @@ int main(int argc, char** argv) {
   game::content::RuntimeOptions rt;
   rt.navCacheDir = eng::ResolveDataDir(opt->dataDir) + "/navcache";
   rt.audioDevice = opt->mode == app::Mode::Windowed;
+  rt.drawUi = opt->mode != app::Mode::Headless;
   game::content::Runtime runtime(engine, rt);
   if (opt->level >= 1) {
     // A start level for this run only: the saved progress is not rewritten.

@@ -46,6 +46,7 @@ struct Game {
     boot = game::content::Boot(engine, cfg);
     game::content::RuntimeOptions rt;
     rt.navCacheDir = cfg.dataDir + "/navcache";
+    rt.drawUi = false;  // headless, as the app runs it
     runtime = std::make_unique<game::content::Runtime>(engine, rt);
     engine.LoadSceneImmediate(0);
   }

@@ -60,7 +60,13 @@ class UiSystem final : public System {
   // Routes one pointer event (the input system's listener calls this).
   void HandlePointer(const PointerEvent& e);
 
-  void OnRender() override { Build(); }
+  void OnRender() override {
+    if (buildDrawList) Build();
+    else Layout();
+  }
+  // Headless runs have nothing to draw the list with: they lay the tree out
+  // (pointer routing needs it) and skip the draw list.
+  bool buildDrawList = true;
 
   // Canvas units to pixels for a canvas (ScaleFor at the current screen).
   float ScaleOf(const Canvas& c) const;

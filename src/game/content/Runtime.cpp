@@ -26,6 +26,7 @@ Runtime::Runtime(eng::Engine& engine, const RuntimeOptions& options) : engine_(e
   audio_ = std::make_unique<eng::AudioSystem>(engine_);
   if (options.audioDevice) audio_->OpenDevice();
   ui_ = std::make_unique<eng::ui::UiSystem>(input_.get());
+  ui_->buildDrawList = options.drawUi;
   engine_.AddSystem(ui_.get(), eng::ui::UiSystem::kOrder);
 }
 

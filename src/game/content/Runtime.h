@@ -23,6 +23,7 @@ namespace game::content {
 struct RuntimeOptions {
   std::string navCacheDir;  // "" = navmeshes are never cached
   bool audioDevice = false;  // open the sound card (never when headless)
+  bool drawUi = true;        // build the UI's draw list each frame (off when nothing draws it)
 };
 
 class Runtime {

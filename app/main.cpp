@@ -29,7 +29,7 @@
 namespace {
 
 // With --level N: play starts as soon as level N has loaded.
-void StartPlayWhenLoaded(eng::Engine& engine, const app::Options& opt, bool& started) {
+void StartPlayWhenLoaded(const app::Options& opt, bool& started) {
   if (started || opt.level < 1) return;
   game::GameManager* gm = game::GameManager::Instance();
   if (gm && gm->CurrentLevelManager() && gm->IsLobbyState) {
@@ -38,7 +38,6 @@ void StartPlayWhenLoaded(eng::Engine& engine, const app::Options& opt, bool& sta
     else gm->StartCurrentLevel();
     started = true;
   }
-  (void)engine;
 }
 
 game::bot::BotOptions BotOptionsOf(const app::Options& opt) {
@@ -56,7 +55,7 @@ int RunHeadless(eng::Engine& engine, const app::Options& opt) {
   bool started = false;
   for (int i = 0; i < frames; ++i) {
     engine.Frame();
-    StartPlayWhenLoaded(engine, opt, started);
+    StartPlayWhenLoaded(opt, started);
   }
   return 0;
 }
@@ -143,7 +142,7 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
       last = now;
       engine.Frame(std::min(dt, 0.1f));
     }
-    StartPlayWhenLoaded(engine, opt, started);
+    StartPlayWhenLoaded(opt, started);
     // The frame is read back before it is presented (the back buffer is
     // undefined after a swap).
     if (i + 1 == frames && !opt.screenshot.empty() && !window.Screenshot(opt.screenshot)) {

@@ -69,11 +69,6 @@ bool BuildMainScene(const MainSceneConfig& config) {
   view->fieldOfView = 60.f;
   view->farClipPlane = 600.f;
   auto* camera = cameraGo->AddComponent<CameraController>();
-  eng::GameObject* bulletGo = eng::NewObject("Bullet Camera");
-  auto* bulletView = bulletGo->AddComponent<eng::Camera>();
-  bulletView->depth = 1.f;  // drawn over the main camera while it flies
-  bulletView->SetEnabled(false);
-  auto* bulletCamera = bulletGo->AddComponent<BulletCameraController>();
   auto* time = eng::NewObject("TimeController")->AddComponent<TimeController>();
   eng::GameObject* playerGo = eng::NewObject("Player");
   auto* player = playerGo->AddComponent<PlayerController>();
@@ -90,7 +85,8 @@ bool BuildMainScene(const MainSceneConfig& config) {
   gm->playerDataManager = data;
   gm->uiController = ui;
   gm->mainCamera = camera;
-  gm->bulletCamera = bulletCamera;
+  // No standalone bullet camera: each rifle bullet carries its own, which
+  // the last shot switches on (see the combat templates).
   gm->timeController = time;
   gm->playerController = player;
   return true;

@@ -3,19 +3,24 @@
 // bricks flying. Play is started as the lobby's play button does, nobody
 // shoots, and the measured seconds follow a warm-up (pools filled, navmesh
 // cached). Reports the wall time per simulated second and the heap
-// allocations per frame (target 0).
+// allocations per frame (target 0), with bullet_ms: the wall time of
+// Bullet's own step in each simulated second (the floor the whole frame is
+// compared with). For medians: --benchmark_repetitions=5.
 //
 // For an instruction count: valgrind --tool=callgrind --collect-atstart=no
 //   --toggle-collect='*BusySecond(eng*' build/bench/play/bench_play
 //   --benchmark_filter=BusySecond
+#include <DetourAlloc.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "AllocCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
+#include "engine/physics/Physics.h"
 #include "game/actors/BrokenBuilding.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
@@ -29,6 +34,16 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// Detour's own allocator bypasses operator new; count it too. (Bullet's
+// blocks come from the engine's free lists, which take fresh ones from
+// operator new, so those are counted already.)
+void CountedFree(void* p) { std::free(p); }
+void* CountedDetourAlloc(size_t n, dtAllocHint) {
+  bench::CountAllocation();
+  return std::malloc(n);
+}
+
 constexpr int kLevel = 20;
 constexpr int kFramesPerSecond = 60;
 
@@ -84,14 +99,23 @@ void BM_BusySecond(benchmark::State& state) {
     if (!b->brickList1.empty() && b->brickList1.front())
       b->CheckBrickListHit(b->brickList1.front()->gameObject()->name, 12.f);
   }
-  g.engine.RunFrames(kFramesPerSecond / 2);
+  // Let the bricks' contacts, the first bombs and throws bring every free
+  // list to its peak before counting.
+  g.engine.RunFrames(2 * kFramesPerSecond);
   long long frames = 0;
+  eng::PhysicsWorld* world = eng::PhysicsWorld::Current();
+  const double bulletBefore = world ? world->bulletStepSeconds() : 0;
   const long long before = bench::Allocations();
   for (auto _ : state) {
     BusySecond(g.engine);
     frames += kFramesPerSecond;
   }
   const long long allocs = bench::Allocations() - before;
+  const double seconds = static_cast<double>(frames) / kFramesPerSecond;
+  // Bullet's own step per simulated second, and the whole frame against it
+  // (the wall-time twin of the callgrind ratio; read it from the median run).
+  if (world && seconds > 0) state.counters["bullet_ms"] = (world->bulletStepSeconds() - bulletBefore) * 1e3 / seconds;
+  state.counters["simulated_s"] = seconds;
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
   state.counters["monsters"] = gm->CurrentLevelManager() ? gm->CurrentLevelManager()->EnemyAmount : 0;
   state.counters["hostages"] = gm->CurrentLevelManager() ? gm->CurrentLevelManager()->HostageAmount : 0;
@@ -101,4 +125,11 @@ BENCHMARK(BM_BusySecond)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  dtAllocSetCustom(CountedDetourAlloc, CountedFree);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -251,8 +251,7 @@ void Ragdoll::BeforeAnimate() {
   if (!resetTargets || !haveTargets_ || !isActiveAndEnabled()) return;
   for (size_t i = 0; i < targets_.size(); ++i)
     if (Transform* t = targets_[i].get()) {
-      t->SetLocalPosition(animLocalPos_[i]);
-      t->SetLocalRotation(animLocalRot_[i]);
+      t->SetLocalPositionAndRotation(animLocalPos_[i], animLocalRot_[i]);
     }
 }
 

@@ -10,6 +10,7 @@
 //
 // Concrete components put ENG_COMPONENT(ClassName) in their body; copying a
 // template uses the copy constructor, then remaps handles through Fields().
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,7 +33,7 @@ using MessageArg = std::variant<std::monostate, int, float, std::string>;
 class Component : public Object {
  public:
   Component() = default;
-  Component(const Component& o) : Object(o), enabled_(o.enabled_) {}
+  Component(const Component& o) : Object(o), enabled_(o.enabled_), hooksUnused_(o.hooksUnused_) {}
   Component& operator=(const Component&) = delete;
   ~Component() override;
 
@@ -61,9 +62,11 @@ class Component : public Object {
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
+  // The engine stops visiting a hook a class does not override: the base
+  // versions note that they ran (an override must not call them).
+  virtual void FixedUpdate() { hooksUnused_ |= kHookFixedUpdate; }
+  virtual void Update() { hooksUnused_ |= kHookUpdate; }
+  virtual void LateUpdate() { hooksUnused_ |= kHookLateUpdate; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -97,6 +100,9 @@ class Component : public Object {
   bool destroyPending_ = false;
   bool destroyed_ = false;
   size_t liveIndex_ = static_cast<size_t>(-1);  // slot in the engine's update list
+  static constexpr uint8_t kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4;
+  uint8_t hooksUnused_ = 0;
+  uint32_t hookIndex_[3] = {~0u, ~0u, ~0u};  // slots in the engine's per-hook lists
 };
 
 #define ENG_COMPONENT(ClassName)                                                          \

@@ -42,6 +42,7 @@ Engine::Engine(Settings settings) : settings_(settings) {
   keep_ = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);
   keep_->loaded_ = true;
   live_.reserve(4096);
+  for (HookList& list : hooks_) list.items.reserve(4096);
   pendingStart_.reserve(1024);
   pendingStartSwap_.reserve(1024);
   destroyQueue_.reserve(256);
@@ -113,11 +114,7 @@ void Engine::Frame(float realDelta) {
     c.inFixedTimeStep = true;
     c.deltaTime = c.fixedDeltaTime;
     c.fixedTime += c.fixedDeltaTime;
-    const size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* comp = live_[i];
-      if (comp && comp->started_ && comp->isActiveAndEnabled()) comp->FixedUpdate();
-    }
+    RunHook(0, Component::kHookFixedUpdate, [](Component* comp) { comp->FixedUpdate(); });
     for (auto& [o, s] : systems_) s->OnFixedStep(c.fixedDeltaTime);
     c.inFixedTimeStep = false;
     c.deltaTime = static_cast<float>(c.frameDeltaScaled);
@@ -125,25 +122,31 @@ void Engine::Frame(float realDelta) {
   if (steps == settings_.maxFixedStepsPerFrame) fixedAccum_ = std::min(fixedAccum_, static_cast<double>(c.fixedDeltaTime));
 
   RunStarts();
-  {
-    const size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* comp = live_[i];
-      if (comp && comp->started_ && comp->isActiveAndEnabled()) comp->Update();
-    }
-  }
+  RunHook(1, Component::kHookUpdate, [](Component* comp) { comp->Update(); });
   RunRoutines();
   for (auto& [o, s] : systems_) s->OnAnimate(c.deltaTime);
-  {
-    const size_t n = live_.size();
-    for (size_t i = 0; i < n; ++i) {
-      Component* comp = live_[i];
-      if (comp && comp->started_ && comp->isActiveAndEnabled()) comp->LateUpdate();
-    }
-  }
+  RunHook(2, Component::kHookLateUpdate, [](Component* comp) { comp->LateUpdate(); });
   for (auto& [o, s] : systems_) s->OnTweens();
   ProcessDestruction();
   for (auto& [o, s] : systems_) s->OnRender();
+}
+
+template <class Call>
+void Engine::RunHook(int hook, uint8_t bit, Call call) {
+  HookList& list = hooks_[hook];
+  // Components woken during the loop wait for the next pass, as before.
+  const size_t n = list.items.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* comp = list.items[i];
+    if (!comp || !comp->started_ || !comp->isActiveAndEnabled()) continue;
+    call(comp);
+    // Only the base version sets the bit; a destroyed component's memory
+    // lives until the frame ends, and its slot is already cleared.
+    if ((comp->hooksUnused_ & bit) && list.items[i] == comp) {
+      list.items[i] = nullptr;
+      list.dirty = true;
+    }
+  }
 }
 
 void Engine::RunStarts() {
@@ -323,6 +326,12 @@ void Engine::Wake(Component* c) {
   c->awoken_ = true;
   c->liveIndex_ = live_.size();
   live_.push_back(c);
+  static constexpr uint8_t kBits[3] = {Component::kHookFixedUpdate, Component::kHookUpdate, Component::kHookLateUpdate};
+  for (int h = 0; h < 3; ++h) {
+    if (c->hooksUnused_ & kBits[h]) continue;
+    c->hookIndex_[h] = static_cast<uint32_t>(hooks_[h].items.size());
+    hooks_[h].items.push_back(c);
+  }
   pendingStart_.push_back(c);
   c->Awake();
 }
@@ -360,6 +369,13 @@ void Engine::DestroyComponentNow(Component* c) {
   if (c->liveIndex_ < live_.size() && live_[c->liveIndex_] == c) {
     live_[c->liveIndex_] = nullptr;
     liveDirty_ = true;
+  }
+  for (HookList& list : hooks_) {
+    const uint32_t i = c->hookIndex_[&list - hooks_];
+    if (i < list.items.size() && list.items[i] == c) {
+      list.items[i] = nullptr;
+      list.dirty = true;
+    }
   }
   if (!c->started_)
     for (auto& p : pendingStart_)
@@ -436,6 +452,13 @@ void Engine::ProcessDestruction() {
 }
 
 void Engine::CompactLive() {
+  for (HookList& list : hooks_) {
+    if (!list.dirty) continue;
+    std::erase(list.items, nullptr);
+    const size_t h = static_cast<size_t>(&list - hooks_);
+    for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->hookIndex_[h] = static_cast<uint32_t>(i);
+    list.dirty = false;
+  }
   if (!liveDirty_) return;
   std::erase(live_, nullptr);
   for (size_t i = 0; i < live_.size(); ++i) live_[i]->liveIndex_ = i;
@@ -587,6 +610,8 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
   } else {
     index = routines_.size();
     routines_.emplace_back();
+    // Every slot can come back to the free list without it growing later.
+    if (freeRoutines_.capacity() < routines_.size()) freeRoutines_.reserve(routines_.size() * 2);
   }
   RoutineEntry& e = routines_[index];
   e.active = true;

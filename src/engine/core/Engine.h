@@ -186,6 +186,15 @@ class Engine {
 
   std::vector<Component*> live_;
   bool liveDirty_ = false;
+  // Components per hook (FixedUpdate, Update, LateUpdate), in wake order;
+  // those whose class does not override the hook leave after one call.
+  struct HookList {
+    std::vector<Component*> items;
+    bool dirty = false;
+  };
+  HookList hooks_[3];
+  template <class Call>
+  void RunHook(int hook, uint8_t bit, Call call);
   std::vector<Component*> pendingStart_, pendingStartSwap_;
   std::vector<RefBase> destroyQueue_;
   std::vector<Delayed> delayed_;

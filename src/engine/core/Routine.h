@@ -15,6 +15,7 @@
 // A started routine runs at once up to its first wait. Waits may be shared
 // objects (Yielders) because the deadline is kept in the waiting routine.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -23,6 +24,13 @@
 namespace eng {
 
 class Component;
+
+namespace detail {
+// Coroutine frames come from per-size free lists kept by the thread, so a game
+// that starts routines every second allocates nothing once play has warmed up.
+void* AllocRoutineFrame(std::size_t size);
+void FreeRoutineFrame(void* p, std::size_t size) noexcept;
+}  // namespace detail
 
 enum class WaitKind : uint8_t { None, Frame, GameSeconds, RealSeconds, Until, While };
 
@@ -41,6 +49,9 @@ class Routine {
     std::coroutine_handle<promise_type> parent;
     std::coroutine_handle<promise_type>* current = nullptr;  // the scheduler slot to update
     bool done = false;
+
+    static void* operator new(std::size_t size) { return detail::AllocRoutineFrame(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { detail::FreeRoutineFrame(p, size); }
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -51,6 +51,7 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
 
 void Transform::MarkDirty() {
   dirty_ = true;
+  rotDirty_ = true;
   ++version_;
   for (Transform* c : children_) c->MarkDirty();
 }
@@ -63,6 +64,11 @@ void Transform::SetLocalRotation(const glm::quat& q) {
   localRot_ = glm::normalize(q);
   MarkDirty();
 }
+void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+  localPos_ = p;
+  localRot_ = glm::normalize(q);
+  MarkDirty();
+}
 void Transform::SetLocalScale(const glm::vec3& s) {
   localScale_ = s;
   MarkDirty();
@@ -72,8 +78,10 @@ void Transform::SetLocalEulerAngles(const glm::vec3& d) { SetLocalRotation(Euler
 
 const glm::mat4& Transform::localToWorldMatrix() const {
   if (dirty_) {
-    glm::mat4 local = glm::translate(glm::mat4(1.f), localPos_) * glm::mat4_cast(localRot_) *
-                      glm::scale(glm::mat4(1.f), localScale_);
+    // T * R * S written out: the same values as the three matrix products.
+    const glm::mat3 r = glm::mat3_cast(localRot_);
+    glm::mat4 local(glm::vec4(r[0] * localScale_.x, 0.f), glm::vec4(r[1] * localScale_.y, 0.f),
+                    glm::vec4(r[2] * localScale_.z, 0.f), glm::vec4(localPos_, 1.f));
     world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
     dirty_ = false;
   }
@@ -81,7 +89,14 @@ const glm::mat4& Transform::localToWorldMatrix() const {
 }
 
 glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
-glm::quat Transform::rotation() const { return parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_; }
+glm::quat Transform::rotation() const {
+  // Cached like the matrix: bones and bodies read it many times a frame.
+  if (rotDirty_) {
+    worldRot_ = parent_ ? glm::normalize(parent_->rotation() * localRot_) : localRot_;
+    rotDirty_ = false;
+  }
+  return worldRot_;
+}
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::SetPosition(const glm::vec3& p) {
@@ -93,8 +108,16 @@ void Transform::SetRotation(const glm::quat& q) {
   else SetLocalRotation(q);
 }
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-  SetRotation(q);
-  SetPosition(p);
+  // Neither local value depends on this transform's own pose, so both are
+  // set before one change goes down the subtree.
+  if (parent_) {
+    localRot_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    localPos_ = glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1.f));
+  } else {
+    localRot_ = glm::normalize(q);
+    localPos_ = p;
+  }
+  MarkDirty();
 }
 glm::vec3 Transform::eulerAngles() const { return ToEulerDegrees(rotation()); }
 void Transform::SetEulerAngles(const glm::vec3& d) { SetRotation(EulerDegrees(d)); }

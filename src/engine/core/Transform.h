@@ -26,6 +26,8 @@ class Transform final : public Object {
   const glm::vec3& localScale() const { return localScale_; }
   void SetLocalPosition(const glm::vec3& p);
   void SetLocalRotation(const glm::quat& q);
+  // Both at once: one change for the subtree instead of two.
+  void SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q);
   void SetLocalScale(const glm::vec3& s);
   glm::vec3 localEulerAngles() const;  // degrees
   void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -91,7 +93,9 @@ class Transform final : public Object {
   glm::quat localRot_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
   mutable glm::mat4 world_{1.f};
+  mutable glm::quat worldRot_{1.f, 0.f, 0.f, 0.f};
   mutable bool dirty_ = true;
+  mutable bool rotDirty_ = true;
   uint64_t version_ = 0;
 };
 

@@ -5,11 +5,13 @@
 #include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/physics/BulletAllocator.h"
 #include "engine/physics/BulletMath.h"
 
 namespace eng {
@@ -213,6 +215,8 @@ struct PhysicsWorld::Impl {
 
 PhysicsWorld::PhysicsWorld(Engine& engine, const Settings& settings)
     : engine_(engine), settings_(settings), impl_(std::make_unique<Impl>(settings)) {
+  // Referenced here so the allocator's object file (and its installer) is linked.
+  (void)physics::BulletAllocatorInstalled();
   world_ = &impl_->world;
   impl_->filter.world = this;
   world_->getPairCache()->setOverlapFilterCallback(&impl_->filter);
@@ -224,6 +228,9 @@ PhysicsWorld::PhysicsWorld(Engine& engine, const Settings& settings)
   const size_t contacts = static_cast<size_t>(std::max(64, settings.expectedContacts));
   touches_.reserve(contacts);
   contacts_.reserve(contacts * 2);
+  retired_.reserve(contacts);
+  staleAabbs_.reserve(256);
+  scratchColliders_.reserve(64);
   pairs_.reserve(contacts);
   prevPairs_.reserve(contacts);
   pairScratch_.reserve(contacts);
@@ -284,6 +291,9 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   if (rb->world_ == this) return;
   if (rb->world_) rb->world_->Unregister(rb);
   rb->world_ = this;
+  // Room for a few colliders now, so a pooled copy woken ahead of play does
+  // not grow the list at its first spawn.
+  if (rb->solids_.capacity() < 4) rb->solids_.reserve(4);
   bodies_.push_back(rb);
   orderDirty_ = true;
   rb->layerListener_ = rb->gameObject()->layerChanged().Add([this, rb](GameObject* g) {
@@ -294,9 +304,9 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   });
   MarkDirty(rb);
   // Colliders below now belong to this body.
-  std::vector<Collider*> below;
-  rb->gameObject()->GetComponentsInChildren(below);
-  for (Collider* c : below)
+  scratchColliders_.clear();
+  rb->gameObject()->GetComponentsInChildren(scratchColliders_);
+  for (Collider* c : scratchColliders_)
     if (c->world_ == this) MarkDirty(c);
   // Joints waiting for this body.
   for (Joint* j : joints_)
@@ -305,9 +315,14 @@ void PhysicsWorld::Register(Rigidbody* rb) {
 
 void PhysicsWorld::Unregister(Rigidbody* rb) {
   if (rb->world_ != this) return;
+  if (rb->aabbStale_) {
+    std::erase(staleAabbs_, rb);
+    rb->aabbStale_ = false;
+  }
   while (!rb->joints_.empty()) DropJoint(rb->joints_.back());
   // Its colliders become static or move to a body above.
-  std::vector<Collider*> mine = rb->solids_;
+  std::vector<Collider*>& mine = scratchColliders_;
+  mine.assign(rb->solids_.begin(), rb->solids_.end());
   mine.insert(mine.end(), rb->triggers_.begin(), rb->triggers_.end());
   for (Collider* c : mine) {
     Detach(c);
@@ -462,8 +477,14 @@ void PhysicsWorld::Flush() {
     // Poses are written parents first, so children end where their bodies are.
     orderDirty_ = false;
     for (Slot& s : dynamicSlots_) s.rb->depth_ = Depth(*s.transform);
-    std::stable_sort(dynamicSlots_.begin(), dynamicSlots_.end(),
-                     [](const Slot& x, const Slot& y) { return x.rb->depth_ < y.rb->depth_; });
+    // Insertion sort: stable, no scratch buffer, and linear on the nearly
+    // sorted list a spawn or two leaves behind.
+    for (size_t i = 1; i < dynamicSlots_.size(); ++i) {
+      Slot s = dynamicSlots_[i];
+      size_t j = i;
+      for (; j > 0 && dynamicSlots_[j - 1].rb->depth_ > s.rb->depth_; --j) dynamicSlots_[j] = dynamicSlots_[j - 1];
+      dynamicSlots_[j] = s;
+    }
     for (size_t i = 0; i < dynamicSlots_.size(); ++i) dynamicSlots_[i].rb->slot_ = static_cast<int>(i);
   }
   retired_.clear();
@@ -727,7 +748,26 @@ void PhysicsWorld::Teleport(Slot& s) {
   b.setWorldTransform(BodyPoseFor(s.rb, PoseOf(*s.transform)));
   b.setInterpolationWorldTransform(b.getWorldTransform());
   b.activate(true);
-  world_->updateSingleAabb(&b);
+  // The next step updates the bounds of every active body; a query before it
+  // updates these first. Updating here too cost a second tree update for
+  // every bone that follows a walking monster.
+  if (!s.rb->aabbStale_) {
+    s.rb->aabbStale_ = true;
+    staleAabbs_.push_back(s.rb);
+  }
+}
+
+void PhysicsWorld::RefreshStaleAabbs() {
+  for (Rigidbody* rb : staleAabbs_) {
+    rb->aabbStale_ = false;
+    if (rb->inWorld_ && rb->body_) world_->updateSingleAabb(rb->body_.get());
+  }
+  staleAabbs_.clear();
+}
+
+void PhysicsWorld::ForgetStaleAabbs() {
+  for (Rigidbody* rb : staleAabbs_) rb->aabbStale_ = false;
+  staleAabbs_.clear();
 }
 
 void PhysicsWorld::DropJoint(Joint* j) {
@@ -785,7 +825,10 @@ void PhysicsWorld::Step(float dt) {
   if (!(dt > 0.f)) return;
   Flush();
   SyncToBullet(dt);
+  ForgetStaleAabbs();  // teleported bodies are active: the step updates their bounds
+  const auto start = std::chrono::steady_clock::now();
   world_->stepSimulation(dt, 0, dt);
+  bulletStepSeconds_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   WriteBack();
   CollectContacts();
   DispatchContacts();
@@ -1214,6 +1257,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   if (!bt::Finite(origin) || !std::isfinite(len) || len < 1e-9f || std::isnan(maxDistance) || maxDistance <= 0.f)
     return false;
   Flush();
+  RefreshStaleAabbs();
   glm::vec3 dir = direction / len;
   // An unbounded ray ends where it leaves everything in the world.
   btVector3 mn, mx;
@@ -1254,6 +1298,7 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, int layer
   out.clear();
   if (!bt::Finite(center) || !std::isfinite(radius) || radius < 0.f) return 0;
   Flush();
+  RefreshStaleAabbs();
   Impl::Overlap walk;
   walk.world = this;
   walk.center = center;

@@ -84,6 +84,9 @@ class PhysicsWorld final : public System {
 
   // ---- Settings ----
   glm::vec3 gravity() const;
+  // Wall seconds spent inside Bullet's own step so far (benchmarks compare
+  // the whole frame against it).
+  double bulletStepSeconds() const { return bulletStepSeconds_; }
   void SetGravity(const glm::vec3& g);
   void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   bool GetIgnoreLayerCollision(int layerA, int layerB) const;
@@ -149,6 +152,9 @@ class PhysicsWorld final : public System {
   void LeaveSlots(Rigidbody* rb);
   Slot* SlotOf(Rigidbody* rb);
   void Teleport(Slot& s);
+  // Bounds of bodies teleported outside a step, brought up to date for a query.
+  void RefreshStaleAabbs();
+  void ForgetStaleAabbs();
   void QueueShape(Rigidbody* rb);
   void Retire(std::unique_ptr<btCollisionShape> shape);
   void Settle(btCollisionObject& o);
@@ -188,6 +194,9 @@ class PhysicsWorld final : public System {
   std::vector<Joint*> dirtyJoints_;
   std::vector<btCollisionObject*> refilter_;
   std::vector<std::unique_ptr<btCollisionShape>> retired_;
+  std::vector<Collider*> scratchColliders_;  // reused by Register
+  std::vector<Rigidbody*> staleAabbs_;
+  double bulletStepSeconds_ = 0;
   bool anyDirty_ = false;
   bool orderDirty_ = false;
   bool refilterAll_ = false;

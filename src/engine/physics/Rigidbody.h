@@ -142,6 +142,7 @@ class Rigidbody final : public Component {
   uint64_t seenVersion_ = 0;  // transform version of the last sync while out of the world
   int slot_ = -1;             // index in the world's slots while in the world
   bool slotKinematic_ = false;
+  bool aabbStale_ = false;    // teleported since Bullet last updated its bounds
   int depth_ = 0;             // hierarchy depth, to write parents first
   bool builtKinematic_ = false;
   bool inWorld_ = false;

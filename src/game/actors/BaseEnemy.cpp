@@ -16,6 +16,7 @@
 #include "engine/tween/Tween.h"
 #include "game/actors/BrokenObject.h"
 #include "game/actors/EnemyHealthFill.h"
+#include "game/actors/ThrowObject.h"
 #include "game/combat/LastShot.h"
 #include "game/core/SimplePool.h"
 #include "game/core/SoundManager.h"
@@ -231,6 +232,16 @@ void BaseEnemy::StartUp() {
   SetVisiable();
 }
 
+void BaseEnemy::PrewarmPools() {
+  if (!throwTargetList.empty()) PrewarmThrowable(throwndObjectPrefab.get());
+}
+
+void BaseEnemy::PrewarmThrowable(eng::GameObject* tmpl) {
+  if (!tmpl) return;
+  SimplePool::Prewarm(tmpl);
+  if (auto* thrown = tmpl->GetComponent<ThrownObject>()) SimplePool::Prewarm(thrown->thrownExploreFx.get());
+}
+
 bool BaseEnemy::IsLevelStarted() const {
   GameManager* gm = GameManager::Instance();
   return gm && gm->IsStartGame;
@@ -239,7 +250,14 @@ bool BaseEnemy::IsLevelStarted() const {
 void BaseEnemy::Update() { FrameStep(); }
 
 void BaseEnemy::FrameStep() {
-  if (!IsLevelStarted()) return;
+  if (!IsLevelStarted()) {
+    m_poolsReady = false;
+    return;
+  }
+  if (!m_poolsReady) {
+    m_poolsReady = true;
+    PrewarmPools();
+  }
   if (isIdleState) {
     m_isSelectIdleState = true;
     m_isThrowState = true;

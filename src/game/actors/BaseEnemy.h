@@ -171,9 +171,14 @@ class BaseEnemy : public eng::Component, public EnemyHitTarget {
   void Fields(eng::FieldVisitor& v) override;
 
  protected:
+  bool m_poolsReady = false;
   // The virtual slots the kinds override; each override runs the base first.
   virtual void StartUp();
   virtual void FrameStep();
+  // Fills the pools of what this monster throws or drops when play starts
+  // (the lobby empties every pool), so its first throw copies nothing.
+  virtual void PrewarmPools();
+  static void PrewarmThrowable(eng::GameObject* tmpl);
   // Once per problem and monster: bad templates are reported, not repeated.
   void WarnOnce(int key, const std::string& text);
 

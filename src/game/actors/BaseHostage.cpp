@@ -83,6 +83,8 @@ void BaseHostage::Awake() {
 
 void BaseHostage::Start() {
   cameraMain = eng::Camera::main();
+  PrepareEmojiTextures();
+  overlap_.reserve(64);
   rigidbodies.clear();
   std::vector<eng::Rigidbody *> bodies;
   gameObject()->GetComponentsInChildren(bodies, true);
@@ -105,7 +107,6 @@ void BaseHostage::StartEmoji() {
 void BaseHostage::Update() {
   if (eng::ParticleSystem *fx = emojiFx.get(); fx && cameraMain)
     fx->transform()->SetForward(-cameraMain->transform()->forward());
-  CheckToChangeEmoji();
 
   if (GameManager *gm = GameManager::Instance(); gm && gm->IsStartGame)
     ChangeHostageState(HostageState::Welcome);
@@ -334,6 +335,9 @@ eng::Routine BaseHostage::DisplayIcon() {
     if (eng::ParticleSystem *fx = emojiFx.get())
       fx->Stop();
     co_await eng::WaitForSeconds(t);
+    // The mood is only seen when the icon switches: a 26 m sphere query every
+    // frame for every hostage cost more than all their other logic.
+    CheckToChangeEmoji();
     ChangeEmoji(isSadEmoji ? EmojiType::Sad : EmojiType::Happy);
     if (eng::ParticleSystem *fx = emojiFx.get())
       fx->Play();

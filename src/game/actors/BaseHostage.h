@@ -69,7 +69,7 @@ public:
   eng::RaycastHit hit; // the last rooftop ground test
   std::vector<eng::Ref<eng::Rigidbody>>
       rigidbodies;         // the ragdoll's bodies, taken at start
-  bool isSadEmoji = false; // a monster ragdoll is within kSadRadius
+  bool isSadEmoji = false; // a monster ragdoll was within kSadRadius at the last icon switch
   std::shared_ptr<eng::Material>
       cacheMaterial; // body material at start, back on revive
   eng::Ref<eng::Camera> cameraMain;

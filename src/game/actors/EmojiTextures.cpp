@@ -127,6 +127,11 @@ eng::Texture EmojiTexture(std::string_view name) {
   return t;
 }
 
+void PrepareEmojiTextures() {
+  for (const auto &entry : Names())
+    EmojiTexture(entry.first);
+}
+
 const DataEmojiType &DefaultEmojiTable() {
   static const DataEmojiType table{
       {"emoji_happy_smile", "emoji_happy_wave", "emoji_happy_heart"},

@@ -13,6 +13,9 @@ namespace game {
 // hostage without a mood.
 eng::Texture EmojiTexture(std::string_view name);
 
+// Draws every icon now, so a mood change in play never draws (or allocates).
+void PrepareEmojiTextures();
+
 // The table used when the designer table is not loaded.
 const DataEmojiType &DefaultEmojiTable();
 

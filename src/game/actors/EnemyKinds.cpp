@@ -58,6 +58,11 @@ void Titan::LoadTexture() {
 
 // ---------------------------------------------------------------- FlyVezor
 
+void FlyVezor::PrewarmPools() {
+  BaseEnemy::PrewarmPools();
+  PrewarmThrowable(boomPrefab.get());
+}
+
 void FlyVezor::FrameStep() {
   BaseEnemy::FrameStep();
   GameManager* gm = GameManager::Instance();

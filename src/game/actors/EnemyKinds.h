@@ -73,6 +73,7 @@ class FlyVezor : public BaseEnemy {
   }
 
  protected:
+  void PrewarmPools() override;
   void FrameStep() override;
 
  private:

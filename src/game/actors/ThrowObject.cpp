@@ -1,5 +1,7 @@
 #include "game/actors/ThrowObject.h"
 
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 #include "game/actors/BaseHostage.h"
@@ -30,8 +32,14 @@ void ThrownObject::Update() { CheckToExplore(); }
 
 void ThrownObject::CheckToExplore() {
   const int mask = eng::LayerMask::Bit(eng::layers::Hostage) | eng::LayerMask::Bit(eng::layers::Prop);
-  eng::Physics::OverlapSphere(transform()->position(), radius, mask, hits_);
-  for (eng::Collider* c : hits_) {
+  // One buffer for every thrown object: copies made in play then allocate nothing.
+  static std::vector<eng::Collider*> hits = [] {
+    std::vector<eng::Collider*> v;
+    v.reserve(64);
+    return v;
+  }();
+  eng::Physics::OverlapSphere(transform()->position(), radius, mask, hits);
+  for (eng::Collider* c : hits) {
     eng::GameObject* go = c ? c->gameObject() : nullptr;
     if (!go) continue;
     if (go->layer() == eng::layers::Hostage) {

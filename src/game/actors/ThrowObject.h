@@ -3,8 +3,6 @@
 // kills every hostage within `radius` (layer 9) and breaks small props
 // (layer 23) it passes; its first impact breaks the brick it struck, shows
 // its explosion and returns it to the pool.
-#include <vector>
-
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 
@@ -35,7 +33,6 @@ class ThrownObject : public eng::Component {
  private:
   eng::Ref<eng::Rigidbody> _thrownObjRigid;
   bool m_isCollision = false;
-  std::vector<eng::Collider*> hits_;
 };
 
 }  // namespace game

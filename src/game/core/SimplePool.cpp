@@ -31,13 +31,31 @@ eng::GameObject* SimplePool::Pool::Spawn(const glm::vec3& pos, const glm::quat& 
       eng::Log::Warning("SimplePool: the template of this pool no longer exists");
       return nullptr;
     }
-    obj = eng::Instantiate(*tmpl, pos, rot, SimplePool::Storage());
-    ++nextId;
-    obj->AddComponent<PoolMember>()->myPool = shared_from_this();
+    obj = Make(pos, rot, SimplePool::Storage());
   }
   obj->transform().SetPositionAndRotation(pos, rot);
   obj->SetActive(isActive);
   return obj;
+}
+
+eng::GameObject* SimplePool::Pool::Make(const glm::vec3& pos, const glm::quat& rot, eng::Transform* parent) {
+  eng::GameObject* obj = eng::Instantiate(*prefab.get(), pos, rot, parent);
+  ++nextId;
+  ++made;
+  obj->AddComponent<PoolMember>()->myPool = shared_from_this();
+  return obj;
+}
+
+void SimplePool::Pool::Fill(int count) {
+  if (!prefab) return;
+  // Each copy wakes once and is put to sleep, so its first-activation work
+  // (particle buffers, physics bodies) is done now rather than in play. Only
+  // templates with no side effect on enable are pre-warmed.
+  while (made < count) {
+    eng::GameObject* obj = Make(prefab->transform().position(), prefab->transform().rotation(), SimplePool::Storage());
+    obj->SetActive(false);
+    inactive.emplace_back(obj);
+  }
 }
 
 void SimplePool::Pool::Despawn(eng::GameObject* obj) {
@@ -55,6 +73,12 @@ void SimplePool::Init(eng::GameObject* prefab, int) {
   // if a new template reuses the address.
   if (it != pools.end() && it->second->IsFor(prefab)) return;
   pools[prefab] = std::make_shared<Pool>(prefab, DEFAULT_POOL_SIZE);
+}
+
+void SimplePool::Prewarm(eng::GameObject* prefab, int count) {
+  if (!prefab) return;
+  Init(prefab, count);
+  Pools()[prefab]->Fill(count);
 }
 
 eng::GameObject* SimplePool::Spawn(eng::GameObject* prefab, const glm::vec3& pos, const glm::quat& rot,

@@ -34,18 +34,25 @@ class SimplePool {
     Pool(eng::GameObject* prefab, int initialQty);
     eng::GameObject* Spawn(const glm::vec3& pos, const glm::quat& rot, bool isActive);
     void Despawn(eng::GameObject* obj);
+    // Makes copies until the pool has made `count`, queued inactive, so the
+    // first spawns in play cost no copy.
+    void Fill(int count);
     size_t InactiveCount() const { return inactive.size(); }
     bool IsFor(const eng::GameObject* prefab) const { return this->prefab.get() == prefab; }
 
    private:
     friend class SimplePool;
+    eng::GameObject* Make(const glm::vec3& pos, const glm::quat& rot, eng::Transform* parent);
     int nextId = 1;
+    int made = 0;
     std::deque<eng::Ref<eng::GameObject>> inactive;
     eng::Ref<eng::GameObject> prefab;
   };
 
   // Creates the template's pool (queue capacity qty) if it has none.
   static void Init(eng::GameObject* prefab, int qty = DEFAULT_POOL_SIZE);
+  // The template's pool, holding at least `count` copies made ahead of play.
+  static void Prewarm(eng::GameObject* prefab, int count = DEFAULT_POOL_SIZE);
   // A reused or new copy of the template at pos/rot, active as isActive says.
   // Null (with a warning) for an empty template.
   static eng::GameObject* Spawn(eng::GameObject* prefab, const glm::vec3& pos, const glm::quat& rot,

@@ -1,5 +1,8 @@
 #include "game/flow/GameManager.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -155,7 +158,12 @@ eng::Routine GameManager::CountDownToOver() {
 void GameManager::UpdateCountDownUI(int remainTime) {
   UiTop* top = uiController ? uiController->UiTop.get() : nullptr;
   if (!top) return;
-  top->SetInfoText(0, eng::Format("{0:00}:{1:00}", remainTime / 60, remainTime % 60));
+  // Formatted in place: "mm:ss" fits the string's own buffer, so the clock
+  // costs no allocation each second.
+  const int t = std::max(0, remainTime);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d", t / 60, t % 60);
+  top->SetInfoText(0, buf);
   if (remainTime == 10) top->Flicking(true);
 }
 

@@ -27,6 +27,19 @@ class Probe : public eng::Component {
   void OnDestroy() override { g_log.push_back(id + ".OnDestroy"); }
 };
 
+// Overrides Update only: the engine drops it from the other hooks' passes.
+class UpdateOnly : public eng::Component {
+  ENG_COMPONENT(UpdateOnly)
+ public:
+  std::string id = "u";
+  void Update() override { g_log.push_back(id + ".Update"); }
+};
+
+// Overrides nothing per frame.
+class Idle : public eng::Component {
+  ENG_COMPONENT(Idle)
+};
+
 class Lifecycle : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -95,6 +108,37 @@ TEST_F(Lifecycle, DestroyDuringUpdateIsDeferredAndSkipsNothingElse) {
                                    "a.LateUpdate",  "b.LateUpdate",  "b.OnDisable", "b.OnDestroy"};
   EXPECT_EQ(g_log, want);
   EXPECT_FALSE(refB);
+}
+
+TEST_F(Lifecycle, HooksAClassOverridesKeepTheirOrderThroughDestructionsAndCopies) {
+  std::vector<eng::GameObject*> objects;
+  for (int i = 0; i < 4; ++i) {
+    eng::GameObject* g = eng::NewObject("G" + std::to_string(i));
+    g->AddComponent<Idle>();
+    g->AddComponent<UpdateOnly>()->id = "u" + std::to_string(i);
+    objects.push_back(g);
+  }
+  engine.Frame();  // the base hooks run once here and are dropped
+  g_log.clear();
+  engine.Frame();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"u0.Update", "u1.Update", "u2.Update", "u3.Update"}));
+
+  // Destroyed ones leave, the lists close up, a copy joins at the end and
+  // keeps only the hooks its class overrides.
+  eng::Destroy(objects[1]);
+  engine.Frame();
+  eng::GameObject* copy = eng::Instantiate(*objects[0]);
+  copy->GetComponent<UpdateOnly>()->id = "c";
+  auto* probe = eng::NewObject("P")->AddComponent<Probe>();
+  probe->id = "p";
+  engine.Frame();
+  g_log.clear();
+  eng::Destroy(objects[2]);
+  engine.Frame();
+  engine.Frame();
+  EXPECT_EQ(g_log, (std::vector<std::string>{"p.FixedUpdate", "u0.Update", "u2.Update", "u3.Update", "c.Update",
+                                             "p.Update", "p.LateUpdate", "p.FixedUpdate", "u0.Update", "u3.Update",
+                                             "c.Update", "p.Update", "p.LateUpdate"}));
 }
 
 TEST_F(Lifecycle, ActivationDuringUpdateStartsNextFrame) {

@@ -1,6 +1,9 @@
 // Rigid bodies: forces and explosions, kinematic toggles, time scale,
 // sleeping, compounds, joints, and bad input.
+#include <cmath>
+
 #include "PhysicsFixture.h"
+#include "engine/physics/BulletAllocator.h"
 
 namespace physics_test {
 namespace {
@@ -107,6 +110,35 @@ TEST_F(PhysicsTest, MovedKinematicBodyWakesAndPushesADynamicOne) {
   EXPECT_FALSE(rb->IsSleeping());
   EXPECT_NEAR(pusher->transform().position().x, 0.f, 1e-4f);
   EXPECT_GT(crate->transform().position().x, 0.9f);  // shoved ahead
+}
+
+TEST_F(PhysicsTest, SteadyPlayTakesNothingMoreFromTheHeapForBullet) {
+  ASSERT_TRUE(eng::physics::BulletAllocatorInstalled());
+  Ground();
+  // Walkers that never rest, crates that keep being knocked about and pairs
+  // that come and go: the churn Bullet allocates for.
+  std::vector<eng::Rigidbody*> walkers;
+  for (int i = 0; i < 4; ++i) {
+    eng::GameObject* w = Box("Walker" + std::to_string(i), {-6.f + 4.f * static_cast<float>(i), 1, 0}, {1, 2, 1});
+    walkers.push_back(w->AddComponent<eng::Rigidbody>());
+    walkers.back()->SetKinematic(true);
+  }
+  for (int i = 0; i < 12; ++i)
+    Box("Crate" + std::to_string(i), {-6.f + static_cast<float>(i), 0.5f, 1.5f}, {0.8f, 0.8f, 0.8f})
+        ->AddComponent<eng::Rigidbody>();
+  auto walk = [&](int steps, int from) {
+    for (int s = from; s < from + steps; ++s) {
+      for (size_t i = 0; i < walkers.size(); ++i) {
+        const float t = static_cast<float>(s) * 0.02f + static_cast<float>(i);
+        walkers[i]->MovePosition({-6.f + 4.f * static_cast<float>(i) + 2.f * std::sin(t), 1, 1.5f * std::cos(t)});
+      }
+      world.Step(0.02f);
+    }
+  };
+  walk(400, 0);  // the free lists reach the scene's peak
+  const size_t warm = eng::physics::BulletHeapCalls();
+  walk(400, 400);
+  EXPECT_EQ(eng::physics::BulletHeapCalls(), warm);
 }
 
 TEST_F(PhysicsTest, NothingMovesAtTimeScaleZero) {

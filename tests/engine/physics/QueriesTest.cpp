@@ -128,6 +128,9 @@ TEST_F(PhysicsTest, MovedTransformsReachQueriesAtTheNextStepOrOnRequest) {
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_EQ(hit.gameObject()->name, "Wall");
   EXPECT_NEAR(hit.distance, 11.5f, 1e-3f);
+  std::vector<eng::Collider*> near;
+  EXPECT_EQ(Physics::OverlapSphere({5, 0, 5}, 0.2f, ~0, near), 1);
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 5}, 0.2f, ~0, near), 0) << "nothing left where it was";
   bone->transform().SetPosition({0, 0, 3});
   world.Step(0.02f);
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));

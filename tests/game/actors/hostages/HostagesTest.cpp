@@ -81,6 +81,7 @@ TEST_F(Hostages, ALivingMonsterStandingOnAHostageKillsItAndADeadOneDoesNot) {
   Frames(5);
   EXPECT_TRUE(underLiving->isDieState());
   EXPECT_FALSE(underDead->isDieState());
+  underDead->CheckToChangeEmoji();
   EXPECT_TRUE(underDead->isSadEmoji) << "a monster ragdoll right beside it";
 }
 
@@ -239,6 +240,7 @@ TEST_F(Hostages, MoodTurnsSadWithAMonsterRagdollNearAndShowsAtTheNextSwitch) {
   Play();
   game::BaseHostage *h = hostages[0];
   Frames(1);
+  h->CheckToChangeEmoji();
   EXPECT_FALSE(h->isSadEmoji);
   const eng::Texture happy = h->emojiFx->material->GetTexture("_MainTex");
 
@@ -247,10 +249,10 @@ TEST_F(Hostages, MoodTurnsSadWithAMonsterRagdollNearAndShowsAtTheNextSwitch) {
   Block(eng::layers::BodyPart,
         hostages[5]->transform()->position() + glm::vec3(0.f, 30.f, 0.f));
   Frames(1);
-  EXPECT_TRUE(h->isSadEmoji);
   EXPECT_EQ(h->emojiFx->material->GetTexture("_MainTex"), happy)
       << "the icon waits for its switch";
   Seconds(6.5f); // one full cycle of at most 2 x 3 s
+  EXPECT_TRUE(h->isSadEmoji);
   const eng::Texture shown = h->emojiFx->material->GetTexture("_MainTex");
   EXPECT_NE(shown, happy);
   // Never the last sad entry.

@@ -2,6 +2,7 @@
 // door, roof, rooftop clutter in the district's colours) and a brick version
 // of up to five sections that stands in its place once the building breaks.
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,40 @@ std::shared_ptr<eng::Mesh> IntactMesh(const BuildingStyle& st) {
   return b.Finish();
 }
 
+// One brick of the shell in unit-box coordinates (the brick's scale makes it
+// a cell): wall colour, a window with its sill on each outward face and, on
+// the top row, the roof and cornice, so
+// the brick version still reads as the building it replaced. Meshes are
+// shared by every brick of a style with the same faces and shade.
+std::shared_ptr<eng::Mesh> BrickMesh(const BuildingStyle& st, int outward, bool band, bool top) {
+  static std::map<std::string, std::shared_ptr<eng::Mesh>> cache;
+  const std::string key = std::string(st.name) + ":" + std::to_string(outward) + (band ? "b" : "") + (top ? "t" : "");
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  MeshBatch b("Brick_" + key);
+  b.Box({0.f, 0.f, 0.f}, {1.f, 1.f, 1.f}, band ? Shade(st.wall, 0.86f) : st.wall);
+  if (top) {
+    // The top row carries the roof and the cornice.
+    b.Box({0.f, 0.5f, 0.f}, {1.f, 0.04f, 1.f}, st.roof);
+    b.Box({0.f, 0.42f, 0.f}, {1.03f, 0.12f, 1.03f}, st.trim);
+  }
+  {
+    constexpr float kOut = 0.52f, kDepth = 0.04f;
+    // Bits: 1 front (-Z), 2 back (+Z), 4 left (-X), 8 right (+X).
+    for (int face = 0; face < 4; ++face) {
+      if (!(outward & (1 << face))) continue;
+      const float sign = (face % 2 == 0) ? -1.f : 1.f;
+      const bool alongX = face < 2;  // front and back faces span X
+      const glm::vec3 n = alongX ? glm::vec3(0.f, 0.f, sign) : glm::vec3(sign, 0.f, 0.f);
+      const glm::vec3 span = alongX ? glm::vec3(0.42f, 0.f, 0.f) : glm::vec3(0.f, 0.f, 0.42f);
+      const glm::vec3 thin = alongX ? glm::vec3(0.f, 0.f, kDepth) : glm::vec3(kDepth, 0.f, 0.f);
+      b.Box(n * kOut + glm::vec3(0.f, 0.06f, 0.f), span + thin + glm::vec3(0.f, 0.5f, 0.f), st.window);
+      b.Box(n * (kOut + 0.01f) + glm::vec3(0.f, -0.22f, 0.f), span * 1.25f + thin + glm::vec3(0.f, 0.05f, 0.f),
+            st.trim);
+    }
+  }
+  return cache[key] = b.Finish();
+}
+
 // The brick version: a shell of bricks, rows grouped into five sections from
 // the ground up, so a hit throws one band of the building.
 void AddBricks(eng::GameObject* brokenGo, BrokenBuilding& broken, const BuildingStyle& st) {
@@ -174,9 +209,6 @@ void AddBricks(eng::GameObject* brokenGo, BrokenBuilding& broken, const Building
   const glm::vec3 cell(w / static_cast<float>(nx), h / static_cast<float>(ny), d / static_cast<float>(nz));
   std::vector<eng::Ref<Brick>>* lists[5] = {&broken.brickList1, &broken.brickList2, &broken.brickList3,
                                            &broken.brickList4, &broken.brickList5};
-  auto wallMat = ColourMaterial(st.wall);
-  auto shadeMat = ColourMaterial(Shade(st.wall, 0.86f));
-  auto roofMat = ColourMaterial(st.roof);
   int count = 0;
   for (int y = 0; y < ny; ++y) {
     int section = std::min(4, y * 5 / ny);
@@ -191,9 +223,11 @@ void AddBricks(eng::GameObject* brokenGo, BrokenBuilding& broken, const Building
                                           cell.y * (static_cast<float>(y) + 0.5f),
                                           -d * 0.5f + cell.z * (static_cast<float>(z) + 0.5f)});
         go->transform().SetLocalScale(cell * 0.97f);
-        go->AddComponent<eng::MeshFilter>(eng::meshes::UnitBox());
+        int outward = (z == 0 ? 1 : 0) | (z == nz - 1 ? 2 : 0) | (x == 0 ? 4 : 0) | (x == nx - 1 ? 8 : 0);
+        // The ground floor's back has no windows, as on the intact model.
+        if (y == 0) outward &= ~2;
         bool band = (x + y + z) % 3 == 0;
-        go->AddComponent<eng::MeshRenderer>(top ? roofMat : band ? shadeMat : wallMat);
+        AddMesh(go, BrickMesh(st, outward, band, top));
         go->AddComponent<eng::BoxCollider>();
         auto* rb = go->AddComponent<eng::Rigidbody>();
         rb->SetMass(20.f);

@@ -1,79 +1,23 @@
 // A building rendered offscreen before and while it breaks: the swap to
 // bricks must not show a hole or an empty frame, and a hit must throw
 // bricks visibly out of the wall. The PNGs land in the build folder.
-#include <gtest/gtest.h>
-
-#include <memory>
-
-#include "engine/core/Engine.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/Camera.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/render/RenderApp.h"
-#include "engine/render/RenderSettings.h"
-#include "engine/render/Shader.h"
-#include "engine/tween/TweenManager.h"
+#include "../common/LookFixture.h"
 #include "game/actors/BrokenBuilding.h"
 #include "game/content/Templates.h"
 
 namespace {
 
-class BuildingLook : public ::testing::Test {
+class BuildingLook : public look::LookTest {
  protected:
-  static constexpr int kW = 480, kH = 640;
+  glm::vec3 CameraPosition() const override { return {0, 9, -20}; }
+  glm::vec3 CameraEuler() const override { return {16, 0, 0}; }
   void SetUp() override {
     game::content::RegisterGameComponents();
-    engine = std::make_unique<eng::Engine>();
-    engine->SetBuildList({{"main", [](eng::Scene&) { return true; }}});
-    engine->LoadSceneImmediate(0);
-    physics = std::make_unique<eng::PhysicsWorld>(*engine);
-    tweens = std::make_unique<eng::TweenManager>(*engine);
-    eng::RenderSettings::Get() = eng::RenderSettings{};
-    eng::RenderSettings::Get().skybox = eng::RenderSettings::MakeGradientSky(
-        {0.45f, 0.65f, 0.95f, 1}, {0.85f, 0.9f, 0.95f, 1}, {0.5f, 0.5f, 0.5f, 1}, 0.f);
-    if (!app.Open(eng::RenderMode::Offscreen, kW, kH)) GTEST_SKIP() << "no GL ES 3.0 context";
-    eng::GameObject* cam = eng::NewObject("Camera");
-    cam->tag = "MainCamera";
-    cam->transform().SetPosition({0, 9, -20});
-    cam->transform().SetEulerAngles({16, 0, 0});
-    cam->AddComponent<eng::Camera>();
-    eng::GameObject* ground = eng::NewObject("Ground");
-    ground->SetLayer(8);
-    ground->AddComponent<eng::MeshFilter>(eng::meshes::Plane({80, 80}));
-    auto mat = std::make_shared<eng::Material>(eng::shaders::Standard);
-    mat->SetColor({0.55f, 0.55f, 0.5f, 1});
-    ground->AddComponent<eng::MeshRenderer>(mat);
-    ground->AddComponent<eng::BoxCollider>()->SetSize({80, 0.02f, 80});
+    LookTest::SetUp();
+    if (IsSkipped()) return;
     building = eng::Instantiate(*game::content::FindTemplate("Building_B"), glm::vec3(0.f, 0.f, 6.f),
                                 glm::quat(1, 0, 0, 0));
   }
-  void TearDown() override {
-    app.Close();
-    tweens.reset();
-    physics.reset();
-    engine.reset();
-  }
-  eng::gfx::Image Shot(const std::string& file) {
-    eng::gfx::Image img;
-    app.renderer()->RenderFrame();
-    app.context().ReadPixels(img);
-    app.Screenshot(std::string(SHOOTER_BINARY_DIR) + "/" + file);
-    return img;
-  }
-  static double Changed(const eng::gfx::Image& a, const eng::gfx::Image& b) {
-    int n = 0;
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
-        auto p = a.At(x, y), q = b.At(x, y);
-        n += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 40;
-      }
-    return static_cast<double>(n) / (kW * kH);
-  }
-
-  std::unique_ptr<eng::Engine> engine;
-  std::unique_ptr<eng::PhysicsWorld> physics;
-  std::unique_ptr<eng::TweenManager> tweens;
-  eng::RenderApp app;
   eng::GameObject* building = nullptr;
 };
 

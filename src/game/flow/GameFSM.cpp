@@ -123,8 +123,9 @@ void LobbyAction::OnEnter() {
 
 void LobbyAction::OnExit() {
   FSMAction::OnExit();
-  if (gameManager->GetDataLevel().level == 1)
-    if (UiTop* top = Top(gameManager)) top->ShowTutUI(false);
+  // Hidden whatever the level now is: a start at another level (--level,
+  // the bot's range) changes it while the first level's lobby is up.
+  if (UiTop* top = Top(gameManager)) top->ShowTutUI(false);
   gameManager->IsLobbyState = false;
   StopMusic(GameSound::Lobby);
 }

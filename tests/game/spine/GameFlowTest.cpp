@@ -23,6 +23,12 @@ TEST_F(GameFlow, FreshInstallLoadsNormalLevelOneIntoTheLobby) {
   // A fresh load of a level below 20 takes a second off the saved limit.
   EXPECT_EQ(gm->CurrentLevelManager()->TimeLimit, 60);
   EXPECT_EQ(data->GetTime(), 60);
+  // The first level's hint shows in its lobby and goes with it, even when
+  // play starts at another level (a start option, the bot's range).
+  EXPECT_TRUE(top->tutUI->activeSelf());
+  gm->GetDataLevel().level = 20;
+  gm->StartCurrentLevel();
+  EXPECT_FALSE(top->tutUI->activeSelf());
 }
 
 TEST_F(GameFlow, CountdownShowsEverySecondThenLosesOneSecondAfterZero) {

@@ -51,6 +51,8 @@ class SpineFixture : public ::testing::Test {
     top = eng::NewObject("UiTop", &uiGo->transform())->AddComponent<game::UiTop>();
     top->infoUI = eng::NewObject("InfoUI", top->transform());
     top->timeUI = eng::NewObject("TimeUI", top->transform());
+    top->tutUI = eng::NewObject("TutUI", top->transform());
+    top->tutUI->SetActive(false);
     ui->UiTop = top;
     ui->UiMainLobby = eng::NewObject("Lobby", &uiGo->transform())->AddComponent<game::UiMainLobby>();
     ui->UiWin = eng::NewObject("Win", &uiGo->transform())->AddComponent<game::UiWin>();

@@ -1,5 +1,6 @@
 import json, os, math, random
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets', 'levels')
+# LEVELS_OUT=DIR writes the files elsewhere (to try a variant without touching assets/).
+OUT = os.environ.get('LEVELS_OUT') or os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets', 'levels')
 H = {'Building_A':21,'Building_B':12,'Building_C':7,'Building_D':10,'Building_E':16,'Building_F':6,'Building_G':9,'Building_H':5}
 FLAT = {'Building_A','Building_B','Building_C','Building_E','Building_G','Building_H'}
 ICON = {'Vezor':0,'Mommy':1,'FlyVezor':3,'CoinVezor':6,'ArmorVezor':5,'Titan':8}
@@ -39,9 +40,17 @@ class Level:
         o = {'id': self.nid('p'), 'template': tmpl, 'position': [x, 0, z]}
         if yaw: o['euler'] = [0, yaw, 0]
         self.objects.append(o)
-    def point(self, prefix, name, x, z, y=0.0):
+    def point(self, prefix, name, x, z, y=0.0, parent=None):
+        """A scene point; under a parent its position is given in world terms
+        and stored relative to the parent (which must be a point at y = 0)."""
         i = self.nid(prefix)
-        self.objects.append(pt(i, name, x, z, y))
+        if parent is None:
+            self.objects.append(pt(i, name, x, z, y))
+        else:
+            pid, px, pz = parent
+            o = pt(i, name, x - px, z - pz, y)
+            o['parent'] = pid
+            self.objects.append(o)
         return i
     def monster(self, kind, x, z, targets, mode='patrol', attack=0, destroy='both', throw=None, speed=None):
         i = self.nid('m')

@@ -17,19 +17,60 @@ CITY_PROPS = [('Car',-12,26,0),('Car',12,50,180),('Bench',-3,28,0),('Bench',3,37
               ('LampPost',9.5,40,0),('Car',24,44,90),('Crate',-16.5,60,0),('LampPost',-9.5,52,0),('Car',-24,20,90)]
 BEACH_PROPS = [('Umbrella',-5,22,0),('Umbrella',6,34,0),('Crate',6,12,0),('Crate',-20,48,0),('Umbrella',-8,44,0),('Crate',20,25,0)]
 
+# Difficulty rises along the hand-laid levels: more and tougher monsters,
+# faster walkers in the city, some of them heading straight for a hostage,
+# and a rifle that needs more hits per kill. From level 2 on, losing two
+# hostages loses the level.
 KINDS_BY_LEVEL = {
  1:['Vezor'], 2:['Vezor'], 3:['Vezor','Vezor'], 4:['Mommy','Vezor'], 5:['Vezor','Mommy'],
- 6:['Vezor','Mommy','Vezor'], 7:['FlyVezor','Vezor'], 8:['Vezor','FlyVezor','Mommy'], 9:['Mommy','Vezor','FlyVezor'],
- 10:['CoinVezor','Vezor','Vezor'], 11:['Vezor','CoinVezor','FlyVezor'], 12:['Mommy','Vezor','CoinVezor','Vezor'],
- 13:['ArmorVezor','Vezor','FlyVezor'], 14:['ArmorVezor','Mommy','Vezor','CoinVezor'], 15:['Vezor','ArmorVezor','FlyVezor','Mommy'],
- 16:['Titan','Vezor','Vezor'], 17:['Titan','ArmorVezor','Vezor','FlyVezor'], 18:['Mommy','ArmorVezor','FlyVezor','CoinVezor'],
+ 6:['Vezor','Mommy','Vezor'], 7:['FlyVezor','Vezor','Mommy'], 8:['Vezor','FlyVezor','Mommy'], 9:['Mommy','Vezor','FlyVezor','CoinVezor'],
+ 10:['CoinVezor','Vezor','Vezor','Mommy'], 11:['Vezor','CoinVezor','FlyVezor','ArmorVezor'], 12:['Mommy','Vezor','CoinVezor','Vezor'],
+ 13:['ArmorVezor','Vezor','FlyVezor','Mommy','Vezor'], 14:['ArmorVezor','Mommy','Vezor','CoinVezor'],
+ 15:['Vezor','ArmorVezor','FlyVezor','Mommy','Vezor'], 16:['Titan','Vezor','Vezor','ArmorVezor','Mommy'],
+ 17:['Titan','ArmorVezor','Vezor','FlyVezor','Mommy'], 18:['Mommy','ArmorVezor','FlyVezor','CoinVezor','Vezor','Titan'],
  19:['Titan','ArmorVezor','Mommy','FlyVezor','Vezor'], 20:['Titan','ArmorVezor','Mommy','FlyVezor','CoinVezor'],
 }
 BEACH_LEVELS = {3,6,9,12,15,18}
-SLOW = {1,3,5,8,10,13,15,17,20}
+SLOW = {1,3,5,8,20}
+LOSE_AT = 2  # casualties that lose a hand-laid level (level 1 is lost only when all die)
+# How many of a level's monsters head first for where a hostage waits.
+HUNTERS = {7:1, 8:1, 9:2, 10:3, 11:2, 12:2, 13:3, 14:2, 15:2, 16:3, 17:3, 18:2, 20:1}
+# Walking speed of each kind as its template has it, and the factor on it
+# where a level's monsters walk faster (little of it on the small beach).
+KIND_SPEED = {'Vezor': 3.0, 'Mommy': 2.6, 'Titan': 2.4, 'FlyVezor': 3.5, 'CoinVezor': 3.0, 'ArmorVezor': 2.6}
+SPEED = {8:1.1, 9:1.15, 10:1.2, 11:1.3, 13:1.4, 14:1.25, 16:1.35, 17:1.35}
+
+# Rifle damage of the hand-laid levels: three body hits kill up to level 7,
+# four up to 12, five after (a neck hit then no longer kills at once). Level
+# 20 gives the five kinds a stronger rifle against its short clock.
+RIFLE = [40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 24, 24, 23, 23, 22, 22, 21, 34]
+
+def rifle_damage(n):
+    return RIFLE[n - 1]
+
+# Generated levels: walkers faster than their templates, tougher kinds in the
+# draw, and a casualty limit of four hostages left.
+GEN_SPEED = {n: 1.7 if n <= 22 else 1.8 for n in range(21, 31)}
+GEN_KINDS = {False: ['Vezor', 'Mommy', 'FlyVezor', 'ArmorVezor', 'Titan'],
+             True: ['Vezor', 'Mommy', 'FlyVezor', 'CoinVezor', 'Titan']}
+GEN_LIMIT = 4
 
 SIZE = {'Building_A': (8, 8), 'Building_B': (8, 7), 'Building_C': (10, 7), 'Building_D': (7, 7), 'Building_E': (9, 9),
         'Building_F': (7, 7), 'Building_G': (5, 5), 'Building_H': (5.5, 5)}
+
+EYE = (0.0, 11.0, -25.0)  # where the player's view stands
+
+def in_view(x, z, bs, y=10.0):
+    """Whether the line from the player's eye to a giant's neck standing at
+    (x, z) clears every building of the level."""
+    for _, bt, bx, bz in bs:
+        hx, hz = SIZE[bt][0] / 2 + 0.5, SIZE[bt][1] / 2 + 0.5
+        for i in range(1, 60):
+            t = i / 60
+            px, py, pz = EYE[0] + (x - EYE[0]) * t, EYE[1] + (y - EYE[1]) * t, EYE[2] + (z - EYE[2]) * t
+            if abs(px - bx) < hx and abs(pz - bz) < hz and py < H[bt]:
+                return False
+    return True
 
 def first_new(level):
     seen = set()
@@ -55,42 +96,74 @@ def hand_level(n):
     open_pts = BEACH_OPEN if beach else CITY_STREET
     spawns = BEACH_SPAWN if beach else CITY_SPAWN
     kinds = KINDS_BY_LEVEL[n]
-    for k, kind in enumerate(kinds):
-        sx, sz = spawns[k % len(spawns)]
-        tgts = rng.sample(open_pts, 2 + (n + k) % 3)
-        b = rng.randint(1, 100) if n > 2 else 60
-        mode = 'patrol' if b <= 50 or n <= 2 else ('noattack' if b <= 80 or beach or kind in ('FlyVezor','Titan','Mommy') else 'idle')
-        throw = bs[0][0] if mode == 'idle' and bs else None
-        destroy = ['part','both','body'][(n + k) % 3]
-        L.monster(kind, sx, sz, tgts, mode=mode, attack=(k + n) % 2, destroy=destroy, throw=throw,
-                  speed=1.5 if n == 1 else (2.0 if n == 2 else None))
+    starts = [spawns[k % len(spawns)] for k in range(len(kinds))]
+    # Hostages stand and hide out of a monster's first steps: the player
+    # always has a moment to act before anyone is in reach.
+    safe = [p for p in open_pts if all(math.hypot(p[0] - sx, p[1] - sz) >= (18 if beach else 22) for sx, sz in starts)]
     hostages = min(3 + n // 3, 8)
     # Rooftop hostages only where no monster starts within reach of the roof.
-    starts = [spawns[k % len(spawns)] for k in range(len(kinds))]
-    roofs = [b for b in bs if b[1] in FLAT and all(math.hypot(b[2] - sx, b[3] - sz) >= 12 for sx, sz in starts)]
+    roofs = [b for b in bs if b[1] in FLAT and all(math.hypot(b[2] - sx, b[3] - sz) >= 24 for sx, sz in starts)]
+    plan = []  # (x, z, mode, hide, roof)
     for h in range(hostages):
         if h < min(len(roofs), 1 + n // 7) and n >= 2:
-            L.hostage(0, 0, mode='idle', roof=roofs[h])
+            plan.append((0, 0, 'idle', None, roofs[h]))
             continue
         while True:
-            x, z = rng.choice(open_pts)
+            x, z = rng.choice(safe)
             x += rng.uniform(-1.5, 1.5); z += rng.uniform(-1.5, 1.5)
             if not any(abs(x - bx) < SIZE[bt][0] / 2 + 1.2 and abs(z - bz) < SIZE[bt][1] / 2 + 1.2 for _, bt, bx, bz in bs):
                 break
         if rng.random() < 0.5:
-            hx, hz = rng.choice(open_pts)
-            L.hostage(round(x, 1), round(z, 1), mode='hide', hide=(hx, hz))
+            plan.append((round(x, 1), round(z, 1), 'hide', rng.choice(safe), None))
         else:
-            L.hostage(round(x, 1), round(z, 1), mode='idle')
+            plan.append((round(x, 1), round(z, 1), 'idle', None, None))
+    # Where each ground hostage ends up: its own spot, or its hideout.
+    rests = [(h[3] if h[2] == 'hide' else (h[0], h[1])) for h in plan if h[4] is None]
+    hunters = HUNTERS.get(n, 0)
+    # Monsters walk between points the player can see: one that stops behind
+    # a tower could never be shot.
+    seen = [p for p in open_pts if in_view(p[0], p[1], bs)]
+    rests = [p for p in rests if in_view(p[0], p[1], bs)]
+    for k, kind in enumerate(kinds):
+        sx, sz = spawns[k % len(spawns)]
+        tgts = rng.sample(seen, 2 + (n + k) % 3)
+        if k < hunters and rests:
+            # A hunter heads straight for a hostage: it has to be stopped on the way.
+            tgts[0] = rests[k % len(rests)]
+        b = rng.randint(1, 100) if n > 2 else 60
+        mode = 'patrol' if b <= 50 or n <= 2 else ('noattack' if b <= 80 or beach or kind in ('FlyVezor','Titan','Mommy') else 'idle')
+        if k < hunters and mode == 'idle':
+            mode = 'patrol'
+        throw = bs[0][0] if mode == 'idle' and bs else None
+        destroy = ['part','both','body'][(n + k) % 3]
+        L.monster(kind, sx, sz, tgts, mode=mode, attack=(k + n) % 2, destroy=destroy, throw=throw,
+                  speed=1.5 if n == 1 else (2.0 if n == 2 else (round(KIND_SPEED[kind] * SPEED[n], 2) if n in SPEED else None)))
+    for x, z, mode, hide, roof in plan:
+        if roof is not None:
+            L.hostage(0, 0, mode='idle', roof=roof)
+        else:
+            L.hostage(x, z, mode=mode, hide=hide)
     nk = first_new(n)
     lm = {'skyboxTopic': 1 if beach else 0,
           'newtypeEnemyIcon': ICON[nk] if nk else ICON[kinds[0]],
           'IsShowWarning': nk is not None,
           'IsSlowMotion': n in SLOW,
-          'HostageDeathLimit': max(0, hostages - 2 - n // 5) if n > 1 else 0,
-          'DamageNormalBullet': max(25, 40 - (n - 1) * 3 // 4),
+          'HostageDeathLimit': max(0, hostages - LOSE_AT) if n > 1 else 0,
+          'DamageNormalBullet': rifle_damage(n),
           'EnemyAmount': 0, 'HostageAmount': 0}
     L.write(f'level_{n:02d}.json', lm)
+
+# Generator hostages: where they stand and where they run to, away from the
+# monsters' spawn points (the beach spawns stand at z = 52).
+GEN_HOSTAGES = {
+ False: ([(-24,44),(24,44),(-24,20),(24,20),(-12,56),(12,56),(-36,44),(36,44)], CITY_STREET[16:22]),
+ True: ([(-30,15),(30,15),(-6,5),(6,5),(-22,22),(22,22),(-8,15),(8,15)],
+        [(0,2),(0,10),(-6,25),(6,25),(-30,15),(30,15)]),
+}
+# Walks of the generator's monster destinations, in world coordinates: to
+# where a hostage starts, then on to where the hiders run.
+ROUTES = {b: [[GEN_HOSTAGES[b][0][i], GEN_HOSTAGES[b][1][i % 6]] for i in range(8)] for b in (False, True)}
+
 
 def layout(L, topic, beach):
     """Spawn points and targets of one map topic, as a DataMapTranform."""
@@ -98,9 +171,16 @@ def layout(L, topic, beach):
     spawns = BEACH_SPAWN if beach else CITY_SPAWN
     open_pts = BEACH_OPEN if beach else CITY_STREET
     e = [L.point('es', f'EnemySpawn{i+1}', x, z) for i, (x, z) in enumerate(spawns[:5])]
-    t = [L.point('et', f'EnemyTarget{i+1}', x, z) for i, (x, z) in enumerate(open_pts[:8])]
-    h = [L.point('hs', f'HostageSpawn{i+1}', x, z) for i, (x, z) in enumerate(open_pts[8:16])]
-    ht = [L.point('ht', f'HostageTarget{i+1}', x, z) for i, (x, z) in enumerate(open_pts[16:22])]
+    t = []
+    for i, (x, z) in enumerate(open_pts[:8]):
+        # A destination is walked through its child points, in order.
+        ti = L.point('et', f'EnemyTarget{i+1}', x, z)
+        for k, (wx, wz) in enumerate(ROUTES[beach][i]):
+            L.point('wp', f'EnemyTarget{i+1}_{k+1}', wx, wz, parent=(ti, x, z))
+        t.append(ti)
+    hs, hts = GEN_HOSTAGES[beach]
+    h = [L.point('hs', f'HostageSpawn{i+1}', x, z) for i, (x, z) in enumerate(hs)]
+    ht = [L.point('ht', f'HostageTarget{i+1}', x, z) for i, (x, z) in enumerate(hts)]
     b = []
     if beach:
         for zc in (12, 19, 26, 33, 40, 47):
@@ -112,6 +192,8 @@ def layout(L, topic, beach):
                 for dz in (-3.2, 3.2):
                     b.append((cx + dx, cz + dz))
     bp = [L.point('bs', f'BuildingSpawn{i+1}', x, z) for i, (x, z) in enumerate(b)]
+    # Throwers aim at the children of the first building spot.
+    L.point('bt', 'BuildingSpawn1_Aim', b[0][0], b[0][1], 2.0, parent=(bp[0], b[0][0], b[0][1]))
     i = L.nid('layout')
     L.objects.append({'id': i, 'name': f'DataMapTranform_{pre}', 'components': [{'type': 'DataMapTranform', 'fields': {
         'EnemyTransformData': e, 'HostageTransformData': h, 'BuildingTransformData': bp,
@@ -153,20 +235,22 @@ def generated_level(n, fname=None, title=None, bonus=False, topic=None):
         sets = BEACH_SETS if beach else CITY_SETS
         for i, (x, z) in enumerate(lots[:6]):
             L.building(sets[0][i], x, z)
-    enemy_names = ['Vezor', 'Mommy', 'FlyVezor', 'CoinVezor', 'ArmorVezor'] if not beach else ['Vezor', 'Mommy', 'FlyVezor', 'CoinVezor']
-    if bonus: enemy_names = ['CoinVezor', 'Vezor']
+    enemy_names = ['CoinVezor', 'Vezor'] if bonus else GEN_KINDS[beach]
     eids = generator_templates(L, enemy_names) if False else []
     for nm in enemy_names:
         i = L.nid('gen')
-        L.objects.append({'id': i, 'template': nm, 'parent': 'generatorTemplates'})
+        o = {'id': i, 'template': nm, 'parent': 'generatorTemplates'}
+        if not bonus:
+            o['components'] = [{'type': nm, 'fields': {'speed': round(KIND_SPEED[nm] * GEN_SPEED[n], 2)}}]
+        L.objects.append(o)
         eids.append(i)
     hids = []
     for nm in ([] if bonus else ['Hostage']):
         i = L.nid('gen')
         L.objects.append({'id': i, 'template': nm, 'parent': 'generatorTemplates'})
         hids.append(i)
-    lm = {'skyboxTopic': topic, 'dataMapTranforms': lays, 'IsBonusLevel': bonus, 'IsSlowMotion': n % 3 == 0 or bonus,
-          'HostageDeathLimit': 2, 'DamageNormalBullet': 30, 'EnemyAmount': 0, 'HostageAmount': 0,
+    lm = {'skyboxTopic': topic, 'dataMapTranforms': lays, 'IsBonusLevel': bonus, 'IsSlowMotion': bonus,
+          'HostageDeathLimit': 2 if bonus else GEN_LIMIT, 'DamageNormalBullet': 30, 'EnemyAmount': 0, 'HostageAmount': 0,
           'BuildingData': bids, 'EnemyData': eids, 'HostageData': hids}
     plm = None
     L.pending and None

@@ -209,18 +209,36 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
   fetching_ = true;
   info_.LastFetchStatus = FetchStatus::Pending;
   if (worker_.joinable()) worker_.join();
-  auto inbox = loop_.inbox();
   const RemoteConfigSettings settings = settings_;
   std::shared_ptr<IHttpClient> http = http_;
-  worker_ = std::thread([this, alive, inbox, settings, http] {
-    Result r = FetchSource(settings, *http);
-    inbox->Push([this, alive, r = std::move(r), latency = settings.fetchLatencySeconds]() mutable {
-      if (auto a = alive.lock(); !a || !*a) return;
-      loop_.After(latency, [this, alive, r = std::move(r)]() mutable {
-        if (auto a = alive.lock(); a && *a) Finish(std::move(r));
-      });
+  // The answer is taken on the main loop at a time the loop decides, never
+  // when a thread happens to finish, so headless runs replay identically. A
+  // file (or no source) is read right then; only a network source runs on a
+  // worker, and its answer is taken on the first frame after the latency on
+  // which the worker is done.
+  const bool network = settings.source.starts_with("http://") || settings.source.starts_with("https://");
+  if (!network) {
+    loop_.After(settings.fetchLatencySeconds, [this, alive, settings, http] {
+      if (auto a = alive.lock(); a && *a) Finish(FetchSource(settings, *http));
     });
+    return;
+  }
+  auto answer = std::make_shared<Answer>();
+  worker_ = std::thread([answer, settings, http] {
+    answer->result = FetchSource(settings, *http);
+    answer->ready.store(true, std::memory_order_release);
   });
+  loop_.After(settings.fetchLatencySeconds, [this, alive, answer] { TakeAnswer(alive, answer); });
+}
+
+void DesktopRemoteConfig::TakeAnswer(std::weak_ptr<bool> alive, std::shared_ptr<Answer> answer) {
+  if (auto a = alive.lock(); !a || !*a) return;
+  if (!answer->ready.load(std::memory_order_acquire)) {
+    loop_.After(0.0, [this, alive, answer] { TakeAnswer(alive, answer); });
+    return;
+  }
+  if (worker_.joinable()) worker_.join();
+  Finish(std::move(answer->result));
 }
 
 void DesktopRemoteConfig::Finish(Result r) {

@@ -6,6 +6,7 @@
 // left out; both are logged, and keys left out read as their defaults.
 // Fetched and activated values and the fetch time are kept in
 // "remote_config.json" in the data directory.
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -49,7 +50,12 @@ class DesktopRemoteConfig final : public IRemoteConfig {
     std::map<std::string, std::string> values;
     std::string error;
   };
+  struct Answer {
+    std::atomic<bool> ready{false};
+    Result result;
+  };
   static Result FetchSource(const RemoteConfigSettings& settings, IHttpClient& http);
+  void TakeAnswer(std::weak_ptr<bool> alive, std::shared_ptr<Answer> answer);
   void Finish(Result r);
   void LoadState();
   void SaveState() const;

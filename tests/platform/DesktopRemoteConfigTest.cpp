@@ -73,6 +73,24 @@ TEST_F(RemoteFixture, FetchedValuesServeOnlyOnceActivatedAndSurviveRestarts) {
   EXPECT_EQ(again->Keys(), std::vector<std::string>{"min_value_revenue"});
 }
 
+TEST_F(RemoteFixture, AFileAnswerLandsOnTheFrameTheLatencyGivesHoweverFastTheFramesRun) {
+  server.Write("rc.json", R"({"k": 1})");
+  settings.source = server / "rc.json";
+  settings.fetchLatencySeconds = 0.2;  // 12 frames of 1/60 s
+  for (int sleepMs : {0, 30}) {
+    auto rc = Make();
+    int arrived = -1;
+    rc->FetchAsync(0, [&](TaskOutcome) { arrived = engine.clock().frameCount; });
+    const int start = engine.clock().frameCount;
+    for (int i = 0; i < 30; ++i) {
+      // Frames as fast as a headless run makes them, or slow ones.
+      std::this_thread::sleep_for(std::chrono::milliseconds(sleepMs));
+      engine.Frame();
+    }
+    EXPECT_EQ(arrived - start, 12) << sleepMs << " ms between frames";
+  }
+}
+
 TEST_F(RemoteFixture, BadDocumentsAreLoggedAndServeNothing) {
   struct Case {
     const char* text;

@@ -49,6 +49,33 @@ TEST_F(SimplePoolTest, DespawnedObjectIsReusedMovedAndReactivated) {
   EXPECT_NE(Spawn(), b);
 }
 
+// Counts wake-ups, as a particle buffer or a physics body is made on the first one.
+class Waker : public eng::Component {
+  ENG_COMPONENT(Waker)
+ public:
+  static inline int awakes = 0;
+  void Awake() override { ++awakes; }
+};
+
+TEST_F(SimplePoolTest, PrewarmedCopiesWakeAheadOfPlayAndServeTheFirstSpawns) {
+  bullet->AddComponent<Waker>();
+  Waker::awakes = 0;
+  SimplePool::Prewarm(bullet, 2);
+  SimplePool::Prewarm(bullet, 2);  // already holds two: makes nothing
+  EXPECT_EQ(Waker::awakes, 2);
+  ASSERT_NE(SimplePool::GetPool(bullet), nullptr);
+  EXPECT_EQ(SimplePool::GetPool(bullet)->InactiveCount(), 2u);
+  for (eng::Transform* c : storage->transform().children()) EXPECT_FALSE(c->gameObject()->activeSelf());
+  eng::GameObject* a = Spawn({1, 0, 0});
+  eng::GameObject* b = Spawn({2, 0, 0});
+  EXPECT_NE(a, b);
+  EXPECT_EQ(Waker::awakes, 2) << "no new copy for the first two spawns";
+  EXPECT_TRUE(a->activeInHierarchy());
+  EXPECT_EQ(b->transform().position(), glm::vec3(2, 0, 0));
+  Spawn();
+  EXPECT_EQ(Waker::awakes, 3);
+}
+
 TEST_F(SimplePoolTest, SpawnInactiveLeavesTheObjectInactive) {
   eng::GameObject* b = Spawn({}, false);
   EXPECT_FALSE(b->activeSelf());

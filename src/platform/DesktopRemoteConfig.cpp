@@ -26,6 +26,10 @@ int64_t ToMs(Clock::time_point t) {
 }
 Clock::time_point FromMs(int64_t ms) { return Clock::time_point(std::chrono::milliseconds(ms)); }
 
+bool IsNetworkSource(const std::string& source) {
+  return source.starts_with("http://") || source.starts_with("https://");
+}
+
 // A URL as it may be logged: without query or fragment, which can carry tokens.
 std::string Printable(const std::string& source) {
   const size_t cut = source.find_first_of("?#");
@@ -138,7 +142,7 @@ DesktopRemoteConfig::Result DesktopRemoteConfig::FetchSource(const RemoteConfigS
     r.ok = true;  // nothing set on the server
     return r;
   }
-  if (s.source.starts_with("http://") || s.source.starts_with("https://")) {
+  if (IsNetworkSource(s.source)) {
     HttpOptions o;
     o.connectTimeoutSeconds = s.connectTimeoutSeconds;
     o.timeoutSeconds = s.timeoutSeconds;
@@ -216,8 +220,7 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
   // file (or no source) is read right then; only a network source runs on a
   // worker, and its answer is taken on the first frame after the latency on
   // which the worker is done.
-  const bool network = settings.source.starts_with("http://") || settings.source.starts_with("https://");
-  if (!network) {
+  if (!IsNetworkSource(settings.source)) {
     loop_.After(settings.fetchLatencySeconds, [this, alive, settings, http] {
       if (auto a = alive.lock(); a && *a) Finish(FetchSource(settings, *http));
     });

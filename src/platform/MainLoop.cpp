@@ -9,12 +9,7 @@ MainLoop::MainLoop(eng::Engine& engine) : engine_(engine) {
   engine_.AddSystem(this, std::numeric_limits<int>::min());
 }
 
-MainLoop::~MainLoop() {
-  engine_.RemoveSystem(this);
-  std::lock_guard lock(inbox_->mu_);
-  inbox_->open_ = false;
-  inbox_->items_.clear();
-}
+MainLoop::~MainLoop() { engine_.RemoveSystem(this); }
 
 MainLoop::TimerId MainLoop::After(double seconds, std::function<void()> fn) {
   const TimerId id = ++nextId_;
@@ -28,19 +23,7 @@ void MainLoop::Cancel(TimerId id) {
 
 double MainLoop::Now() const { return engine_.clock().realtimeSinceStartup; }
 
-void MainLoop::Inbox::Push(std::function<void()> fn) {
-  std::lock_guard lock(mu_);
-  if (open_) items_.push_back(std::move(fn));
-}
-
 void MainLoop::OnInput() {
-  std::vector<std::function<void()>> posted;
-  {
-    std::lock_guard lock(inbox_->mu_);
-    posted.swap(inbox_->items_);
-  }
-  for (auto& fn : posted) fn();
-
   // Due timers run in the order they fall due (then the order they were
   // set). One at a time, so a callback may cancel a later one; timers set by
   // a callback wait for a later frame.

@@ -2,14 +2,14 @@
 // Delivery of outside-service callbacks on the game's main loop.
 //
 // The desktop services never call the game from inside the call that asked
-// for something, nor from a worker thread: they queue the callback here and
-// the engine runs it at the start of a later frame (its input step). Timers
+// for something, nor from a worker thread: they set a timer here and the
+// engine runs it at the start of a later frame (its input step); work done on
+// a worker is collected by such a timer. Timers
 // count real time (realtimeSinceStartup), as the SDKs they stand for do, so a
 // paused game (timeScale 0) still gets its ads and fetches.
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -34,20 +34,6 @@ class MainLoop : public eng::System {
   // Real seconds since start of the engine this loop runs on.
   double Now() const;
 
-  // A thread-safe way in for worker threads: what they push runs on the next
-  // frame. The inbox outlives the loop, so a late worker pushes into nothing.
-  class Inbox {
-   public:
-    void Push(std::function<void()> fn);
-
-   private:
-    friend class MainLoop;
-    std::mutex mu_;
-    bool open_ = true;
-    std::vector<std::function<void()>> items_;
-  };
-  std::shared_ptr<Inbox> inbox() const { return inbox_; }
-
   // Timers waiting (for tests and diagnostics).
   size_t pending() const { return timers_.size(); }
 
@@ -62,7 +48,6 @@ class MainLoop : public eng::System {
   eng::Engine& engine_;
   std::vector<Timer> timers_;
   TimerId nextId_ = 0;
-  std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
 };
 
 }  // namespace platform

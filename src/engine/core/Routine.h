@@ -21,16 +21,11 @@
 #include <functional>
 #include <utility>
 
+#include "engine/core/BlockPool.h"
+
 namespace eng {
 
 class Component;
-
-namespace detail {
-// Coroutine frames come from per-size free lists kept by the thread, so a game
-// that starts routines every second allocates nothing once play has warmed up.
-void* AllocRoutineFrame(std::size_t size);
-void FreeRoutineFrame(void* p, std::size_t size) noexcept;
-}  // namespace detail
 
 enum class WaitKind : uint8_t { None, Frame, GameSeconds, RealSeconds, Until, While };
 
@@ -50,8 +45,10 @@ class Routine {
     std::coroutine_handle<promise_type>* current = nullptr;  // the scheduler slot to update
     bool done = false;
 
-    static void* operator new(std::size_t size) { return detail::AllocRoutineFrame(size); }
-    static void operator delete(void* p, std::size_t size) noexcept { detail::FreeRoutineFrame(p, size); }
+    // Frames come from the block pool, so a game that starts routines every
+    // second allocates nothing once play has warmed up.
+    static void* operator new(std::size_t size) { return BlockAlloc(size); }
+    static void operator delete(void* p) noexcept { BlockFree(p); }
 
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }

@@ -1,10 +1,8 @@
 #pragma once
 // Bullet allocates and frees small blocks every step (broadphase tree nodes
-// of moving bodies, collision algorithms of new pairs, solver arrays). These
-// go through per-size free lists refilled in slabs, so steady play asks the
-// heap for nothing once those lists hold the scene's peak. Installed before
-// main, ahead of any Bullet object; slabs come from ::operator new and are
-// kept for the life of the process.
+// of moving bodies, collision algorithms of new pairs, solver arrays); they
+// come from the engine's block pool (engine/core/BlockPool.h). Installed
+// before main, ahead of any Bullet object.
 #include <cstddef>
 
 namespace eng::physics {
@@ -12,7 +10,5 @@ namespace eng::physics {
 // True once the free lists serve Bullet (a program that sets its own
 // allocator in main replaces them).
 bool BulletAllocatorInstalled();
-// Heap calls made for Bullet's free lists so far; flat in steady play.
-std::size_t BulletHeapCalls();
 
 }  // namespace eng::physics

@@ -196,7 +196,21 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher{&config};
   PairCache pairCache;
   btDbvtBroadphase broadphase{&pairCache};
-  btSequentialImpulseConstraintSolver solver;
+  // Bullet's solver grows its work arrays to the largest step it has seen;
+  // sized up front, a busier step later in play does not reach the heap.
+  struct Solver final : btSequentialImpulseConstraintSolver {
+    explicit Solver(int contacts) {
+      m_tmpSolverBodyPool.reserve(1024);
+      m_tmpSolverContactConstraintPool.reserve(contacts);
+      m_tmpSolverContactFrictionConstraintPool.reserve(contacts * 2);
+      m_orderTmpConstraintPool.reserve(contacts);
+      m_orderFrictionConstraintPool.reserve(contacts * 2);
+      m_tmpSolverNonContactConstraintPool.reserve(2048);
+      m_orderNonContactConstraintPool.reserve(2048);
+      m_tmpConstraintSizesPool.reserve(512);
+    }
+  };
+  Solver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
   Filter filter;
   btNodeStack overlapStack;
@@ -208,7 +222,8 @@ struct PhysicsWorld::Impl {
     info.m_defaultMaxCollisionAlgorithmPoolSize = std::max(64, s.maxCollisionAlgorithms);
     return info;
   }
-  explicit Impl(const Settings& s) : config(Pools(s)), pairCache(std::max(64, s.maxOverlappingPairs)) {}
+  explicit Impl(const Settings& s)
+      : config(Pools(s)), pairCache(std::max(64, s.maxOverlappingPairs)), solver(std::max(64, s.expectedContacts)) {}
 };
 
 // ---------------------------------------------------------------- life

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "engine/core/BlockPool.h"
 #include "engine/physics/BulletAllocator.h"
 
 namespace physics_test {
@@ -136,9 +137,9 @@ TEST_F(PhysicsTest, SteadyPlayTakesNothingMoreFromTheHeapForBullet) {
     }
   };
   walk(400, 0);  // the free lists reach the scene's peak
-  const size_t warm = eng::physics::BulletHeapCalls();
+  const size_t warm = eng::BlockPoolHeapCalls();
   walk(400, 400);
-  EXPECT_EQ(eng::physics::BulletHeapCalls(), warm);
+  EXPECT_EQ(eng::BlockPoolHeapCalls(), warm);
 }
 
 TEST_F(PhysicsTest, NothingMovesAtTimeScaleZero) {

@@ -64,9 +64,9 @@ class Component : public Object {
   virtual void Start() {}
   // The engine stops visiting a hook a class does not override: the base
   // versions note that they ran (an override must not call them).
-  virtual void FixedUpdate() { hooksUnused_ |= kHookFixedUpdate; }
-  virtual void Update() { hooksUnused_ |= kHookUpdate; }
-  virtual void LateUpdate() { hooksUnused_ |= kHookLateUpdate; }
+  virtual void FixedUpdate() { hooksUnused_ |= HookBit(kFixedUpdateHook); }
+  virtual void Update() { hooksUnused_ |= HookBit(kUpdateHook); }
+  virtual void LateUpdate() { hooksUnused_ |= HookBit(kLateUpdateHook); }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
@@ -100,9 +100,10 @@ class Component : public Object {
   bool destroyPending_ = false;
   bool destroyed_ = false;
   size_t liveIndex_ = static_cast<size_t>(-1);  // slot in the engine's update list
-  static constexpr uint8_t kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4;
-  uint8_t hooksUnused_ = 0;
-  uint32_t hookIndex_[3] = {~0u, ~0u, ~0u};  // slots in the engine's per-hook lists
+  enum Hook { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kHookCount };
+  static constexpr uint8_t HookBit(int hook) { return static_cast<uint8_t>(1u << hook); }
+  uint8_t hooksUnused_ = 0;                         // HookBit of each hook its class leaves alone
+  uint32_t hookIndex_[kHookCount] = {~0u, ~0u, ~0u};  // slots in the engine's per-hook lists
 };
 
 #define ENG_COMPONENT(ClassName)                                                          \

@@ -114,7 +114,7 @@ void Engine::Frame(float realDelta) {
     c.inFixedTimeStep = true;
     c.deltaTime = c.fixedDeltaTime;
     c.fixedTime += c.fixedDeltaTime;
-    RunHook(0, Component::kHookFixedUpdate, [](Component* comp) { comp->FixedUpdate(); });
+    RunHook(Component::kFixedUpdateHook, [](Component* comp) { comp->FixedUpdate(); });
     for (auto& [o, s] : systems_) s->OnFixedStep(c.fixedDeltaTime);
     c.inFixedTimeStep = false;
     c.deltaTime = static_cast<float>(c.frameDeltaScaled);
@@ -122,18 +122,19 @@ void Engine::Frame(float realDelta) {
   if (steps == settings_.maxFixedStepsPerFrame) fixedAccum_ = std::min(fixedAccum_, static_cast<double>(c.fixedDeltaTime));
 
   RunStarts();
-  RunHook(1, Component::kHookUpdate, [](Component* comp) { comp->Update(); });
+  RunHook(Component::kUpdateHook, [](Component* comp) { comp->Update(); });
   RunRoutines();
   for (auto& [o, s] : systems_) s->OnAnimate(c.deltaTime);
-  RunHook(2, Component::kHookLateUpdate, [](Component* comp) { comp->LateUpdate(); });
+  RunHook(Component::kLateUpdateHook, [](Component* comp) { comp->LateUpdate(); });
   for (auto& [o, s] : systems_) s->OnTweens();
   ProcessDestruction();
   for (auto& [o, s] : systems_) s->OnRender();
 }
 
 template <class Call>
-void Engine::RunHook(int hook, uint8_t bit, Call call) {
+void Engine::RunHook(int hook, Call call) {
   HookList& list = hooks_[hook];
+  const uint8_t bit = Component::HookBit(hook);
   // Components woken during the loop wait for the next pass, as before.
   const size_t n = list.items.size();
   for (size_t i = 0; i < n; ++i) {
@@ -326,9 +327,8 @@ void Engine::Wake(Component* c) {
   c->awoken_ = true;
   c->liveIndex_ = live_.size();
   live_.push_back(c);
-  static constexpr uint8_t kBits[3] = {Component::kHookFixedUpdate, Component::kHookUpdate, Component::kHookLateUpdate};
-  for (int h = 0; h < 3; ++h) {
-    if (c->hooksUnused_ & kBits[h]) continue;
+  for (int h = 0; h < Component::kHookCount; ++h) {
+    if (c->hooksUnused_ & Component::HookBit(h)) continue;
     c->hookIndex_[h] = static_cast<uint32_t>(hooks_[h].items.size());
     hooks_[h].items.push_back(c);
   }
@@ -370,8 +370,9 @@ void Engine::DestroyComponentNow(Component* c) {
     live_[c->liveIndex_] = nullptr;
     liveDirty_ = true;
   }
-  for (HookList& list : hooks_) {
-    const uint32_t i = c->hookIndex_[&list - hooks_];
+  for (int h = 0; h < Component::kHookCount; ++h) {
+    HookList& list = hooks_[h];
+    const uint32_t i = c->hookIndex_[h];
     if (i < list.items.size() && list.items[i] == c) {
       list.items[i] = nullptr;
       list.dirty = true;
@@ -452,10 +453,10 @@ void Engine::ProcessDestruction() {
 }
 
 void Engine::CompactLive() {
-  for (HookList& list : hooks_) {
+  for (int h = 0; h < Component::kHookCount; ++h) {
+    HookList& list = hooks_[h];
     if (!list.dirty) continue;
     std::erase(list.items, nullptr);
-    const size_t h = static_cast<size_t>(&list - hooks_);
     for (size_t i = 0; i < list.items.size(); ++i) list.items[i]->hookIndex_[h] = static_cast<uint32_t>(i);
     list.dirty = false;
   }

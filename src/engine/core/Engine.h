@@ -192,9 +192,9 @@ class Engine {
     std::vector<Component*> items;
     bool dirty = false;
   };
-  HookList hooks_[3];
+  HookList hooks_[Component::kHookCount];
   template <class Call>
-  void RunHook(int hook, uint8_t bit, Call call);
+  void RunHook(int hook, Call call);
   std::vector<Component*> pendingStart_, pendingStartSwap_;
   std::vector<RefBase> destroyQueue_;
   std::vector<Delayed> delayed_;

@@ -186,15 +186,21 @@ struct Level {
 
 constexpr float kFrame = 1.f / 60.f;
 
+// Five seconds of walking before counting; returns the next frame number.
+long long WarmUp(Level& level) {
+  constexpr int kFrames = 300;
+  for (int i = 0; i < kFrames; ++i) {
+    level.Drive(i);
+    level.engine.Frame(kFrame);
+  }
+  return kFrames;
+}
+
 // The animation module's own work per frame: one pin pass (a 50 Hz physics
 // step falls in most 60 Hz frames) and the animator and ragdoll update.
 void BM_AnimatorAndRagdoll(benchmark::State& state) {
   Level level(static_cast<int>(state.range(0)));
-  for (int i = 0; i < 300; ++i) {
-    level.Drive(i);
-    level.engine.Frame(kFrame);
-  }
-  long long frame = 300;
+  long long frame = WarmUp(level);
   const long long before = bench::Allocations();
   for (auto _ : state) {
     level.Drive(frame++);
@@ -212,11 +218,7 @@ BENCHMARK(BM_AnimatorAndRagdoll)->Arg(5)->Unit(benchmark::kMicrosecond);
 // The whole frame of those monsters, Bullet's step of the 55 bodies included.
 void BM_FrameWithPhysics(benchmark::State& state) {
   Level level(static_cast<int>(state.range(0)));
-  for (int i = 0; i < 300; ++i) {
-    level.Drive(i);
-    level.engine.Frame(kFrame);
-  }
-  long long frame = 300;
+  long long frame = WarmUp(level);
   const long long before = bench::Allocations();
   for (auto _ : state) {
     level.Drive(frame++);

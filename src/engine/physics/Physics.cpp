@@ -77,9 +77,11 @@ struct PhysicsWorld::Pair {
   bool asleep;  // touching while both sleep: no stay calls, and no exit
   uint32_t first = 0;
   uint32_t count = 0;
+  // By handle slot, not address: callbacks then come in the same order
+  // whatever the heap layout, so a seeded run replays identically.
   bool operator<(const Pair& o) const {
-    if (a != o.a) return a < o.a;
-    if (b != o.b) return b < o.b;
+    if (a != o.a) return a->HandleSlot() < o.a->HandleSlot();
+    if (b != o.b) return b->HandleSlot() < o.b->HandleSlot();
     return trigger < o.trigger;
   }
   bool Same(const Pair& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
@@ -967,7 +969,7 @@ void PhysicsWorld::CollectContacts() {
       Collider* c1 = ColliderOf(o1, p.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       // Bullet's normal points from body 1 towards body 0.
-      if (c0 < c1)
+      if (c0->HandleSlot() < c1->HandleSlot())
         touches_.push_back(
             {c0, c1, p.getPositionWorldOnA(), p.getPositionWorldOnB(), p.m_normalWorldOnB, p.getDistance(), asleep});
       else
@@ -977,7 +979,7 @@ void PhysicsWorld::CollectContacts() {
     }
   }
   std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
-    return x.a != y.a ? x.a < y.a : x.b < y.b;
+    return x.a != y.a ? x.a->HandleSlot() < y.a->HandleSlot() : x.b->HandleSlot() < y.b->HandleSlot();
   });
   prevPairs_.swap(pairs_);
   pairs_.clear();

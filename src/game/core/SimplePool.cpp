@@ -1,5 +1,8 @@
 #include "game/core/SimplePool.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
@@ -16,7 +19,10 @@ std::unordered_map<const eng::GameObject*, std::shared_ptr<SimplePool::Pool>>& S
 void SimplePool::SetStorage(eng::Transform* storage) { g_storage = storage; }
 eng::Transform* SimplePool::Storage() { return g_storage.get(); }
 
-SimplePool::Pool::Pool(eng::GameObject* prefabObject, int) : prefab(prefabObject) {}
+SimplePool::Pool::Pool(eng::GameObject* prefabObject, int) : prefab(prefabObject) {
+  static uint64_t made = 0;
+  order = ++made;
+}
 
 eng::GameObject* SimplePool::Pool::Spawn(const glm::vec3& pos, const glm::quat& rot, bool isActive) {
   eng::GameObject* obj = nullptr;
@@ -104,7 +110,12 @@ void SimplePool::Despawn(eng::GameObject* obj) {
 }
 
 void SimplePool::ClearPool() {
-  for (auto& [prefab, pool] : Pools()) {
+  // In the order the pools were made, not the map's: what is destroyed first
+  // frees its handle first, and a seeded run must replay identically.
+  std::vector<Pool*> pools;
+  for (auto& [prefab, pool] : Pools()) pools.push_back(pool.get());
+  std::sort(pools.begin(), pools.end(), [](const Pool* a, const Pool* b) { return a->order < b->order; });
+  for (Pool* pool : pools) {
     for (auto& ref : pool->inactive)
       if (eng::GameObject* g = ref.get()) eng::Destroy(g);
     pool->inactive.clear();

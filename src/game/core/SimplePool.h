@@ -45,6 +45,7 @@ class SimplePool {
     eng::GameObject* Make(const glm::vec3& pos, const glm::quat& rot, eng::Transform* parent);
     int nextId = 1;
     int made = 0;
+    uint64_t order = 0;  // creation order among pools
     std::deque<eng::Ref<eng::GameObject>> inactive;
     eng::Ref<eng::GameObject> prefab;
   };

@@ -38,12 +38,12 @@ HUNTERS = {7:1, 8:1, 9:2, 10:3, 11:2, 12:2, 13:3, 14:2, 15:2, 16:2, 17:3, 18:2, 
 # Walking speed of each kind as its template has it, and the factor on it
 # where a level's monsters walk faster (little of it on the small beach).
 KIND_SPEED = {'Vezor': 3.0, 'Mommy': 2.6, 'Titan': 2.4, 'FlyVezor': 3.5, 'CoinVezor': 3.0, 'ArmorVezor': 2.6}
-SPEED = {7:1.3, 8:1.25, 9:1.15, 10:1.3, 11:1.4, 13:1.4, 14:1.35, 15:1.25, 16:1.35, 17:1.35}
+SPEED = {7:1.3, 8:1.25, 9:1.15, 10:1.3, 11:1.4, 13:1.5, 14:1.35, 15:1.25, 16:1.35, 17:1.35}
 
 # Rifle damage of the hand-laid levels: three body hits kill up to level 7,
 # four up to 12, five after (a neck hit then no longer kills at once). Level
 # 20 gives the five kinds a stronger rifle against its short clock.
-RIFLE = [40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 24, 24, 23, 23, 22, 22, 21, 34]
+RIFLE = [40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 24, 24, 23, 23, 22, 22, 25, 34]
 
 def rifle_damage(n):
     return RIFLE[n - 1]
@@ -52,7 +52,7 @@ def rifle_damage(n):
 # draw, and a casualty limit of four hostages left.
 GEN_SPEED = {n: 1.7 if n <= 22 else 1.8 for n in range(21, 31)}
 # Quicker still on the generated levels an average player clears with time to spare.
-GEN_SPEED.update({21: 1.9, 22: 2.0, 24: 2.0, 25: 1.9, 27: 2.0, 28: 1.9, 29: 2.0, 30: 2.0})
+GEN_SPEED.update({21: 1.9, 22: 1.9, 24: 2.0, 25: 1.9, 27: 2.0, 29: 2.0, 30: 2.0})
 GEN_KINDS = {False: ['Vezor', 'Mommy', 'FlyVezor', 'ArmorVezor', 'Titan'],
              True: ['Vezor', 'Mommy', 'FlyVezor', 'CoinVezor', 'Titan']}
 GEN_LIMIT = 4

@@ -77,11 +77,12 @@ struct PhysicsWorld::Pair {
   bool asleep;  // touching while both sleep: no stay calls, and no exit
   uint32_t first = 0;
   uint32_t count = 0;
-  // By handle slot, not address: callbacks then come in the same order
-  // whatever the heap layout, so a seeded run replays identically.
+  // By creation order, not address or handle slot: callbacks then come in
+  // the same order whatever the heap layout or the objects made elsewhere,
+  // so a seeded run replays identically.
   bool operator<(const Pair& o) const {
-    if (a != o.a) return a->HandleSlot() < o.a->HandleSlot();
-    if (b != o.b) return b->HandleSlot() < o.b->HandleSlot();
+    if (a != o.a) return a->CreationSerial() < o.a->CreationSerial();
+    if (b != o.b) return b->CreationSerial() < o.b->CreationSerial();
     return trigger < o.trigger;
   }
   bool Same(const Pair& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
@@ -969,7 +970,7 @@ void PhysicsWorld::CollectContacts() {
       Collider* c1 = ColliderOf(o1, p.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       // Bullet's normal points from body 1 towards body 0.
-      if (c0->HandleSlot() < c1->HandleSlot())
+      if (c0->CreationSerial() < c1->CreationSerial())
         touches_.push_back(
             {c0, c1, p.getPositionWorldOnA(), p.getPositionWorldOnB(), p.m_normalWorldOnB, p.getDistance(), asleep});
       else
@@ -979,7 +980,7 @@ void PhysicsWorld::CollectContacts() {
     }
   }
   std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
-    return x.a != y.a ? x.a->HandleSlot() < y.a->HandleSlot() : x.b->HandleSlot() < y.b->HandleSlot();
+    return x.a != y.a ? x.a->CreationSerial() < y.a->CreationSerial() : x.b->CreationSerial() < y.b->CreationSerial();
   });
   prevPairs_.swap(pairs_);
   pairs_.clear();

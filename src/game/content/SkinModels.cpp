@@ -106,8 +106,14 @@ class Model {
 
   // Builds the object under `parent`: the body on the root, the glow (if
   // any) on a child with its own emissive material.
-  eng::GameObject* Finish(const std::string& name, eng::Transform* parent, Color glowColor) {
+  eng::GameObject* Finish(const std::string& name, eng::Transform* parent, Color glowColor, bool oneObject) {
     eng::GameObject* root = parent ? eng::NewObject(name, parent) : eng::NewTemplate(name);
+    if (oneObject && !glow_->vertices.empty()) {
+      // Glowing parts as bright colours on the body: the model stays one
+      // object (pooled copies keep the object count they always had).
+      body_->Append(*glow_, glm::mat4(1.f), Lift(glowColor));
+      glow_->Clear();
+    }
     body_->Touch();
     root->AddComponent<eng::MeshFilter>(body_);
     root->AddComponent<eng::MeshRenderer>(VertexColourMaterial());
@@ -123,6 +129,7 @@ class Model {
   }
 
  private:
+  static Color Lift(Color c) { return Color(glm::mix(glm::vec3(c), glm::vec3(1.f), 0.35f) * 1.25f, 1.f); }
   static glm::mat4 Place(vec3 c, vec3 euler, vec3 scale) {
     glm::mat4 m = glm::translate(glm::mat4(1.f), c);
     m = m * glm::mat4_cast(glm::quat(glm::radians(euler)));
@@ -430,18 +437,18 @@ const std::vector<std::string>& SkinModelNames(TypeEquipment type) {
   return type == TypeEquipment::WEAPON ? rifles : bullets;
 }
 
-eng::GameObject* BuildSkinModel(TypeEquipment type, const std::string& name, eng::Transform* parent) {
+eng::GameObject* BuildSkinModel(TypeEquipment type, const std::string& name, eng::Transform* parent, bool oneObject) {
   auto it = Catalogue().find(name);
   if (it == Catalogue().end() || it->second.type != type) return nullptr;
   Model m(name);
   if (type == TypeEquipment::WEAPON) {
     const RifleLook& look = kRifles[it->second.index];
     BuildRifle(m, look);
-    return m.Finish(name, parent, Rgb(look.glow ? look.glow : 0));
+    return m.Finish(name, parent, Rgb(look.glow ? look.glow : 0), oneObject);
   }
   const BulletLook& look = kBullets[it->second.index];
   BuildBullet(m, look);
-  return m.Finish(name, parent, Rgb(look.glow ? look.glow : 0));
+  return m.Finish(name, parent, Rgb(look.glow ? look.glow : 0), oneObject);
 }
 
 bool CheckSkinModels(const DataShopSkin& shop, const std::string& tableFile, std::string* error) {
@@ -470,7 +477,7 @@ void UseSkinModels(const DataShopSkin& shop) {
   source.build = [names](TypeEquipment type, int id, eng::Transform* parent) -> eng::GameObject* {
     const auto& list = names[type == TypeEquipment::WEAPON ? 0 : 1];
     if (id < 0 || id >= static_cast<int>(list.size())) return nullptr;
-    return BuildSkinModel(type, list[static_cast<size_t>(id)], parent);
+    return BuildSkinModel(type, list[static_cast<size_t>(id)], parent, true);
   };
   SetSkinModelSource(std::move(source));
 }

@@ -29,8 +29,11 @@ namespace game::content {
 // Every model name, per family ("rifle_desert", "bullet_comet", ...).
 const std::vector<std::string>& SkinModelNames(TypeEquipment type);
 
-// Builds the named model under `parent`; null for an unknown name.
-eng::GameObject* BuildSkinModel(TypeEquipment type, const std::string& name, eng::Transform* parent);
+// Builds the named model under `parent` (null: as a template); null for an
+// unknown name. `oneObject` folds the glowing parts into the body as bright
+// colours, so the model is a single object.
+eng::GameObject* BuildSkinModel(TypeEquipment type, const std::string& name, eng::Transform* parent,
+                                bool oneObject = false);
 
 // Every shop entry names a model that exists; else false and `error` names
 // the table file, the entry and the missing model, as the table loader does.

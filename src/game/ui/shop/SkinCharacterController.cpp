@@ -114,6 +114,7 @@ SkinCharacterController* SkinCharacterController::Build() {
   };
   preview->weaponItemParentPosition = pivot("WeaponPivot", 1.f);
   preview->bulletItemParentPosition = pivot("BulletPivot", 2.3f);
+  root->SetActive(false);  // the shop shows it while it is open
   return preview;
 }
 

@@ -20,6 +20,7 @@
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/ScreenOpener.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiMainLobby.h"
 #include "game/core/Vibration.h"
@@ -40,6 +41,16 @@ void StartPlayWhenLoaded(const app::Options& opt, bool& started) {
   }
 }
 
+// With --open NAME: the screen opens once the lobby is up, with nothing
+// over it (the start-up ad is not shown for such a run).
+void OpenWhenLoaded(const app::Options& opt, bool& opened) {
+  if (opened || opt.open.empty()) return;
+  game::GameManager* gm = game::GameManager::Instance();
+  if (!gm || !gm->CurrentLevelManager() || !gm->IsLobbyState) return;
+  if (game::UiController* ui = gm->GetUiController()) game::OpenScreen(opt.open, *ui);
+  opened = true;
+}
+
 game::bot::BotOptions BotOptionsOf(const app::Options& opt) {
   game::bot::BotOptions b;
   b.levelFrom = opt.levelFrom;
@@ -52,10 +63,11 @@ game::bot::BotOptions BotOptionsOf(const app::Options& opt) {
 
 int RunHeadless(eng::Engine& engine, const app::Options& opt) {
   int frames = opt.frames < 0 ? 600 : opt.frames;
-  bool started = false;
+  bool started = false, opened = false;
   for (int i = 0; i < frames; ++i) {
     engine.Frame();
     StartPlayWhenLoaded(opt, started);
+    OpenWhenLoaded(opt, opened);
   }
   return 0;
 }
@@ -114,7 +126,7 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
       std::fprintf(stderr, "shooter: could not write %s\n", opt.screenshot.c_str());
     return rc;
   }
-  bool started = false;
+  bool started = false, opened = false;
   auto last = std::chrono::steady_clock::now();
   // Offscreen runs a fixed number of frames (default: a second's worth).
   int frames = opt.frames >= 0 ? opt.frames : (offscreen ? 60 : -1);
@@ -143,6 +155,7 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
       engine.Frame(std::min(dt, 0.1f));
     }
     StartPlayWhenLoaded(opt, started);
+    OpenWhenLoaded(opt, opened);
     // The frame is read back before it is presented (the back buffer is
     // undefined after a swap).
     if (i + 1 == frames && !opt.screenshot.empty() && !window.Screenshot(opt.screenshot)) {

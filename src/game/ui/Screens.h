@@ -1,12 +1,13 @@
 #pragma once
-// Every screen the screen holder keeps. The shop and the two idle-reward
-// pop-ups are screens of their own modules; until those land they are bare
-// screens here, so the holder can open and close them.
+// Every screen the screen holder keeps. The two idle-reward pop-ups are
+// screens of their own module; until it lands they are bare screens here,
+// so the holder can open and close them.
 #include "game/ui/DestroyGunRewardPopup.h"
 #include "game/ui/PopupRewardEndGame.h"
 #include "game/ui/UICanvas.h"
 #include "game/ui/UiLose.h"
 #include "game/ui/UiWin.h"
+#include "game/ui/shop/ShopCharacter.h"
 
 namespace game {
 
@@ -16,10 +17,6 @@ class OfflineRewardPopup : public UICanvas {
 
 class OnlineRewardPopup : public UICanvas {
   ENG_COMPONENT(OnlineRewardPopup)
-};
-
-class ShopCharacter : public UICanvas {
-  ENG_COMPONENT(ShopCharacter)
 };
 
 }  // namespace game

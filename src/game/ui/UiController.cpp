@@ -8,6 +8,7 @@
 #include "game/ui/TutorialHand.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/WaitingCanvas.h"
+#include "game/ui/shop/SkinCharacterController.h"
 
 namespace game {
 
@@ -116,6 +117,9 @@ UiController* UiController::Build(PlayerDataManager* data) {
   ui->UiLose = game::UiLose::Build(screens);
   ui->PopupRewardEndGame = game::PopupRewardEndGame::Build(screens);
   ui->DestroyGunRewardPopup = game::DestroyGunRewardPopup::Build(screens);
+  SkinCharacterController* preview = SkinCharacterController::Build();
+  ui->ShopCharater = ShopCharacter::Build(screens, preview);
+  if (data && data->DataShopSkin) ui->ShopCharater->dataShopSkin = *data->DataShopSkin;
 
   eng::ui::RectTransform* top = NewCanvas("TopCanvas", 20, &holder->transform());
   TutorialHand* hand = TutorialHand::Build(top);
@@ -125,6 +129,7 @@ UiController* UiController::Build(PlayerDataManager* data) {
   ui->UiTop = game::UiTop::Build(topRoot);
   ui->UiTop->playerData = data;
   topRoot->gameObject()->SetActive(true);
+  ui->ShopCharater->uiTop = ui->UiTop;
   // Settings over the top bar, so its buttons do not reach through.
   ui->UISetting = game::UISetting::Build(top);
 

@@ -65,6 +65,19 @@ void UiMainLobby::Awake() {
   Init();
 }
 
+void UiMainLobby::Start() {
+  if (PlayerDataManager* data = screens::Data()) {
+    walletSource_ = data;
+    walletListener_ = data->actionUITop.Add([this](TypeItem t) {
+      if (t == TypeItem::Coin && txtGold) txtGold->SetText(std::to_string(PlayerDataManager::GetGold()));
+    });
+  }
+}
+
+void UiMainLobby::OnDestroy() {
+  if (walletSource_) walletSource_->actionUITop.Remove(walletListener_);
+}
+
 void UiMainLobby::Show(bool _isShown, bool /*isHideMain*/) {
   UICanvas::Show(_isShown, false);
   if (isShow) Init();
@@ -165,6 +178,15 @@ void UiMainLobby::PlayFx(const eng::Ref<eng::GameObject>& fx) {
   });
 }
 
+namespace {
+// The payment skips the wallet's change notice; the top bar's count is
+// redrawn here so every coin count on screen shows what is left.
+void RedrawTopCoins() {
+  if (GameManager* gm = screens::Game())
+    if (UiController* ui = gm->GetUiController(); ui && ui->UiTop) ui->UiTop->UpdateUiGold(TypeItem::Coin);
+}
+}  // namespace
+
 void UiMainLobby::OnClickBtnDamageUp() {
   if (!damageTap_.Allow()) return;
   screens::ButtonSound();
@@ -181,6 +203,7 @@ void UiMainLobby::OnClickBtnDamageUp() {
   const int left = gold - price;
   PlayerDataManager::SetGold(left);
   if (txtGold) txtGold->SetText(std::to_string(left));
+  RedrawTopCoins();
   const int newPrice = price + 50;
   if (txtCoinDamageUp) txtCoinDamageUp->SetText(std::to_string(newPrice));
   PlayerDataManager::SetDamageCoin(newPrice);
@@ -210,6 +233,7 @@ void UiMainLobby::OnClickBtnProfitUp() {
   const int left = gold - price;
   PlayerDataManager::SetGold(left);
   if (txtGold) txtGold->SetText(std::to_string(left));
+  RedrawTopCoins();
   const int newPrice = price + 50;
   if (txtCoinProfitUp) txtCoinProfitUp->SetText(std::to_string(newPrice));
   PlayerDataManager::SetProfitRewardCoin(newPrice);
@@ -411,6 +435,12 @@ UiMainLobby* UiMainLobby::Build(eng::ui::RectTransform* parent) {
   upgrades->transform()->SetAsLastSibling();
   pointer->transform()->SetAsLastSibling();
 
+  // The coins owned, over the upgrades they pay for.
+  eng::ui::RectTransform* gold = Node("Gold", root, {0.5f, 0.f}, {-220, 860}, {300, 96});
+  AddImage(gold, "pill_dark");
+  ImageNode("Coin", gold, "icon_coin", {0.f, 0.5f}, {46, 0}, {80, 80});
+  eng::ui::Text* txtGold = Label("TxtGold", gold, "0", 56, palette::kGold, {0.5f, 0.5f}, {34, 0}, {200, 80});
+
   ButtonParts play = MakeButton("BtnPlay", root, "btn_green", {0.5f, 0.f}, {0, 330}, {640, 210}, "PLAY", 110);
   play.caption->outlineDistance = 7;
 
@@ -430,6 +460,7 @@ UiMainLobby* UiMainLobby::Build(eng::ui::RectTransform* parent) {
   lobby->txtLevelDamageUp = damage.level;
   lobby->txtLevelProfitUp = profit.level;
   lobby->txtOnlineCoin = onlineCoin;
+  lobby->txtGold = txtGold;
   lobby->damageVideoImg = damage.video;
   lobby->profitVideoImg = profit.video;
   lobby->damagePriceRow = damage.row;

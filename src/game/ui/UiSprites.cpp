@@ -521,6 +521,23 @@ SpritePtr Placeholder(std::string name) {
   return Make(img, std::move(name));
 }
 
+// Shop marks: page dots and the frames of a selected item and of the
+// preview window (open in the middle: the preview draws there).
+SpritePtr Dot(bool on, std::string name) {
+  auto img = NewImage(48, 48);
+  Painter p(*img);
+  if (on) p.FillCircle({24, 24}, 20, Color(1.f));
+  else p.FillCircle({24, 24}, 15, Color(1, 1, 1, 0.35f));
+  return Make(img, std::move(name));
+}
+
+SpritePtr Frame(Color c, float width, std::string name) {
+  auto img = NewImage(120, 120);
+  Painter p(*img);
+  p.StrokeRoundRect({width * 0.5f + 1, width * 0.5f + 1, 118 - width, 118 - width}, 34, width, c);
+  return Make(img, std::move(name), glm::vec4(44));
+}
+
 using Painters = std::map<std::string, std::function<SpritePtr(std::string)>, std::less<>>;
 
 const Painters& AllPainters() {
@@ -576,6 +593,11 @@ const Painters& AllPainters() {
     m["icon_sound"] = [](std::string n) { return Speaker(n); };
     m["icon_vibrate"] = [](std::string n) { return Phone(n); };
     m["icon_spinner"] = [](std::string n) { return Spinner(n); };
+    m["dot_on"] = [](std::string n) { return Dot(true, n); };
+    m["dot_off"] = [](std::string n) { return Dot(false, n); };
+    m["frame_select"] = [](std::string n) { return Frame(Hex(0xffd23f), 10, n); };
+    m["frame_lock"] = [](std::string n) { return Frame(Hex(0xff4d5a), 10, n); };
+    m["frame_preview"] = [](std::string n) { return Frame(Hex(0xffffff, 0.85f), 8, n); };
     m["toggle_on"] = [](std::string n) { return Toggle(true, n); };
     m["toggle_off"] = [](std::string n) { return Toggle(false, n); };
     return m;

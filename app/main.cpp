@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderApp.h"
+#include "engine/render/ViewFit.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/Boot.h"
 #include "game/bot/Autoplay.h"
@@ -22,6 +23,7 @@
 #include "game/flow/GameManager.h"
 #include "game/ui/ScreenOpener.h"
 #include "game/ui/UiController.h"
+#include "game/ui/UiKit.h"
 #include "game/ui/UiMainLobby.h"
 #include "game/core/Vibration.h"
 #include "platform/store/SdlVibration.h"
@@ -103,9 +105,13 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
       game::Vibration::SetService(nullptr);
     }
   } uninstall;
+  // A portrait game: a wider window shows the portrait view with bars.
+  glm::ivec4 view{0, 0, opt.width, opt.height};
   auto resize = [&](int w, int h) {
-    runtime.ui().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
-    eng::Camera::SetScreenSize(w, h);
+    view = eng::FitView({w, h}, game::ui::kWidestViewAspect);
+    window.renderer()->SetViewRect(view);
+    runtime.ui().SetScreenSize({static_cast<float>(view.z), static_cast<float>(view.w)});
+    eng::Camera::SetScreenSize(view.z, view.w);
   };
   resize(window.width(), window.height());
 
@@ -137,10 +143,14 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
         case eng::AppEvent::Kind::PointerDown:
         case eng::AppEvent::Kind::PointerUp:
         case eng::AppEvent::Kind::PointerMove:
+        {
           if (e.kind == eng::AppEvent::Kind::PointerMove && !e.pressed && e.touch) break;
-          runtime.input().Feed(eng::PointerEvent::FromWindow(PhaseOf(e.kind), e.pointerId, {e.x, e.y},
-                                                             static_cast<float>(window.height()), e.touch, e.button));
+          const glm::vec2 p = eng::WindowToView({e.x, e.y}, view, window.height());
+          if (e.kind == eng::AppEvent::Kind::PointerDown && !eng::InsideView(p, view)) break;  // a press on a bar
+          runtime.input().Feed(eng::PointerEvent::FromWindow(PhaseOf(e.kind), e.pointerId, p,
+                                                             static_cast<float>(view.w), e.touch, e.button));
           break;
+        }
         case eng::AppEvent::Kind::Key: runtime.input().Feed(eng::KeyEvent{e.key, e.pressed}); break;
         case eng::AppEvent::Kind::Resized: resize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
         default: break;

@@ -56,6 +56,7 @@ flat in vec4 v_Clip;
 out vec4 o_Color;
 uniform sampler2D u_Tex;
 uniform vec2 u_Screen;
+uniform vec2 u_Origin;  // the view's bottom-left corner in the window
 bool Covers(vec4 f, vec2 st) {
   int method = int(f.x + 0.5);
   float amount = f.y;
@@ -70,7 +71,7 @@ bool Covers(vec4 f, vec2 st) {
   return rel <= amount * 360.0;
 }
 void main() {
-  vec2 p = vec2(gl_FragCoord.x, u_Screen.y - gl_FragCoord.y);
+  vec2 p = vec2(gl_FragCoord.x - u_Origin.x, u_Screen.y - (gl_FragCoord.y - u_Origin.y));
   if (p.x < v_Clip.x || p.y < v_Clip.y || p.x >= v_Clip.z || p.y >= v_Clip.w) discard;
   if (!Covers(v_Fill, clamp(v_Local, 0.0, 1.0))) discard;
   o_Color = texture(u_Tex, v_UV) * v_Color;
@@ -174,7 +175,7 @@ struct Renderer::Gpu {
   GLuint streamVao = 0, streamVbo = 0, streamIbo = 0, skyVao = 0;
   size_t streamVertexCapacity = 0, streamIndexCapacity = 0;
   GLuint overlayProgram = 0, overlayVao = 0, overlayVbo = 0, overlayIbo = 0;
-  GLint overlayScreen = -1, overlayTex = -1;
+  GLint overlayScreen = -1, overlayOrigin = -1, overlayTex = -1;
   size_t overlayQuadCapacity = 0;
 
   DrawCollector collector;
@@ -233,6 +234,7 @@ struct Renderer::Gpu {
     overlayProgram = Link(kOverlayVs, kOverlayFs, log);
     if (!overlayProgram) Log::Error(Str("Overlay shader failed to build: ", log));
     overlayScreen = glGetUniformLocation(overlayProgram, "u_Screen");
+    overlayOrigin = glGetUniformLocation(overlayProgram, "u_Origin");
     overlayTex = glGetUniformLocation(overlayProgram, "u_Tex");
     glGenVertexArrays(1, &overlayVao);
     glGenBuffers(1, &overlayVbo);
@@ -542,7 +544,8 @@ void Renderer::RenderFrame() {
   stats_ = RenderStats{};
   ++g.frame;
   const int w = context_->width(), h = context_->height();
-  Camera::SetScreenSize(w, h);
+  view_ = viewRect_.z > 0 && viewRect_.w > 0 ? viewRect_ : glm::ivec4(0, 0, w, h);
+  Camera::SetScreenSize(view_.z, view_.w);
   g.ResetState();
   glEnable(GL_DEPTH_TEST);
   // Cameras look along +Z with +X to the right (a mirrored view), so faces
@@ -570,7 +573,7 @@ void Renderer::RenderFrame() {
 
 void Renderer::RenderCamera(const Camera& cam) {
   Gpu& g = *gpu_;
-  const glm::ivec4 r = cam.pixelRect();
+  const glm::ivec4 r = cam.pixelRect() + glm::ivec4(view_.x, view_.y, 0, 0);
   glViewport(r.x, r.y, r.z, r.w);
   glScissor(r.x, r.y, r.z, r.w);
   glEnable(GL_SCISSOR_TEST);
@@ -716,7 +719,7 @@ void Renderer::DrawOverlay(const gfx::DrawList2D& list) {
   Gpu& g = *gpu_;
   const auto& quads = list.quads();
   if (quads.empty() || !g.overlayProgram) return;
-  const int w = context_->width(), h = context_->height();
+  const int w = view_.z, h = view_.w;
   const auto t0 = std::chrono::steady_clock::now();
   g.overlayVerts.clear();
   for (const gfx::Quad2D& q : quads) {
@@ -749,13 +752,14 @@ void Renderer::DrawOverlay(const gfx::DrawList2D& list) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexPattern.size() * sizeof(uint32_t)),
                  indexPattern.data(), GL_STATIC_DRAW);
   }
-  glViewport(0, 0, w, h);
+  glViewport(view_.x, view_.y, w, h);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glUseProgram(g.overlayProgram);
   glUniform2f(g.overlayScreen, static_cast<float>(w), static_cast<float>(h));
+  glUniform2f(g.overlayOrigin, static_cast<float>(view_.x), static_cast<float>(view_.y));
   glUniform1i(g.overlayTex, 0);
   glActiveTexture(GL_TEXTURE0);
   // Consecutive quads with the same image draw together.

@@ -49,6 +49,12 @@ class Renderer final : public System {
   void AddOverlay(const gfx::DrawList2D* list);
   void RemoveOverlay(const gfx::DrawList2D* list);
 
+  // The part of the window the game is drawn into (x, y of its bottom-left
+  // corner, width, height, in pixels): cameras and overlays map into it and
+  // the rest of the window stays black. An empty rect is the whole window.
+  void SetViewRect(glm::ivec4 rect) { viewRect_ = rect; }
+  glm::ivec4 viewRect() const { return view_; }  // as drawn in the last frame
+
   const RenderStats& stats() const { return stats_; }
   RenderContext& context() { return *context_; }
 
@@ -62,6 +68,7 @@ class Renderer final : public System {
   std::vector<const gfx::DrawList2D*> overlays_;
   std::vector<Camera*> cameraOrder_;
   RenderStats stats_;
+  glm::ivec4 viewRect_{0}, view_{0};
 };
 
 }  // namespace eng

@@ -105,14 +105,24 @@ void main() {
 
 // The hidden part of an x-ray model: facing the viewer it shows the inverse
 // colour, towards the silhouette the x-ray colour; intensity sharpens the rim.
+// With _XrayHatch above 0 (the stripe period in pixels) it is drawn instead
+// as diagonal stripes of both colours inside an outline of the x-ray colour,
+// which reads by pattern and lightness as well as by hue.
 constexpr const char* kXrayHiddenFs = R"(
 uniform vec4 _XrayColor;
 uniform vec4 _XrayInverseColor;
 uniform float _XRayIntensity;
+uniform float _XrayHatch;
 void main() {
   vec3 n = normalize(v_Normal);
   vec3 v = normalize(u_CameraPos - v_WorldPos);
   float rim = 1.0 - clamp(abs(dot(n, v)), 0.0, 1.0);
+  if (_XrayHatch > 0.0) {
+    float stripe = step(0.5, fract((gl_FragCoord.x + gl_FragCoord.y) / _XrayHatch));
+    vec3 inside = mix(_XrayInverseColor.rgb, _XrayColor.rgb, stripe);
+    o_Color = vec4(rim > 0.6 ? _XrayColor.rgb : inside, 1.0);
+    return;
+  }
   float t = clamp(0.35 + rim * _XRayIntensity, 0.0, 1.0);
   o_Color = vec4(mix(_XrayInverseColor.rgb, _XrayColor.rgb, t), 1.0);
 }
@@ -196,7 +206,8 @@ void AddBuiltins(Registry& r) {
       {{"_EmissionColor", glm::vec4(0.f)},
        {"_XrayColor", glm::vec4(1, 0, 0, 1)},
        {"_XrayInverseColor", glm::vec4(0.5754716f, 0.5754716f, 0.5754716f, 0.f)},
-       {"_XRayIntensity", glm::vec4(3.f, 0, 0, 0)}});
+       {"_XRayIntensity", glm::vec4(3.f, 0, 0, 0)},
+       {"_XrayHatch", glm::vec4(0.f)}});
   // Lit and drawn with the occluders, so x-ray models behind it show through.
   reg(shaders::BlockXRay, {ShaderPass{kMeshVs, litFs}}, lit);
   ShaderPass sky{kSkyVs, kSkyFs, queue::Skybox, DepthTest::LessEqual, false};

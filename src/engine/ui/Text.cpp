@@ -15,7 +15,11 @@ gfx::HAlign HorizontalOf(TextAnchor a) {
 // 0 top, 0.5 middle, 1 bottom: the share of the spare height above the text.
 float VerticalShare(TextAnchor a) { return static_cast<int>(a) / 3 * 0.5f; }
 float HorizontalShare(TextAnchor a) { return static_cast<int>(a) % 3 * 0.5f; }
+float g_sizeScale = 1.f;
 }  // namespace
+
+void Text::SetSizeScale(float scale) { g_sizeScale = scale > 0.f ? scale : 1.f; }
+float Text::SizeScale() { return g_sizeScale; }
 
 gfx::Font& Text::GetFont() const { return font ? *font : gfx::Font::Default(); }
 
@@ -34,30 +38,46 @@ void Text::Fields(FieldVisitor& v) {
   v("outlineDistance", outlineDistance);
 }
 
-float Text::FitSize(float width, float height) const {
-  if (fitText_ == text && fitBox_ == glm::vec2(width, height)) return fitSize_;
+float Text::Search(float lo, float hi, float width, float height) const {
   gfx::Font& f = GetFont();
   gfx::TextStyle st;
   st.lineSpacing = lineSpacing;
   st.maxWidth = wrap ? width : 0.f;
-  // Largest whole size that fits; sizes below minSize are not tried.
-  int lo = static_cast<int>(std::ceil(minSize)), hi = static_cast<int>(std::floor(maxSize));
-  int best = lo;
-  while (lo <= hi) {
-    const int mid = (lo + hi) / 2;
-    st.size = static_cast<float>(mid);
+  auto fits = [&](float size) {
+    st.size = size;
     const gfx::TextSize ts = f.Measure(text, st);
-    if (ts.width <= width + 0.5f && ts.height <= height + 0.5f) best = mid, lo = mid + 1;
-    else hi = mid - 1;
+    return ts.width <= width + 0.5f && ts.height <= height + 0.5f;
+  };
+  if (hi > lo && fits(hi)) return hi;
+  // Largest whole size that fits; sizes below lo are not tried.
+  int l = static_cast<int>(std::ceil(lo)), h = static_cast<int>(std::floor(hi));
+  float best = static_cast<float>(l);
+  while (l <= h) {
+    const int mid = (l + h) / 2;
+    if (fits(static_cast<float>(mid))) best = static_cast<float>(mid), l = mid + 1;
+    else h = mid - 1;
+  }
+  return best;
+}
+
+float Text::FitSize(float width, float height) const {
+  if (fitText_ == text && fitBox_ == glm::vec2(width, height) && fitScale_ == g_sizeScale) return fitSize_;
+  if (bestFit) {
+    const int hi = static_cast<int>(std::floor(maxSize * g_sizeScale));
+    fitSize_ = Search(minSize, static_cast<float>(hi), width, height);
+  } else {
+    // Scaled labels: the scaled size if it fits, else the largest that does
+    // (down to half the set size, so a label never turns unreadable).
+    fitSize_ = Search(std::min(fontSize, fontSize * 0.5f * g_sizeScale), fontSize * g_sizeScale, width, height);
   }
   fitText_ = text;
   fitBox_ = {width, height};
-  fitSize_ = static_cast<float>(best);
+  fitScale_ = g_sizeScale;
   return fitSize_;
 }
 
 float Text::EffectiveSize() const {
-  if (!bestFit) return fontSize;
+  if (!bestFit && g_sizeScale == 1.f) return fontSize;
   const RectTransform* rt = rectTransform();
   if (!rt) return fontSize;
   const Rect r = rt->rect();
@@ -82,7 +102,7 @@ void Text::Populate(DrawContext& ctx) {
 
   // Lay out in pixels (crisp glyphs), then map back into the rect.
   gfx::TextStyle st;
-  st.size = (bestFit ? FitSize(r.width, r.height) : fontSize) * k;
+  st.size = (bestFit || g_sizeScale != 1.f ? FitSize(r.width, r.height) : fontSize) * k;
   st.lineSpacing = lineSpacing;
   st.maxWidth = wrap ? r.width * k : 0.f;
   st.align = HorizontalOf(alignment);

@@ -6,6 +6,11 @@
 // minSize and maxSize at which the text fits the rect. An outline draws the
 // glyphs in outlineColor shifted by outlineDistance in eight directions
 // below the text.
+//
+// A global size scale (SetSizeScale, for players who want larger text)
+// multiplies every label's size; at a scale other than 1 a label that no
+// longer fits its rect is fitted down to the largest size that does, so a
+// scaled label never spills out of its box.
 #include <memory>
 #include <string>
 
@@ -36,6 +41,9 @@ class Text final : public Graphic {
   float outlineDistance = 2.f;  // canvas units
 
   void SetText(std::string_view s) { text.assign(s); }
+  // Every label's size times `scale` (> 0; 1 draws sizes as set).
+  static void SetSizeScale(float scale);
+  static float SizeScale();
   gfx::Font& GetFont() const;
   // The size the text is drawn at (fontSize, or the best fit for the rect).
   float EffectiveSize() const;
@@ -47,9 +55,11 @@ class Text final : public Graphic {
 
  private:
   float FitSize(float width, float height) const;
-  // Best-fit cache: refitted only when the text or the rect changes.
+  float Search(float lo, float hi, float width, float height) const;
+  // Fit cache: refitted only when the text, the rect or the scale changes.
   mutable std::string fitText_;
   mutable glm::vec2 fitBox_{-1.f};
+  mutable float fitScale_ = 0.f;
   mutable float fitSize_ = 0.f;
 };
 

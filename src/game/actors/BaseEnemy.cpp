@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/Tween.h"
+#include "game/actors/XrayLook.h"
 #include "game/actors/BrokenObject.h"
 #include "game/actors/EnemyHealthFill.h"
 #include "game/actors/ThrowObject.h"
@@ -408,6 +409,7 @@ void BaseEnemy::SetVisiable() {
         copy->SetVector(eng::props::XrayColor, glm::vec4(1.f, 0.f, 0.f, 1.f));
         copy->SetVector(eng::props::XrayInverseColor, glm::vec4(0.5754716f, 0.5754716f, 0.5754716f, 0.f));
         copy->SetFloat(eng::props::XRayIntensity, 3.f);
+        FollowXrayLook(copy);
         copies.emplace_back(m.get(), copy);
         it = copies.end() - 1;
       }

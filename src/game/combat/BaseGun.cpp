@@ -2,6 +2,7 @@
 
 #include "engine/tween/Tween.h"
 #include "game/combat/Bullets.h"
+#include "game/combat/Handedness.h"
 #include "game/combat/PlayerController.h"
 #include "game/core/SimplePool.h"
 #include "game/core/SoundManager.h"
@@ -42,14 +43,14 @@ void BaseGun::Preparing() {
   if (PlayerController* p = Owner()) p->IsShooting = false;
   eng::Transform* t = transform();
   eng::Ref<BaseGun> self(this);
-  eng::Tween::LocalMove(t, loadBulletPos, kReloadSteps[0]).OnComplete([self, t] {
+  eng::Tween::LocalMove(t, Handed(loadBulletPos), kReloadSteps[0]).OnComplete([self, t] {
     if (!self) return;
     if (SoundManager* sm = SoundManager::Instance()) sm->PlayReloadSoundFx();
-    eng::Tween::LocalRotate(t, self->loadBulletRot, kReloadSteps[1]).OnComplete([self, t] {
+    eng::Tween::LocalRotate(t, HandedEuler(self->loadBulletRot), kReloadSteps[1]).OnComplete([self, t] {
       if (!self) return;
       eng::Tween::LocalRotate(t, glm::vec3(0.f), kReloadSteps[2]).OnComplete([self, t] {
         if (!self) return;
-        eng::Tween::LocalMove(t, PlayerController::kGunRestPosition, kReloadSteps[3])
+        eng::Tween::LocalMove(t, Handed(PlayerController::kGunRestPosition), kReloadSteps[3])
             .SetEase(eng::Ease::OutExpo)
             .OnComplete([self] {
               if (!self) return;

@@ -16,6 +16,7 @@
 #include "game/core/SimplePool.h"
 #include "game/core/SoundManager.h"
 #include "game/core/Vibration.h"
+#include "game/data/ComfortSettings.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"
@@ -40,7 +41,10 @@ glm::quat UpTo(const glm::vec3& normal) {
 }
 
 void VibrateIfOn(long milliseconds) {
-  if (PlayerDataManager::GetVibrationSetting()) Vibration::Vibrate(milliseconds);
+  if (!PlayerDataManager::GetVibrationSetting()) return;
+  // The toggle switches vibration on and off; the strength scales its length.
+  const long scaled = std::lround(static_cast<double>(milliseconds) * ComfortSettings::Current().HapticsScale());
+  if (scaled > 0) Vibration::Vibrate(scaled);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/CameraController.h"
+#include "game/combat/Handedness.h"
 #include "game/combat/Scope.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
@@ -162,7 +163,10 @@ void PlayerController::OnDrag(const eng::ui::PointerEventData& e) {
     velocity = 0.f;
   }
 
-  delta *= factor;
+  // The player's own gain on top (1 by default, which changes nothing).
+  const ComfortSettings& comfort = ComfortSettings::Current();
+  const Scope* scope = ScopeComponent();
+  delta *= factor * (scope && scope->shown() ? comfort.scopeSensitivity : comfort.aimSensitivity);
   lastMousePosition = current;
   eng::Transform* cam = m_camera->transform();
   glm::vec3 euler = cam->eulerAngles() + glm::vec3(-delta.y, delta.x, 0.f);
@@ -216,7 +220,7 @@ void PlayerController::OnScoped() {
     open();
     return;
   }
-  eng::Tween::LocalMove(gun->transform(), gunMovingPos, 0.1f).SetEase(eng::Ease::OutQuart).OnComplete(open);
+  eng::Tween::LocalMove(gun->transform(), Handed(gunMovingPos), 0.1f).SetEase(eng::Ease::OutQuart).OnComplete(open);
 }
 
 void PlayerController::OffScoped() {
@@ -227,7 +231,7 @@ void PlayerController::OffScoped() {
     TweenFieldOfView(_FOVcache);
     if (gun) {
       gun->gameObject()->SetActive(true);
-      gun->transform()->SetLocalPosition(kGunRestPosition);
+      gun->transform()->SetLocalPosition(Handed(kGunRestPosition));
     }
     if (Scope* s = ScopeComponent()) s->Hide();
     if (showButtons) ShowDestroyButtons(true);
@@ -238,7 +242,7 @@ void PlayerController::OffScoped() {
     eng::Tween::Kill(gun->transform());
     gun->transform()->SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
     gun->gameObject()->SetActive(true);
-    gun->transform()->SetLocalPosition(kGunRestPosition);
+    gun->transform()->SetLocalPosition(Handed(kGunRestPosition));
   }
   if (showButtons) ShowDestroyButtons(true);
   ShowInfo(true);
@@ -288,7 +292,7 @@ void PlayerController::LoadGun() {
   eng::Transform* parent = m_camera ? m_camera->transform() : transform();
   eng::GameObject* copy = eng::Instantiate(*tpl->gameObject(), parent);
   if (!copy) return;
-  copy->transform().SetLocalPosition(kGunRestPosition);
+  copy->transform().SetLocalPosition(Handed(kGunRestPosition));
   copy->transform().SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
   BaseGun* gun = copy->GetComponent<BaseGun>();
   if (gun) {

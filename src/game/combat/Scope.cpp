@@ -2,6 +2,7 @@
 
 #include "engine/tween/Tween.h"
 #include "game/combat/PlayerController.h"
+#include "game/data/ComfortSettings.h"
 #include "game/flow/GameManager.h"
 
 namespace game {
@@ -10,12 +11,13 @@ void Scope::Show() {
   shown_ = true;
   gameObject()->SetActive(true);
   const size_t n = scopeImgList.size();
+  const float seconds = fadeTime * ComfortSettings::Current().ScopeFadeScale();  // shorter with reduced motion
   for (size_t i = 0; i < n; ++i) {
     eng::ui::Image* img = scopeImgList[i].get();
     if (!img) continue;
     eng::Tween::Kill(img);
     eng::Tween t = eng::Tween::Alpha(
-        img, [img] { return glm::vec4(img->color); }, [img](glm::vec4 c) { img->color = c; }, 1.f, fadeTime);
+        img, [img] { return glm::vec4(img->color); }, [img](glm::vec4 c) { img->color = c; }, 1.f, seconds);
     if (i + 1 == n) {
       eng::Ref<Scope> self(this);
       t.OnComplete([self] {

@@ -9,6 +9,7 @@
 #include "game/combat/CameraController.h"
 #include "game/combat/CombatTemplates.h"
 #include "game/combat/PlayerController.h"
+#include "game/content/ComfortRig.h"
 #include "game/content/SceneLoader.h"
 #include "game/content/SkinModels.h"
 #include "game/content/Sounds.h"
@@ -84,6 +85,7 @@ bool BuildMainScene(const MainSceneConfig& config) {
   UiController* ui = UiController::Build(data);
   // Weapons, tap area, scope overlay and the camera the weapons hang under.
   BuildPlayerRig(player, cameraGo, ui);
+  BuildComfort(*ui, *player);
   // The desktop ad SDK's full-screen ads and banner, above every screen.
   BuildAdOverlay();
 

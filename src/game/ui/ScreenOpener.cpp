@@ -1,5 +1,6 @@
 #include "game/ui/ScreenOpener.h"
 
+#include "game/ui/UISettingMore.h"
 #include "game/ui/UiController.h"
 
 namespace game {
@@ -12,6 +13,16 @@ const std::vector<OpenableScreen>& OpenableScreens() {
          ui.OpenShopCharacter();
          if (ui.ShopCharater) ui.ShopCharater->ActiveContentTab(1);
        }},
+      {"settings", "the settings panel", [](UiController& ui) { if (ui.UISetting) ui.UISetting->Open(); }},
+      {"settings-more", "the settings panel's second page",
+       [](UiController& ui) {
+         if (!ui.UISetting) return;
+         ui.UISetting->Open();
+         if (auto* more = ui.UISetting->gameObject()->GetComponent<UISettingMore>()) more->ShowPage(1);
+       }},
+      {"win", "the win screen with 500 coins", [](UiController& ui) { ui.OpenUiWin(500); }},
+      {"lose", "the lose screen", [](UiController& ui) { ui.OpenUiLose(); }},
+      {"special-offer", "the special-weapon offer", [](UiController& ui) { ui.OpenDestroyGunReward(); }},
   };
   return table;
 }

@@ -22,6 +22,10 @@
 
 namespace game::ui {
 
+// The widest view the screens are laid out for (the portrait reference); a
+// wider window shows the view at this shape with bars beside it.
+inline constexpr float kWidestViewAspect = 1080.f / 1920.f;
+
 namespace palette {
 inline const eng::gfx::Color kDim = eng::gfx::Hex(0x0b1020, 0.72f);
 inline const eng::gfx::Color kPanel = eng::gfx::Hex(0x27366b);

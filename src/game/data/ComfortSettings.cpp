@@ -1,0 +1,110 @@
+#include "game/data/ComfortSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/data/PlayerPrefs.h"
+
+namespace game {
+
+using eng::PlayerPrefs;
+
+namespace {
+
+constexpr const char* kAim = "AIM_SENSITIVITY";
+constexpr const char* kScope = "SCOPE_SENSITIVITY";
+constexpr const char* kLeftHanded = "LEFT_HANDED";
+constexpr const char* kXray = "XRAY_LOOK";
+constexpr const char* kText = "TEXT_SIZE";
+constexpr const char* kHaptics = "HAPTICS_STRENGTH";
+constexpr const char* kReducedMotion = "REDUCED_MOTION";
+constexpr const char* kFiredOnce = "FIRST_SHOT_FIRED";
+
+ComfortSettings& Live() {
+  static ComfortSettings s;
+  return s;
+}
+
+// The keys are read once, at start-up: one message per bad key and start.
+void ReportOutOfRange(const char* key, const std::string& value, const std::string& fallback) {
+  eng::Log::Warning(eng::Str("Stored ", key, " = ", value, " is out of range; using ", fallback));
+}
+
+float ReadSensitivity(const char* key) {
+  if (!PlayerPrefs::HasKey(key)) return 1.f;
+  const float v = PlayerPrefs::GetFloat(key, 1.f);
+  if (std::isfinite(v) && v >= ComfortSettings::kMinSensitivity && v <= ComfortSettings::kMaxSensitivity) return v;
+  ReportOutOfRange(key, std::to_string(v), "1");
+  return 1.f;
+}
+
+// An int key holding 0..maxValue; anything else reads as `fallback`.
+int ReadChoice(const char* key, int maxValue, int fallback) {
+  if (!PlayerPrefs::HasKey(key)) return fallback;
+  const int v = PlayerPrefs::GetInt(key, fallback);
+  if (v >= 0 && v <= maxValue) return v;
+  ReportOutOfRange(key, std::to_string(v), std::to_string(fallback));
+  return fallback;
+}
+
+}  // namespace
+
+float ComfortSettings::HapticsScale() const {
+  switch (haptics) {
+    case HapticsStrength::Off: return 0.f;
+    case HapticsStrength::Light: return 0.5f;
+    case HapticsStrength::Strong: return 1.f;
+  }
+  return 1.f;
+}
+
+float ComfortSettings::ClampSensitivity(float s) {
+  if (!std::isfinite(s)) return 1.f;
+  return std::clamp(s, kMinSensitivity, kMaxSensitivity);
+}
+
+const ComfortSettings& ComfortSettings::Current() { return Live(); }
+
+eng::Event<const ComfortSettings&>& ComfortSettings::Changed() {
+  static eng::Event<const ComfortSettings&> e;
+  return e;
+}
+
+void ComfortSettings::Load() {
+  const ComfortSettings d;
+  ComfortSettings s;
+  s.aimSensitivity = ReadSensitivity(kAim);
+  s.scopeSensitivity = ReadSensitivity(kScope);
+  s.leftHanded = ReadChoice(kLeftHanded, 1, 0) == 1;
+  s.xrayLook = static_cast<XrayLook>(ReadChoice(kXray, 1, static_cast<int>(d.xrayLook)));
+  s.textSize = static_cast<TextSize>(ReadChoice(kText, 1, static_cast<int>(d.textSize)));
+  s.haptics = static_cast<HapticsStrength>(ReadChoice(kHaptics, 2, static_cast<int>(d.haptics)));
+  s.reducedMotion = ReadChoice(kReducedMotion, 1, 0) == 1;
+  const bool changed = !(s == Live());
+  Live() = s;
+  if (changed) Changed().Invoke(Live());
+}
+
+void ComfortSettings::Set(const ComfortSettings& wanted) {
+  ComfortSettings s = wanted;
+  s.aimSensitivity = ClampSensitivity(s.aimSensitivity);
+  s.scopeSensitivity = ClampSensitivity(s.scopeSensitivity);
+  ComfortSettings& live = Live();
+  if (s == live) return;
+  if (s.aimSensitivity != live.aimSensitivity) PlayerPrefs::SetFloat(kAim, s.aimSensitivity);
+  if (s.scopeSensitivity != live.scopeSensitivity) PlayerPrefs::SetFloat(kScope, s.scopeSensitivity);
+  if (s.leftHanded != live.leftHanded) PlayerPrefs::SetInt(kLeftHanded, s.leftHanded ? 1 : 0);
+  if (s.xrayLook != live.xrayLook) PlayerPrefs::SetInt(kXray, static_cast<int>(s.xrayLook));
+  if (s.textSize != live.textSize) PlayerPrefs::SetInt(kText, static_cast<int>(s.textSize));
+  if (s.haptics != live.haptics) PlayerPrefs::SetInt(kHaptics, static_cast<int>(s.haptics));
+  if (s.reducedMotion != live.reducedMotion) PlayerPrefs::SetInt(kReducedMotion, s.reducedMotion ? 1 : 0);
+  live = s;
+  Changed().Invoke(live);
+}
+
+bool GetHasFiredOnce() { return PlayerPrefs::GetInt(kFiredOnce, 0) == 1; }
+void SetHasFiredOnce() { PlayerPrefs::SetInt(kFiredOnce, 1); }
+
+}  // namespace game

@@ -4,6 +4,7 @@
 // line, so it rests on the side of the hand that does not aim.
 #include <glm/glm.hpp>
 
+#include "engine/core/Transform.h"
 #include "game/data/ComfortSettings.h"
 
 namespace game {
@@ -18,6 +19,20 @@ inline glm::vec3 Handed(glm::vec3 localPosition) {
 // about the vertical or the viewing axis is the opposite turn.
 inline glm::vec3 HandedEuler(glm::vec3 euler) {
   return LeftHanded() ? glm::vec3(euler.x, -euler.y, -euler.z) : euler;
+}
+
+// A weapon's model sits off its pivot towards the view's centre, turned a
+// little inwards; its side of the pivot follows the hand (called when a
+// weapon is loaded and when the hand changes).
+inline void HandWeaponModel(eng::Transform& gun) {
+  eng::Transform* model = gun.Find("Model");
+  if (!model) return;
+  const glm::vec3 p = model->localPosition();
+  // Right-handed models sit left of the pivot (x < 0), left-handed right of it.
+  if (p.x == 0.f || (p.x > 0.f) == LeftHanded()) return;
+  model->SetLocalPosition({-p.x, p.y, p.z});
+  const glm::vec3 e = model->localEulerAngles();
+  model->SetLocalEulerAngles({e.x, -e.y, -e.z});
 }
 
 }  // namespace game

@@ -293,6 +293,7 @@ void PlayerController::LoadGun() {
   eng::GameObject* copy = eng::Instantiate(*tpl->gameObject(), parent);
   if (!copy) return;
   copy->transform().SetLocalPosition(Handed(kGunRestPosition));
+  HandWeaponModel(copy->transform());
   copy->transform().SetLocalRotation(glm::quat(1.f, 0.f, 0.f, 0.f));
   BaseGun* gun = copy->GetComponent<BaseGun>();
   if (gun) {

@@ -40,6 +40,7 @@ void ComfortLayout::Apply(const ComfortSettings& s) {
   GameManager* gm = GameManager::Instance();
   PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
   if (BaseGun* gun = player ? player->SniperGun.get() : nullptr) {
+    HandWeaponModel(*gun->transform());
     const glm::vec3 p = gun->transform()->localPosition();
     const glm::vec3 rest = PlayerController::kGunRestPosition;
     if (glm::abs(p.y - rest.y) < 1e-4f && glm::abs(p.z - rest.z) < 1e-4f && glm::abs(glm::abs(p.x) - rest.x) < 1e-4f)

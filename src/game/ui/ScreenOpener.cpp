@@ -20,8 +20,17 @@ const std::vector<OpenableScreen>& OpenableScreens() {
          ui.UISetting->Open();
          if (auto* more = ui.UISetting->gameObject()->GetComponent<UISettingMore>()) more->ShowPage(1);
        }},
-      {"win", "the win screen with 500 coins", [](UiController& ui) { ui.OpenUiWin(500); }},
-      {"lose", "the lose screen", [](UiController& ui) { ui.OpenUiLose(); }},
+      // The end screens follow play, which has taken the first level's hint away.
+      {"win", "the win screen with 500 coins",
+       [](UiController& ui) {
+         if (ui.UiTop) ui.UiTop->ShowTutUI(false);
+         ui.OpenUiWin(500);
+       }},
+      {"lose", "the lose screen",
+       [](UiController& ui) {
+         if (ui.UiTop) ui.UiTop->ShowTutUI(false);
+         ui.OpenUiLose();
+       }},
       {"special-offer", "the special-weapon offer", [](UiController& ui) { ui.OpenDestroyGunReward(); }},
   };
   return table;

@@ -165,7 +165,7 @@ constexpr float kRowWidth = 860.f, kRowHeight = 136.f;
 eng::ui::RectTransform* Row(eng::ui::RectTransform* page, const char* name, const char* caption, float y) {
   eng::ui::RectTransform* row = Node(name, page, {0.5f, 1.f}, {0, y}, {kRowWidth, kRowHeight});
   AddImage(row, "pill_dark");
-  eng::ui::Text* label = Label("Caption", row, caption, 50, palette::kWhite, {0.f, 0.5f}, {230, 0}, {400, 80});
+  eng::ui::Text* label = Label("Caption", row, caption, 50, palette::kWhite, {0.f, 0.5f}, {300, 0}, {540, 80});
   label->alignment = eng::ui::TextAnchor::MiddleLeft;
   return row;
 }
@@ -183,8 +183,8 @@ ComfortSlider* Slider(eng::ui::RectTransform* page, const char* name, const char
   eng::ui::RectTransform* row = Row(page, name, caption, y);
   // Caption on top-left, value on top-right, the track below them.
   eng::ui::Text* label = row->transform()->Find("Caption")->gameObject()->GetComponent<eng::ui::Text>();
-  label->rectTransform()->anchoredPosition = {230, 26};
-  label->rectTransform()->sizeDelta = {400, 64};
+  label->rectTransform()->anchoredPosition = {300, 26};
+  label->rectTransform()->sizeDelta = {540, 64};
   eng::ui::Text* value = Label("Value", row, "1.00x", 46, palette::kGold, {1.f, 0.5f}, {-110, 26}, {170, 64});
   value->alignment = eng::ui::TextAnchor::MiddleRight;
   eng::ui::RectTransform* area = Node("Slider", row, {0.5f, 0.5f}, {0, -34}, {800, 70});
@@ -228,8 +228,9 @@ UISettingMore* UISettingMore::Attach(UISetting& settings) {
   eng::ui::Button* large = Toggle(page, "LargeText", "LARGE TEXT", -870);
   eng::ui::Button* motion = Toggle(page, "ReducedMotion", "REDUCED MOTION", -1020);
   eng::ui::RectTransform* haptics = Row(page, "Haptics", "HAPTICS", -1170);
-  haptics->transform()->Find("Caption")->gameObject()->GetComponent<eng::ui::RectTransform>()->anchoredPosition.x = 140;
-  haptics->transform()->Find("Caption")->gameObject()->GetComponent<eng::ui::RectTransform>()->sizeDelta.x = 220;
+  auto* hapticsCaption = haptics->transform()->Find("Caption")->gameObject()->GetComponent<eng::ui::RectTransform>();
+  hapticsCaption->anchoredPosition.x = 140;
+  hapticsCaption->sizeDelta.x = 220;
   std::array<eng::ui::Button*, 3> strength{};
   const char* names[3] = {"OFF", "LIGHT", "STRONG"};
   for (int i = 0; i < 3; ++i)

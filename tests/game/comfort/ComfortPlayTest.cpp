@@ -207,6 +207,46 @@ TEST_F(ComfortPlay, LeftHandedFromTheSecondPageMirrorsTheSideControlsAndTheWeapo
   for (size_t i = 0; i < named.size(); ++i) EXPECT_EQ(place(named[i].second).pos, right[i].pos) << named[i].first;
 }
 
+TEST_F(ComfortPlay, TheSecondPagesControlsStoreTheirChoiceAndApplyItAtOnce) {
+  Start();
+  runtime->ui().SetScreenSize({720.f, 1280.f});
+  ui().UISetting->Open();
+  more().btnMore->onClick.Invoke();
+  Frames(1);
+  // The slider follows a finger on it, within its range and steps.
+  eng::ui::RectTransform* track = more().aimSlider->track.get();
+  runtime->ui().Layout();
+  const eng::ui::Rect r = track->ScreenBounds();
+  const float y = r.y + r.height / 2.f;
+  eng::Input::InjectPointerDown({r.x + r.width + 10.f, y});  // just past the right end
+  Frames(1);
+  EXPECT_EQ(ComfortSettings::Current().aimSensitivity, 2.f);
+  eng::Input::InjectPointerMove({r.x + r.width * 0.5f, y});
+  Frames(1);
+  eng::Input::InjectPointerMove({r.x, y});
+  Frames(1);
+  eng::Input::InjectPointerUp({r.x, y});
+  Frames(1);
+  EXPECT_NEAR(ComfortSettings::Current().aimSensitivity, 0.25f, 1e-5f);
+  EXPECT_NEAR(eng::PlayerPrefs::GetFloat("AIM_SENSITIVITY"), 0.25f, 1e-5f);
+  EXPECT_EQ(more().aimSlider->valueText->text, "0.25x");
+  EXPECT_EQ(ComfortSettings::Current().scopeSensitivity, 1.f);  // the other slider untouched
+
+  more().btnLargeText->onClick.Invoke();
+  EXPECT_EQ(eng::ui::Text::SizeScale(), 1.25f);
+  EXPECT_EQ(eng::PlayerPrefs::GetInt("TEXT_SIZE"), 1);
+  more().btnHaptics[1]->onClick.Invoke();
+  EXPECT_EQ(ComfortSettings::Current().haptics, game::HapticsStrength::Light);
+  more().btnReducedMotion->onClick.Invoke();
+  more().btnXray->onClick.Invoke();
+  EXPECT_TRUE(ComfortSettings::Current().reducedMotion);
+  EXPECT_EQ(ComfortSettings::Current().xrayLook, game::XrayLook::Hatched);
+  // The panel's first page and its pause are as before.
+  EXPECT_EQ(eng::Time::timeScale(), 0.f);
+  ui().UISetting->Close();
+  EXPECT_EQ(eng::Time::timeScale(), 1.f);
+}
+
 TEST_F(ComfortPlay, TheColourSafeLookChangesTheXrayMaterialsOfMonstersInPlay) {
   Start();
   Play();

@@ -33,8 +33,8 @@ class TextScale : public UiFixture {
 
 TEST_F(TextScale, LabelsGrowByTheScaleWhereTheyFitAndAreFittedBackWhereTheyDoNot) {
   eng::ui::Text* roomy = Label("OK", {600, 200}, 40);
-  eng::ui::Text* tight = Label("A LONG CAPTION", {420, 60}, 40);
-  eng::ui::Text* fitted = Label("A LONG CAPTION", {420, 60}, 40, true);
+  eng::ui::Text* tight = Label("A LONG CAPTION", {330, 60}, 40);
+  eng::ui::Text* fitted = Label("A LONG CAPTION", {330, 60}, 40, true);
   ui.Layout();
   ASSERT_TRUE(Fits(*tight));
   const float tightAtOne = tight->EffectiveSize(), fittedAtOne = fitted->EffectiveSize();

@@ -104,7 +104,15 @@ void ComfortSettings::Set(const ComfortSettings& wanted) {
   Changed().Invoke(live);
 }
 
-bool GetHasFiredOnce() { return PlayerPrefs::GetInt(kFiredOnce, 0) == 1; }
+bool GetHasFiredOnce() {
+  const int v = PlayerPrefs::GetInt(kFiredOnce, 0);
+  if (v == 0 || v == 1) return v == 1;
+  // Read at every play start: reported once a run.
+  static bool reported = false;
+  if (!reported) ReportOutOfRange(kFiredOnce, std::to_string(v), "0");
+  reported = true;
+  return false;
+}
 void SetHasFiredOnce() { PlayerPrefs::SetInt(kFiredOnce, 1); }
 
 }  // namespace game

@@ -58,6 +58,7 @@ ComfortLayout* ComfortLayout::Build(UiController& ui) {
     add(top->btnSetting.get());
     add(top->ReplayBtn.get());
     add(top->destroyButtons.get());
+    add(top->timeUI.get());  // keeps its gap to the coin panel
     add(top->coinPanel ? top->coinPanel.get() : (top->txtGold ? top->txtGold->transform()->parent()->gameObject() : nullptr));
   }
   if (UiMainLobby* lobby = ui.UiMainLobby.get()) {

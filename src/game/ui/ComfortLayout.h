@@ -2,9 +2,9 @@
 // Applies the player's comfort settings to what is on screen, at start-up
 // and at once on every change: the text scale of every label, and for
 // left-handed play the side controls mirrored to the other side (the top
-// bar's settings and replay buttons with the coin panel, the special-weapon
-// row, the lobby's side buttons) and the weapon at rest moved across. The
-// tap area stays the whole screen.
+// bar's settings and replay buttons with the coin panel and countdown, the
+// special-weapon row, the lobby's side buttons) and the weapon moved across.
+// The tap area stays the whole screen.
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -143,6 +143,7 @@ TEST_F(ComfortPlay, LeftHandedFromTheSecondPageMirrorsTheSideControlsAndTheWeapo
       {"settings button", top.btnSetting.get()},
       {"replay button", top.ReplayBtn.get()},
       {"special-weapon row", top.destroyButtons.get()},
+      {"countdown", top.timeUI.get()},
       {"coin panel", top.txtGold->transform()->parent()->gameObject()},
       {"lobby skins button", lobby.FindDeep("BtnSkin")->gameObject()},
       {"lobby online reward", lobby.FindDeep("BtnOnlineReward")->gameObject()},

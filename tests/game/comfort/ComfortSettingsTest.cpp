@@ -114,6 +114,14 @@ TEST_F(ComfortStore, AStoredValueOutOfRangeReadsAsItsDefaultAndIsReportedOnce) {
   EXPECT_EQ(ComfortSettings::Current().scopeSensitivity, 2.f);
   EXPECT_EQ(ComfortSettings::Current().haptics, game::HapticsStrength::Off);
   EXPECT_EQ(log.Count(eng::LogLevel::Warning), 0u);
+
+  // The first shot's mark: only 1 is a shot, anything else none, said once.
+  PlayerPrefs::SetInt("FIRST_SHOT_FIRED", 9);
+  EXPECT_FALSE(game::GetHasFiredOnce());
+  EXPECT_FALSE(game::GetHasFiredOnce());
+  EXPECT_EQ(log.CountContaining("FIRST_SHOT_FIRED", eng::LogLevel::Warning), 1u);
+  game::SetHasFiredOnce();
+  EXPECT_TRUE(game::GetHasFiredOnce());
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ float Text::FitSize(float width, float height) const {
   } else {
     // Scaled labels: the scaled size if it fits, else the largest that does
     // (down to half the set size, so a label never turns unreadable).
-    fitSize_ = Search(std::min(fontSize, fontSize * 0.5f * g_sizeScale), fontSize * g_sizeScale, width, height);
+    fitSize_ = Search(fontSize * 0.5f, fontSize * g_sizeScale, width, height);
   }
   fitText_ = text;
   fitBox_ = {width, height};

@@ -22,6 +22,8 @@ constexpr const char* kHaptics = "HAPTICS_STRENGTH";
 constexpr const char* kReducedMotion = "REDUCED_MOTION";
 constexpr const char* kFiredOnce = "FIRST_SHOT_FIRED";
 
+bool g_firedReported = false;  // the bad first-shot mark was reported this run
+
 ComfortSettings& Live() {
   static ComfortSettings s;
   return s;
@@ -73,6 +75,7 @@ eng::Event<const ComfortSettings&>& ComfortSettings::Changed() {
 }
 
 void ComfortSettings::Load() {
+  g_firedReported = false;
   const ComfortSettings d;
   ComfortSettings s;
   s.aimSensitivity = ReadSensitivity(kAim);
@@ -107,10 +110,9 @@ void ComfortSettings::Set(const ComfortSettings& wanted) {
 bool GetHasFiredOnce() {
   const int v = PlayerPrefs::GetInt(kFiredOnce, 0);
   if (v == 0 || v == 1) return v == 1;
-  // Read at every play start: reported once a run.
-  static bool reported = false;
-  if (!reported) ReportOutOfRange(kFiredOnce, std::to_string(v), "0");
-  reported = true;
+  // Read at every play start: reported once a run (Load starts a run).
+  if (!g_firedReported) ReportOutOfRange(kFiredOnce, std::to_string(v), "0");
+  g_firedReported = true;
   return false;
 }
 void SetHasFiredOnce() { PlayerPrefs::SetInt(kFiredOnce, 1); }

@@ -239,24 +239,24 @@ UISettingMore* UISettingMore::Attach(UISetting& settings) {
                                            .button;
   ButtonParts back = MakeButton("BtnBack", page, "btn_orange", {0.5f, 0.f}, {0, 140}, {560, 160}, "BACK", 70);
 
-  auto* more2 = root->gameObject()->AddComponent<UISettingMore>();
-  more2->firstPage = panel->gameObject();
-  more2->secondPage = page->gameObject();
-  more2->btnMore = more.button;
-  more2->btnBack = back.button;
-  more2->aimSlider = aim;
-  more2->scopeSlider = scope;
-  more2->btnLeftHanded = left;
-  more2->btnXray = xray;
-  more2->btnLargeText = large;
-  more2->btnReducedMotion = motion;
-  for (size_t i = 0; i < 3; ++i) more2->btnHaptics[i] = strength[i];
+  auto* second = root->gameObject()->AddComponent<UISettingMore>();
+  second->firstPage = panel->gameObject();
+  second->secondPage = page->gameObject();
+  second->btnMore = more.button;
+  second->btnBack = back.button;
+  second->aimSlider = aim;
+  second->scopeSlider = scope;
+  second->btnLeftHanded = left;
+  second->btnXray = xray;
+  second->btnLargeText = large;
+  second->btnReducedMotion = motion;
+  for (size_t i = 0; i < 3; ++i) second->btnHaptics[i] = strength[i];
   // The panel is built and awake already: wake the new parts the same way.
   const bool shown = root->gameObject()->activeSelf();
   root->gameObject()->SetActive(true);
   page->gameObject()->SetActive(false);
   if (!shown) root->gameObject()->SetActive(false);
-  return more2;
+  return second;
 }
 
 }  // namespace game

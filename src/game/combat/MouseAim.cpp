@@ -24,7 +24,8 @@ void MouseAim::OnEnable() {
 }
 
 void MouseAim::OnDisable() {
-  if (input_ && listener_) input_->pointerEvent().Remove(listener_);
+  // At shutdown the input system may be gone before the scene.
+  if (input_ && listener_ && input_ == eng::InputSystem::Current()) input_->pointerEvent().Remove(listener_);
   input_ = nullptr;
   listener_ = 0;
   held_ = false;

@@ -102,9 +102,17 @@ bool RenderApp::PumpEvents(std::vector<AppEvent>& out) {
           out.push_back({AppEvent::Kind::Back});
         break;
       }
+      case SDL_APP_WILLENTERBACKGROUND:
+        out.push_back({AppEvent::Kind::EnterBackground});
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        out.push_back({AppEvent::Kind::EnterForeground});
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.push_back({AppEvent::Kind::FocusLost});
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back({AppEvent::Kind::FocusGained});
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) out.push_back({AppEvent::Kind::Minimized});
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) out.push_back({AppEvent::Kind::Restored});
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           Camera::SetScreenSize(context_.width(), context_.height());
           out.push_back({AppEvent::Kind::Resized, 0, static_cast<float>(context_.width()),

@@ -23,6 +23,7 @@ class BotGame : public ::testing::Test {
     game::content::BootConfig cfg;
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
     cfg.memoryStore = true;
+    cfg.startupCover = false;  // as the app starts the bot: see app/main.cpp
     boot = game::content::Boot(engine, cfg);
     ASSERT_TRUE(boot.ok) << boot.error;
     runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});

@@ -83,6 +83,25 @@ void AppEventScript::AfterFrame(eng::Engine& engine) {
   }
 }
 
+// ---------------------------------------------------------------- hook logger
+
+namespace {
+class LifecycleLogger : public eng::Component {
+  ENG_COMPONENT(LifecycleLogger)
+ public:
+  void OnApplicationPause(bool paused) override { Print(paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)"); }
+  void OnApplicationFocus(bool focused) override { Print(focused ? "OnApplicationFocus(true)" : "OnApplicationFocus(false)"); }
+
+ private:
+  static void Print(const char* what) {
+    std::printf("lifecycle: t=%.2f %s\n", eng::Engine::Get().clock().realtimeSinceStartup, what);
+    std::fflush(stdout);
+  }
+};
+}  // namespace
+
+void AddLifecycleLogger() { eng::NewObject("LifecycleLogger")->AddComponent<LifecycleLogger>(); }
+
 // ---------------------------------------------------------------- start-up times
 
 namespace {

@@ -42,6 +42,11 @@ class AppEventScript {
   size_t next_ = 0;
 };
 
+// --log-lifecycle: a component on the main scene that prints every focus
+// and pause hook it gets, with the real time, so a window check can see the
+// hooks reached.
+void AddLifecycleLogger();
+
 // Start-up times (--startup-times): process start to the first frame that
 // shows the loading cover and to the first frame whose lobby takes a tap on
 // play (nothing over it). Prints one line once both are known.

@@ -35,6 +35,7 @@ std::string Usage() {
          "  --data-dir DIR              where preferences and logs live\n"
          "  --app-events LIST           e.g. background@8,foreground@10,focus-out@12,focus-in@13 (seconds)\n"
          "  --startup-times             print process start to first cover frame and to interactive lobby\n"
+         "  --log-lifecycle             print every focus and pause hook the game gets\n"
          "  --open NAME                 open a screen straight over the lobby (no cover, no ad over it):\n" +
          screens;
 }
@@ -100,6 +101,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!ParseAppEvents(o.appEvents, parsed, &why)) return fail(why);
     } else if (a == "--startup-times") {
       o.startupTimes = true;
+    } else if (a == "--log-lifecycle") {
+      o.logLifecycle = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return fail("--data-dir needs a folder");
     } else {

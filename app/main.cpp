@@ -231,6 +231,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shooter: the main scene could not be built\n");
     return 2;
   }
+  if (opt->logLifecycle) app::AddLifecycleLogger();
 
   switch (opt->mode) {
     case app::Mode::Headless:

@@ -145,7 +145,7 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
   auto last = std::chrono::steady_clock::now();
   // Offscreen runs a fixed number of frames (default: a second's worth).
   int frames = opt.frames >= 0 ? opt.frames : (offscreen ? 60 : -1);
-  for (int i = 0; frames < 0 || i < frames; ++i) {
+  for (int i = 0; frames < 0 || i < frames || (!probe.done() && i < 100000); ++i) {
     if (!window.PumpEvents(events)) break;
     for (const eng::AppEvent& e : events) {
       switch (e.kind) {

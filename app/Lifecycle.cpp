@@ -140,6 +140,7 @@ void StartupProbe::AfterFrame(eng::ui::UiSystem& ui) {
   game::GameManager* gm = game::GameManager::Instance();
   auto* cover = eng::Engine::Get().FindObjectOfType<game::LoadingStartManager>();
   const bool covering = cover && cover->Covering();
+  if (cover && !cover->showCover) noCover_ = true;
   if (coverMs_ < 0 && covering) coverMs_ = SinceStartMs();
   if (lobbyMs_ < 0 && gm && gm->IsLobbyState && gm->CurrentLevelManager() && !gm->IsLevelLoading()) {
     game::UiController* uc = gm->GetUiController();
@@ -156,7 +157,10 @@ void StartupProbe::AfterFrame(eng::ui::UiSystem& ui) {
     }
   }
   if (done()) {
-    std::printf("startup: first_cover_frame_ms=%.1f first_interactive_lobby_frame_ms=%.1f\n", coverMs_, lobbyMs_);
+    if (noCover_)
+      std::printf("startup: first_cover_frame_ms=none first_interactive_lobby_frame_ms=%.1f\n", lobbyMs_);
+    else
+      std::printf("startup: first_cover_frame_ms=%.1f first_interactive_lobby_frame_ms=%.1f\n", coverMs_, lobbyMs_);
     std::fflush(stdout);
   }
 }

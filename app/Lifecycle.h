@@ -54,12 +54,13 @@ class StartupProbe {
  public:
   explicit StartupProbe(bool enabled);
   void AfterFrame(eng::ui::UiSystem& ui);
-  bool done() const { return !enabled_ || (coverMs_ >= 0 && lobbyMs_ >= 0); }
+  bool done() const { return !enabled_ || ((coverMs_ >= 0 || noCover_) && lobbyMs_ >= 0); }
 
  private:
   double SinceStartMs() const;
   bool enabled_;
   double coverMs_ = -1, lobbyMs_ = -1;
+  bool noCover_ = false;  // a run that starts without the cover
   double processStartOffsetMs_ = 0;  // exec to main(), from the kernel's start time
   std::chrono::steady_clock::time_point mainStart_;
 };

@@ -76,7 +76,8 @@ void DesktopAppOpenAdSdk::Initialize(std::function<void()> onComplete) {
 
 void DesktopAppOpenAdSdk::Load(const std::string& adUnitId, ScreenOrientation, const AdRequest&, LoadCallback done) {
   loadLog_.push_back(adUnitId);
-  // Requests before initialisation has finished wait for it, as on a phone.
+  // A load needs no finished initialisation: the network starts itself on
+  // the first request, as the phone SDK does.
   const double latency = settings_.loadLatencySeconds;
   Later(latency, [this, adUnitId, done = std::move(done)] {
     AppOpenAdError err;

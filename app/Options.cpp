@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "Lifecycle.h"
 #include "game/ui/ScreenOpener.h"
 
 namespace app {
@@ -32,6 +33,9 @@ std::string Usage() {
          "  --tries T                   attempts per level before the bot gives up (default 5)\n"
          "  --settings FILE             service settings (default assets/settings.json)\n"
          "  --data-dir DIR              where preferences and logs live\n"
+         "  --app-events LIST           e.g. background@8,foreground@10,focus-out@12,focus-in@13 (seconds)\n"
+         "  --startup-times             print process start to first cover frame and to interactive lobby\n"
+         "  --log-lifecycle             print every focus and pause hook the game gets\n"
          "  --open NAME                 open a screen straight over the lobby (no cover, no ad over it):\n" +
          screens;
 }
@@ -90,6 +94,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       bool known = false;
       for (const game::OpenableScreen& s : game::OpenableScreens()) known = known || s.name == o.open;
       if (!known) return fail("--open: no screen named " + o.open);
+    } else if (a == "--app-events") {
+      std::vector<InjectedAppEvent> parsed;
+      std::string why;
+      if (!value(o.appEvents)) return fail("--app-events needs a list");
+      if (!ParseAppEvents(o.appEvents, parsed, &why)) return fail(why);
+    } else if (a == "--startup-times") {
+      o.startupTimes = true;
+    } else if (a == "--log-lifecycle") {
+      o.logLifecycle = true;
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return fail("--data-dir needs a folder");
     } else {

@@ -23,6 +23,9 @@ struct Options {
   std::string settingsFile;        // --settings FILE
   std::string dataDir;             // --data-dir DIR
   std::string open;                // --open NAME: a screen opened over the lobby
+  std::string appEvents;           // --app-events LIST: background/foreground/focus changes at set times
+  bool startupTimes = false;       // --startup-times: print the start-up times
+  bool logLifecycle = false;       // --log-lifecycle: print every focus and pause hook
   bool help = false;
 };
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Lifecycle.h"
 #include "Options.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -63,11 +64,21 @@ game::bot::BotOptions BotOptionsOf(const app::Options& opt) {
   return b;
 }
 
-int RunHeadless(eng::Engine& engine, const app::Options& opt) {
+std::vector<app::InjectedAppEvent> AppEventsOf(const app::Options& opt) {
+  std::vector<app::InjectedAppEvent> events;
+  if (!opt.appEvents.empty()) app::ParseAppEvents(opt.appEvents, events, nullptr);
+  return events;
+}
+
+int RunHeadless(eng::Engine& engine, game::content::Runtime& runtime, const app::Options& opt) {
   int frames = opt.frames < 0 ? 600 : opt.frames;
   bool started = false, opened = false;
-  for (int i = 0; i < frames; ++i) {
+  app::AppEventScript script(AppEventsOf(opt));
+  app::StartupProbe probe(opt.startupTimes);
+  for (int i = 0; i < frames || (!probe.done() && i < 100000); ++i) {
     engine.Frame();
+    probe.AfterFrame(runtime.ui());
+    script.AfterFrame(engine);
     StartPlayWhenLoaded(opt, started);
     OpenWhenLoaded(opt, opened);
   }
@@ -122,8 +133,10 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
     int shown = 0;
     int rc = game::bot::RunAutoplay(engine, runtime, BotOptionsOf(opt), [&] {
       if (!window.PumpEvents(events)) return false;
-      for (const eng::AppEvent& e : events)
+      for (const eng::AppEvent& e : events) {
         if (e.kind == eng::AppEvent::Kind::Resized) resize(static_cast<int>(e.x), static_cast<int>(e.y));
+        app::DeliverAppEvent(engine, e);
+      }
       if (opt.frames >= 0 && ++shown >= opt.frames) return false;
       window.Present();
       return true;
@@ -133,10 +146,12 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
     return rc;
   }
   bool started = false, opened = false;
+  app::AppEventScript script(AppEventsOf(opt));
+  app::StartupProbe probe(opt.startupTimes);
   auto last = std::chrono::steady_clock::now();
   // Offscreen runs a fixed number of frames (default: a second's worth).
   int frames = opt.frames >= 0 ? opt.frames : (offscreen ? 60 : -1);
-  for (int i = 0; frames < 0 || i < frames; ++i) {
+  for (int i = 0; frames < 0 || i < frames || (!probe.done() && i < 100000); ++i) {
     if (!window.PumpEvents(events)) break;
     for (const eng::AppEvent& e : events) {
       switch (e.kind) {
@@ -153,7 +168,7 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
         }
         case eng::AppEvent::Kind::Key: runtime.input().Feed(eng::KeyEvent{e.key, e.pressed}); break;
         case eng::AppEvent::Kind::Resized: resize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
-        default: break;
+        default: app::DeliverAppEvent(engine, e); break;
       }
     }
     if (offscreen) {
@@ -164,6 +179,8 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
       last = now;
       engine.Frame(std::min(dt, 0.1f));
     }
+    probe.AfterFrame(runtime.ui());
+    script.AfterFrame(engine);
     StartPlayWhenLoaded(opt, started);
     OpenWhenLoaded(opt, opened);
     // The frame is read back before it is presented (the back buffer is
@@ -197,6 +214,11 @@ int main(int argc, char** argv) {
   game::content::BootConfig boot;
   boot.dataDir = opt->dataDir;
   boot.settingsFile = opt->settingsFile;
+  // A screen opened by name shows on its own: no cover, no first app-open ad
+  // over it. The bot starts so too: its seeded play is measured from a lobby
+  // that takes the first tap, and a later first tap shifts every timed wait
+  // of the run against the game clock.
+  boot.startupCover = opt->open.empty() && !opt->autoplay;
   game::content::BootResult started = game::content::Boot(engine, boot);
   if (!started.ok) {
     std::fprintf(stderr, "shooter: start-up error: %s\n", started.error.c_str());
@@ -219,11 +241,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "shooter: the main scene could not be built\n");
     return 2;
   }
+  if (opt->logLifecycle) app::AddLifecycleLogger();
 
   switch (opt->mode) {
     case app::Mode::Headless:
       if (opt->autoplay) return game::bot::RunAutoplay(engine, runtime, BotOptionsOf(*opt));
-      return RunHeadless(engine, *opt);
+      return RunHeadless(engine, runtime, *opt);
     case app::Mode::Offscreen:
     case app::Mode::Windowed:
       return RunRendered(engine, runtime, *opt);

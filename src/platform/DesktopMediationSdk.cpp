@@ -1,5 +1,6 @@
 #include "platform/DesktopMediationSdk.h"
 
+#include "engine/core/AppLifecycle.h"
 #include "engine/core/Log.h"
 #include "platform/Forms.h"
 
@@ -160,7 +161,13 @@ void DesktopMediationSdk::Show(Format f, const std::string& unitId, const std::s
   showing_ = std::move(s);
 
   AdInfo shown = showing_->info;
-  Post([this, f, unitId, shown] {
+  const uint64_t serial = ++showSerial_;
+  Post([this, f, unitId, shown, serial] {
+    // The ad's screen lies over the game: on a phone that pauses the app.
+    if (showing_ && showSerial_ == serial && !covering_) {
+      covering_ = true;
+      loop_.engine().lifecycle().Cover(true);
+    }
     EventsOf(f).OnAdDisplayedEvent.Invoke(unitId, shown);
     AdInfo paid = shown;
     paid.Revenue = RevenueOf(f);
@@ -192,6 +199,11 @@ void DesktopMediationSdk::EndShow(bool payReward) {
     if (RewardedAdEvents* ev = RewardedEventsOf(s.format)) ev->OnAdReceivedRewardEvent.Invoke(unit, {"coins", 1}, info);
   }
   EventsOf(s.format).OnAdHiddenEvent.Invoke(unit, info);
+  if (covering_) {
+    // The game comes back on the next frame, after the hidden news.
+    covering_ = false;
+    Post([this] { loop_.engine().lifecycle().Cover(false); });
+  }
 }
 
 std::optional<ShowingAd> DesktopMediationSdk::CurrentAd() const {

@@ -129,6 +129,8 @@ class DesktopMediationSdk final : public IMediationSdk {
   std::map<std::pair<Format, std::string>, Unit> units_;
   std::map<std::string, View> views_;
   std::optional<Showing> showing_;
+  uint64_t showSerial_ = 0;
+  bool covering_ = false;  // the showing ad has covered the app (AppLifecycle::Cover)
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 
   eng::Event<const SdkConfiguration&> initialized_;

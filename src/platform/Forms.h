@@ -32,6 +32,17 @@ inline bool IsLowerWord(std::string_view s) {
 inline bool IsCountryCode(std::string_view s) {
   return s.size() == 2 && Each(s, [](unsigned char c) { return c >= 'A' && c <= 'Z'; });
 }
+// Three capital letters (ISO 4217 currency).
+inline bool IsCurrencyCode(std::string_view s) {
+  return s.size() == 3 && Each(s, [](unsigned char c) { return c >= 'A' && c <= 'Z'; });
+}
+// App-open ad unit: "ca-app-pub-", 16 digits, "/", 10 digits.
+inline bool IsAppOpenAdUnitId(std::string_view s) {
+  constexpr std::string_view kPrefix = "ca-app-pub-";
+  if (s.size() != kPrefix.size() + 16 + 1 + 10 || !s.starts_with(kPrefix)) return false;
+  s.remove_prefix(kPrefix.size());
+  return Each(s.substr(0, 16), IsDigit) && s[16] == '/' && Each(s.substr(17), IsDigit);
+}
 // Parts separated by `sep`, at least `minParts`, each accepted by `part`.
 template <class P>
 bool Parts(std::string_view s, char sep, size_t minParts, P part) {

@@ -33,6 +33,7 @@ class MainLoop : public eng::System {
   void Cancel(TimerId id);
   // Real seconds since start of the engine this loop runs on.
   double Now() const;
+  eng::Engine& engine() const { return engine_; }
 
   // Timers waiting (for tests and diagnostics).
   size_t pending() const { return timers_.size(); }

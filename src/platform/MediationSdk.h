@@ -60,7 +60,8 @@ struct AdViewEvents {
 
 // A full-screen ad on screen: what an overlay draws and what its buttons do.
 struct ShowingAd {
-  enum class Kind { Interstitial, Rewarded, RewardedInterstitial };
+  // AppOpen: not the mediation SDK's; the overlay draws the app-open SDK's ads the same way.
+  enum class Kind { Interstitial, Rewarded, RewardedInterstitial, AppOpen };
   Kind kind = Kind::Interstitial;
   std::string adUnitId;
   std::string placement;

@@ -1,6 +1,8 @@
 #include "platform/Platform.h"
 
 #include "platform/DesktopAnalytics.h"
+#include "platform/DesktopAppOpenAdSdk.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/DesktopAttribution.h"
 #include "platform/DesktopMediationSdk.h"
 #include "platform/DesktopRemoteConfig.h"
@@ -26,6 +28,8 @@ DesktopPlatform::DesktopPlatform(eng::Engine& engine, PlatformSettings settings,
   remoteConfig_ = std::make_unique<DesktopRemoteConfig>(*loop_, dir, settings_.remoteConfig);
   attribution_ = std::make_unique<DesktopAttribution>(*loop_, dir);
   network_ = std::make_unique<DesktopNetworkReachability>(settings_.network.reachability);
+  appOpen_ = std::make_unique<DesktopAppOpenAdSdk>(*loop_, settings_.appOpen);
+  notifications_ = std::make_unique<DesktopNotifications>(*loop_, dir, settings_.notifications);
   Platform::Install(services());
 }
 
@@ -34,7 +38,11 @@ DesktopPlatform::~DesktopPlatform() {
 }
 
 PlatformServices DesktopPlatform::services() const {
-  return {mediation_.get(), analytics_.get(), remoteConfig_.get(), attribution_.get(), network_.get(), &settings_};
+  PlatformServices s{mediation_.get(), analytics_.get(), remoteConfig_.get(), attribution_.get(), network_.get(),
+                     &settings_};
+  s.appOpen = appOpen_.get();
+  s.notifications = notifications_.get();
+  return s;
 }
 
 }  // namespace platform

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "platform/AnalyticsService.h"
+#include "platform/AppOpenAdSdk.h"
 #include "platform/Attribution.h"
 #include "platform/MediationSdk.h"
 #include "platform/NetworkReachability.h"
+#include "platform/NotificationService.h"
 #include "platform/RemoteConfigService.h"
 #include "platform/Settings.h"
 
@@ -23,6 +25,8 @@ class DesktopMediationSdk;
 class DesktopAnalytics;
 class DesktopRemoteConfig;
 class DesktopAttribution;
+class DesktopAppOpenAdSdk;
+class DesktopNotifications;
 
 struct PlatformServices {
   IMediationSdk* mediation = nullptr;
@@ -31,6 +35,8 @@ struct PlatformServices {
   IAttribution* attribution = nullptr;
   INetworkReachability* network = nullptr;
   const PlatformSettings* settings = nullptr;
+  IAppOpenAdSdk* appOpen = nullptr;
+  INotificationService* notifications = nullptr;
 };
 
 class Platform {
@@ -45,6 +51,8 @@ class Platform {
   static IRemoteConfig* RemoteConfig() { return Services().remoteConfig; }
   static IAttribution* Attribution() { return Services().attribution; }
   static INetworkReachability* Network() { return Services().network; }
+  static IAppOpenAdSdk* AppOpen() { return Services().appOpen; }
+  static INotificationService* Notifications() { return Services().notifications; }
   // The loaded settings; an empty set when nothing is installed.
   static const PlatformSettings& Settings();
 };
@@ -65,6 +73,8 @@ class DesktopPlatform {
   DesktopRemoteConfig& remoteConfig() { return *remoteConfig_; }
   DesktopAttribution& attribution() { return *attribution_; }
   DesktopNetworkReachability& network() { return *network_; }
+  DesktopAppOpenAdSdk& appOpen() { return *appOpen_; }
+  DesktopNotifications& notifications() { return *notifications_; }
   PlatformServices services() const;
 
  private:
@@ -75,6 +85,8 @@ class DesktopPlatform {
   std::unique_ptr<DesktopRemoteConfig> remoteConfig_;
   std::unique_ptr<DesktopAttribution> attribution_;
   std::unique_ptr<DesktopNetworkReachability> network_;
+  std::unique_ptr<DesktopAppOpenAdSdk> appOpen_;
+  std::unique_ptr<DesktopNotifications> notifications_;
 };
 
 }  // namespace platform

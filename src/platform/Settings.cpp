@@ -58,6 +58,23 @@ class Section {
       out = v->get<uint64_t>();
     }
   }
+  void Bool(const char* key, bool& out) {
+    if (const json* v = Take(key)) {
+      if (!v->is_boolean()) throw Fault(Name(key) + " must be true or false");
+      out = v->get<bool>();
+    }
+  }
+  void StringList(const char* key, std::vector<std::string>& out) {
+    if (const json* v = Take(key)) {
+      if (!v->is_array()) throw Fault(Name(key) + " must be a list of strings");
+      std::vector<std::string> r;
+      for (const json& e : *v) {
+        if (!e.is_string()) throw Fault(Name(key) + " must be a list of strings");
+        r.push_back(e.get<std::string>());
+      }
+      out = std::move(r);
+    }
+  }
   void IntList(const char* key, std::vector<int>& out) {
     if (const json* v = Take(key)) {
       if (!v->is_array()) throw Fault(Name(key) + " must be a list of integers");
@@ -155,6 +172,37 @@ void Read(const json& root, PlatformSettings& s) {
     a.Done();
   }
   {
+    AppOpenSettings& o = s.appOpen;
+    Section a = top.Child("appOpen");
+    a.String("adUnitId1", o.adUnitId1);
+    a.String("adUnitId2", o.adUnitId2);
+    a.String("adUnitId3", o.adUnitId3);
+    a.Number("initDelaySeconds", o.initDelaySeconds);
+    a.Number("fillRate", o.fillRate);
+    a.Number("loadLatencySeconds", o.loadLatencySeconds);
+    a.IntList("loadFailureCodes", o.loadFailureCodes);
+    a.StringList("noFillUnits", o.noFillUnits);
+    a.Number("presentFailureRate", o.presentFailureRate);
+    a.Number("adSeconds", o.adSeconds);
+    a.Int64("paidMicros", o.paidMicros);
+    a.String("currencyCode", o.currencyCode);
+    a.Enum("viewerPolicy", o.viewerPolicy,
+           {{"watch_to_end", ViewerPolicy::WatchToEnd},
+            {"close_early", ViewerPolicy::CloseEarly},
+            {"interactive", ViewerPolicy::Interactive}});
+    a.Number("closeAfterSeconds", o.closeAfterSeconds);
+    a.U64("seed", o.seed);
+    a.Done();
+  }
+  {
+    NotificationSettings& n = s.notifications;
+    Section a = top.Child("notifications");
+    a.Bool("statusAvailable", n.statusAvailable);
+    a.Number("clockOffsetSeconds", n.clockOffsetSeconds);
+    a.Number("deliveryCheckSeconds", n.deliveryCheckSeconds);
+    a.Done();
+  }
+  {
     Section a = top.Child("analytics");
     a.String("dependencyStatus", s.analytics.dependencyStatus);
     a.Number("dependencyCheckSeconds", s.analytics.dependencyCheckSeconds);
@@ -214,6 +262,17 @@ std::string ValidateSettings(const PlatformSettings& s) {
     if (!forms::IsAdUnitId(*v)) return std::string(name) + " must be 16 hexadecimal digits";
   if (!forms::IsLowerWord(m.platformName)) return "mediation.platformName must be one lower-case word";
   if (!forms::IsDevKey(s.attribution.devKey)) return "attribution.devKey must be 22 letters and digits";
+  const auto& o = s.appOpen;
+  const std::pair<const char*, const std::string*> appOpenUnits[] = {
+      {"appOpen.adUnitId1", &o.adUnitId1}, {"appOpen.adUnitId2", &o.adUnitId2}, {"appOpen.adUnitId3", &o.adUnitId3}};
+  for (auto& [name, v] : appOpenUnits) {
+    if (v->empty()) return std::string(name) + " is missing";
+    if (!forms::IsAppOpenAdUnitId(*v))
+      return std::string(name) + " must be ca-app-pub- with 16 digits, a slash and 10 digits";
+  }
+  for (const std::string& u : o.noFillUnits)
+    if (u != o.adUnitId1 && u != o.adUnitId2 && u != o.adUnitId3)
+      return "appOpen.noFillUnits must list only the three app-open ad unit ids";
 
   for (const std::string& e :
        {CheckNonNegative("mediation.initDelaySeconds", m.initDelaySeconds), CheckRate("mediation.fillRate", m.fillRate),
@@ -227,6 +286,13 @@ std::string ValidateSettings(const PlatformSettings& s) {
         CheckPositive("mediation.bannerRefreshSeconds", m.bannerRefreshSeconds),
         CheckNonNegative("mediation.closeAfterSeconds", m.closeAfterSeconds),
         CheckRate("mediation.clickRate", m.clickRate),
+        CheckNonNegative("appOpen.initDelaySeconds", o.initDelaySeconds), CheckRate("appOpen.fillRate", o.fillRate),
+        CheckNonNegative("appOpen.loadLatencySeconds", o.loadLatencySeconds),
+        CheckRate("appOpen.presentFailureRate", o.presentFailureRate),
+        CheckPositive("appOpen.adSeconds", o.adSeconds),
+        CheckNonNegative("appOpen.paidMicros", static_cast<double>(o.paidMicros)),
+        CheckNonNegative("appOpen.closeAfterSeconds", o.closeAfterSeconds),
+        CheckPositive("notifications.deliveryCheckSeconds", s.notifications.deliveryCheckSeconds),
         CheckNonNegative("analytics.dependencyCheckSeconds", s.analytics.dependencyCheckSeconds),
         CheckNonNegative("remoteConfig.fetchLatencySeconds", s.remoteConfig.fetchLatencySeconds),
         CheckPositive("remoteConfig.connectTimeoutSeconds", s.remoteConfig.connectTimeoutSeconds),
@@ -238,6 +304,8 @@ std::string ValidateSettings(const PlatformSettings& s) {
   if (m.loadFailureCodes.empty()) return "mediation.loadFailureCodes must list at least one code";
   if (!forms::IsCountryCode(m.countryCode)) return "mediation.countryCode must be two capital letters";
   if (m.networkName.empty()) return "mediation.networkName must not be empty";
+  if (o.loadFailureCodes.empty()) return "appOpen.loadFailureCodes must list at least one code";
+  if (!forms::IsCurrencyCode(o.currencyCode)) return "appOpen.currencyCode must be three capital letters";
   bool known = false;
   for (const char* d : kAllowedDependency) known |= s.analytics.dependencyStatus == d;
   if (!known) return "analytics.dependencyStatus is not a known status";

@@ -56,6 +56,32 @@ struct MediationSettings {
   uint64_t seed = 1;                    // fill/failure draws are reproducible
 };
 
+struct AppOpenSettings {
+  // The three ad units tried in turn, each "ca-app-pub-" + 16 digits + "/" +
+  // 10 digits (publisher and slot).
+  std::string adUnitId1, adUnitId2, adUnitId3;
+
+  // Behaviour of the desktop SDK.
+  double initDelaySeconds = 0.5;           // real seconds until initialisation completes, >= 0
+  double fillRate = 1.0;                   // chance a load fills, 0..1
+  double loadLatencySeconds = 1.0;         // real seconds per load, >= 0
+  std::vector<int> loadFailureCodes{3};    // codes a failed load reports, drawn in turn
+  std::vector<std::string> noFillUnits;    // units that never fill (of the three above)
+  double presentFailureRate = 0.0;         // chance a show fails to present, 0..1
+  double adSeconds = 5.0;                  // seconds before the ad may be closed, > 0
+  int64_t paidMicros = 4000;               // value of one impression in micro-units, >= 0
+  std::string currencyCode = "USD";        // three capital letters
+  ViewerPolicy viewerPolicy = ViewerPolicy::WatchToEnd;  // headless: how the ad ends
+  double closeAfterSeconds = 2.0;          // close_early: seconds on screen before closing, >= 0
+  uint64_t seed = 1;                       // fill and failure draws are reproducible
+};
+
+struct NotificationSettings {
+  bool statusAvailable = true;        // false: status queries answer "unavailable" (old devices)
+  double clockOffsetSeconds = 0.0;    // shifts the stand-in's wall clock (try reminders without waiting)
+  double deliveryCheckSeconds = 1.0;  // real seconds between checks for due reminders, > 0
+};
+
 struct AnalyticsSettings {
   // Dependency check result: "available" or one of the unavailable states
   // ("missing", "disabled", "invalid", "permission", "update_required",
@@ -86,6 +112,8 @@ struct NetworkSettings {
 struct PlatformSettings {
   AppSettings app;
   MediationSettings mediation;
+  AppOpenSettings appOpen;
+  NotificationSettings notifications;
   AnalyticsSettings analytics;
   RemoteConfigSettings remoteConfig;
   AttributionSettings attribution;

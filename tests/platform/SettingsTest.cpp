@@ -57,6 +57,15 @@ TEST(Settings, FaultsNameTheFileAndTheFaultAndLeaveSettingsUntouched) {
       {R"({"attribution": {"devKey": "short"}})", "attribution.devKey must be 22"},
       {R"({"app": {"versionCode": 0}})", "app.versionCode must be at least 1"},
       {R"({"remoteConfig": {"source": "ftp://host/x.json"}})", "remoteConfig.source must be"},
+      {R"({"appOpen": {"adUnitId1": ""}})", "appOpen.adUnitId1 is missing"},
+      {R"({"appOpen": {"adUnitId3": "ca-app-pub-123/456"}})", "appOpen.adUnitId3 must be ca-app-pub-"},
+      {R"({"appOpen": {"fillRate": -0.1}})", "appOpen.fillRate must be between 0 and 1"},
+      {R"({"appOpen": {"adSeconds": 0}})", "appOpen.adSeconds must be positive"},
+      {R"({"appOpen": {"loadFailureCodes": []}})", "appOpen.loadFailureCodes must list"},
+      {R"({"appOpen": {"noFillUnits": ["ca-app-pub-0000000000000000/0000000000"]}})", "appOpen.noFillUnits must list"},
+      {R"({"appOpen": {"currencyCode": "usd"}})", "appOpen.currencyCode must be three"},
+      {R"({"notifications": {"deliveryCheckSeconds": 0}})", "notifications.deliveryCheckSeconds must be positive"},
+      {R"({"notifications": {"statusAvailable": 1}})", "notifications.statusAvailable must be true or false"},
   };
   const PlatformSettings base = Shipped();
   TempDir dir;
@@ -69,6 +78,12 @@ TEST(Settings, FaultsNameTheFileAndTheFaultAndLeaveSettingsUntouched) {
     EXPECT_NE(st.error.find(c.fault), std::string::npos) << st.error;
     EXPECT_EQ(s.mediation.fillRate, base.mediation.fillRate);
   }
+}
+
+TEST(Settings, AnAppOpenUnitMissingEverywhereIsNamed) {
+  PlatformSettings s = Shipped();
+  s.appOpen.adUnitId2.clear();  // as when neither file has the key
+  EXPECT_EQ(platform::ValidateSettings(s), "appOpen.adUnitId2 is missing");
 }
 
 TEST(Settings, FaultMessagesNeverCarryIdentifiers) {

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <unordered_map>
 
+#include "engine/core/AppLifecycle.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -36,7 +37,7 @@ double GameTimeNow() { return g_current ? g_current->clock().time : 0.0; }
 double RealTimeNow() { return g_current ? g_current->clock().realtimeSinceStartup : 0.0; }
 }  // namespace detail
 
-Engine::Engine(Settings settings) : settings_(settings) {
+Engine::Engine(Settings settings) : settings_(settings), lifecycle_(std::make_unique<AppLifecycle>(*this)) {
   templates_ = std::make_unique<Scene>("Templates", -1, false);
   templates_->loaded_ = true;
   keep_ = std::make_unique<Scene>("DontDestroyOnLoad", -1, true);

@@ -40,6 +40,8 @@ class System {
   virtual void OnObjectDestroyed(GameObject&) {}
 };
 
+class AppLifecycle;
+
 class Engine {
  public:
   struct Settings {
@@ -58,6 +60,8 @@ class Engine {
   static Engine* TryGet();
 
   Clock& clock() { return clock_; }
+  // Focus and pause of the application (see AppLifecycle.h).
+  AppLifecycle& lifecycle() { return *lifecycle_; }
   const Settings& settings() const { return settings_; }
 
   // ---- Frames ----
@@ -171,6 +175,7 @@ class Engine {
 
   Settings settings_;
   Clock clock_;
+  std::unique_ptr<AppLifecycle> lifecycle_;
   double fixedAccum_ = 0;
 
   std::vector<std::pair<int, System*>> systems_;

@@ -102,9 +102,21 @@ bool RenderApp::PumpEvents(std::vector<AppEvent>& out) {
           out.push_back({AppEvent::Kind::Back});
         break;
       }
+      case SDL_APP_WILLENTERBACKGROUND:
+        out.push_back({AppEvent::Kind::EnterBackground});
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        out.push_back({AppEvent::Kind::EnterForeground});
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) out.push_back({AppEvent::Kind::FocusLost});
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) out.push_back({AppEvent::Kind::FocusGained});
+        // Hidden and shown say the same as minimised and restored where a
+        // window manager unmaps instead (repeats change nothing further on).
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+          out.push_back({AppEvent::Kind::Minimized});
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN)
+          out.push_back({AppEvent::Kind::Restored});
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           Camera::SetScreenSize(context_.width(), context_.height());
           out.push_back({AppEvent::Kind::Resized, 0, static_cast<float>(context_.width()),

@@ -35,6 +35,10 @@ struct AppEvent {
     Back,          // Escape on desktop, the Back button on a phone
     FocusLost,
     FocusGained,
+    Minimized,        // the window was minimised (hidden)
+    Restored,         // ... and is back
+    EnterBackground,  // the OS is sending the app to the background (phones)
+    EnterForeground,  // ... and brought it back
     Resized,       // x, y: the new drawable size
   };
   Kind kind = Kind::PointerMove;

@@ -15,6 +15,7 @@
 #include "engine/data/PreferenceStore.h"
 #include "game/content/MainScene.h"
 #include "game/content/SkinModels.h"
+#include "game/services/ads/AppOpenAdManager.h"
 #include "game/data/GameTables.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
@@ -78,6 +79,9 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
   MainSceneConfig main;
   main.tables = tables;
   main.assetsDir = assets;
+  main.startupCover = config.startupCover;
+  // A new run starts with a new app-open ad manager (tests boot many runs in one process).
+  AppOpenAdManager::SetInstance(nullptr);
   engine.SetBuildList(BuildList(main));
   r.ok = true;
   return r;

@@ -21,6 +21,7 @@ struct BootConfig {
   std::string settingsFile;  // empty = <assetsDir>/settings.json
   bool memoryStore = false;  // tests: preferences in memory only
   std::string settingsText;  // tests: settings laid over the defaults, as JSON text
+  bool startupCover = true;  // false: start without the loading cover and its first app-open ad
 };
 
 // What start-up opened; lives as long as the run.

@@ -21,9 +21,12 @@
 #include "game/level/PrefabStorage.h"
 #include "game/services/ads/AdManager.h"
 #include "game/services/ads/AdOverlay.h"
+#include "game/services/ads/AppOpenAdManager.h"
 #include "game/services/ads/MaxMediationController.h"
 #include "game/services/analytics/AttributionStartup.h"
 #include "game/services/analytics/GameService.h"
+#include "game/services/analytics/NotificationManager.h"
+#include "game/ui/LoadingCover.h"
 #include "game/ui/UiController.h"
 
 namespace game::content {
@@ -67,6 +70,8 @@ bool BuildMainScene(const MainSceneConfig& config) {
   auto* mediation = adsGo->AddComponent<MaxMediationController>();
   ads->MaxMediation = mediation;
   mediation->adsManager = ads;
+  // Coming back from the game's own full-screen ads shows no app-open ad.
+  mediation->onFullscreenShow = [] { AppOpenAdManager::Instance()->IsShowAds = false; };
   eng::NewObject("GameService")->AddComponent<GameService>()->playerDataManager = data;
   eng::NewObject("AttributionStartup")->AddComponent<AttributionStartup>();
 
@@ -88,6 +93,9 @@ bool BuildMainScene(const MainSceneConfig& config) {
   BuildComfort(*ui, *player);
   // The desktop ad SDK's full-screen ads and banner, above every screen.
   BuildAdOverlay();
+  BuildLoadingCover(config.startupCover);
+  auto* notifications = eng::NewObject("NotificationManager")->AddComponent<NotificationManager>();
+  if (config.tables) notifications->data = config.tables->DataNotification;
 
   auto* gm = eng::NewObject("GameManager")->AddComponent<GameManager>();
   gm->playerDataManager = data;

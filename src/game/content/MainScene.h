@@ -15,6 +15,7 @@ namespace game::content {
 struct MainSceneConfig {
   std::shared_ptr<GameTables> tables;
   std::string assetsDir;
+  bool startupCover = true;  // false: no loading cover and no first app-open ad over the game
 };
 
 // Creates the objects of the main scene into the scene being built.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
@@ -23,6 +24,8 @@ class BotGame : public ::testing::Test {
     game::content::BootConfig cfg;
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
     cfg.memoryStore = true;
+    cfg.dataDir = dataDir.path.string();  // the services' files stay out of the user's folder
+    cfg.startupCover = false;  // as the app starts the bot: see app/main.cpp
     boot = game::content::Boot(engine, cfg);
     ASSERT_TRUE(boot.ok) << boot.error;
     runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
@@ -38,6 +41,7 @@ class BotGame : public ::testing::Test {
     return game::bot::PlayLevels(engine, *runtime, o);
   }
 
+  TempDir dataDir;
   eng::Engine engine;
   game::content::BootResult boot;
   std::unique_ptr<game::content::Runtime> runtime;

@@ -25,6 +25,7 @@ TEST(MainSceneRig, InjectedTouchesRaiseTheScopeAndFireOnLevelOne) {
   game::content::BootConfig cfg;
   cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
   cfg.memoryStore = true;
+  cfg.startupCover = false;  // the touches go to the game, not to the loading cover
   cfg.dataDir = (std::filesystem::temp_directory_path() / "shooter-combat-rig").string();
   game::content::BootResult boot = game::content::Boot(engine, cfg);
   ASSERT_TRUE(boot.ok) << boot.error;

@@ -45,6 +45,15 @@ const Palette& PaletteOf(Kind kind) {
                                 {gfx::Hex(0x22d3ee), gfx::Hex(0xa3e635), gfx::Hex(0xf472b6), gfx::Hex(0xfacc15)},
                                 "GEM RUSH",
                                 "Match three, win big!"};
+  // App-open ads advertise a building game, in daylight colours.
+  static const Palette appOpen{gfx::Hex(0x0f766e),
+                               gfx::Hex(0xa7f3d0),
+                               gfx::Hex(0xfef9c3, 0.9f),
+                               gfx::Hex(0xf97316),
+                               {gfx::Hex(0x3b82f6), gfx::Hex(0xf43f5e), gfx::Hex(0xeab308), gfx::Hex(0x14b8a6)},
+                               "CITY BUILDER",
+                               "Welcome back, mayor!"};
+  if (kind == Kind::AppOpen) return appOpen;
   return kind == Kind::Interstitial ? inter : rewarded;
 }
 
@@ -84,7 +93,7 @@ std::shared_ptr<gfx::Image> PaintAdvert(Kind kind) {
   p.FillCircle(sun, 170.f,
                gfx::Paint::Radial(sun, 170.f, pal.glow, gfx::Color(pal.glow.r, pal.glow.g, pal.glow.b, 0.f)));
 
-  if (kind == Kind::Interstitial) {
+  if (kind == Kind::Interstitial || kind == Kind::AppOpen) {
     // Blocks stacked slightly askew.
     for (int i = 0; i < 6; ++i) {
       const float w = 220.f - i * 18.f, h = 70.f;
@@ -217,6 +226,11 @@ const ui::SpritePtr& AdvertSprite(Kind kind) {
   static const ui::SpritePtr inter =
       ui::Sprite::Create(PaintAdvert(Kind::Interstitial), {}, glm::vec4(0.f), "AdvertInterstitial");
   if (kind == Kind::Interstitial) return inter;
+  if (kind == Kind::AppOpen) {
+    static const ui::SpritePtr appOpen =
+        ui::Sprite::Create(PaintAdvert(Kind::AppOpen), {}, glm::vec4(0.f), "AdvertAppOpen");
+    return appOpen;
+  }
   static const ui::SpritePtr rewarded =
       ui::Sprite::Create(PaintAdvert(Kind::Rewarded), {}, glm::vec4(0.f), "AdvertRewarded");
   return rewarded;
@@ -284,6 +298,8 @@ const char* KindName(Kind kind) {
       return "Rewarded video";
     case Kind::RewardedInterstitial:
       return "Rewarded ad";
+    case Kind::AppOpen:
+      return "App-open ad";
   }
   return "Advertisement";
 }
@@ -292,7 +308,7 @@ const char* KindName(Kind kind) {
 enum class Status { None, Counting, CountingClosable, Earned };
 
 Status StatusOf(const platform::ShowingAd& ad, bool closable) {
-  if (ad.kind == Kind::Interstitial) return Status::None;
+  if (ad.kind == Kind::Interstitial || ad.kind == Kind::AppOpen) return Status::None;
   if (ad.rewardEarned || ad.secondsLeft <= 0) return Status::Earned;
   return closable ? Status::CountingClosable : Status::Counting;
 }
@@ -383,8 +399,16 @@ void AdOverlay::Unsubscribe() {
 
 bool AdOverlay::CloseAllowed(const platform::ShowingAd& ad, float rewardedCloseAfterSeconds) {
   if (ad.secondsLeft <= 0) return true;
-  if (ad.kind == Kind::Interstitial) return false;
+  if (ad.kind == Kind::Interstitial || ad.kind == Kind::AppOpen) return false;
   return ad.duration - ad.secondsLeft >= static_cast<double>(rewardedCloseAfterSeconds);
+}
+
+std::optional<platform::ShowingAd> AdOverlay::AppOpenShowing() {
+  platform::IAppOpenAdSdk* appOpen = platform::Platform::AppOpen();
+  std::optional<platform::ShowingAppOpenAd> a = appOpen ? appOpen->CurrentAd() : std::nullopt;
+  if (!a) return std::nullopt;
+  adNetwork_ = "App-open network";
+  return platform::ShowingAd{Kind::AppOpen, a->adUnitId, "", a->duration, a->secondsLeft, false};
 }
 
 bool AdOverlay::Covering() const { return cover && cover->activeSelf(); }
@@ -400,6 +424,12 @@ bool AdOverlay::BannerShown() const {
 
 void AdOverlay::OnClickBtnClose() {
   platform::IMediationSdk* sdk = platform::Platform::Mediation();
+  if (platform::IAppOpenAdSdk* appOpen = platform::Platform::AppOpen();
+      appOpen && !(sdk && sdk->CurrentAd()) && appOpen->CurrentAd()) {
+    appOpen->Close();
+    Refresh();
+    return;
+  }
   if (!sdk) return;
   const std::optional<platform::ShowingAd> ad = sdk->CurrentAd();
   if (!ad || !CloseAllowed(*ad, rewardedCloseAfterSeconds)) return;
@@ -412,6 +442,8 @@ void AdOverlay::OnClickBtnClose() {
 
 void AdOverlay::OnClickAdvert() {
   if (platform::IMediationSdk* sdk = platform::Platform::Mediation(); sdk && sdk->CurrentAd()) sdk->Click();
+  else if (platform::IAppOpenAdSdk* appOpen = platform::Platform::AppOpen(); appOpen && appOpen->CurrentAd())
+    appOpen->Click();
 }
 
 void AdOverlay::Refresh() {
@@ -423,6 +455,7 @@ void AdOverlay::Refresh() {
     bannerHasCreative_ = false;
   }
   std::optional<platform::ShowingAd> ad = sdk ? sdk->CurrentAd() : std::nullopt;
+  if (!ad) ad = AppOpenShowing();
   if (!ad) adNetwork_.clear();  // the next ad says its own
   if (cover) {
     if (ad) ShowAd(*ad);

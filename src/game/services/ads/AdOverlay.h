@@ -1,5 +1,5 @@
 #pragma once
-// The picture of the mediation SDK's ads on the desktop. On a phone the SDK
+// The picture of the mediation SDK's ads (and the app-open SDK's) on the desktop. On a phone the SDK
 // draws its full-screen ads and its banner itself, over the game; the desktop
 // stand-in only keeps their state, so this overlay draws it: while an
 // interstitial or a rewarded ad shows, a full-screen advert covers the game
@@ -29,6 +29,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "platform/AppOpenAdSdk.h"
 #include "platform/MediationSdk.h"
 
 namespace game {
@@ -93,6 +94,8 @@ class AdOverlay : public eng::Component {
 
  private:
   void ShowAd(const platform::ShowingAd& ad);
+  // The app-open SDK's ad on screen, in the mediation SDK's terms.
+  std::optional<platform::ShowingAd> AppOpenShowing();
   void ShowBanner(platform::IMediationSdk* sdk);
   void Subscribe(platform::IMediationSdk* sdk);
   void Unsubscribe();

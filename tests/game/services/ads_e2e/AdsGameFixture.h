@@ -61,6 +61,7 @@ class AdsGame : public ::testing::Test {
     cfg.memoryStore = true;
     cfg.dataDir = dataDir.path.string();
     cfg.settingsText = "{" + settingsKeys + "}";
+    cfg.startupCover = startupCover;
     boot = game::content::Boot(engine, cfg);
     ASSERT_TRUE(boot.ok) << boot.error;
     runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
@@ -162,6 +163,9 @@ class AdsGame : public ::testing::Test {
     return r;
   }
 
+  // Off: the game starts as a screen opened by name does, with no loading
+  // cover and no first app-open ad in front of what a test looks at.
+  bool startupCover = false;
   eng::Engine engine;
   TempDir dataDir;
   game::content::BootResult boot;

@@ -1,0 +1,74 @@
+#include "engine/core/AppLifecycle.h"
+
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+AppLifecycle& AppLifecycle::Get() { return Engine::Get().lifecycle(); }
+
+void AppLifecycle::SetFocus(bool focused) {
+  const bool wasPaused = paused(), wasFocused = focused_;
+  windowFocus_ = focused;
+  Apply(wasPaused, wasFocused);
+}
+
+void AppLifecycle::SetPaused(PauseSource source, bool on) {
+  const bool wasPaused = paused(), wasFocused = focused_;
+  const auto bit = static_cast<uint8_t>(1u << static_cast<unsigned>(source));
+  pausedBits_ = on ? (pausedBits_ | bit) : (pausedBits_ & ~bit);
+  Apply(wasPaused, wasFocused);
+}
+
+void AppLifecycle::Cover(bool covered) {
+  const bool wasPaused = paused(), wasFocused = focused_;
+  if (covered) {
+    ++covers_;
+  } else if (covers_ > 0) {
+    --covers_;
+  } else {
+    Log::Warning("app lifecycle: a cover was taken away that was never put up");
+    return;
+  }
+  Apply(wasPaused, wasFocused);
+}
+
+void AppLifecycle::Apply(bool wasPaused, bool wasFocused) {
+  const bool nowPaused = paused();
+  // A paused app has no focus; it gets it back once nothing pauses it and
+  // the window has it.
+  const bool nowFocused = WantFocus();
+  if (wasFocused && !nowFocused) DeliverFocus(false);
+  if (!wasPaused && nowPaused) DeliverPause(true);
+  if (wasPaused && !nowPaused) DeliverPause(false);
+  if (!wasFocused && nowFocused) DeliverFocus(true);
+}
+
+namespace {
+template <class Call>
+void Deliver(const Engine& engine, Call call) {
+  std::vector<Component*> all;
+  engine.FindObjectsOfType(all);
+  std::vector<Ref<Component>> targets;
+  targets.reserve(all.size());
+  for (Component* c : all)
+    if (c->awoken() && c->enabled()) targets.emplace_back(c);
+  for (Ref<Component>& r : targets)
+    if (Component* c = r.get(); c && c->isActiveAndEnabled()) call(*c);
+}
+}  // namespace
+
+void AppLifecycle::DeliverPause(bool paused) {
+  Deliver(engine_, [paused](Component& c) { c.OnApplicationPause(paused); });
+  pauseChanged_.Invoke(paused);
+}
+
+void AppLifecycle::DeliverFocus(bool focused) {
+  focused_ = focused;
+  Deliver(engine_, [focused](Component& c) { c.OnApplicationFocus(focused); });
+  focusChanged_.Invoke(focused);
+}
+
+}  // namespace eng

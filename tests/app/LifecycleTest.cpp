@@ -1,0 +1,76 @@
+#include "Lifecycle.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/AppLifecycle.h"
+#include "engine/core/Engine.h"
+#include "engine/render/RenderApp.h"
+
+namespace {
+
+using Kind = app::InjectedAppEvent::Kind;
+
+TEST(AppEvents, ListsParseOrSayWhatIsWrong) {
+  std::vector<app::InjectedAppEvent> events;
+  std::string error;
+  ASSERT_TRUE(app::ParseAppEvents("background@8,foreground@9.5,focus-out@12,focus-in@12", events, &error)) << error;
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[1].kind, Kind::Foreground);
+  EXPECT_DOUBLE_EQ(events[1].seconds, 9.5);
+  EXPECT_EQ(events[3].kind, Kind::FocusIn);
+
+  struct Bad {
+    const char* text;
+    const char* says;
+  };
+  for (const Bad& b : {Bad{"", "at least one"}, Bad{"sleep@3", "unknown event 'sleep'"},
+                       Bad{"background", "needs @SECONDS"}, Bad{"background@-1", "needs @SECONDS"},
+                       Bad{"background@2x", "needs @SECONDS"}, Bad{"background@5,foreground@4", "time order"}}) {
+    SCOPED_TRACE(b.text);
+    error.clear();
+    EXPECT_FALSE(app::ParseAppEvents(b.text, events, &error));
+    EXPECT_NE(error.find(b.says), std::string::npos) << error;
+  }
+}
+
+// Window and OS events, and injected ones at their times, reach the lifecycle.
+TEST(AppEvents, WindowAndInjectedEventsDriveTheLifecycle) {
+  eng::Engine engine;
+  eng::AppLifecycle& life = engine.lifecycle();
+  using K = eng::AppEvent::Kind;
+  struct Step {
+    K kind;
+    bool paused, focused;
+  };
+  for (const Step& s : {Step{K::FocusLost, false, false}, Step{K::Minimized, true, false}, Step{K::Restored, false, false},
+                        Step{K::FocusGained, false, true}, Step{K::EnterBackground, true, false},
+                        Step{K::EnterForeground, false, true}}) {
+    eng::AppEvent e;
+    e.kind = s.kind;
+    EXPECT_TRUE(app::DeliverAppEvent(engine, e));
+    EXPECT_EQ(life.paused(), s.paused) << static_cast<int>(s.kind);
+    EXPECT_EQ(life.focused(), s.focused) << static_cast<int>(s.kind);
+  }
+  eng::AppEvent resize;
+  resize.kind = K::Resized;
+  EXPECT_FALSE(app::DeliverAppEvent(engine, resize));
+
+  std::vector<app::InjectedAppEvent> events;
+  ASSERT_TRUE(app::ParseAppEvents("background@0.5,foreground@1", events, nullptr));
+  app::AppEventScript script(events);
+  bool pausedSeen = false;
+  for (int i = 0; i < 90; ++i) {
+    engine.Frame();
+    script.AfterFrame(engine);
+    const double t = engine.clock().realtimeSinceStartup;
+    if (t >= 0.5 && t < 0.99) pausedSeen = pausedSeen || life.paused();
+    if (t < 0.49) {
+      EXPECT_FALSE(life.paused());
+    }
+  }
+  EXPECT_TRUE(pausedSeen);
+  EXPECT_FALSE(life.paused());
+  EXPECT_TRUE(life.focused());
+}
+
+}  // namespace

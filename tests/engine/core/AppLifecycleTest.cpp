@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/AppLifecycle.h"
+#include "engine/core/Engine.h"
+
+namespace {
+
+std::vector<std::string>* g_calls = nullptr;
+
+class Listener : public eng::Component {
+  ENG_COMPONENT(Listener)
+ public:
+  std::string id = "a";
+  std::function<void(bool)> onPause;
+  void OnApplicationPause(bool p) override {
+    g_calls->push_back(id + (p ? ".pause" : ".resume"));
+    if (onPause) onPause(p);
+  }
+  void OnApplicationFocus(bool f) override { g_calls->push_back(id + (f ? ".focus" : ".blur")); }
+};
+
+class AppLifecycleTest : public ::testing::Test {
+ protected:
+  AppLifecycleTest() {
+    g_calls = &calls;
+    engine.SetBuildList({{"Main", [](eng::Scene&) { return true; }}});
+    engine.LoadSceneImmediate(0);
+  }
+  ~AppLifecycleTest() override { g_calls = nullptr; }
+  Listener* Add(const std::string& id) {
+    auto* l = eng::NewObject(id)->AddComponent<Listener>();
+    l->id = id;
+    return l;
+  }
+  eng::AppLifecycle& life() { return engine.lifecycle(); }
+
+  eng::Engine engine;
+  std::vector<std::string> calls;
+};
+
+// Each source on its own, as the window, the OS and an SDK send them:
+// focus goes before pause and comes back after resume; repeats say nothing.
+TEST_F(AppLifecycleTest, SourcesReachEveryHookInOrder) {
+  Add("a");
+  Add("b");
+  engine.Frame();
+  using V = std::vector<std::string>;
+  struct Case {
+    const char* name;
+    std::function<void()> away, back;
+    V expectAway, expectBack;
+  };
+  const Case cases[] = {
+      {"minimise then restore (focus first, as SDL sends it)",
+       [&] {
+         life().SetFocus(false);
+         life().SetPaused(eng::PauseSource::Window, true);
+       },
+       [&] {
+         life().SetPaused(eng::PauseSource::Window, false);
+         life().SetFocus(true);
+       },
+       {"a.blur", "b.blur", "a.pause", "b.pause"},
+       {"a.resume", "b.resume", "a.focus", "b.focus"}},
+      {"background without a focus event",
+       [&] { life().SetPaused(eng::PauseSource::Background, true); },
+       [&] { life().SetPaused(eng::PauseSource::Background, false); },
+       {"a.blur", "b.blur", "a.pause", "b.pause"},
+       {"a.resume", "b.resume", "a.focus", "b.focus"}},
+      {"focus out and in only", [&] { life().SetFocus(false); }, [&] { life().SetFocus(true); }, {"a.blur", "b.blur"},
+       {"a.focus", "b.focus"}},
+      {"an SDK's full-screen view", [&] { life().Cover(true); }, [&] { life().Cover(false); },
+       {"a.blur", "b.blur", "a.pause", "b.pause"},
+       {"a.resume", "b.resume", "a.focus", "b.focus"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    calls.clear();
+    c.away();
+    c.away();  // a repeat changes nothing
+    EXPECT_EQ(calls, c.expectAway);
+    calls.clear();
+    c.back();
+    c.back();
+    EXPECT_EQ(calls, c.expectBack);
+    EXPECT_FALSE(life().paused());
+    EXPECT_TRUE(life().focused());
+  }
+}
+
+// Reasons overlap: the app is back only once none holds, and covers nest.
+TEST_F(AppLifecycleTest, OverlappingReasonsResumeOnce) {
+  Add("a");
+  engine.Frame();
+  life().Cover(true);
+  life().SetPaused(eng::PauseSource::Background, true);
+  life().Cover(true);
+  life().Cover(false);
+  life().SetPaused(eng::PauseSource::Background, false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.blur", "a.pause"}));
+  EXPECT_TRUE(life().paused());
+  life().Cover(false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.blur", "a.pause", "a.resume", "a.focus"}));
+  calls.clear();
+  life().Cover(false);  // one too many: logged, ignored
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(life().paused());
+}
+
+// Only awake, enabled components on active objects hear it; one destroyed
+// by an earlier hook is skipped, one made by a hook waits for the next change.
+TEST_F(AppLifecycleTest, DeliversToLiveComponentsOnly) {
+  Listener* a = Add("a");
+  Add("off")->SetEnabled(false);
+  Add("hidden")->gameObject()->SetActive(false);
+  Listener* doomed = Add("doomed");
+  engine.Frame();
+  a->onPause = [&](bool p) {
+    if (p) {
+      eng::DestroyImmediate(doomed->gameObject());
+      Add("late");
+    }
+  };
+  life().SetPaused(eng::PauseSource::Background, true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.blur", "doomed.blur", "a.pause"}));
+  calls.clear();
+  life().SetPaused(eng::PauseSource::Background, false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a.resume", "late.resume", "a.focus", "late.focus"}));
+}
+
+}  // namespace

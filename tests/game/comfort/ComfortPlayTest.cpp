@@ -52,6 +52,9 @@ class ComfortPlay : public ::testing::Test {
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
     cfg.dataDir = data.path.string();
     cfg.settingsText = R"({"network": {"reachability": "offline"}})";
+    // The presses go to the lobby and play, not to the loading cover or the
+    // first app-open ad over them: started as a screen opened by name is.
+    cfg.startupCover = false;
     boot = game::content::Boot(*engine, cfg);
     ASSERT_TRUE(boot.ok) << boot.error;
     runtime = std::make_unique<game::content::Runtime>(*engine, game::content::RuntimeOptions{});

@@ -19,7 +19,7 @@
 #include "game/actors/ThrowObject.h"
 #include "game/combat/LastShot.h"
 #include "game/core/SimplePool.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"

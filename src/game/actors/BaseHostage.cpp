@@ -11,7 +11,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "game/actors/BaseEnemy.h"
 #include "game/actors/EmojiTextures.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"

@@ -9,7 +9,7 @@
 #include "game/actors/CoinDrop.h"
 #include "game/core/AutoDestructor.h"
 #include "game/core/SimplePool.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/flow/GameManager.h"
 
 namespace game {

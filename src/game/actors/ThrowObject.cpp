@@ -7,7 +7,7 @@
 #include "game/actors/BaseHostage.h"
 #include "game/combat/HitTargets.h"
 #include "game/core/SimplePool.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 #include "game/combat/Bullets.h"
 #include "game/combat/PlayerController.h"
 #include "game/core/SimplePool.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"
 

@@ -14,7 +14,7 @@
 #include "game/combat/HitTargets.h"
 #include "game/combat/PlayerController.h"
 #include "game/core/SimplePool.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/core/Vibration.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"

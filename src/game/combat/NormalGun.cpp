@@ -5,7 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "game/combat/Bullets.h"
 #include "game/core/SimplePool.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"

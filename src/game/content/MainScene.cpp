@@ -12,7 +12,7 @@
 #include "game/content/SceneLoader.h"
 #include "game/content/Sounds.h"
 #include "game/content/Templates.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/GameTables.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"

@@ -1,7 +1,7 @@
 #include "game/content/Sounds.h"
 
 #include "engine/audio/Synth.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace game::content {
 

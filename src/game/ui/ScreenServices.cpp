@@ -1,6 +1,6 @@
 #include "game/ui/ScreenServices.h"
 
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
 #include "game/flow/GameManager.h"

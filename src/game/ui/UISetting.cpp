@@ -1,7 +1,7 @@
 #include "game/ui/UISetting.h"
 
 #include "engine/core/Log.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/ScreenServices.h"

@@ -19,7 +19,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/PlayerController.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "engine/audio/AudioSource.h"
 #include "game/data/GameTables.h"
 #include "game/data/PlayerDataManager.h"

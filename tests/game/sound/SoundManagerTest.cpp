@@ -7,7 +7,7 @@
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/tween/TweenManager.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/PlayerDataManager.h"
 
 namespace {

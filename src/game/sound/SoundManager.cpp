@@ -1,4 +1,4 @@
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

@@ -13,7 +13,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
-#include "game/actors/BrokenBuilding.h"
+#include "game/actors/breakables/BrokenBuilding.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/data/DataLevel.h"

@@ -21,7 +21,7 @@
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/physics/Physics.h"
-#include "game/actors/BrokenBuilding.h"
+#include "game/actors/breakables/BrokenBuilding.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/data/DataLevel.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
-#include "game/actors/BaseHostage.h"
+#include "game/actors/hostages/BaseHostage.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/data/DataLevel.h"

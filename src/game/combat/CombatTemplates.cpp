@@ -25,7 +25,6 @@
 #include "game/combat/PlayerController.h"
 #include "game/combat/Scope.h"
 #include "game/core/AutoDestructor.h"
-#include "game/ui/UiController.h"
 
 namespace game {
 
@@ -338,7 +337,7 @@ const CombatTemplates& GetCombatTemplates() {
   return b.t;
 }
 
-void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, UiController* ui) {
+void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, eng::Ref<eng::GameObject>* scopeUI) {
   if (!player) return;
   const CombatTemplates& t = GetCombatTemplates();
   player->dataGun.Set(GunTypeName::Normal, t.rifle);
@@ -362,14 +361,14 @@ void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, UiCon
   if (!area->GetComponent<eng::ui::PointerEvents>()) area->AddComponent<eng::ui::PointerEvents>();
 
   // The scope overlay.
-  if (!ui) return;
-  eng::GameObject* scopeHolder = ui->ScopeUI.get();
+  if (!scopeUI) return;
+  eng::GameObject* scopeHolder = scopeUI->get();
   if (!scopeHolder) {
     eng::ui::RectTransform* holder = eng::ui::NewUiObject("ScopeUI");
     holder->gameObject()->AddComponent<eng::ui::Canvas>()->sortOrder = 5;  // over the view, under the screens
     holder->gameObject()->SetActive(false);  // the in-game state shows it
     scopeHolder = holder->gameObject();
-    ui->ScopeUI = scopeHolder;
+    *scopeUI = scopeHolder;
   }
   eng::GameObject* overlay = nullptr;
   bool drawn = false;

@@ -2,7 +2,7 @@
 
 #include "engine/physics/Physics.h"
 #include "game/combat/Bullets.h"
-#include "game/combat/HitTargets.h"
+#include "game/core/HitTargets.h"
 #include "game/core/SimplePool.h"
 #include "game/sound/SoundManager.h"
 

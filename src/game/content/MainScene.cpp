@@ -77,7 +77,7 @@ bool BuildMainScene(const MainSceneConfig& config) {
 
   UiController* ui = UiController::Build(data);
   // Weapons, tap area, scope overlay and the camera the weapons hang under.
-  BuildPlayerRig(player, cameraGo, ui);
+  BuildPlayerRig(player, cameraGo, ui ? &ui->ScopeUI : nullptr);
   // The desktop ad SDK's full-screen ads and banner, above every screen.
   BuildAdOverlay();
 

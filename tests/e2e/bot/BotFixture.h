@@ -11,7 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/input/Input.h"
-#include "game/bot/Autoplay.h"
+#include "game/bot/AutoplayRun.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/flow/GameManager.h"

@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-#include "game/actors/BaseEnemy.h"
+#include "game/actors/monsters/BaseEnemy.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -99,7 +99,7 @@ class CombatFixture : public ::testing::Test {
     eng::GameObject* playerGo = eng::NewObject("Player");
     player = playerGo->AddComponent<game::PlayerController>();
     player->TapArea = eng::NewObject("TapArea", &playerGo->transform());
-    game::BuildPlayerRig(player, camGo, uiController);
+    game::BuildPlayerRig(player, camGo, &uiController->ScopeUI);
     playerGo->SetActive(false);
 
     gm = eng::NewObject("GameManager")->AddComponent<game::GameManager>();

@@ -37,7 +37,7 @@ TEST(MainSceneRig, InjectedTouchesRaiseTheScopeAndFireOnLevelOne) {
   game::PlayerController* player = gm->GetPlayerController();
   ASSERT_NE(player, nullptr);
   eng::Camera* view = gm->MainCamera()->GetComponent<eng::Camera>();
-  game::BuildPlayerRig(player, view->gameObject(), gm->GetUiController());
+  game::BuildPlayerRig(player, view->gameObject(), &gm->GetUiController()->ScopeUI);
   for (int i = 0; i < 30 && !gm->CurrentLevelManager(); ++i) engine.Frame();
   ASSERT_NE(gm->CurrentLevelManager(), nullptr);
 

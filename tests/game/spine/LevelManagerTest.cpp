@@ -3,9 +3,9 @@
 #include <set>
 
 #include "engine/core/Random.h"
-#include "game/actors/BaseEnemy.h"
-#include "game/actors/BaseHostage.h"
-#include "game/actors/EnemyKinds.h"
+#include "game/actors/monsters/BaseEnemy.h"
+#include "game/actors/hostages/BaseHostage.h"
+#include "game/actors/monsters/EnemyKinds.h"
 #include "game/data/DataLevel.h"
 #include "game/level/DataMapTranform.h"
 

@@ -11,8 +11,8 @@
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/TweenManager.h"
-#include "game/actors/BaseHostage.h"
-#include "game/actors/HostageTemplates.h"
+#include "game/actors/hostages/BaseHostage.h"
+#include "game/actors/hostages/HostageTemplates.h"
 
 namespace hostages {
 

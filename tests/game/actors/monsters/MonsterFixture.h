@@ -11,9 +11,9 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/TweenManager.h"
-#include "game/actors/BaseEnemy.h"
-#include "game/actors/EnemyKinds.h"
-#include "game/actors/MonsterTemplates.h"
+#include "game/actors/monsters/BaseEnemy.h"
+#include "game/actors/monsters/EnemyKinds.h"
+#include "game/actors/monsters/MonsterTemplates.h"
 #include "game/combat/CameraController.h"
 #include "game/core/SimplePool.h"
 

@@ -24,8 +24,8 @@ class ScreensLook : public ScreensFixture, public ::testing::WithParamInterface<
   void SetUp() override {
     ScreensFixture::SetUp();
     size = GetParam();
-    uiSystem.SetScreenSize({static_cast<float>(size.w), static_cast<float>(size.h)});
-    if (app.Open(eng::RenderMode::Offscreen, size.w, size.h)) app.renderer()->AddOverlay(&uiSystem.drawList());
+    uiSystem->SetScreenSize({static_cast<float>(size.w), static_cast<float>(size.h)});
+    if (app.Open(eng::RenderMode::Offscreen, size.w, size.h)) app.renderer()->AddOverlay(&uiSystem->drawList());
     // Stands for the level's map behind the screens.
     eng::ui::RectTransform* map = eng::ui::NewUiObject("Map");
     map->gameObject()->AddComponent<eng::ui::Canvas>()->sortOrder = -10;
@@ -39,7 +39,7 @@ class ScreensLook : public ScreensFixture, public ::testing::WithParamInterface<
     ground->gameObject()->AddComponent<eng::ui::Image>()->color = eng::gfx::Hex(0x6f8f5a);
   }
   void TearDown() override {
-    if (app.isOpen()) app.renderer()->RemoveOverlay(&uiSystem.drawList());
+    if (app.isOpen()) app.renderer()->RemoveOverlay(&uiSystem->drawList());
     ScreensFixture::TearDown();
   }
 
@@ -56,7 +56,7 @@ class ScreensLook : public ScreensFixture, public ::testing::WithParamInterface<
     } else {
       Frames(1);
       frame.Reset(size.w, size.h, eng::gfx::Hex(0x6aa8d8));
-      eng::gfx::RasterizeDrawList(uiSystem.Build(), frame);
+      eng::gfx::RasterizeDrawList(uiSystem->Build(), frame);
     }
     const std::string path = std::string(SHOOTER_BINARY_DIR) + "/ui_" + name + "_" + std::to_string(size.w) + "x" +
                              std::to_string(size.h) + ".png";

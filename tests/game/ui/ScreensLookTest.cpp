@@ -1,7 +1,8 @@
 // Every screen drawn at two phone sizes, through the GL ES renderer on an
 // offscreen surface (the software rasteriser where no GL context can be
-// made), saved as PNGs in the build folder for a look. Checked here: every
-// button of the screen on show lies inside the screen at both sizes.
+// made), saved as PNGs in the build folder for a look. Checked here: each
+// screen is open with controls on show, and every one of them lies inside
+// the screen at both sizes.
 #include <functional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/gfx2d/DrawList2D.h"
 #include "engine/render/RenderApp.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/PointerHandlers.h"
 #include "game/ui/PopupRateGame.h"
 #include "game/ui/UiSprites.h"
 
@@ -62,16 +64,25 @@ class ScreensLook : public ScreensFixture, public ::testing::WithParamInterface<
                              std::to_string(size.h) + ".png";
     EXPECT_TRUE(frame.WritePng(path));
     if (!screen) return;
-    std::vector<eng::ui::Button*> buttons;
-    screen->GetComponentsInChildren(buttons, false);
-    for (eng::ui::Button* b : buttons) {
-      if (!b->rectTransform()->laidOut()) continue;
-      const eng::ui::Rect r = b->rectTransform()->ScreenBounds();
-      EXPECT_GE(r.xMin(), -1.f) << name << ": " << b->name();
-      EXPECT_GE(r.yMin(), -1.f) << name << ": " << b->name();
-      EXPECT_LE(r.xMax(), size.w + 1.f) << name << ": " << b->name();
-      EXPECT_LE(r.yMax(), size.h + 1.f) << name << ": " << b->name();
+    // A screen that failed to open has no control on show: that is a fault
+    // here, not a pass. Controls are whatever takes a press (buttons, the
+    // weapon and replay buttons of the play screen).
+    EXPECT_TRUE(screen->activeInHierarchy()) << name << " is not open";
+    std::vector<eng::Component*> parts;
+    screen->GetComponentsInChildren(parts, false);
+    int onShow = 0;
+    for (eng::Component* c : parts) {
+      if (!dynamic_cast<eng::ui::IPointerDownHandler*>(c) && !dynamic_cast<eng::ui::IPointerClickHandler*>(c)) continue;
+      eng::ui::RectTransform* rt = c->GetComponent<eng::ui::RectTransform>();
+      if (!rt || !rt->laidOut()) continue;
+      ++onShow;
+      const eng::ui::Rect r = rt->ScreenBounds();
+      EXPECT_GE(r.xMin(), -1.f) << name << ": " << c->name();
+      EXPECT_GE(r.yMin(), -1.f) << name << ": " << c->name();
+      EXPECT_LE(r.xMax(), size.w + 1.f) << name << ": " << c->name();
+      EXPECT_LE(r.yMax(), size.h + 1.f) << name << ": " << c->name();
     }
+    EXPECT_GT(onShow, 0) << name << ": no control on show";
   }
 
   Size size{};

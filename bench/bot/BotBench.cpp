@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 
+#include "ScratchDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
@@ -32,6 +33,7 @@ struct Game {
     game::content::BootConfig cfg;
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
     cfg.memoryStore = true;
+    cfg.dataDir = bench::ScratchDir();
     boot = game::content::Boot(engine, cfg);
     runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
     engine.LoadSceneImmediate(0);

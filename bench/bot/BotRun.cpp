@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ScratchDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   game::content::BootConfig cfg;
   cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
   cfg.memoryStore = true;
+  cfg.dataDir = bench::ScratchDir();
   game::content::BootResult boot = game::content::Boot(engine, cfg);
   if (!boot.ok) {
     std::fprintf(stderr, "start-up error: %s\n", boot.error.c_str());

@@ -17,6 +17,7 @@
 #include <filesystem>
 
 #include "AllocCounter.h"
+#include "ScratchDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
@@ -56,7 +57,7 @@ struct Game {
     game::content::BootConfig cfg;
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
     cfg.memoryStore = true;
-    cfg.dataDir = (fs::temp_directory_path() / "shooter-bench-play").string();
+    cfg.dataDir = bench::ScratchDir();
     cfg.settingsText = R"({"network": {"reachability": "online"}})";
     boot = game::content::Boot(engine, cfg);
     game::content::RuntimeOptions rt;

@@ -1,16 +1,16 @@
-#include "SpineFixture.h"
+#include "GameRig.h"
 
 #include "engine/core/Random.h"
 #include "engine/core/Log.h"
 #include "game/data/DataLevel.h"
 
-namespace spine {
+namespace flowtest {
 namespace {
 
 using game::GameState;
 using game::LevelResult;
 
-class GameFlow : public SpineFixture {};
+class GameFlow : public rig::GameTest {};
 
 TEST_F(GameFlow, FreshInstallLoadsNormalLevelOneIntoTheLobby) {
   WaitForLevel();
@@ -148,7 +148,7 @@ TEST_F(GameFlow, LobbySweepsPooledObjects) {
   EXPECT_EQ(storage->transform()->childCount(), 0);
 }
 
-class Progression : public SpineFixture {};
+class Progression : public rig::GameTest {};
 
 TEST_F(Progression, ReplayLoopAfterTheLastLevel) {
   WaitForLevel();
@@ -207,4 +207,4 @@ TEST_F(Progression, UnknownLevelTypeIsReadAsNormal) {
 }
 
 }  // namespace
-}  // namespace spine
+}  // namespace flowtest

@@ -1,4 +1,4 @@
-#include "SpineFixture.h"
+#include "GameRig.h"
 
 #include <set>
 
@@ -9,17 +9,17 @@
 #include "game/data/DataLevel.h"
 #include "game/level/DataMapTranform.h"
 
-namespace spine {
+namespace leveltest {
 namespace {
 
 using game::LevelResult;
 
 // Generated levels: level 21 and up, a layout with enough points, one
 // template per kind.
-class Generator : public SpineFixture {
+class Generator : public rig::GameTest {
  protected:
   void SetUp() override {
-    levelSetup = [this](game::LevelManager& lm, int) {
+    options.levelSetup = [this](game::LevelManager& lm, int) {
       lm.skyboxTopic = topic;
       auto* layoutGo = eng::NewObject("Layouts");
       for (int t = 0; t < 3; ++t) {
@@ -42,7 +42,7 @@ class Generator : public SpineFixture {
       lm.HostageData = {hostageTemplate};
       lm.BuildingData = {buildingTemplate};
     };
-    SpineFixture::SetUp();
+    GameTest::SetUp();
     // Templates live outside every scene.
     auto enemy = [&](auto* kind, const char* name) {
       auto* t = eng::NewTemplate(name);
@@ -132,4 +132,4 @@ TEST_F(Generator, CountersAndReviveBringBackHostages) {
 }
 
 }  // namespace
-}  // namespace spine
+}  // namespace leveltest

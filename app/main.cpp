@@ -9,7 +9,7 @@
 #include "engine/core/Random.h"
 #include <chrono>
 
-#include "engine/data/DataDir.h"
+#include "engine/data/UserDataPath.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderApp.h"
@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   game::content::RuntimeOptions rt;
-  rt.navCacheDir = eng::ResolveDataDir(opt->dataDir) + "/navcache";
+  rt.navCacheDir = eng::ResolveUserDataPath(opt->dataDir, game::content::kDataFolderName) + "/navcache";
   rt.audioDevice = opt->mode == app::Mode::Windowed;
   rt.drawUi = opt->mode != app::Mode::Headless;
   game::content::Runtime runtime(engine, rt);

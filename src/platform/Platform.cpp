@@ -19,7 +19,7 @@ const PlatformSettings& Platform::Settings() { return g_services.settings ? *g_s
 
 DesktopPlatform::DesktopPlatform(eng::Engine& engine, PlatformSettings settings, const std::string& dataDir)
     : settings_(std::move(settings)) {
-  DataDir dir(dataDir);
+  ServiceFiles dir(dataDir);
   loop_ = std::make_unique<MainLoop>(engine);
   mediation_ = std::make_unique<DesktopMediationSdk>(*loop_, settings_.mediation);
   analytics_ = std::make_unique<DesktopAnalytics>(*loop_, dir, settings_.analytics);

@@ -15,6 +15,9 @@ class DesktopPlatform;
 
 namespace game::content {
 
+// The name of the game's per-user data folder (~/.local/share/<name>).
+inline constexpr const char* kDataFolderName = "shooter";
+
 struct BootConfig {
   std::string dataDir;       // preferences, logs, caches; empty = default per-user folder
   std::string assetsDir;     // tables, levels, settings defaults

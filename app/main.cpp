@@ -22,7 +22,6 @@
 #include "game/flow/GameManager.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiMainLobby.h"
-#include "game/core/Vibration.h"
 #include "platform/store/SdlVibration.h"
 #include "platform/store/StoreLink.h"
 
@@ -78,19 +77,6 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
   }
   window.Attach(engine);
   window.renderer()->AddOverlay(&runtime.ui().drawList());
-  // With a real window a person can follow store links and feel vibration.
-  platform::SdlUrlOpener opener;
-  platform::SdlVibration vibration;
-  if (!offscreen) {
-    platform::StoreLink::SetOpener(&opener);
-    game::Vibration::SetService(&vibration);
-  }
-  struct Uninstall {
-    ~Uninstall() {
-      platform::StoreLink::SetOpener(nullptr);
-      game::Vibration::SetService(nullptr);
-    }
-  } uninstall;
   auto resize = [&](int w, int h) {
     runtime.ui().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
     eng::Camera::SetScreenSize(w, h);
@@ -174,6 +160,13 @@ int main(int argc, char** argv) {
   game::content::BootConfig boot;
   boot.dataDir = opt->dataDir;
   boot.settingsFile = opt->settingsFile;
+  // With a real window a person can follow store links and feel vibration.
+  platform::SdlUrlOpener opener;
+  platform::SdlVibration vibration;
+  if (opt->mode == app::Mode::Windowed) {
+    boot.devices.urlOpener = &opener;
+    boot.devices.vibration = &vibration;
+  }
   game::content::BootResult started = game::content::Boot(engine, boot);
   if (!started.ok) {
     std::fprintf(stderr, "shooter: start-up error: %s\n", started.error.c_str());

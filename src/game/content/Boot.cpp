@@ -71,7 +71,7 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
   eng::ui::RegisterUiComponents();
 
   // The outside services' desktop stand-ins, before scene 0 starts.
-  r.services = std::make_shared<platform::DesktopPlatform>(engine, settings, dataDir);
+  r.services = std::make_shared<platform::DesktopPlatform>(engine, settings, dataDir, config.devices);
 
   MainSceneConfig main;
   main.tables = tables;

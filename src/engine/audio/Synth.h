@@ -156,7 +156,8 @@ AudioClipPtr Finish(const char* name, int channels, std::vector<float> buf, floa
 // The clip for (id, seed) from a process-wide cache, made by `make` on first
 // use and shared after that (clips never change). Thread-safe; `make` runs
 // outside the lock, so two threads asking at once both work and one result
-// is kept. A null result is not cached.
+// is kept. A null result is not cached. Ids are the caller's (the game's
+// sound enum); one cache serves one set of ids.
 AudioClipPtr Cached(int id, uint32_t seed, const std::function<AudioClipPtr()>& make);
 
 }  // namespace eng::synth

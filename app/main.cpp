@@ -12,7 +12,6 @@
 #include "engine/render/RenderApp.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/Runtime.h"
-#include "game/core/Vibration.h"
 #include "game/entry/GameEntry.h"
 #include "platform/store/SdlVibration.h"
 #include "platform/store/StoreLink.h"
@@ -57,19 +56,6 @@ int RunRendered(eng::Engine& engine, game::GameEntry& game, const app::Options& 
   }
   window.Attach(engine);
   window.renderer()->AddOverlay(&runtime.ui().drawList());
-  // With a real window a person can follow store links and feel vibration.
-  platform::SdlUrlOpener opener;
-  platform::SdlVibration vibration;
-  if (!offscreen) {
-    platform::StoreLink::SetOpener(&opener);
-    game::Vibration::SetService(&vibration);
-  }
-  struct Uninstall {
-    ~Uninstall() {
-      platform::StoreLink::SetOpener(nullptr);
-      game::Vibration::SetService(nullptr);
-    }
-  } uninstall;
   auto resize = [&](int w, int h) {
     runtime.ui().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
     eng::Camera::SetScreenSize(w, h);
@@ -155,6 +141,13 @@ int main(int argc, char** argv) {
   entry.audioDevice = opt->mode == app::Mode::Windowed;
   entry.drawUi = opt->mode != app::Mode::Headless;
   entry.startLevel = opt->level;
+  // With a real window a person can follow store links and feel vibration.
+  platform::SdlUrlOpener opener;
+  platform::SdlVibration vibration;
+  if (opt->mode == app::Mode::Windowed) {
+    entry.devices.urlOpener = &opener;
+    entry.devices.vibration = &vibration;
+  }
   game::GameEntry game(engine, entry);
   if (!game.Start(&error)) {
     std::fprintf(stderr, "shooter: %s\n", error.c_str());

@@ -1,7 +1,7 @@
 #include "game/entry/GameEntry.h"
 
 #include "engine/core/Engine.h"
-#include "engine/data/DataDir.h"
+#include "engine/data/UserDataPath.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/data/DataLevel.h"
@@ -20,13 +20,14 @@ bool GameEntry::Start(std::string* error) {
   content::BootConfig boot;
   boot.dataDir = options_.dataDir;
   boot.settingsFile = options_.settingsFile;
+  boot.devices = options_.devices;
   boot_ = std::make_unique<content::BootResult>(content::Boot(engine_, boot));
   if (!boot_->ok) {
     if (error) *error = "start-up error: " + boot_->error;
     return false;
   }
   content::RuntimeOptions rt;
-  rt.navCacheDir = eng::ResolveDataDir(options_.dataDir) + "/navcache";
+  rt.navCacheDir = eng::ResolveUserDataPath(options_.dataDir, content::kDataFolderName) + "/navcache";
   rt.audioDevice = options_.audioDevice;
   rt.drawUi = options_.drawUi;
   runtime_ = std::make_unique<content::Runtime>(engine_, rt);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/bot/AutoplayRun.h"
+#include "platform/Platform.h"
 
 namespace eng {
 class Engine;
@@ -31,6 +32,9 @@ struct EntryOptions {
   // >= 1: play starts at this normal level as soon as it has loaded, for this
   // run only (the saved progress is not rewritten).
   int startLevel = 0;
+  // Device services of the window (link opener, vibrator); the desktop
+  // stand-ins fill what is left empty.
+  platform::PlatformServices devices;
 };
 
 using AutoplayOptions = bot::BotOptions;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/Synth.h"
+#include "game/content/recipes/GameSounds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/PlayerPrefs.h"
@@ -25,9 +25,9 @@ class Sound : public ::testing::Test {
     engine.SetBuildList({{"Main", [this](eng::Scene&) {
                             eng::GameObject* go = eng::NewObject("SoundManager");
                             data = go->AddComponent<game::SoundData>();
-                            data->AudioLobby = eng::Synth::Make(eng::SynthSound::LobbyMusic);
-                            data->AudioBgs = {eng::Synth::Make(eng::SynthSound::BattleMusic1)};
-                            data->AudioWin = eng::Synth::Make(eng::SynthSound::Win);
+                            data->AudioLobby = game::content::GameSounds::Make(game::content::GameSound::LobbyMusic);
+                            data->AudioBgs = {game::content::GameSounds::Make(game::content::GameSound::BattleMusic1)};
+                            data->AudioWin = game::content::GameSounds::Make(game::content::GameSound::Win);
                             sm = go->AddComponent<SoundManager>();
                             sm->soundData = data;
                             auto src = [go](const char* n) {
@@ -36,7 +36,7 @@ class Sound : public ::testing::Test {
                             sm->bgMusic = src("Bg");
                             sm->fxSound = src("Fx");
                             sm->fxSoundFootStep = src("Step");
-                            sm->fxSoundFootStep->SetClip(eng::Synth::Make(eng::SynthSound::Footstep));
+                            sm->fxSoundFootStep->SetClip(game::content::GameSounds::Make(game::content::GameSound::Footstep));
                             return true;
                           }}});
     engine.LoadSceneImmediate(0);

@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/content/recipes/ParticlePresets.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextMesh.h"
 #include "game/actors/hostages/BaseHostage.h"
@@ -199,7 +200,7 @@ eng::GameObject *BuildHostage(std::string_view name, bool onBuilding) {
   eng::GameObject *emojiGo = eng::NewObject("Emoji", &root->transform());
   emojiGo->transform().SetLocalPosition({0, 2.35f, 0});
   auto *emoji = emojiGo->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*emoji, eng::ParticlePreset::Emoji);
+  game::content::ApplyPreset(*emoji, game::content::ParticlePreset::Emoji);
   emoji->settings.startSize = {0.8f, 0.8f};
   emoji->settings.sendStoppedMessage = false;
   emoji->material->SetTexture(

@@ -14,6 +14,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/content/recipes/ParticlePresets.h"
 #include "engine/render/Shader.h"
 #include "game/actors/monsters/BrokenObject.h"
 #include "game/actors/monsters/EnemyHealthFill.h"
@@ -447,11 +448,11 @@ eng::GameObject* SharedTemplate(const std::string& name, const std::function<eng
   return t;
 }
 
-eng::GameObject* EffectTemplate(const std::string& name, eng::ParticlePreset preset, float lifetime) {
+eng::GameObject* EffectTemplate(const std::string& name, game::content::ParticlePreset preset, float lifetime) {
   return SharedTemplate(name, [&] {
     eng::GameObject* t = eng::NewTemplate(name);
     auto* ps = t->AddComponent<eng::ParticleSystem>();
-    eng::ApplyPreset(*ps, preset);
+    game::content::ApplyPreset(*ps, preset);
     auto* ad = t->AddComponent<AutoDestructor>();
     ad->timeDestroy = lifetime;
     ad->isPutToPool = true;
@@ -484,7 +485,7 @@ eng::GameObject* Projectile(const std::string& name, bool bomb) {
   col->SetRadius(bomb ? 0.55f : 0.75f);
   auto* to = t->AddComponent<ThrownObject>();
   to->radius = bomb ? 4.f : 3.f;
-  to->thrownExploreFx = EffectTemplate("MonsterExplosionFx", eng::ParticlePreset::Explosion, 0.7f);
+  to->thrownExploreFx = EffectTemplate("MonsterExplosionFx", game::content::ParticlePreset::Explosion, 0.7f);
   return t;
 }
 
@@ -747,7 +748,7 @@ void AddJetpack(FlyVezor* fly, eng::Transform* spine, eng::GameObject* centre, f
     eng::GameObject* flame = eng::NewObject("Flame", &jet->transform());
     flame->transform().SetLocalPosition({x, -0.8f, 0.f});
     auto* ps = flame->AddComponent<eng::ParticleSystem>();
-    eng::ApplyPreset(*ps, eng::ParticlePreset::Flames);
+    game::content::ApplyPreset(*ps, game::content::ParticlePreset::Flames);
   }
   fly->jetpackRenderer = jet->GetComponent<eng::MeshRenderer>();
   fly->boomPrefab = BombTemplate();

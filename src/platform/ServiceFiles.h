@@ -8,10 +8,10 @@
 
 namespace platform {
 
-class DataDir {
+class ServiceFiles {
  public:
   // Creates the directory when it does not exist yet.
-  explicit DataDir(std::string root);
+  explicit ServiceFiles(std::string root);
 
   const std::string& root() const { return root_; }
   // Full path of a plain file name; empty for a name that is not plain.

@@ -1,4 +1,4 @@
-#include "platform/DataDir.h"
+#include "platform/ServiceFiles.h"
 
 #include <chrono>
 #include <cstdio>
@@ -13,21 +13,21 @@
 namespace platform {
 namespace fs = std::filesystem;
 
-DataDir::DataDir(std::string root) : root_(std::move(root)) {
+ServiceFiles::ServiceFiles(std::string root) : root_(std::move(root)) {
   if (root_.empty()) root_ = ".";
   std::error_code ec;
   fs::create_directories(root_, ec);
   if (ec) eng::Log::Error(eng::Str("data directory ", root_, " cannot be created: ", ec.message()));
 }
 
-std::string DataDir::PathOf(std::string_view name) const {
+std::string ServiceFiles::PathOf(std::string_view name) const {
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
       name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
     return {};
   return (fs::path(root_) / std::string(name)).string();
 }
 
-std::optional<std::string> DataDir::Read(std::string_view name) const {
+std::optional<std::string> ServiceFiles::Read(std::string_view name) const {
   const std::string p = PathOf(name);
   if (p.empty()) return std::nullopt;
   std::ifstream in(p, std::ios::binary);
@@ -38,7 +38,7 @@ std::optional<std::string> DataDir::Read(std::string_view name) const {
   return ss.str();
 }
 
-bool DataDir::WriteAtomic(std::string_view name, std::string_view text) const {
+bool ServiceFiles::WriteAtomic(std::string_view name, std::string_view text) const {
   const std::string p = PathOf(name);
   if (p.empty()) return false;
   const std::string tmp = p + ".tmp";
@@ -60,7 +60,7 @@ bool DataDir::WriteAtomic(std::string_view name, std::string_view text) const {
   return true;
 }
 
-bool DataDir::AppendLine(std::string_view name, std::string_view line) const {
+bool ServiceFiles::AppendLine(std::string_view name, std::string_view line) const {
   const std::string p = PathOf(name);
   if (p.empty()) return false;
   std::ofstream out(p, std::ios::binary | std::ios::app);
@@ -74,7 +74,7 @@ bool DataDir::AppendLine(std::string_view name, std::string_view line) const {
   return true;
 }
 
-void DataDir::KeepAside(std::string_view name) const {
+void ServiceFiles::KeepAside(std::string_view name) const {
   const std::string p = PathOf(name);
   if (p.empty()) return;
   std::error_code ec;

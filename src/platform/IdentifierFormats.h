@@ -1,10 +1,11 @@
 #pragma once
-// Forms of the identifiers and codes in the settings (checked by hand: no
-// regular-expression engine needed for fixed character classes).
+// Checks of the shapes of the identifiers, keys and codes the outside
+// services take (ad unit ids, SDK keys, application ids, country codes),
+// written by hand: fixed character classes need no regular-expression engine.
 #include <cctype>
 #include <string_view>
 
-namespace platform::forms {
+namespace platform::formats {
 
 template <class P>
 bool Each(std::string_view s, P pred) {
@@ -57,4 +58,4 @@ inline bool IsVersionName(std::string_view s) {
   return Parts(s, '.', 1, [](std::string_view p) { return !p.empty() && Each(p, IsDigit); });
 }
 
-}  // namespace platform::forms
+}  // namespace platform::formats

@@ -10,10 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/render/RenderApp.h"
 #include "engine/ui/UiSystem.h"
-#include "game/flow/GameManager.h"
-#include "game/services/ads/LoadingStartManager.h"
-#include "game/ui/UiController.h"
-#include "game/ui/UiMainLobby.h"
+#include "game/entry/GameEntry.h"
 
 namespace app {
 
@@ -135,27 +132,11 @@ double StartupProbe::SinceStartMs() const {
          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - mainStart_).count();
 }
 
-void StartupProbe::AfterFrame(eng::ui::UiSystem& ui) {
+void StartupProbe::AfterFrame(const game::GameEntry& game, eng::ui::UiSystem& ui) {
   if (done()) return;
-  game::GameManager* gm = game::GameManager::Instance();
-  auto* cover = eng::Engine::Get().FindObjectOfType<game::LoadingStartManager>();
-  const bool covering = cover && cover->Covering();
-  if (cover && !cover->showCover) noCover_ = true;
-  if (coverMs_ < 0 && covering) coverMs_ = SinceStartMs();
-  if (lobbyMs_ < 0 && gm && gm->IsLobbyState && gm->CurrentLevelManager() && !gm->IsLevelLoading()) {
-    game::UiController* uc = gm->GetUiController();
-    eng::ui::Button* play = uc && uc->UiMainLobby && uc->UiMainLobby->IsShow() ? uc->UiMainLobby->BtnPlay() : nullptr;
-    if (play && play->gameObject()->activeInHierarchy()) {
-      ui.Layout();
-      eng::ui::RectTransform* rt = play->rectTransform();
-      if (rt && rt->laidOut()) {
-        // Interactive: a tap on play would reach the button, not a cover or an ad.
-        eng::GameObject* hit = ui.Raycast(rt->ScreenBounds().center());
-        for (eng::Transform* t = hit ? &hit->transform() : nullptr; t && lobbyMs_ < 0; t = t->parent())
-          if (t->gameObject() == play->gameObject()) lobbyMs_ = SinceStartMs();
-      }
-    }
-  }
+  if (!game.StartsWithCover()) noCover_ = true;
+  if (coverMs_ < 0 && game.CoverShowing()) coverMs_ = SinceStartMs();
+  if (lobbyMs_ < 0 && game.LobbyTakesTap(ui)) lobbyMs_ = SinceStartMs();
   if (done()) {
     if (noCover_)
       std::printf("startup: first_cover_frame_ms=none first_interactive_lobby_frame_ms=%.1f\n", lobbyMs_);

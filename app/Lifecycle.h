@@ -14,6 +14,10 @@ class UiSystem;
 }
 }  // namespace eng
 
+namespace game {
+class GameEntry;
+}
+
 namespace app {
 
 // One injected event: at `seconds` of real run time (headless: frames x 1/60 s).
@@ -53,7 +57,7 @@ void AddLifecycleLogger();
 class StartupProbe {
  public:
   explicit StartupProbe(bool enabled);
-  void AfterFrame(eng::ui::UiSystem& ui);
+  void AfterFrame(const game::GameEntry& game, eng::ui::UiSystem& ui);
   bool done() const { return !enabled_ || ((coverMs_ >= 0 || noCover_) && lobbyMs_ >= 0); }
 
  private:

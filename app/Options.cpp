@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "Lifecycle.h"
-#include "game/ui/ScreenOpener.h"
+#include "game/entry/GameEntry.h"
 
 namespace app {
 namespace {
@@ -16,7 +16,7 @@ bool ToNumber(const std::string& s, T& out) {
 
 std::string Usage() {
   std::string screens;
-  for (const game::OpenableScreen& s : game::OpenableScreens())
+  for (const game::EntryScreen& s : game::GameEntry::OpenableScreens())
     screens += "                                " + s.name + ": " + s.summary + "\n";
   return "usage: shooter [options]\n"
          "  (no option)                 play in a window\n"
@@ -92,7 +92,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--open") {
       if (!value(o.open)) return fail("--open needs a screen name");
       bool known = false;
-      for (const game::OpenableScreen& s : game::OpenableScreens()) known = known || s.name == o.open;
+      for (const game::EntryScreen& s : game::GameEntry::OpenableScreens()) known = known || s.name == o.open;
       if (!known) return fail("--open: no screen named " + o.open);
     } else if (a == "--app-events") {
       std::vector<InjectedAppEvent> parsed;

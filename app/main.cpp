@@ -1,61 +1,27 @@
 // The shooter executable: windowed, offscreen or headless.
 #include <cstdio>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "Lifecycle.h"
 #include "Options.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include <chrono>
-
-#include "engine/data/DataDir.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderApp.h"
 #include "engine/render/ViewFit.h"
 #include "engine/ui/UiSystem.h"
-#include "game/content/Boot.h"
-#include "game/bot/Autoplay.h"
 #include "game/content/Runtime.h"
-#include "game/data/DataLevel.h"
-#include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
-#include "game/ui/ScreenOpener.h"
-#include "game/ui/UiController.h"
-#include "game/ui/UiKit.h"
-#include "game/ui/UiMainLobby.h"
-#include "game/core/Vibration.h"
+#include "game/entry/GameEntry.h"
 #include "platform/store/SdlVibration.h"
 #include "platform/store/StoreLink.h"
 
 namespace {
 
-// With --level N: play starts as soon as level N has loaded.
-void StartPlayWhenLoaded(const app::Options& opt, bool& started) {
-  if (started || opt.level < 1) return;
-  game::GameManager* gm = game::GameManager::Instance();
-  if (gm && gm->CurrentLevelManager() && gm->IsLobbyState) {
-    // As the lobby's play button does (it also closes the lobby).
-    if (game::UiController* ui = gm->GetUiController(); ui && ui->UiMainLobby) ui->UiMainLobby->OnClickBtnPlay();
-    else gm->StartCurrentLevel();
-    started = true;
-  }
-}
-
-// With --open NAME: the screen opens once the lobby is up, with nothing
-// over it (the start-up ad is not shown for such a run).
-void OpenWhenLoaded(const app::Options& opt, bool& opened) {
-  if (opened || opt.open.empty()) return;
-  game::GameManager* gm = game::GameManager::Instance();
-  if (!gm || !gm->CurrentLevelManager() || !gm->IsLobbyState) return;
-  if (game::UiController* ui = gm->GetUiController()) game::OpenScreen(opt.open, *ui);
-  opened = true;
-}
-
-game::bot::BotOptions BotOptionsOf(const app::Options& opt) {
-  game::bot::BotOptions b;
+game::AutoplayOptions BotOptionsOf(const app::Options& opt) {
+  game::AutoplayOptions b;
   b.levelFrom = opt.levelFrom;
   b.levelTo = opt.levelTo;
   b.seed = opt.seed;
@@ -70,17 +36,15 @@ std::vector<app::InjectedAppEvent> AppEventsOf(const app::Options& opt) {
   return events;
 }
 
-int RunHeadless(eng::Engine& engine, game::content::Runtime& runtime, const app::Options& opt) {
+int RunHeadless(eng::Engine& engine, game::GameEntry& game, const app::Options& opt) {
   int frames = opt.frames < 0 ? 600 : opt.frames;
-  bool started = false, opened = false;
   app::AppEventScript script(AppEventsOf(opt));
   app::StartupProbe probe(opt.startupTimes);
   for (int i = 0; i < frames || (!probe.done() && i < 100000); ++i) {
     engine.Frame();
-    probe.AfterFrame(runtime.ui());
+    probe.AfterFrame(game, game.runtime().ui());
     script.AfterFrame(engine);
-    StartPlayWhenLoaded(opt, started);
-    OpenWhenLoaded(opt, opened);
+    game.AfterFrame();
   }
   return 0;
 }
@@ -94,7 +58,8 @@ eng::PointerPhase PhaseOf(eng::AppEvent::Kind k) {
 }
 
 // A window a person plays in, or an offscreen surface that renders frames.
-int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app::Options& opt) {
+int RunRendered(eng::Engine& engine, game::GameEntry& game, const app::Options& opt) {
+  game::content::Runtime& runtime = game.runtime();
   const bool offscreen = opt.mode == app::Mode::Offscreen;
   eng::RenderApp window;
   if (!window.Open(offscreen ? eng::RenderMode::Offscreen : eng::RenderMode::Windowed, opt.width, opt.height)) {
@@ -103,23 +68,10 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
   }
   window.Attach(engine);
   window.renderer()->AddOverlay(&runtime.ui().drawList());
-  // With a real window a person can follow store links and feel vibration.
-  platform::SdlUrlOpener opener;
-  platform::SdlVibration vibration;
-  if (!offscreen) {
-    platform::StoreLink::SetOpener(&opener);
-    game::Vibration::SetService(&vibration);
-  }
-  struct Uninstall {
-    ~Uninstall() {
-      platform::StoreLink::SetOpener(nullptr);
-      game::Vibration::SetService(nullptr);
-    }
-  } uninstall;
   // A portrait game: a wider window shows the portrait view with bars.
   glm::ivec4 view{0, 0, opt.width, opt.height};
   auto resize = [&](int w, int h) {
-    view = eng::FitView({w, h}, game::ui::kWidestViewAspect);
+    view = eng::FitView({w, h}, game::GameEntry::WidestViewAspect());
     window.renderer()->SetViewRect(view);
     runtime.ui().SetScreenSize({static_cast<float>(view.z), static_cast<float>(view.w)});
     eng::Camera::SetScreenSize(view.z, view.w);
@@ -131,7 +83,7 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
     // The bot drives the frames; each one is shown, and closing the window
     // ends the run. The person's own input is not fed to the game.
     int shown = 0;
-    int rc = game::bot::RunAutoplay(engine, runtime, BotOptionsOf(opt), [&] {
+    int rc = game.Autoplay(BotOptionsOf(opt), [&] {
       if (!window.PumpEvents(events)) return false;
       for (const eng::AppEvent& e : events) {
         if (e.kind == eng::AppEvent::Kind::Resized) resize(static_cast<int>(e.x), static_cast<int>(e.y));
@@ -145,7 +97,6 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
       std::fprintf(stderr, "shooter: could not write %s\n", opt.screenshot.c_str());
     return rc;
   }
-  bool started = false, opened = false;
   app::AppEventScript script(AppEventsOf(opt));
   app::StartupProbe probe(opt.startupTimes);
   auto last = std::chrono::steady_clock::now();
@@ -157,8 +108,7 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
       switch (e.kind) {
         case eng::AppEvent::Kind::PointerDown:
         case eng::AppEvent::Kind::PointerUp:
-        case eng::AppEvent::Kind::PointerMove:
-        {
+        case eng::AppEvent::Kind::PointerMove: {
           if (e.kind == eng::AppEvent::Kind::PointerMove && !e.pressed && e.touch) break;
           const glm::vec2 p = eng::WindowToView({e.x, e.y}, view, window.height());
           if (e.kind == eng::AppEvent::Kind::PointerDown && !eng::InsideView(p, view)) break;  // a press on a bar
@@ -179,10 +129,9 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
       last = now;
       engine.Frame(std::min(dt, 0.1f));
     }
-    probe.AfterFrame(runtime.ui());
+    probe.AfterFrame(game, runtime.ui());
     script.AfterFrame(engine);
-    StartPlayWhenLoaded(opt, started);
-    OpenWhenLoaded(opt, opened);
+    game.AfterFrame();
     // The frame is read back before it is presented (the back buffer is
     // undefined after a swap).
     if (i + 1 == frames && !opt.screenshot.empty() && !window.Screenshot(opt.screenshot)) {
@@ -211,45 +160,38 @@ int main(int argc, char** argv) {
 
   eng::Engine engine;
   eng::Random::InitState(opt->seed);
-  game::content::BootConfig boot;
-  boot.dataDir = opt->dataDir;
-  boot.settingsFile = opt->settingsFile;
-  // A screen opened by name shows on its own: no cover, no first app-open ad
-  // over it. The bot starts so too: its seeded play is measured from a lobby
-  // that takes the first tap, and a later first tap shifts every timed wait
-  // of the run against the game clock.
-  boot.startupCover = opt->open.empty() && !opt->autoplay;
-  game::content::BootResult started = game::content::Boot(engine, boot);
-  if (!started.ok) {
-    std::fprintf(stderr, "shooter: start-up error: %s\n", started.error.c_str());
-    return 2;
+  game::EntryOptions entry;
+  entry.dataDir = opt->dataDir;
+  entry.settingsFile = opt->settingsFile;
+  entry.audioDevice = opt->mode == app::Mode::Windowed;
+  entry.drawUi = opt->mode != app::Mode::Headless;
+  entry.startLevel = opt->level;
+  entry.openScreen = opt->open;
+  // The bot starts without the cover too: its seeded play is measured from a
+  // lobby that takes the first tap, and a later first tap shifts every timed
+  // wait of the run against the game clock.
+  entry.startupCover = !opt->autoplay;
+  // With a real window a person can follow store links and feel vibration.
+  platform::SdlUrlOpener opener;
+  platform::SdlVibration vibration;
+  if (opt->mode == app::Mode::Windowed) {
+    entry.devices.urlOpener = &opener;
+    entry.devices.vibration = &vibration;
   }
-  game::content::RuntimeOptions rt;
-  rt.navCacheDir = eng::ResolveDataDir(opt->dataDir) + "/navcache";
-  rt.audioDevice = opt->mode == app::Mode::Windowed;
-  rt.drawUi = opt->mode != app::Mode::Headless;
-  game::content::Runtime runtime(engine, rt);
-  if (opt->level >= 1) {
-    // A start level for this run only: the saved progress is not rewritten.
-    engine.sceneLoaded().Add([level = opt->level](eng::Scene* s) {
-      if (s->buildIndex() != 0) return;
-      if (auto* data = game::GameManager::Instance() ? game::GameManager::Instance()->GetPlayerDataManager() : nullptr)
-        data->GetDataLevel().level = level;
-    });
-  }
-  if (!engine.LoadSceneImmediate(0)) {
-    std::fprintf(stderr, "shooter: the main scene could not be built\n");
+  game::GameEntry game(engine, entry);
+  if (!game.Start(&error)) {
+    std::fprintf(stderr, "shooter: %s\n", error.c_str());
     return 2;
   }
   if (opt->logLifecycle) app::AddLifecycleLogger();
 
   switch (opt->mode) {
     case app::Mode::Headless:
-      if (opt->autoplay) return game::bot::RunAutoplay(engine, runtime, BotOptionsOf(*opt));
-      return RunHeadless(engine, runtime, *opt);
+      if (opt->autoplay) return game.Autoplay(BotOptionsOf(*opt));
+      return RunHeadless(engine, game, *opt);
     case app::Mode::Offscreen:
     case app::Mode::Windowed:
-      return RunRendered(engine, runtime, *opt);
+      return RunRendered(engine, game, *opt);
   }
   return 0;
 }

@@ -4,7 +4,7 @@
 
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Log.h"
-#include "platform/Forms.h"
+#include "platform/IdentifierFormats.h"
 
 namespace platform {
 
@@ -82,7 +82,7 @@ void DesktopAppOpenAdSdk::Load(const std::string& adUnitId, ScreenOrientation, c
   Later(latency, [this, adUnitId, done = std::move(done)] {
     AppOpenAdError err;
     const auto& noFill = settings_.noFillUnits;
-    if (!forms::IsAppOpenAdUnitId(adUnitId)) {
+    if (!formats::IsAppOpenAdUnitId(adUnitId)) {
       err = {kAppOpenErrorInvalidRequest, MessageOf(kAppOpenErrorInvalidRequest)};
     } else if (std::find(noFill.begin(), noFill.end(), adUnitId) != noFill.end() || !Roll(settings_.fillRate)) {
       const auto& codes = settings_.loadFailureCodes;

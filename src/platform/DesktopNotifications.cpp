@@ -14,7 +14,7 @@ bool IsText(const json& j, const char* key) { return j.contains(key) && j[key].i
 
 }  // namespace
 
-DesktopNotifications::DesktopNotifications(MainLoop& loop, DataDir dir, NotificationSettings settings, Clock clock)
+DesktopNotifications::DesktopNotifications(MainLoop& loop, ServiceFiles dir, NotificationSettings settings, Clock clock)
     : loop_(loop), dir_(std::move(dir)), settings_(settings), clock_(std::move(clock)) {
   LoadStore();
   ScheduleCheck();

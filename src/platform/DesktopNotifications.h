@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/DataDir.h"
+#include "platform/ServiceFiles.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationService.h"
 #include "platform/Settings.h"
@@ -25,7 +25,7 @@ class DesktopNotifications final : public INotificationService {
   using Clock = std::function<std::time_t()>;
 
   // `clock` null: the system clock shifted by settings.clockOffsetSeconds.
-  DesktopNotifications(MainLoop& loop, DataDir dir, NotificationSettings settings, Clock clock = {});
+  DesktopNotifications(MainLoop& loop, ServiceFiles dir, NotificationSettings settings, Clock clock = {});
   ~DesktopNotifications() override;
   DesktopNotifications(const DesktopNotifications&) = delete;
   DesktopNotifications& operator=(const DesktopNotifications&) = delete;
@@ -55,7 +55,7 @@ class DesktopNotifications final : public INotificationService {
   void ScheduleCheck();
 
   MainLoop& loop_;
-  DataDir dir_;
+  ServiceFiles dir_;
   NotificationSettings settings_;
   Clock clock_;
   std::map<std::string, NotificationChannel> channels_;

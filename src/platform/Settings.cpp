@@ -1,6 +1,6 @@
 #include "platform/Settings.h"
 
-#include "platform/Forms.h"
+#include "platform/IdentifierFormats.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -249,25 +249,25 @@ const char* kAllowedDependency[] = {"available", "missing", "disabled", "invalid
 std::string ValidateSettings(const PlatformSettings& s) {
   // Identifier forms; the values themselves never go into a message.
   const auto& m = s.mediation;
-  if (!forms::IsApplicationId(s.app.applicationId))
+  if (!formats::IsApplicationId(s.app.applicationId))
     return "app.applicationId must be a reverse-domain id such as com.maker.game";
-  if (!forms::IsVersionName(s.app.versionName)) return "app.versionName must be dotted numbers such as 1.0.3";
+  if (!formats::IsVersionName(s.app.versionName)) return "app.versionName must be dotted numbers such as 1.0.3";
   if (s.app.versionCode < 1) return "app.versionCode must be at least 1";
-  if (!forms::IsSdkKey(m.sdkKey)) return "mediation.sdkKey must be 86 letters, digits, '-' or '_'";
+  if (!formats::IsSdkKey(m.sdkKey)) return "mediation.sdkKey must be 86 letters, digits, '-' or '_'";
   const std::pair<const char*, const std::string*> units[] = {
       {"mediation.interstitialAdUnitId", &m.interstitialAdUnitId},
       {"mediation.rewardedAdUnitId", &m.rewardedAdUnitId},
       {"mediation.bannerAdUnitId", &m.bannerAdUnitId}};
   for (auto& [name, v] : units)
-    if (!forms::IsAdUnitId(*v)) return std::string(name) + " must be 16 hexadecimal digits";
-  if (!forms::IsLowerWord(m.platformName)) return "mediation.platformName must be one lower-case word";
-  if (!forms::IsDevKey(s.attribution.devKey)) return "attribution.devKey must be 22 letters and digits";
+    if (!formats::IsAdUnitId(*v)) return std::string(name) + " must be 16 hexadecimal digits";
+  if (!formats::IsLowerWord(m.platformName)) return "mediation.platformName must be one lower-case word";
+  if (!formats::IsDevKey(s.attribution.devKey)) return "attribution.devKey must be 22 letters and digits";
   const auto& o = s.appOpen;
   const std::pair<const char*, const std::string*> appOpenUnits[] = {
       {"appOpen.adUnitId1", &o.adUnitId1}, {"appOpen.adUnitId2", &o.adUnitId2}, {"appOpen.adUnitId3", &o.adUnitId3}};
   for (auto& [name, v] : appOpenUnits) {
     if (v->empty()) return std::string(name) + " is missing";
-    if (!forms::IsAppOpenAdUnitId(*v))
+    if (!formats::IsAppOpenAdUnitId(*v))
       return std::string(name) + " must be ca-app-pub- with 16 digits, a slash and 10 digits";
   }
   for (const std::string& u : o.noFillUnits)
@@ -302,10 +302,10 @@ std::string ValidateSettings(const PlatformSettings& s) {
     if (!e.empty()) return e;
   }
   if (m.loadFailureCodes.empty()) return "mediation.loadFailureCodes must list at least one code";
-  if (!forms::IsCountryCode(m.countryCode)) return "mediation.countryCode must be two capital letters";
+  if (!formats::IsCountryCode(m.countryCode)) return "mediation.countryCode must be two capital letters";
   if (m.networkName.empty()) return "mediation.networkName must not be empty";
   if (o.loadFailureCodes.empty()) return "appOpen.loadFailureCodes must list at least one code";
-  if (!forms::IsCurrencyCode(o.currencyCode)) return "appOpen.currencyCode must be three capital letters";
+  if (!formats::IsCurrencyCode(o.currencyCode)) return "appOpen.currencyCode must be three capital letters";
   bool known = false;
   for (const char* d : kAllowedDependency) known |= s.analytics.dependencyStatus == d;
   if (!known) return "analytics.dependencyStatus is not a known status";

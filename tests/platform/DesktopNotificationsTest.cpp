@@ -19,7 +19,7 @@ struct NotificationsTest : ::testing::Test {
   std::time_t now = 1'800'000'000;
 
   std::unique_ptr<DesktopNotifications> Open(platform::NotificationSettings s = {}) {
-    auto n = std::make_unique<DesktopNotifications>(loop, platform::DataDir(dir.path.string()), s,
+    auto n = std::make_unique<DesktopNotifications>(loop, platform::ServiceFiles(dir.path.string()), s,
                                                     [this] { return now; });
     return n;
   }
@@ -61,7 +61,7 @@ TEST_F(NotificationsTest, ScheduleSurvivesRunsAndStatusesFollowTheClock) {
   EXPECT_EQ(n->entries().at(id).n.Title, "Updated") << "a delivered one is not moved";
   EXPECT_GT(n->SendNotification(At(now + 1), "channel_open_app"), id) << "ids are never reused";
 
-  auto blind = std::make_unique<DesktopNotifications>(loop, platform::DataDir(dir.path.string()),
+  auto blind = std::make_unique<DesktopNotifications>(loop, platform::ServiceFiles(dir.path.string()),
                                                       platform::NotificationSettings{false, 0, 1}, [this] { return now; });
   EXPECT_EQ(blind->CheckScheduledNotificationStatus(id), NotificationStatus::Unavailable);
 }

@@ -3,7 +3,7 @@
 #include "engine/ui/Text.h"
 #include "game/combat/Handedness.h"
 #include "game/combat/PlayerController.h"
-#include "game/flow/GameManager.h"
+#include "game/combat/CombatControl.h"
 #include "game/ui/UiController.h"
 
 namespace game {
@@ -37,7 +37,7 @@ void ComfortLayout::Apply(const ComfortSettings& s) {
   }
   // A weapon at rest goes to the new side at once (a weapon that is moving
   // ends its move on the new side by itself).
-  GameManager* gm = GameManager::Instance();
+  CombatControl* gm = CombatControl::Instance();
   PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
   if (BaseGun* gun = player ? player->SniperGun.get() : nullptr) {
     HandWeaponModel(*gun->transform());

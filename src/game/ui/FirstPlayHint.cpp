@@ -1,16 +1,16 @@
 #include "game/ui/FirstPlayHint.h"
 
+#include "game/combat/CombatControl.h"
 #include "game/combat/PlayerController.h"
 #include "game/data/ComfortSettings.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
 
 namespace game {
 
 void FirstPlayHint::Update() {
-  GameManager* gm = GameManager::Instance();
+  CombatControl* gm = CombatControl::Instance();
   if (!gm) return;
-  const bool inPlay = gm->IsStartGame;
+  const bool inPlay = gm->InPlay();
   if (inPlay && !wasInPlay_ && hand && !GetHasFiredOnce()) {
     PlayerDataManager* data = gm->GetPlayerDataManager();
     if (data && data->GetDataLevel().level == 1) {

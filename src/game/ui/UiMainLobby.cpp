@@ -11,7 +11,7 @@
 #include "game/data/DataTexture.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
-#include "game/flow/GameManager.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiKit.h"
@@ -92,7 +92,7 @@ void UiMainLobby::SetHideButtonShown(bool shown) {
 
 void UiMainLobby::Init() {
   SetLayoutKey();
-  GameManager* gm = screens::Game();
+  ScreenControl* gm = screens::Game();
   PlayerDataManager* data = screens::Data();
   int displayLevel = data ? data->GetDataLevel().displayLevel : 1;
   ResetUpgradeRewardLobby();
@@ -150,7 +150,7 @@ void UiMainLobby::ShowUpgradeReward(bool isShow, bool hasReward) {
 // ---------------------------------------------------------------- buttons
 
 void UiMainLobby::OnClickBtnPlay() {
-  GameManager* gm = screens::Game();
+  ScreenControl* gm = screens::Game();
   if (!gm || !gm->CurrentLevelManager()) return;
   if (!playTap_.Allow()) return;
   gm->StartCurrentLevel();
@@ -159,7 +159,7 @@ void UiMainLobby::OnClickBtnPlay() {
 }
 
 void UiMainLobby::OnClickShopSkin() {
-  if (GameManager* gm = screens::Game())
+  if (ScreenControl* gm = screens::Game())
     if (UiController* ui = gm->GetUiController()) ui->OpenShopCharacter();
   screens::ButtonSound();
 }
@@ -182,7 +182,7 @@ namespace {
 // The payment skips the wallet's change notice; the top bar's count is
 // redrawn here so every coin count on screen shows what is left.
 void RedrawTopCoins() {
-  if (GameManager* gm = screens::Game())
+  if (ScreenControl* gm = screens::Game())
     if (UiController* ui = gm->GetUiController(); ui && ui->UiTop) ui->UiTop->UpdateUiGold(TypeItem::Coin);
 }
 }  // namespace
@@ -285,7 +285,7 @@ void UiMainLobby::OnClickOnlineReward() {
     screens::RewardSound();
     if (txtGold) txtGold->SetText(std::to_string(PlayerDataManager::GetGold()));
     ResetOnlineReward();
-  } else if (GameManager* gm = screens::Game()) {
+  } else if (ScreenControl* gm = screens::Game()) {
     if (UiController* ui = gm->GetUiController()) ui->OpenOnlineReward();
   }
   CountToUpgradeOnlineReward();

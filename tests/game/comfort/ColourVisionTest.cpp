@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ColourVision.h"
-#include "game/actors/XrayLook.h"
+#include "game/actors/monsters/XrayLook.h"
 
 namespace {
 

@@ -15,15 +15,15 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
-#include "game/actors/BaseEnemy.h"
-#include "game/actors/XrayLook.h"
+#include "game/actors/monsters/BaseEnemy.h"
+#include "game/actors/monsters/XrayLook.h"
 #include "game/combat/Bullets.h"
 #include "game/combat/MouseAim.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/Scope.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
-#include "game/core/Vibration.h"
+#include "platform/Platform.h"
 #include "game/data/ComfortSettings.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
@@ -374,8 +374,10 @@ TEST_F(ComfortPlay, TheTutorialHandRunsOnceOnLevelOnesPlayForAPlayerWhoHasNeverF
 
 TEST_F(ComfortPlay, HapticsStrengthScalesWhatReachesTheVibratorAndTheToggleStaysTheSwitch) {
   Start();
-  game::DesktopVibration vibrator;
-  game::Vibration::SetService(&vibrator);
+  platform::DesktopVibration vibrator;
+  platform::PlatformServices services = platform::Platform::Services();
+  services.vibration = &vibrator;
+  platform::ScopedPlatformServices scoped(services);
   struct Case {
     game::HapticsStrength strength;
     bool toggle;
@@ -397,7 +399,6 @@ TEST_F(ComfortPlay, HapticsStrengthScalesWhatReachesTheVibratorAndTheToggleStays
     EXPECT_EQ(vibrator.requests, c.requests) << static_cast<int>(c.strength) << " toggle " << c.toggle;
     EXPECT_EQ(vibrator.lastMilliseconds, c.ms) << static_cast<int>(c.strength) << " toggle " << c.toggle;
   }
-  game::Vibration::SetService(nullptr);
 }
 
 TEST_F(ComfortPlay, ReducedMotionShortensTheScopeFade) {

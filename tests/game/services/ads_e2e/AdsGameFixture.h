@@ -11,14 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "TempDir.h"
-#include "engine/core/Engine.h"
-#include "engine/data/PlayerPrefs.h"
+#include "GameRig.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
-#include "game/content/Boot.h"
-#include "game/content/Runtime.h"
 #include "game/flow/GameFSM.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"
@@ -43,12 +39,10 @@ namespace adstest {
 // machine's network must not decide a test.
 inline constexpr const char* kOnline = R"("network": {"reachability": "online"})";
 
-class AdsGame : public ::testing::Test {
+class AdsGame : public ::testing::Test, public rig::GameRig {
  protected:
   ~AdsGame() override {
-    runtime.reset();
-    boot = {};
-    eng::PlayerPrefs::SetStore(nullptr);
+    StopGame();
     game::OrvexRemoteConfig::Reset();
   }
 
@@ -56,16 +50,10 @@ class AdsGame : public ::testing::Test {
   // over the shipped settings, and builds scene 0.
   void Start(const std::string& settingsKeys = kOnline) {
     game::OrvexRemoteConfig::Reset();
-    game::content::BootConfig cfg;
-    cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
-    cfg.memoryStore = true;
-    cfg.dataDir = dataDir.path.string();
-    cfg.settingsText = "{" + settingsKeys + "}";
-    cfg.startupCover = startupCover;
-    boot = game::content::Boot(engine, cfg);
-    ASSERT_TRUE(boot.ok) << boot.error;
-    runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
-    ASSERT_NE(engine.LoadSceneImmediate(0), nullptr);
+    rig::BootOptions o;
+    o.settingsText = "{" + settingsKeys + "}";
+    o.startupCover = startupCover;
+    ASSERT_TRUE(BootGame(o));
     // Returns the scene's own overlay once the main scene builds one.
     overlay = game::BuildAdOverlay();
     ASSERT_NE(overlay, nullptr);
@@ -166,10 +154,6 @@ class AdsGame : public ::testing::Test {
   // Off: the game starts as a screen opened by name does, with no loading
   // cover and no first app-open ad in front of what a test looks at.
   bool startupCover = false;
-  eng::Engine engine;
-  TempDir dataDir;
-  game::content::BootResult boot;
-  std::unique_ptr<game::content::Runtime> runtime;
   game::AdOverlay* overlay = nullptr;
 };
 

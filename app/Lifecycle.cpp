@@ -1,10 +1,10 @@
 #include "Lifecycle.h"
 
+#include <unistd.h>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Engine.h"
@@ -22,10 +22,14 @@ bool ParseAppEvents(const std::string& text, std::vector<InjectedAppEvent>& out,
     const size_t at = item.find('@');
     const std::string name = item.substr(0, at);
     InjectedAppEvent e;
-    if (name == "background") e.kind = InjectedAppEvent::Kind::Background;
-    else if (name == "foreground") e.kind = InjectedAppEvent::Kind::Foreground;
-    else if (name == "focus-out") e.kind = InjectedAppEvent::Kind::FocusOut;
-    else if (name == "focus-in") e.kind = InjectedAppEvent::Kind::FocusIn;
+    if (name == "background")
+      e.kind = InjectedAppEvent::Kind::Background;
+    else if (name == "foreground")
+      e.kind = InjectedAppEvent::Kind::Foreground;
+    else if (name == "focus-out")
+      e.kind = InjectedAppEvent::Kind::FocusOut;
+    else if (name == "focus-in")
+      e.kind = InjectedAppEvent::Kind::FocusIn;
     else {
       if (error) *error = "--app-events: unknown event '" + name + "' (background, foreground, focus-out, focus-in)";
       return false;
@@ -86,8 +90,12 @@ namespace {
 class LifecycleLogger : public eng::Component {
   ENG_COMPONENT(LifecycleLogger)
  public:
-  void OnApplicationPause(bool paused) override { Print(paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)"); }
-  void OnApplicationFocus(bool focused) override { Print(focused ? "OnApplicationFocus(true)" : "OnApplicationFocus(false)"); }
+  void OnApplicationPause(bool paused) override {
+    Print(paused ? "OnApplicationPause(true)" : "OnApplicationPause(false)");
+  }
+  void OnApplicationFocus(bool focused) override {
+    Print(focused ? "OnApplicationFocus(true)" : "OnApplicationFocus(false)");
+  }
 
  private:
   static void Print(const char* what) {

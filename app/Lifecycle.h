@@ -64,7 +64,7 @@ class StartupProbe {
   double SinceStartMs() const;
   bool enabled_;
   double coverMs_ = -1, lobbyMs_ = -1;
-  bool noCover_ = false;  // a run that starts without the cover
+  bool noCover_ = false;             // a run that starts without the cover
   double processStartOffsetMs_ = 0;  // exec to main(), from the kernel's start time
   std::chrono::steady_clock::time_point mainStart_;
 };

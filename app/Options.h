@@ -20,12 +20,12 @@ struct Options {
   unsigned long long seed = 1;
   BotSkill botSkill = BotSkill::Perfect;
   int tries = 5;
-  std::string settingsFile;        // --settings FILE
-  std::string dataDir;             // --data-dir DIR
-  std::string open;                // --open NAME: a screen opened over the lobby
-  std::string appEvents;           // --app-events LIST: background/foreground/focus changes at set times
-  bool startupTimes = false;       // --startup-times: print the start-up times
-  bool logLifecycle = false;       // --log-lifecycle: print every focus and pause hook
+  std::string settingsFile;   // --settings FILE
+  std::string dataDir;        // --data-dir DIR
+  std::string open;           // --open NAME: a screen opened over the lobby
+  std::string appEvents;      // --app-events LIST: background/foreground/focus changes at set times
+  bool startupTimes = false;  // --startup-times: print the start-up times
+  bool logLifecycle = false;  // --log-lifecycle: print every focus and pause hook
   bool help = false;
 };
 

@@ -91,7 +91,9 @@ void DesktopNotifications::LoadStore() {
 void DesktopNotifications::SaveStore() {
   json channels = json::array();
   for (auto& [id, c] : channels_)
-    channels.push_back({{"id", c.Id}, {"name", c.Name}, {"description", c.Description},
+    channels.push_back({{"id", c.Id},
+                        {"name", c.Name},
+                        {"description", c.Description},
                         {"importance", static_cast<int>(c.importance)}});
   json list = json::array();
   for (auto& [id, e] : entries_)

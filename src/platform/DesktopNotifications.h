@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/ServiceFiles.h"
 #include "platform/MainLoop.h"
 #include "platform/NotificationService.h"
+#include "platform/ServiceFiles.h"
 #include "platform/Settings.h"
 
 namespace platform {

@@ -2,9 +2,9 @@
 
 #include "platform/DesktopAnalytics.h"
 #include "platform/DesktopAppOpenAdSdk.h"
-#include "platform/DesktopNotifications.h"
 #include "platform/DesktopAttribution.h"
 #include "platform/DesktopMediationSdk.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/DesktopRemoteConfig.h"
 #include "platform/MainLoop.h"
 

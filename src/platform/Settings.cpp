@@ -227,7 +227,9 @@ void Read(const json& root, PlatformSettings& s) {
   {
     Section a = top.Child("network");
     a.Enum("reachability", s.network.reachability,
-           {{"auto", ReachabilityMode::Auto}, {"online", ReachabilityMode::Online}, {"offline", ReachabilityMode::Offline}});
+           {{"auto", ReachabilityMode::Auto},
+            {"online", ReachabilityMode::Online},
+            {"offline", ReachabilityMode::Offline}});
     a.Done();
   }
   top.Done();
@@ -241,8 +243,8 @@ std::string CheckNonNegative(const char* name, double v) {
 }
 std::string CheckPositive(const char* name, double v) { return v > 0 ? "" : std::string(name) + " must be positive"; }
 
-const char* kAllowedDependency[] = {"available", "missing", "disabled", "invalid", "permission",
-                                    "update_required", "updating", "other", "start_error"};
+const char* kAllowedDependency[] = {"available",       "missing",  "disabled", "invalid",    "permission",
+                                    "update_required", "updating", "other",    "start_error"};
 
 }  // namespace
 
@@ -275,7 +277,8 @@ std::string ValidateSettings(const PlatformSettings& s) {
       return "appOpen.noFillUnits must list only the three app-open ad unit ids";
 
   for (const std::string& e :
-       {CheckNonNegative("mediation.initDelaySeconds", m.initDelaySeconds), CheckRate("mediation.fillRate", m.fillRate),
+       {CheckNonNegative("mediation.initDelaySeconds", m.initDelaySeconds),
+        CheckRate("mediation.fillRate", m.fillRate),
         CheckNonNegative("mediation.loadLatencySeconds", m.loadLatencySeconds),
         CheckRate("mediation.displayFailureRate", m.displayFailureRate),
         CheckNonNegative("mediation.interstitialRevenue", m.interstitialRevenue),
@@ -286,7 +289,8 @@ std::string ValidateSettings(const PlatformSettings& s) {
         CheckPositive("mediation.bannerRefreshSeconds", m.bannerRefreshSeconds),
         CheckNonNegative("mediation.closeAfterSeconds", m.closeAfterSeconds),
         CheckRate("mediation.clickRate", m.clickRate),
-        CheckNonNegative("appOpen.initDelaySeconds", o.initDelaySeconds), CheckRate("appOpen.fillRate", o.fillRate),
+        CheckNonNegative("appOpen.initDelaySeconds", o.initDelaySeconds),
+        CheckRate("appOpen.fillRate", o.fillRate),
         CheckNonNegative("appOpen.loadLatencySeconds", o.loadLatencySeconds),
         CheckRate("appOpen.presentFailureRate", o.presentFailureRate),
         CheckPositive("appOpen.adSeconds", o.adSeconds),

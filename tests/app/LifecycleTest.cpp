@@ -42,9 +42,9 @@ TEST(AppEvents, WindowAndInjectedEventsDriveTheLifecycle) {
     K kind;
     bool paused, focused;
   };
-  for (const Step& s : {Step{K::FocusLost, false, false}, Step{K::Minimized, true, false}, Step{K::Restored, false, false},
-                        Step{K::FocusGained, false, true}, Step{K::EnterBackground, true, false},
-                        Step{K::EnterForeground, false, true}}) {
+  for (const Step& s : {Step{K::FocusLost, false, false}, Step{K::Minimized, true, false},
+                        Step{K::Restored, false, false}, Step{K::FocusGained, false, true},
+                        Step{K::EnterBackground, true, false}, Step{K::EnterForeground, false, true}}) {
     eng::AppEvent e;
     e.kind = s.kind;
     EXPECT_TRUE(app::DeliverAppEvent(engine, e));

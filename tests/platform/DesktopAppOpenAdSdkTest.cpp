@@ -34,17 +34,21 @@ struct AppOpenSdkTest : ::testing::Test {
   void Seconds(double s) { engine.RunFrames(static_cast<int>(s * 60 + 0.5)); }
   void Load(DesktopAppOpenAdSdk& sdk, const std::string& unit) {
     sdk.Load(unit, platform::ScreenOrientation::Portrait, {}, [this](auto loaded, const platform::AppOpenAdError* e) {
-      if (e) log.push_back("failed " + std::to_string(e->Code) + " " + e->GetMessage());
-      else log.push_back("loaded");
+      if (e)
+        log.push_back("failed " + std::to_string(e->Code) + " " + e->GetMessage());
+      else
+        log.push_back("loaded");
       if (loaded) ad = loaded;
     });
   }
   void Listen(platform::IAppOpenAd& a) {
     a.OnAdFullScreenContentOpened.Add([this] { log.push_back(std::string("opened") + (paused() ? " paused" : "")); });
     a.OnAdImpressionRecorded.Add([this] { log.push_back("impression"); });
-    a.OnAdPaid.Add([this](const platform::AdValue& v) { log.push_back("paid " + v.CurrencyCode + std::to_string(v.Value)); });
+    a.OnAdPaid.Add(
+        [this](const platform::AdValue& v) { log.push_back("paid " + v.CurrencyCode + std::to_string(v.Value)); });
     a.OnAdFullScreenContentClosed.Add([this] { log.push_back(std::string("closed") + (paused() ? " paused" : "")); });
-    a.OnAdFullScreenContentFailed.Add([this](const platform::AppOpenAdError& e) { log.push_back("present_failed " + std::to_string(e.Code)); });
+    a.OnAdFullScreenContentFailed.Add(
+        [this](const platform::AppOpenAdError& e) { log.push_back("present_failed " + std::to_string(e.Code)); });
   }
   bool paused() { return engine.lifecycle().paused(); }
 };
@@ -66,7 +70,8 @@ TEST_F(AppOpenSdkTest, LoadsAnswerLaterWithTheConfiguredOutcome) {
   Seconds(0.9);
   EXPECT_TRUE(log.empty());
   Seconds(0.2);
-  EXPECT_EQ(log, (std::vector<std::string>{"failed 3 No fill.", "failed 2 Network error.", "failed 1 Invalid request."}));
+  EXPECT_EQ(log,
+            (std::vector<std::string>{"failed 3 No fill.", "failed 2 Network error.", "failed 1 Invalid request."}));
   log.clear();
   Load(sdk, kUnit);
   Seconds(1.1);

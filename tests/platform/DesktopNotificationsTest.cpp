@@ -61,8 +61,9 @@ TEST_F(NotificationsTest, ScheduleSurvivesRunsAndStatusesFollowTheClock) {
   EXPECT_EQ(n->entries().at(id).n.Title, "Updated") << "a delivered one is not moved";
   EXPECT_GT(n->SendNotification(At(now + 1), "channel_open_app"), id) << "ids are never reused";
 
-  auto blind = std::make_unique<DesktopNotifications>(loop, platform::ServiceFiles(dir.path.string()),
-                                                      platform::NotificationSettings{false, 0, 1}, [this] { return now; });
+  auto blind =
+      std::make_unique<DesktopNotifications>(loop, platform::ServiceFiles(dir.path.string()),
+                                             platform::NotificationSettings{false, 0, 1}, [this] { return now; });
   EXPECT_EQ(blind->CheckScheduledNotificationStatus(id), NotificationStatus::Unavailable);
 }
 

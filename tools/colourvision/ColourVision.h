@@ -36,15 +36,12 @@ inline double ToGamma(double c) {
 // The colour as a viewer with `v` sees it (sRGB in, sRGB out).
 inline Rgb Simulate(const Rgb& srgb, Vision v) {
   using M = std::array<std::array<double, 3>, 3>;
-  static constexpr M kProtan{{{0.152286, 1.052583, -0.204868},
-                              {0.114503, 0.786281, 0.099216},
-                              {-0.003882, -0.048116, 1.051998}}};
-  static constexpr M kDeutan{{{0.367322, 0.860646, -0.227968},
-                              {0.280085, 0.672501, 0.047413},
-                              {-0.011820, 0.042940, 0.968881}}};
-  static constexpr M kTritan{{{1.255528, -0.076749, -0.178779},
-                              {-0.078411, 0.930809, 0.147602},
-                              {0.004733, 0.691367, 0.303900}}};
+  static constexpr M kProtan{
+      {{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}};
+  static constexpr M kDeutan{
+      {{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}};
+  static constexpr M kTritan{
+      {{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}};
   if (v == Vision::Normal) return srgb;
   const M& m = v == Vision::Protanopia ? kProtan : v == Vision::Deuteranopia ? kDeutan : kTritan;
   const Rgb lin{ToLinear(srgb[0]), ToLinear(srgb[1]), ToLinear(srgb[2])};

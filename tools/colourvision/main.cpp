@@ -7,10 +7,10 @@
 //   colourvision simulate IN.png OUT.png [protanopia|deuteranopia|tritanopia]
 //       writes IN and its simulated version side by side (default
 //       deuteranopia).
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
-#include <algorithm>
 
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
@@ -32,9 +32,9 @@ struct Candidate {
 // few strong hues; near greys are left out, as a hatch of greys would vanish
 // against the streets and walls.
 const Candidate kCandidates[] = {
-    {"orange", 0xE69F00},  {"sky blue", 0x56B4E9}, {"bluish green", 0x009E73}, {"yellow", 0xF0E442},
+    {"orange", 0xE69F00},  {"sky blue", 0x56B4E9},   {"bluish green", 0x009E73},   {"yellow", 0xF0E442},
     {"blue", 0x0072B2},    {"vermillion", 0xD55E00}, {"reddish purple", 0xCC79A7}, {"red", 0xFF0000},
-    {"magenta", 0xFF00FF}, {"cyan", 0x00FFFF},     {"deep blue", 0x1A2BA8},     {"light yellow", 0xFFF27A},
+    {"magenta", 0xFF00FF}, {"cyan", 0x00FFFF},       {"deep blue", 0x1A2BA8},      {"light yellow", 0xFFF27A},
     {"navy", 0x0B1F5C},    {"lime", 0x9BE000},
 };
 
@@ -68,8 +68,8 @@ int Pick() {
   std::printf("pair                              min dE  min ratio | dE normal/protan/deutan/tritan | ratio n/p/d/t\n");
   for (size_t i = 0; i < std::min<size_t>(8, rows.size()); ++i) {
     const Row& r = rows[i];
-    std::printf("%-14s #%06X / %-14s #%06X  %5.1f  %5.2f | %5.1f %5.1f %5.1f %5.1f | %4.2f %4.2f %4.2f %4.2f\n", r.a->name,
-                r.a->hex, r.b->name, r.b->hex, r.minDeltaE, r.minRatio, r.per[0].deltaE, r.per[1].deltaE,
+    std::printf("%-14s #%06X / %-14s #%06X  %5.1f  %5.2f | %5.1f %5.1f %5.1f %5.1f | %4.2f %4.2f %4.2f %4.2f\n",
+                r.a->name, r.a->hex, r.b->name, r.b->hex, r.minDeltaE, r.minRatio, r.per[0].deltaE, r.per[1].deltaE,
                 r.per[2].deltaE, r.per[3].deltaE, r.per[0].ratio, r.per[1].ratio, r.per[2].ratio, r.per[3].ratio);
   }
   // The classic look for comparison: red against the body grey.
@@ -120,8 +120,10 @@ int main(int argc, char** argv) {
   if ((a.size() == 3 || a.size() == 4) && a[0] == "simulate") {
     cv::Vision v = cv::Vision::Deuteranopia;
     if (a.size() == 4) {
-      if (a[3] == "protanopia") v = cv::Vision::Protanopia;
-      else if (a[3] == "tritanopia") v = cv::Vision::Tritanopia;
+      if (a[3] == "protanopia")
+        v = cv::Vision::Protanopia;
+      else if (a[3] == "tritanopia")
+        v = cv::Vision::Tritanopia;
       else if (a[3] != "deuteranopia") {
         std::fprintf(stderr, "colourvision: unknown vision %s\n", a[3].c_str());
         return 2;
@@ -129,6 +131,7 @@ int main(int argc, char** argv) {
     }
     return Simulate(a[1], a[2], v);
   }
-  std::fprintf(stderr, "usage: colourvision pick | colourvision simulate IN.png OUT.png [protanopia|deuteranopia|tritanopia]\n");
+  std::fprintf(
+      stderr, "usage: colourvision pick | colourvision simulate IN.png OUT.png [protanopia|deuteranopia|tritanopia]\n");
   return 2;
 }

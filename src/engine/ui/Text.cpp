@@ -54,8 +54,10 @@ float Text::Search(float lo, float hi, float width, float height) const {
   float best = static_cast<float>(l);
   while (l <= h) {
     const int mid = (l + h) / 2;
-    if (fits(static_cast<float>(mid))) best = static_cast<float>(mid), l = mid + 1;
-    else h = mid - 1;
+    if (fits(static_cast<float>(mid)))
+      best = static_cast<float>(mid), l = mid + 1;
+    else
+      h = mid - 1;
   }
   return best;
 }
@@ -122,7 +124,7 @@ void Text::Populate(DrawContext& ctx) {
     for (const gfx::GlyphQuad& g : glyphs) {
       const float x0 = r.xMin() + (g.rect.x + offX) / k + shift.x;
       const float x1 = r.xMin() + (g.rect.Right() + offX) / k + shift.x;
-      const float y0 = r.yMax() - (g.rect.y + offY) / k + shift.y;       // glyph top
+      const float y0 = r.yMax() - (g.rect.y + offY) / k + shift.y;         // glyph top
       const float y1 = r.yMax() - (g.rect.Bottom() + offY) / k + shift.y;  // glyph bottom
       ctx.AddQuad({x0, y1, x1 - x0, y0 - y1}, atlas, g.uv0, g.uv1, c);
     }
@@ -131,8 +133,14 @@ void Text::Populate(DrawContext& ctx) {
     gfx::Color oc = outlineColor;
     oc.a *= ctx.color.a;
     const float d = outlineDistance;
-    static constexpr glm::vec2 kDirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
-                                           {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+    static constexpr glm::vec2 kDirs[8] = {{1, 0},
+                                           {-1, 0},
+                                           {0, 1},
+                                           {0, -1},
+                                           {0.7071f, 0.7071f},
+                                           {-0.7071f, 0.7071f},
+                                           {0.7071f, -0.7071f},
+                                           {-0.7071f, -0.7071f}};
     for (glm::vec2 dir : kDirs) emit(dir * d, oc);
   }
   emit({0.f, 0.f}, ctx.color);

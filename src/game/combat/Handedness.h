@@ -17,9 +17,7 @@ inline glm::vec3 Handed(glm::vec3 localPosition) {
 }
 // Local Euler angles (degrees) for the player's hand: the mirror of a turn
 // about the vertical or the viewing axis is the opposite turn.
-inline glm::vec3 HandedEuler(glm::vec3 euler) {
-  return LeftHanded() ? glm::vec3(euler.x, -euler.y, -euler.z) : euler;
-}
+inline glm::vec3 HandedEuler(glm::vec3 euler) { return LeftHanded() ? glm::vec3(euler.x, -euler.y, -euler.z) : euler; }
 
 // A weapon's model sits off its pivot towards the view's centre, turned a
 // little inwards; its side of the pivot follows the hand (called when a

@@ -1,9 +1,9 @@
 #include "game/combat/Scope.h"
 
 #include "engine/tween/Tween.h"
+#include "game/combat/CombatControl.h"
 #include "game/combat/PlayerController.h"
 #include "game/data/ComfortSettings.h"
-#include "game/combat/CombatControl.h"
 
 namespace game {
 

@@ -28,7 +28,7 @@ struct ComfortSettings {
   XrayLook xrayLook = XrayLook::Classic;
   TextSize textSize = TextSize::Normal;
   HapticsStrength haptics = HapticsStrength::Strong;  // Strong sends what the game asks for
-  bool reducedMotion = false;    // no camera shake, shorter scope fade
+  bool reducedMotion = false;                         // no camera shake, shorter scope fade
 
   float TextScale() const { return textSize == TextSize::Large ? kLargeTextScale : 1.f; }
   // Share of each vibration's length that reaches the vibrator: 0, 0.5 or 1.

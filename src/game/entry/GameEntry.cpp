@@ -2,16 +2,16 @@
 
 #include "engine/core/Engine.h"
 #include "engine/data/UserDataPath.h"
+#include "engine/ui/UiSystem.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
-#include "engine/ui/UiSystem.h"
 #include "game/flow/GameManager.h"
 #include "game/services/ads/LoadingStartManager.h"
 #include "game/ui/ScreenOpener.h"
-#include "game/ui/UiKit.h"
 #include "game/ui/UiController.h"
+#include "game/ui/UiKit.h"
 #include "game/ui/UiMainLobby.h"
 
 namespace game {

@@ -1,9 +1,9 @@
 #include "game/ui/ComfortLayout.h"
 
 #include "engine/ui/Text.h"
+#include "game/combat/CombatControl.h"
 #include "game/combat/Handedness.h"
 #include "game/combat/PlayerController.h"
-#include "game/combat/CombatControl.h"
 #include "game/ui/UiController.h"
 
 namespace game {
@@ -59,7 +59,8 @@ ComfortLayout* ComfortLayout::Build(UiController& ui) {
     add(top->ReplayBtn.get());
     add(top->destroyButtons.get());
     add(top->timeUI.get());  // keeps its gap to the coin panel
-    add(top->coinPanel ? top->coinPanel.get() : (top->txtGold ? top->txtGold->transform()->parent()->gameObject() : nullptr));
+    add(top->coinPanel ? top->coinPanel.get()
+                       : (top->txtGold ? top->txtGold->transform()->parent()->gameObject() : nullptr));
   }
   if (UiMainLobby* lobby = ui.UiMainLobby.get()) {
     eng::Transform& t = lobby->gameObject()->transform();

@@ -52,7 +52,8 @@ LoadingStartManager* BuildLoadingCover(bool showCover) {
       ImageNode("Scope", sky, "ring", {0.5f, 0.5f}, {0, -20}, {260, 260}, eng::gfx::Color(1.f, 1.f, 1.f, 0.85f));
   eng::ui::RectTransform* reticle = scope->rectTransform();
   const glm::vec2 hairs[4][2] = {{{0, 75}, {10, 80}}, {{0, -75}, {10, 80}}, {{75, 0}, {80, 10}}, {{-75, 0}, {80, 10}}};
-  for (const auto& h : hairs) ImageNode("Hair", reticle, {}, {0.5f, 0.5f}, h[0], h[1], eng::gfx::Color(1.f, 1.f, 1.f, 0.85f));
+  for (const auto& h : hairs)
+    ImageNode("Hair", reticle, {}, {0.5f, 0.5f}, h[0], h[1], eng::gfx::Color(1.f, 1.f, 1.f, 0.85f));
   ImageNode("Dot", reticle, "ring", {0.5f, 0.5f}, {0, 0}, {26, 26}, palette::kRed);
 
   eng::ui::RectTransform* bar = Node("LoadingBar", sky, {0.5f, 0.5f}, {0, -330}, {760, 64});

@@ -13,7 +13,10 @@ const std::vector<OpenableScreen>& OpenableScreens() {
          ui.OpenShopCharacter();
          if (ui.ShopCharater) ui.ShopCharater->ActiveContentTab(1);
        }},
-      {"settings", "the settings panel", [](UiController& ui) { if (ui.UISetting) ui.UISetting->Open(); }},
+      {"settings", "the settings panel",
+       [](UiController& ui) {
+         if (ui.UISetting) ui.UISetting->Open();
+       }},
       {"settings-more", "the settings panel's second page",
        [](UiController& ui) {
          if (!ui.UISetting) return;

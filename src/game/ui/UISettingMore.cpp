@@ -96,32 +96,29 @@ void UISettingMore::Awake() {
       if (self) self->Refresh();
     });
   };
-  if (btnMore) btnMore->onClick.AddListener([self] {
-    screens::ButtonSound();
-    if (self) self->ShowPage(1);
-  });
-  if (btnBack) btnBack->onClick.AddListener([self] {
-    screens::ButtonSound();
-    if (self) self->ShowPage(0);
-  });
+  if (btnMore)
+    btnMore->onClick.AddListener([self] {
+      screens::ButtonSound();
+      if (self) self->ShowPage(1);
+    });
+  if (btnBack)
+    btnBack->onClick.AddListener([self] {
+      screens::ButtonSound();
+      if (self) self->ShowPage(0);
+    });
   on(btnLeftHanded, [](ComfortSettings& s) { s.leftHanded = !s.leftHanded; });
-  on(btnXray, [](ComfortSettings& s) {
-    s.xrayLook = s.xrayLook == XrayLook::Classic ? XrayLook::Hatched : XrayLook::Classic;
-  });
-  on(btnLargeText, [](ComfortSettings& s) {
-    s.textSize = s.textSize == TextSize::Normal ? TextSize::Large : TextSize::Normal;
-  });
+  on(btnXray,
+     [](ComfortSettings& s) { s.xrayLook = s.xrayLook == XrayLook::Classic ? XrayLook::Hatched : XrayLook::Classic; });
+  on(btnLargeText,
+     [](ComfortSettings& s) { s.textSize = s.textSize == TextSize::Normal ? TextSize::Large : TextSize::Normal; });
   on(btnReducedMotion, [](ComfortSettings& s) { s.reducedMotion = !s.reducedMotion; });
   for (int i = 0; i < 3; ++i)
     on(btnHaptics[static_cast<size_t>(i)], [i](ComfortSettings& s) { s.haptics = static_cast<HapticsStrength>(i); });
   if (aimSlider) aimSlider->onChange = [](float v) { Change([v](ComfortSettings& s) { s.aimSensitivity = v; }); };
-  if (scopeSlider)
-    scopeSlider->onChange = [](float v) { Change([v](ComfortSettings& s) { s.scopeSensitivity = v; }); };
+  if (scopeSlider) scopeSlider->onChange = [](float v) { Change([v](ComfortSettings& s) { s.scopeSensitivity = v; }); };
 }
 
-void UISettingMore::OnEnable() {
-  ShowPage(0);
-}
+void UISettingMore::OnEnable() { ShowPage(0); }
 
 void UISettingMore::ShowPage(int page) {
   page_ = page == 1 ? 1 : 0;
@@ -198,7 +195,8 @@ ComfortSlider* Slider(eng::ui::RectTransform* page, const char* name, const char
   fill->fillMethod = eng::ui::FillMethod::Horizontal;
   fill->fillOrigin = 0;
   fill->preserveAspect = false;
-  eng::ui::RectTransform* handle = ImageNode("Handle", track, "dot_on", {0.5f, 0.5f}, {0, 0}, {58, 58})->rectTransform();
+  eng::ui::RectTransform* handle =
+      ImageNode("Handle", track, "dot_on", {0.5f, 0.5f}, {0, 0}, {58, 58})->rectTransform();
   auto* s = area->gameObject()->AddComponent<ComfortSlider>();
   s->track = track;
   s->fill = fill;

@@ -14,11 +14,11 @@ TEST(ViewFit, WideWindowsGetAPillarboxAndNarrowOnesAreFilled) {
     glm::ivec4 view;
   };
   const Case cases[] = {
-      {{1280, 720}, {437, 0, 405, 720}},    // landscape desktop
-      {{720, 720}, {157, 0, 405, 720}},     // square
-      {{720, 1280}, {0, 0, 720, 1280}},     // the portrait reference shape
-      {{1080, 2400}, {0, 0, 1080, 2400}},   // a taller phone fills the window
-      {{0, 0}, {0, 0, 1, 1}},               // a minimised window stays drawable
+      {{1280, 720}, {437, 0, 405, 720}},   // landscape desktop
+      {{720, 720}, {157, 0, 405, 720}},    // square
+      {{720, 1280}, {0, 0, 720, 1280}},    // the portrait reference shape
+      {{1080, 2400}, {0, 0, 1080, 2400}},  // a taller phone fills the window
+      {{0, 0}, {0, 0, 1, 1}},              // a minimised window stays drawable
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.window.x << "x" << c.window.y);

@@ -23,7 +23,6 @@
 #include "game/combat/Scope.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
-#include "platform/Platform.h"
 #include "game/data/ComfortSettings.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
@@ -33,6 +32,7 @@
 #include "game/ui/ScreenOpener.h"
 #include "game/ui/UISettingMore.h"
 #include "game/ui/UiController.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -293,8 +293,8 @@ std::vector<std::string> Overflowing(eng::Engine& engine) {
     const glm::vec2 p = t->PreferredSize();
     const eng::ui::Rect r = t->rectTransform()->rect();
     if (p.x > r.width + 1.f || p.y > r.height + 1.f)
-      bad.push_back(t->gameObject()->name + " \"" + t->text + "\" " + std::to_string(p.x) + "x" +
-                    std::to_string(p.y) + " in " + std::to_string(r.width) + "x" + std::to_string(r.height));
+      bad.push_back(t->gameObject()->name + " \"" + t->text + "\" " + std::to_string(p.x) + "x" + std::to_string(p.y) +
+                    " in " + std::to_string(r.width) + "x" + std::to_string(r.height));
   }
   return bad;
 }
@@ -304,8 +304,11 @@ TEST_F(ComfortPlay, LargeTextGrowsTheLabelsAndLeavesNoneOverflowingOnAnyScreenTh
   Change([](ComfortSettings& s) { s.textSize = game::TextSize::Large; });
   EXPECT_EQ(eng::ui::Text::SizeScale(), 1.25f);
   // The lobby's level title has room to grow.
-  eng::ui::Text* title =
-      ui().UiMainLobby->gameObject()->transform().FindDeep("TxtCurentLevel")->gameObject()->GetComponent<eng::ui::Text>();
+  eng::ui::Text* title = ui().UiMainLobby->gameObject()
+                             ->transform()
+                             .FindDeep("TxtCurentLevel")
+                             ->gameObject()
+                             ->GetComponent<eng::ui::Text>();
   EXPECT_EQ(title->EffectiveSize(), title->fontSize * 1.25f);
 
   for (glm::vec2 screen : {glm::vec2(720.f, 1280.f), glm::vec2(1080.f, 2400.f)}) {

@@ -13,8 +13,8 @@
 
 namespace {
 
-using game::ComfortSettings;
 using eng::PlayerPrefs;
+using game::ComfortSettings;
 
 class ComfortStore : public ::testing::Test {
  protected:
@@ -84,18 +84,25 @@ TEST_F(ComfortStore, AStoredValueOutOfRangeReadsAsItsDefaultAndIsReportedOnce) {
     float value;
   };
   const Case cases[] = {
-      {"AIM_SENSITIVITY", true, 2.5f},   {"AIM_SENSITIVITY", true, 0.1f},
-      {"AIM_SENSITIVITY", true, -1.f},   {"SCOPE_SENSITIVITY", true, std::numeric_limits<float>::infinity()},
+      {"AIM_SENSITIVITY", true, 2.5f},
+      {"AIM_SENSITIVITY", true, 0.1f},
+      {"AIM_SENSITIVITY", true, -1.f},
+      {"SCOPE_SENSITIVITY", true, std::numeric_limits<float>::infinity()},
       {"SCOPE_SENSITIVITY", true, std::numeric_limits<float>::quiet_NaN()},
-      {"LEFT_HANDED", false, 2},         {"LEFT_HANDED", false, -1},
-      {"XRAY_LOOK", false, 7},           {"TEXT_SIZE", false, 2},
-      {"HAPTICS_STRENGTH", false, 3},    {"HAPTICS_STRENGTH", false, -2},
+      {"LEFT_HANDED", false, 2},
+      {"LEFT_HANDED", false, -1},
+      {"XRAY_LOOK", false, 7},
+      {"TEXT_SIZE", false, 2},
+      {"HAPTICS_STRENGTH", false, 3},
+      {"HAPTICS_STRENGTH", false, -2},
       {"REDUCED_MOTION", false, 5},
   };
   for (const Case& c : cases) {
     PlayerPrefs::DeleteAll();
-    if (c.isFloat) PlayerPrefs::SetFloat(c.key, c.value);
-    else PlayerPrefs::SetInt(c.key, static_cast<int>(c.value));
+    if (c.isFloat)
+      PlayerPrefs::SetFloat(c.key, c.value);
+    else
+      PlayerPrefs::SetInt(c.key, static_cast<int>(c.value));
     eng::LogCapture log;
     ComfortSettings::Load();
     EXPECT_EQ(ComfortSettings::Current(), ComfortSettings{}) << c.key << " = " << c.value;

@@ -15,7 +15,7 @@ namespace game {
 namespace xray {
 inline const eng::gfx::Color kHatchLight = eng::gfx::Hex(0xFFF27A);  // outline and light stripes
 inline const eng::gfx::Color kHatchDark = eng::gfx::Hex(0x0B1F5C);   // dark stripes
-inline constexpr float kHatchPeriod = 14.f;                         // stripe period, pixels
+inline constexpr float kHatchPeriod = 14.f;                          // stripe period, pixels
 }  // namespace xray
 
 // Sets the x-ray properties of `m` for `look`.

@@ -292,14 +292,10 @@ void Strip(ui::RectTransform* rt, float edge, float height) {
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::Interstitial:
-      return "Advertisement";
-    case Kind::Rewarded:
-      return "Rewarded video";
-    case Kind::RewardedInterstitial:
-      return "Rewarded ad";
-    case Kind::AppOpen:
-      return "App-open ad";
+    case Kind::Interstitial: return "Advertisement";
+    case Kind::Rewarded: return "Rewarded video";
+    case Kind::RewardedInterstitial: return "Rewarded ad";
+    case Kind::AppOpen: return "App-open ad";
   }
   return "Advertisement";
 }
@@ -441,7 +437,8 @@ void AdOverlay::OnClickBtnClose() {
 }
 
 void AdOverlay::OnClickAdvert() {
-  if (platform::IMediationSdk* sdk = platform::Platform::Mediation(); sdk && sdk->CurrentAd()) sdk->Click();
+  if (platform::IMediationSdk* sdk = platform::Platform::Mediation(); sdk && sdk->CurrentAd())
+    sdk->Click();
   else if (platform::IAppOpenAdSdk* appOpen = platform::Platform::AppOpen(); appOpen && appOpen->CurrentAd())
     appOpen->Click();
 }

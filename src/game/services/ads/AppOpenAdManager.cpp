@@ -102,8 +102,7 @@ void AppOpenAdManager::Attach(platform::IAppOpenAd& shown) {
       // The text lacks its closing parenthesis on purpose: log readers match it as it is.
       shown.OnAdPaid.Add([live](const platform::AdValue& value) {
         if (live())
-          eng::Log::Info(
-              eng::Str("Received paid event. (currency: ", value.CurrencyCode, ", value: ", value.Value));
+          eng::Log::Info(eng::Str("Received paid event. (currency: ", value.CurrencyCode, ", value: ", value.Value));
       }),
   };
 }

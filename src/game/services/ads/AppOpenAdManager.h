@@ -36,8 +36,8 @@ class AppOpenAdManager {
   // ---- State ----
   std::shared_ptr<platform::IAppOpenAd> ad;  // the ad ready to show, or none
   bool isShowingAd = false;
-  int numberRequest = 0;     // unit to ask next: 0, 1, 2; 3 or more: given up
-  bool isFirtShow = false;   // an app-open ad has been shown (or a show begun) in this run
+  int numberRequest = 0;    // unit to ask next: 0, 1, 2; 3 or more: given up
+  bool isFirtShow = false;  // an app-open ad has been shown (or a show begun) in this run
   // The next return to the foreground may show an ad; the mediation
   // controller clears it before its own full-screen ads.
   bool IsShowAds = true;

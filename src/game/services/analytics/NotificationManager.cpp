@@ -66,11 +66,8 @@ void NotificationManager::SendNotiOpenApp() {
       service->CancelNotification(identifierOpenApp);
       remember(service->SendNotification(n, CHANNEL_OPEN_APP));
       break;
-    case platform::NotificationStatus::Unknown:
-      remember(service->SendNotification(n, CHANNEL_OPEN_APP));
-      break;
-    case platform::NotificationStatus::Unavailable:
-      break;
+    case platform::NotificationStatus::Unknown: remember(service->SendNotification(n, CHANNEL_OPEN_APP)); break;
+    case platform::NotificationStatus::Unavailable: break;
   }
 }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/content/Boot.h"
 #include "game/bot/Autoplay.h"
+#include "game/core/TraceWriter.h"
 #include "game/content/Runtime.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
@@ -168,6 +169,13 @@ int main(int argc, char** argv) {
     std::fputs(app::Usage().c_str(), stdout);
     return 0;
   }
+
+  game::trace::TraceWriter traceWriter;
+  if (!opt->traceFile.empty() && !traceWriter.Open(opt->traceFile, &error)) {
+    std::fprintf(stderr, "shooter: cannot write the trace: %s\n", error.c_str());
+    return 2;
+  }
+  game::trace::ScopedSink traceSink(traceWriter.isOpen() ? &traceWriter : nullptr);
 
   eng::Engine engine;
   eng::Random::InitState(opt->seed);

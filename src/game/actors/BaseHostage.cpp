@@ -12,6 +12,7 @@
 #include "game/actors/BaseEnemy.h"
 #include "game/actors/EmojiTextures.h"
 #include "game/core/SoundManager.h"
+#include "game/core/Trace.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"
@@ -140,7 +141,40 @@ void BaseHostage::Update() {
 
 // ---------------------------------------------------------------- states
 
+namespace {
+
+std::string_view HostageStateName(HostageState s) {
+  switch (s) {
+  case HostageState::Welcome: return "welcome";
+  case HostageState::Idle: return "idle";
+  case HostageState::Hide: return "hide";
+  case HostageState::Die: return "die";
+  case HostageState::Boom: return "boom";
+  case HostageState::OnBuilding: return "on_building";
+  }
+  return "";
+}
+
+} // namespace
+
+int BaseHostage::TraceNumber() const {
+  if (LevelManager *level = Level())
+    for (size_t i = 0; i < level->HostageInLevelList.size(); ++i)
+      if (level->HostageInLevelList[i].get() == this)
+        return static_cast<int>(i) + 1;
+  return 0;
+}
+
 void BaseHostage::ChangeHostageState(HostageState state) {
+  // Welcome only marks that play has begun (it is entered every frame).
+  if (trace::On() && !m_isDieState && state != HostageState::Welcome &&
+      state != tracedState_) {
+    tracedState_ = state;
+    trace::Emit(trace::Kind::HostageState,
+                {{"hostage", gameObject()->name}, {"n", TraceNumber()}, {"state", HostageStateName(state)}});
+  }
+  if (state == HostageState::Boom)
+    deathCause_ = "blast";
   switch (state) {
   case HostageState::Welcome:
     _isWelcomeState = true;
@@ -182,6 +216,8 @@ void BaseHostage::Die() {
     return;
   }
   m_isDieState = true;
+  trace::Emit(trace::Kind::HostageDeath,
+              {{"hostage", gameObject()->name}, {"n", TraceNumber()}, {"cause", deathCause_}});
   ToggleRagdoll(false);
   if (emojiRoutine_)
     StopCoroutine(emojiRoutine_);
@@ -218,6 +254,7 @@ void BaseHostage::OnBuilding() {
     return;
   eng::GameObject *below = hit.gameObject();
   if (below && below->layer() == eng::layers::Ground && !m_isDieState) {
+    deathCause_ = "building";
     if (SoundManager *s = SoundManager::Instance())
       s->PlayHostageCollsionSound(
           SoundManager::SoundHostageType::GroundCollision);
@@ -248,6 +285,7 @@ void BaseHostage::Revive() {
     return;
   m_isDieState = false;
   IsBoom = false;
+  tracedState_ = HostageState::Welcome;
   glm::vec3 p = transform()->position();
   p.y = 0.f;
   transform()->SetPosition(p);
@@ -293,6 +331,8 @@ void BaseHostage::Touch(eng::GameObject *other) {
   }
   if (!kills)
     return;
+  // A thrown object or a bomb that lands on the hostage, or a monster's body.
+  deathCause_ = other->layer() == eng::layers::HostageKiller ? "blast" : "stomp";
   ChangeHostageState(HostageState::Die);
   if (SoundManager *s = SoundManager::Instance())
     s->PlayHostageCollsionSound(SoundManager::SoundHostageType::EnemyCollsion);

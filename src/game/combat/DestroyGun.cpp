@@ -5,6 +5,7 @@
 #include "game/combat/HitTargets.h"
 #include "game/core/SimplePool.h"
 #include "game/core/SoundManager.h"
+#include "game/core/Trace.h"
 
 namespace game {
 
@@ -110,6 +111,11 @@ void DestroyGun::Start() { _fireAlg = MakeStrategy(destroyGunType, main.get()); 
 
 void DestroyGun::Fire() {
   BaseGun::Fire();
+  if (trace::On()) {
+    const eng::Transform* view = main ? main->transform() : transform();
+    trace::Emit(trace::Kind::Shot, {{"weapon", ToString(destroyGunType)}, {"from", view->position()},
+                                    {"dir", view->forward()}});
+  }
   if (SoundManager* sm = Sound()) sm->PlayShootSoundFx(destroyGunType);
   eng::GameObject* b = bulletObj.get();
   if (!b) return;

@@ -6,6 +6,7 @@
 #include "game/combat/Bullets.h"
 #include "game/core/SimplePool.h"
 #include "game/core/SoundManager.h"
+#include "game/core/Trace.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"
@@ -51,6 +52,11 @@ void NormalGun::Fire() {
   if (eng::Rigidbody* rb = bulletRigid.get()) {
     rb->SetVelocity(glm::vec3(0.f));
     rb->AddForce(forward * shootForce, eng::ForceMode::Impulse);
+  }
+  if (trace::On()) {
+    const eng::Transform* view = cam ? cam->transform() : transform();
+    trace::Emit(trace::Kind::Shot, {{"weapon", ToString(GunTypeName::Normal)}, {"from", view->position()},
+                                    {"dir", view->forward()}});
   }
   CheckTargetToTakeDamage();
   if (SoundManager* sm = SoundManager::Instance()) sm->PlayShootSoundFx(GunTypeName::Normal);

@@ -13,6 +13,8 @@
 #include "game/flow/GameManager.h"
 #include "game/level/DataMapTranform.h"
 #include "game/level/PrefabStorage.h"
+#include "engine/core/Time.h"
+#include "game/core/Trace.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiMainLobby.h"
 #include "game/ui/UiTop.h"
@@ -57,6 +59,7 @@ void LevelManager::Start() {
   TimeLimit = gm->GetDataLevel().level <= 19 ? data->GetTime() : 30;
   if (CameraController* cam = gm->MainCamera()) cam->transform()->SetPosition(glm::vec3(0, 11, -25));
   result_ = LevelResult::NotDecided;
+  trace::g_level = gm->GetDataLevel().level;
   gm->OnLevelFinishedLoading(this);
   LoadSkyboxFollowLevelTopic();
   if (UiController* ui = gm->GetUiController())
@@ -69,14 +72,55 @@ void LevelManager::Start() {
   _hostageDefaultAmount = HostageAmount;
 }
 
+namespace {
+
+std::string_view TopicName(SkyboxTopic t) {
+  switch (t) {
+    case SkyboxTopic::CrowdCity: return "CrowdCity";
+    case SkyboxTopic::Beach: return "Beach";
+    case SkyboxTopic::Bonus: return "Bonus";
+  }
+  return "";
+}
+
+int ShotsFired() {
+  GameManager* gm = GameManager::Instance();
+  PlayerController* pc = gm ? gm->GetPlayerController() : nullptr;
+  return pc ? pc->ShotsFired : 0;
+}
+
+}  // namespace
+
 void LevelManager::StartLevel() {
-  if (GameManager* gm = GameManager::Instance()) gm->IsStartGame = true;
+  GameManager* gm = GameManager::Instance();
+  if (gm) gm->IsStartGame = true;
+  startTime_ = eng::Time::time();
+  shotsAtStart_ = ShotsFired();
+  if (trace::On() && gm) {
+    const eng::Scene* scene = gameObject()->scene();
+    trace::Emit(trace::Kind::LevelStart,
+                {{"number", gm->GetDataLevel().level}, {"kind", ToString(gm->GetDataLevel().levelType)},
+                 {"scene", scene ? std::string_view(scene->name()) : std::string_view()},
+                 {"map", TopicName(skyboxTopic)}, {"enemies", EnemyAmount}, {"hostages", HostageAmount},
+                 {"time_limit", TimeLimit}});
+  }
 }
 
 void LevelManager::EndGame(LevelResult levelResult) {
   if (_endGame) return;
   result_ = levelResult;
   _endGame = true;
+  if (trace::On()) {
+    // The callers are the last monster's death, the hostage that tips the
+    // casualty limit and the countdown; the counters tell them apart.
+    const bool casualties = HostageAmount <= 0 || HostageAmount == HostageDeathLimit;
+    const std::string_view cause = levelResult == LevelResult::Win ? "monsters" : casualties ? "hostages" : "time";
+    trace::Emit(trace::Kind::LevelEnd,
+                {{"result", levelResult == LevelResult::Win ? "Win" : "Lose"}, {"cause", cause},
+                 {"time", eng::Time::time() - startTime_}, {"shots", ShotsFired() - shotsAtStart_},
+                 {"kills", _enemyDefaultAmount - EnemyAmount}, {"enemies", _enemyDefaultAmount},
+                 {"hostages_alive", HostageAmount}, {"hostages", _hostageDefaultAmount}});
+  }
   if (GameManager* gm = GameManager::Instance()) gm->DelayedEndgame(levelResult);
 }
 

@@ -67,6 +67,8 @@ class LevelManager : public eng::Component {
   int _enemyDefaultAmount = 0;
   int _hostageDefaultAmount = 0;
   LevelResult result_ = LevelResult::NotDecided;
+  double startTime_ = 0;  // game time play started (for the trace)
+  int shotsAtStart_ = 0;  // the player's shots before play started
 };
 
 }  // namespace game

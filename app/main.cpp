@@ -1,5 +1,10 @@
 // The shooter executable: windowed, offscreen or headless.
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/content/Boot.h"
 #include "game/bot/Autoplay.h"
+#include "game/bot/Session.h"
 #include "game/core/TraceWriter.h"
 #include "game/content/Runtime.h"
 #include "game/data/DataLevel.h"
@@ -28,6 +34,25 @@
 #include "platform/store/StoreLink.h"
 
 namespace {
+
+// A folder for one run, removed when the run ends.
+struct TempDir {
+  std::string path;
+  bool Make() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "shooter-replay-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) return false;
+    path = tmpl;
+    return true;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+// The session being recorded or played back (at most one of them).
+game::session::Recorder* g_recorder = nullptr;
+game::session::Player* g_player = nullptr;
 
 // With --level N: play starts as soon as level N has loaded.
 void StartPlayWhenLoaded(const app::Options& opt, bool& started) {
@@ -54,6 +79,14 @@ game::bot::BotOptions BotOptionsOf(const app::Options& opt) {
 int RunHeadless(eng::Engine& engine, const app::Options& opt) {
   int frames = opt.frames < 0 ? 600 : opt.frames;
   bool started = false;
+  if (g_player) {
+    // A replay runs the recorded frames with their own time steps.
+    while (!g_player->done()) {
+      g_player->Step();
+      StartPlayWhenLoaded(opt, started);
+    }
+    return 0;
+  }
   for (int i = 0; i < frames; ++i) {
     engine.Frame();
     StartPlayWhenLoaded(opt, started);
@@ -104,6 +137,7 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
     // ends the run. The person's own input is not fed to the game.
     int shown = 0;
     int rc = game::bot::RunAutoplay(engine, runtime, BotOptionsOf(opt), [&] {
+      if (g_recorder) g_recorder->AfterBotTick();
       if (!window.PumpEvents(events)) return false;
       for (const eng::AppEvent& e : events)
         if (e.kind == eng::AppEvent::Kind::Resized) resize(static_cast<int>(e.x), static_cast<int>(e.y));
@@ -121,6 +155,16 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
   int frames = opt.frames >= 0 ? opt.frames : (offscreen ? 60 : -1);
   for (int i = 0; frames < 0 || i < frames; ++i) {
     if (!window.PumpEvents(events)) break;
+    if (g_player) {
+      // A replay shown on screen: the recorded frames, not the person's input.
+      if (g_player->done()) break;
+      for (const eng::AppEvent& e : events)
+        if (e.kind == eng::AppEvent::Kind::Resized) resize(static_cast<int>(e.x), static_cast<int>(e.y));
+      g_player->Step();
+      StartPlayWhenLoaded(opt, started);
+      window.Present();
+      continue;
+    }
     for (const eng::AppEvent& e : events) {
       switch (e.kind) {
         case eng::AppEvent::Kind::PointerDown:
@@ -132,6 +176,10 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
           break;
         case eng::AppEvent::Kind::Key: runtime.input().Feed(eng::KeyEvent{e.key, e.pressed}); break;
         case eng::AppEvent::Kind::Resized: resize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
+        case eng::AppEvent::Kind::FocusLost:
+        case eng::AppEvent::Kind::FocusGained:
+          if (g_recorder) g_recorder->AppPause(e.kind == eng::AppEvent::Kind::FocusLost);
+          break;
         default: break;
       }
     }
@@ -177,6 +225,30 @@ int main(int argc, char** argv) {
   }
   game::trace::ScopedSink traceSink(traceWriter.isOpen() ? &traceWriter : nullptr);
 
+  game::session::Recording replay;
+  TempDir replayDir;
+  if (!opt->replayFile.empty()) {
+    if (!game::session::Load(opt->replayFile, replay, &error)) {
+      std::fprintf(stderr, "shooter: cannot replay %s: %s\n", opt->replayFile.c_str(), error.c_str());
+      return 2;
+    }
+    if (!replayDir.Make()) {
+      std::fprintf(stderr, "shooter: cannot replay: no temporary folder\n");
+      return 2;
+    }
+    // The run as recorded: its seed, its start, its settings, its preferences,
+    // in a data folder of its own so the player's data is left alone.
+    opt->seed = replay.seed;
+    opt->level = replay.startLevel;
+    opt->autoplay = false;
+    opt->dataDir = replayDir.path + "/data";
+    opt->settingsFile = replayDir.path + "/settings.json";
+    if (std::FILE* f = std::fopen(opt->settingsFile.c_str(), "wb")) {
+      std::fwrite(replay.settingsText.data(), 1, replay.settingsText.size(), f);
+      std::fclose(f);
+    }
+  }
+
   eng::Engine engine;
   eng::Random::InitState(opt->seed);
   game::content::BootConfig boot;
@@ -192,6 +264,34 @@ int main(int argc, char** argv) {
   rt.audioDevice = opt->mode == app::Mode::Windowed;
   rt.drawUi = opt->mode != app::Mode::Headless;
   game::content::Runtime runtime(engine, rt);
+
+  std::unique_ptr<game::session::Recorder> recorder;
+  std::unique_ptr<game::session::Player> player;
+  const std::string assetsDir = game::content::DefaultAssetsDir();
+  if (!opt->replayFile.empty()) {
+    if (started.store) game::session::RestorePrefs(replay, *started.store);
+    if (replay.build != game::session::BuildIdentity() || replay.dataDigest != game::session::DataDigest(assetsDir))
+      std::fprintf(stderr, "shooter: warning: %s was recorded by another build; the game may have changed since\n",
+                   opt->replayFile.c_str());
+    player = std::make_unique<game::session::Player>(engine, replay);
+    g_player = player.get();
+  } else if (!opt->recordFile.empty()) {
+    recorder = std::make_unique<game::session::Recorder>(engine);
+    game::session::Recording& r = recorder->recording();
+    r.build = game::session::BuildIdentity();
+    r.seed = opt->seed;
+    r.startLevel = opt->level;
+    std::ifstream settings(opt->settingsFile.empty() ? assetsDir + "/settings.json" : opt->settingsFile,
+                           std::ios::binary);
+    r.settingsText.assign(std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>());
+    r.settingsDigest = game::session::Digest(r.settingsText);
+    r.dataDigest = game::session::DataDigest(assetsDir);
+    if (started.store) r.prefs = started.store->Entries();
+    g_recorder = recorder.get();
+  }
+  struct Forget {
+    ~Forget() { g_recorder = nullptr, g_player = nullptr; }
+  } forget;
   if (opt->level >= 1) {
     // A start level for this run only: the saved progress is not rewritten.
     engine.sceneLoaded().Add([level = opt->level](eng::Scene* s) {
@@ -205,13 +305,25 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  int rc = 0;
   switch (opt->mode) {
     case app::Mode::Headless:
-      if (opt->autoplay) return game::bot::RunAutoplay(engine, runtime, BotOptionsOf(*opt));
-      return RunHeadless(engine, *opt);
+      if (opt->autoplay)
+        rc = game::bot::RunAutoplay(engine, runtime, BotOptionsOf(*opt), [] {
+          if (g_recorder) g_recorder->AfterBotTick();
+          return true;
+        });
+      else
+        rc = RunHeadless(engine, *opt);
+      break;
     case app::Mode::Offscreen:
     case app::Mode::Windowed:
-      return RunRendered(engine, runtime, *opt);
+      rc = RunRendered(engine, runtime, *opt);
+      break;
   }
-  return 0;
+  if (recorder && !game::session::Save(recorder->recording(), opt->recordFile, &error)) {
+    std::fprintf(stderr, "shooter: cannot save the recording: %s\n", error.c_str());
+    return 2;
+  }
+  return rc;
 }

@@ -230,18 +230,18 @@ bool Load(const std::string& path, Recording& r, std::string* error) {
     if (!inFrames) {
       if (tag == "frames") {
         inFrames = true;
-      } else if (tag == "build" && w.size() == 2) {
-        out.build = w[1];
+      } else if (tag == "build" && w.size() <= 2) {
+        out.build = w.size() == 2 ? w[1] : "";
       } else if (tag == "seed" && w.size() == 2) {
         if (!ToU64(w[1], out.seed)) return bad("bad seed");
       } else if (tag == "start-level" && w.size() == 2) {
         long long v = 0;
         if (!ToInt(w[1], v) || v < -1 || v > 100000) return bad("bad start level");
         out.startLevel = static_cast<int>(v);
-      } else if (tag == "settings-digest" && w.size() == 2) {
-        out.settingsDigest = w[1];
-      } else if (tag == "data-digest" && w.size() == 2) {
-        out.dataDigest = w[1];
+      } else if (tag == "settings-digest" && w.size() <= 2) {
+        out.settingsDigest = w.size() == 2 ? w[1] : "";
+      } else if (tag == "data-digest" && w.size() <= 2) {
+        out.dataDigest = w.size() == 2 ? w[1] : "";
       } else if (tag == "settings" && w.size() == 2) {
         nlohmann::json j = nlohmann::json::parse(w[1], nullptr, false);
         if (!j.is_string()) return bad("bad settings text");

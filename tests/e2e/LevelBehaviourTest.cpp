@@ -14,7 +14,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
-#include "game/actors/BaseEnemy.h"
+#include "game/actors/monsters/BaseEnemy.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/core/Trace.h"

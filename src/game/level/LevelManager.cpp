@@ -3,30 +3,27 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/actors/BaseEnemy.h"
-#include "game/actors/BaseHostage.h"
-#include "game/actors/EnemyKinds.h"
+#include "game/actors/monsters/BaseEnemy.h"
+#include "game/actors/hostages/BaseHostage.h"
+#include "game/actors/monsters/EnemyKinds.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/PlayerController.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
 #include "game/level/DataMapTranform.h"
+#include "game/level/LevelFlowControl.h"
+#include "game/level/LevelHud.h"
 #include "game/level/PrefabStorage.h"
 #include "engine/core/Time.h"
 #include "game/core/Trace.h"
-#include "game/ui/UiController.h"
-#include "game/ui/UiMainLobby.h"
-#include "game/ui/UiTop.h"
 
 namespace game {
 namespace {
 // Draws from a to b, both ends included.
 int Draw(int a, int b) { return eng::Random::Range(a, b + 1); }
-UiTop* Top() {
-  GameManager* gm = GameManager::Instance();
-  UiController* ui = gm ? gm->GetUiController() : nullptr;
-  return ui ? ui->UiTop.get() : nullptr;
+LevelHud* Top() {
+  LevelFlowControl* gm = LevelFlowControl::Instance();
+  return gm ? gm->GetLevelHud() : nullptr;
 }
 }  // namespace
 
@@ -48,8 +45,18 @@ void LevelManager::Fields(eng::FieldVisitor& v) {
   v("DamageNormalBullet", DamageNormalBullet);
 }
 
+EnemyHitTarget* LevelManager::EnemyAt(size_t index) const {
+  return index < EnenmyInLevelList.size() ? EnenmyInLevelList[index].get() : nullptr;
+}
+
+int LevelManager::HostageNumber(const BaseHostage* hostage) const {
+  for (size_t i = 0; i < HostageInLevelList.size(); ++i)
+    if (HostageInLevelList[i].get() == hostage) return static_cast<int>(i) + 1;
+  return 0;
+}
+
 void LevelManager::Start() {
-  GameManager* gm = GameManager::Instance();
+  LevelFlowControl* gm = LevelFlowControl::Instance();
   if (!gm) {
     eng::Log::Error("LevelManager started without a GameManager in the main scene");
     return;
@@ -62,8 +69,7 @@ void LevelManager::Start() {
   trace::g_level = gm->GetDataLevel().level;
   gm->OnLevelFinishedLoading(this);
   LoadSkyboxFollowLevelTopic();
-  if (UiController* ui = gm->GetUiController())
-    if (ui->UiMainLobby) ui->UiMainLobby->SetHideButtonShown(true);
+  gm->SetLobbyPlayButtonShown(true);
   if (data->GetDataLevel().level >= 21) {
     if (IsBonusLevel) GenerateBonusMap();
     else GenerateMap();
@@ -84,7 +90,7 @@ std::string_view TopicName(SkyboxTopic t) {
 }
 
 int ShotsFired() {
-  GameManager* gm = GameManager::Instance();
+  LevelFlowControl* gm = LevelFlowControl::Instance();
   PlayerController* pc = gm ? gm->GetPlayerController() : nullptr;
   return pc ? pc->ShotsFired : 0;
 }
@@ -92,8 +98,8 @@ int ShotsFired() {
 }  // namespace
 
 void LevelManager::StartLevel() {
-  GameManager* gm = GameManager::Instance();
-  if (gm) gm->IsStartGame = true;
+  LevelFlowControl* gm = LevelFlowControl::Instance();
+  if (gm) gm->SetInPlay(true);
   startTime_ = eng::Time::time();
   shotsAtStart_ = ShotsFired();
   if (trace::On() && gm) {
@@ -121,7 +127,7 @@ void LevelManager::EndGame(LevelResult levelResult) {
                  {"kills", _enemyDefaultAmount - EnemyAmount}, {"enemies", _enemyDefaultAmount},
                  {"hostages_alive", HostageAmount}, {"hostages", _hostageDefaultAmount}});
   }
-  if (GameManager* gm = GameManager::Instance()) gm->DelayedEndgame(levelResult);
+  if (GameControl* gm = GameControl::Instance()) gm->DelayedEndgame(levelResult);
 }
 
 void LevelManager::Revive() {
@@ -134,7 +140,7 @@ void LevelManager::Revive() {
 }
 
 void LevelManager::UpdateInfoUI(InfoType infoType) {
-  UiTop* top = Top();
+  LevelHud* top = Top();
   if (!top) return;
   if (infoType == InfoType::KILL && EnemyAmount >= 0)
     top->SetInfoText(1, eng::Format("{0}/{1}", EnemyAmount, _enemyDefaultAmount));
@@ -152,7 +158,7 @@ DataMapTranform* LevelManager::Layout() const {
 }
 
 void LevelManager::GenerateMap() {
-  PlayerDataManager* data = GameManager::Instance()->GetPlayerDataManager();
+  PlayerDataManager* data = GameControl::Instance()->GetPlayerDataManager();
   DamageNormalBullet = Draw(25, 34);
   std::vector<int>& bag = data->ListRandomAmountEnemy;
   if (bag.empty()) bag = {2, 3, 4, 5};
@@ -247,11 +253,11 @@ void LevelManager::LoadSkyboxFollowLevelTopic() {
 }
 
 void LevelManager::ShowEnemyPopup() {
-  GameManager* gm = GameManager::Instance();
+  LevelFlowControl* gm = LevelFlowControl::Instance();
   if (PlayerController* player = gm->GetPlayerController()) player->IsShowEnemyPopup = true;
-  UiTop* top = Top();
-  if (!top || !top->WarningPopup) return;
-  eng::GameObject* popup = top->WarningPopup.get();
+  LevelHud* top = Top();
+  if (!top || !top->WarningPopupObject()) return;
+  eng::GameObject* popup = top->WarningPopupObject();
   popup->SetActive(true);
   eng::GameObject* icon =
       popup->transform().childCount() > 0 ? popup->transform().GetChild(0)->gameObject() : nullptr;
@@ -263,7 +269,7 @@ eng::Routine LevelManager::FlickingEnemyPopup(eng::GameObject* warningPopup, eng
   // The top bar sets the alpha of the popup and of its icon together.
   (void)enemyImg;
   eng::Ref<eng::GameObject> popup = warningPopup;
-  UiTop* top = Top();
+  LevelHud* top = Top();
   if (top) top->HideUI(false);
   if (top) top->PlayWarningAnimation(true);
   // Alpha 0.7 -> 1 over 0.3 s, six times back and forth, ending at 0.7.
@@ -286,7 +292,7 @@ eng::Routine LevelManager::FlickingEnemyPopup(eng::GameObject* warningPopup, eng
     top->ShowInfoUI(true);
     top->HideUI(true);
   }
-  if (GameManager* gm = GameManager::Instance())
+  if (LevelFlowControl* gm = LevelFlowControl::Instance())
     if (PlayerController* player = gm->GetPlayerController()) player->IsShowEnemyPopup = false;
 }
 

@@ -17,7 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "game/bot/Autoplay.h"
+#include "game/bot/AutoplayRun.h"
 #include "game/bot/Session.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"

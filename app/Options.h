@@ -20,11 +20,11 @@ struct Options {
   unsigned long long seed = 1;
   BotSkill botSkill = BotSkill::Perfect;
   int tries = 5;
-  std::string settingsFile;        // --settings FILE
-  std::string dataDir;             // --data-dir DIR
-  std::string traceFile;           // --trace FILE: one JSON line per game event
-  std::string recordFile;          // --record FILE: save the session for replay
-  std::string replayFile;          // --replay FILE: play a saved session back
+  std::string settingsFile;  // --settings FILE
+  std::string dataDir;       // --data-dir DIR
+  std::string traceFile;     // --trace FILE: one JSON line per game event
+  std::string recordFile;    // --record FILE: save the session for replay
+  std::string replayFile;    // --replay FILE: play a saved session back
   bool help = false;
 };
 

@@ -278,9 +278,7 @@ int main(int argc, char** argv) {
         rc = RunHeadless(engine, game, *opt);
       break;
     case app::Mode::Offscreen:
-    case app::Mode::Windowed:
-      rc = RunRendered(engine, game, *opt);
-      break;
+    case app::Mode::Windowed: rc = RunRendered(engine, game, *opt); break;
   }
   if (recorder && !game::session::Save(recorder->recording(), opt->recordFile, &error)) {
     std::fprintf(stderr, "shooter: cannot save the recording: %s\n", error.c_str());

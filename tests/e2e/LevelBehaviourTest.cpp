@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <string>
 
@@ -54,8 +54,10 @@ std::vector<nlohmann::json> MonsterEntries(int level) {
   std::vector<std::string> order;
   for (const auto& o : doc["objects"])
     for (const auto& c : o.value("components", nlohmann::json::array())) {
-      if (c["type"] == "LevelManager") order = c["fields"].value("EnenmyInLevelList", std::vector<std::string>{});
-      else if (c.contains("fields") && c["fields"].contains("targetList")) fields[o["id"]] = c["fields"];
+      if (c["type"] == "LevelManager")
+        order = c["fields"].value("EnenmyInLevelList", std::vector<std::string>{});
+      else if (c.contains("fields") && c["fields"].contains("targetList"))
+        fields[o["id"]] = c["fields"];
     }
   std::vector<nlohmann::json> out;
   for (const auto& id : order) out.push_back(fields[id]);
@@ -110,8 +112,8 @@ TEST_P(LevelAsWritten, EveryMonsterBehavesAsItsEntrySays) {
     const Written& w = written[i];
     const long long n = static_cast<long long>(i) + 1;
     game::BaseEnemy* e = lm->EnenmyInLevelList[i].get();
-    const std::string who = "level " + std::to_string(level) + " monster " + std::to_string(n) + " (" +
-                            e->gameObject()->name + ")";
+    const std::string who =
+        "level " + std::to_string(level) + " monster " + std::to_string(n) + " (" + e->gameObject()->name + ")";
     const auto& states = seen.states[n];
     if (w.idle) {
       EXPECT_GE(seen.throws[n], 1) << who << " is a thrower";

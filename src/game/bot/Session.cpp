@@ -148,9 +148,12 @@ bool Save(const Recording& r, const std::string& path, std::string* error) {
   body += "settings " + Quote(r.settingsText) + "\n";
   for (const auto& p : r.prefs) {
     nlohmann::json row = nlohmann::json::array({p.key, static_cast<int>(p.type)});
-    if (const int* i = std::get_if<int>(&p.value)) row.push_back(*i);
-    else if (const double* d = std::get_if<double>(&p.value)) row.push_back(Hexf(*d));
-    else row.push_back(std::get<std::string>(p.value));
+    if (const int* i = std::get_if<int>(&p.value))
+      row.push_back(*i);
+    else if (const double* d = std::get_if<double>(&p.value))
+      row.push_back(Hexf(*d));
+    else
+      row.push_back(std::get<std::string>(p.value));
     body += "pref " + row.dump() + "\n";
   }
   body += "frames\n";
@@ -303,8 +306,7 @@ bool Load(const std::string& path, Recording& r, std::string* error) {
       f.appPauses.push_back(w[1] == "1");
     } else if (tag == "j" && w.size() == 3) {
       long long level = 0, type = 0;
-      if (!ToInt(w[1], level) || !ToInt(w[2], type) || level < 1 || type < 0 || type > 2)
-        return bad("bad level jump");
+      if (!ToInt(w[1], level) || !ToInt(w[2], type) || level < 1 || type < 0 || type > 2) return bad("bad level jump");
       f.jump = true;
       f.jumpLevel = static_cast<int>(level);
       f.jumpType = static_cast<int>(type);
@@ -413,9 +415,12 @@ void Player::Step() {
 void RestorePrefs(const Recording& r, eng::PreferenceStore& store) {
   store.DeleteAll();
   for (const auto& p : r.prefs) {
-    if (const int* i = std::get_if<int>(&p.value)) store.SetInt(p.key, *i);
-    else if (const double* d = std::get_if<double>(&p.value)) store.SetFloat(p.key, static_cast<float>(*d));
-    else store.SetString(p.key, std::get<std::string>(p.value));
+    if (const int* i = std::get_if<int>(&p.value))
+      store.SetInt(p.key, *i);
+    else if (const double* d = std::get_if<double>(&p.value))
+      store.SetFloat(p.key, static_cast<float>(*d));
+    else
+      store.SetString(p.key, std::get<std::string>(p.value));
   }
 }
 

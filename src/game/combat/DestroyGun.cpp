@@ -4,8 +4,8 @@
 #include "game/combat/Bullets.h"
 #include "game/core/HitTargets.h"
 #include "game/core/SimplePool.h"
-#include "game/sound/SoundManager.h"
 #include "game/core/Trace.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 
@@ -38,8 +38,10 @@ void FireHasBullet::SetTargetToDestroy(eng::GameObject* bulletObj) {
   auto* shell = bulletObj->GetComponent<DestroyBullet>();
   eng::GameObject* struck = _hit.gameObject();
   if (!shell || !struck) return;
-  if (IsMonsterPart(struck)) shell->SetTarget(&struck->transform());
-  else shell->SetGroundTarget(_hit.point);
+  if (IsMonsterPart(struck))
+    shell->SetTarget(&struck->transform());
+  else
+    shell->SetGroundTarget(_hit.point);
   shell->IsFire = true;
 }
 
@@ -91,14 +93,11 @@ void FireNoBullet::SetFire(eng::GameObject* bulletObj, eng::ParticleSystem* expl
 
 std::shared_ptr<IFire> DestroyGun::MakeStrategy(GunTypeName type, eng::Camera* mainCamera) {
   switch (type) {
-    case GunTypeName::Plasma:
-      return std::make_shared<FireNoBullet>(mainCamera);
+    case GunTypeName::Plasma: return std::make_shared<FireNoBullet>(mainCamera);
     case GunTypeName::Cannon:
     case GunTypeName::Bazooka:
-    case GunTypeName::B52:
-      return std::make_shared<FireHasBullet>(mainCamera);
-    default:
-      return nullptr;
+    case GunTypeName::B52: return std::make_shared<FireHasBullet>(mainCamera);
+    default: return nullptr;
   }
 }
 
@@ -113,8 +112,8 @@ void DestroyGun::Fire() {
   BaseGun::Fire();
   if (trace::On()) {
     const eng::Transform* view = main ? main->transform() : transform();
-    trace::Emit(trace::Kind::Shot, {{"weapon", ToString(destroyGunType)}, {"from", view->position()},
-                                    {"dir", view->forward()}});
+    trace::Emit(trace::Kind::Shot,
+                {{"weapon", ToString(destroyGunType)}, {"from", view->position()}, {"dir", view->forward()}});
   }
   if (SoundManager* sm = Sound()) sm->PlayShootSoundFx(destroyGunType);
   eng::GameObject* b = bulletObj.get();

@@ -4,12 +4,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/Bullets.h"
-#include "game/core/SimplePool.h"
-#include "game/sound/SoundManager.h"
-#include "game/core/Trace.h"
-#include "game/data/PlayerDataManager.h"
 #include "game/combat/CombatControl.h"
 #include "game/core/LevelState.h"
+#include "game/core/SimplePool.h"
+#include "game/core/Trace.h"
+#include "game/data/PlayerDataManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 
@@ -55,8 +55,8 @@ void NormalGun::Fire() {
   }
   if (trace::On()) {
     const eng::Transform* view = cam ? cam->transform() : transform();
-    trace::Emit(trace::Kind::Shot, {{"weapon", ToString(GunTypeName::Normal)}, {"from", view->position()},
-                                    {"dir", view->forward()}});
+    trace::Emit(trace::Kind::Shot,
+                {{"weapon", ToString(GunTypeName::Normal)}, {"from", view->position()}, {"dir", view->forward()}});
   }
   CheckTargetToTakeDamage();
   if (SoundManager* sm = SoundManager::Instance()) sm->PlayShootSoundFx(GunTypeName::Normal);
@@ -108,8 +108,7 @@ void NormalGun::DoBulletEffect(EnemyHitTarget& enemy) {
   eng::Ragdoll* ragdoll = root->GetComponentInChildren<eng::Ragdoll>(true);
   if (!ragdoll) return;
   eng::Tween::To(
-      ragdoll, [ragdoll] { return ragdoll->pinWeight(); }, [ragdoll](float w) { ragdoll->SetPinWeight(w); }, 0.5f,
-      0.3f)
+      ragdoll, [ragdoll] { return ragdoll->pinWeight(); }, [ragdoll](float w) { ragdoll->SetPinWeight(w); }, 0.5f, 0.3f)
       .OnComplete([r = eng::Ref<eng::Ragdoll>(ragdoll)] {
         if (eng::Ragdoll* rd = r.get())
           eng::Tween::To(

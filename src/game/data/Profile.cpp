@@ -18,7 +18,8 @@ int Sum(int a, int b) {
 
 void Profile::AddGold(int goldBonus, std::string_view where) {
   PlayerDataManager::SetGold(Sum(PlayerDataManager::GetGold(), goldBonus));
-  trace::Emit(trace::Kind::CoinsPaid, {{"amount", goldBonus}, {"source", where}, {"balance", PlayerDataManager::GetGold()}});
+  trace::Emit(trace::Kind::CoinsPaid,
+              {{"amount", goldBonus}, {"source", where}, {"balance", PlayerDataManager::GetGold()}});
   Raise(TypeItem::Coin);
 }
 

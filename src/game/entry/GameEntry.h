@@ -17,14 +17,14 @@
 namespace eng {
 class Engine;
 class PreferenceStore;
-}
+}  // namespace eng
 
 namespace game {
 
 namespace content {
 class Runtime;
 struct BootResult;
-}
+}  // namespace content
 
 struct EntryOptions {
   std::string dataDir;       // the per-user data folder; "" = the default one

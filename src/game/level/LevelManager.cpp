@@ -3,19 +3,19 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/actors/monsters/BaseEnemy.h"
+#include "engine/core/Time.h"
 #include "game/actors/hostages/BaseHostage.h"
+#include "game/actors/monsters/BaseEnemy.h"
 #include "game/actors/monsters/EnemyKinds.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/PlayerController.h"
+#include "game/core/Trace.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/level/DataMapTranform.h"
 #include "game/level/LevelFlowControl.h"
 #include "game/level/LevelHud.h"
 #include "game/level/PrefabStorage.h"
-#include "engine/core/Time.h"
-#include "game/core/Trace.h"
 
 namespace game {
 namespace {
@@ -71,8 +71,10 @@ void LevelManager::Start() {
   LoadSkyboxFollowLevelTopic();
   gm->SetLobbyPlayButtonShown(true);
   if (data->GetDataLevel().level >= 21) {
-    if (IsBonusLevel) GenerateBonusMap();
-    else GenerateMap();
+    if (IsBonusLevel)
+      GenerateBonusMap();
+    else
+      GenerateMap();
   }
   _enemyDefaultAmount = EnemyAmount;
   _hostageDefaultAmount = HostageAmount;
@@ -104,11 +106,13 @@ void LevelManager::StartLevel() {
   shotsAtStart_ = ShotsFired();
   if (trace::On() && gm) {
     const eng::Scene* scene = gameObject()->scene();
-    trace::Emit(trace::Kind::LevelStart,
-                {{"number", gm->GetDataLevel().level}, {"kind", ToString(gm->GetDataLevel().levelType)},
-                 {"scene", scene ? std::string_view(scene->name()) : std::string_view()},
-                 {"map", TopicName(skyboxTopic)}, {"enemies", EnemyAmount}, {"hostages", HostageAmount},
-                 {"time_limit", TimeLimit}});
+    trace::Emit(trace::Kind::LevelStart, {{"number", gm->GetDataLevel().level},
+                                          {"kind", ToString(gm->GetDataLevel().levelType)},
+                                          {"scene", scene ? std::string_view(scene->name()) : std::string_view()},
+                                          {"map", TopicName(skyboxTopic)},
+                                          {"enemies", EnemyAmount},
+                                          {"hostages", HostageAmount},
+                                          {"time_limit", TimeLimit}});
   }
 }
 
@@ -121,11 +125,14 @@ void LevelManager::EndGame(LevelResult levelResult) {
     // casualty limit and the countdown; the counters tell them apart.
     const bool casualties = HostageAmount <= 0 || HostageAmount == HostageDeathLimit;
     const std::string_view cause = levelResult == LevelResult::Win ? "monsters" : casualties ? "hostages" : "time";
-    trace::Emit(trace::Kind::LevelEnd,
-                {{"result", levelResult == LevelResult::Win ? "Win" : "Lose"}, {"cause", cause},
-                 {"time", eng::Time::time() - startTime_}, {"shots", ShotsFired() - shotsAtStart_},
-                 {"kills", _enemyDefaultAmount - EnemyAmount}, {"enemies", _enemyDefaultAmount},
-                 {"hostages_alive", HostageAmount}, {"hostages", _hostageDefaultAmount}});
+    trace::Emit(trace::Kind::LevelEnd, {{"result", levelResult == LevelResult::Win ? "Win" : "Lose"},
+                                        {"cause", cause},
+                                        {"time", eng::Time::time() - startTime_},
+                                        {"shots", ShotsFired() - shotsAtStart_},
+                                        {"kills", _enemyDefaultAmount - EnemyAmount},
+                                        {"enemies", _enemyDefaultAmount},
+                                        {"hostages_alive", HostageAmount},
+                                        {"hostages", _hostageDefaultAmount}});
   }
   if (GameControl* gm = GameControl::Instance()) gm->DelayedEndgame(levelResult);
 }
@@ -259,8 +266,7 @@ void LevelManager::ShowEnemyPopup() {
   if (!top || !top->WarningPopupObject()) return;
   eng::GameObject* popup = top->WarningPopupObject();
   popup->SetActive(true);
-  eng::GameObject* icon =
-      popup->transform().childCount() > 0 ? popup->transform().GetChild(0)->gameObject() : nullptr;
+  eng::GameObject* icon = popup->transform().childCount() > 0 ? popup->transform().GetChild(0)->gameObject() : nullptr;
   top->SetWarningIcon(static_cast<int>(newtypeEnemyIcon));
   StartCoroutine(FlickingEnemyPopup(popup, icon));
 }

@@ -9,8 +9,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
 #include "game/core/SimplePool.h"
-#include "game/sound/SoundManager.h"
 #include "game/core/Trace.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 
@@ -79,9 +79,9 @@ void BrokenBuilding::BreakingBrick(std::vector<eng::Ref<Brick>>& list, std::stri
     for (int i = 0; i < 5; ++i)
       if (sections[i] == &list) section = i + 1;
     const eng::Transform* parent = transform()->parent();
-    trace::Emit(trace::Kind::BuildingBroken,
-                {{"building", parent ? parent->gameObject()->name : gameObject()->name}, {"section", section},
-                 {"brick", hit->gameObject()->name}});
+    trace::Emit(trace::Kind::BuildingBroken, {{"building", parent ? parent->gameObject()->name : gameObject()->name},
+                                              {"section", section},
+                                              {"brick", hit->gameObject()->name}});
   }
   const glm::vec3 centre = hit->transform()->position();
   for (auto& ref : list) {

@@ -17,12 +17,12 @@
 #include "game/actors/monsters/BrokenObject.h"
 #include "game/actors/monsters/EnemyHealthFill.h"
 #include "game/actors/monsters/ThrowObject.h"
-#include "game/core/SimplePool.h"
-#include "game/sound/SoundManager.h"
-#include "game/core/Trace.h"
-#include "game/data/PlayerDataManager.h"
 #include "game/core/LevelState.h"
+#include "game/core/SimplePool.h"
+#include "game/core/Trace.h"
 #include "game/data/GameControl.h"
+#include "game/data/PlayerDataManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 
@@ -42,14 +42,10 @@ enum Warn : int {
 
 const char* SlotName(StateAnim s) {
   switch (s) {
-    case StateAnim::Attack:
-      return "Attack";
-    case StateAnim::Idle:
-      return "Idle";
-    case StateAnim::Run:
-      return "Run";
-    case StateAnim::Standup:
-      return "Standup";
+    case StateAnim::Attack: return "Attack";
+    case StateAnim::Idle: return "Idle";
+    case StateAnim::Run: return "Run";
+    case StateAnim::Standup: return "Standup";
   }
   return "";
 }
@@ -181,16 +177,12 @@ void BaseEnemy::SelectState(StateSelection s) {
   setUpApplied_ = true;
   stateSelection = s;
   switch (s) {
-    case StateSelection::PATROL:
-      isPatrolState = true;
-      break;
+    case StateSelection::PATROL: isPatrolState = true; break;
     case StateSelection::NO_ATTACK:
       isNoAttack = true;
       isPatrolState = true;
       break;
-    case StateSelection::IDLE:
-      isIdleState = true;
-      break;
+    case StateSelection::IDLE: isIdleState = true; break;
   }
 }
 
@@ -501,7 +493,8 @@ void BaseEnemy::ThrowingObject() {
   int i = eng::Random::Range(0, static_cast<int>(throwTargetList.size()));
   eng::GameObject* target = throwTargetList[static_cast<size_t>(i)].get();
   TraceState("throw");
-  trace::Emit(trace::Kind::Throw, {{"monster", gameObject()->name}, {"n", TraceNumber()},
+  trace::Emit(trace::Kind::Throw, {{"monster", gameObject()->name},
+                                   {"n", TraceNumber()},
                                    {"target", target ? std::string_view(target->name) : std::string_view()}});
   if (target) {
     glm::vec3 to = target->transform().position() - obj->transform().position();
@@ -534,9 +527,7 @@ void BaseEnemy::ChangeEnemyState(EnemyState state) {
       isPatrolState = false;
       Patroling();
       break;
-    case EnemyState::Idle:
-      m_isThrowState = true;
-      break;
+    case EnemyState::Idle: m_isThrowState = true; break;
     case EnemyState::Throw:
       m_isThrowState = false;
       ThrowingObject();
@@ -545,12 +536,8 @@ void BaseEnemy::ChangeEnemyState(EnemyState state) {
       m_isAttackState = false;
       Attacking();
       break;
-    case EnemyState::Injured:
-      Injured();
-      break;
-    case EnemyState::Die:
-      Die();
-      break;
+    case EnemyState::Injured: Injured(); break;
+    case EnemyState::Die: Die(); break;
   }
 }
 
@@ -594,8 +581,11 @@ void BaseEnemy::TakeDamage(float damage, const std::string& colliderName) {
   if (HeathPoint <= 0.f) return;  // the last shot's death is pending
   if (colliderName == "Neck" && damage < 100.f) damage *= static_cast<float>(headShotDamageRatio);
   HeathPoint -= std::min(damage, 100.f);
-  trace::Emit(trace::Kind::Hit, {{"target", gameObject()->name}, {"n", TraceNumber()}, {"part", colliderName},
-                                 {"damage", std::min(damage, 100.f)}, {"headshot", colliderName == "Neck"},
+  trace::Emit(trace::Kind::Hit, {{"target", gameObject()->name},
+                                 {"n", TraceNumber()},
+                                 {"part", colliderName},
+                                 {"damage", std::min(damage, 100.f)},
+                                 {"headshot", colliderName == "Neck"},
                                  {"health", HeathPoint}});
   ShowHealth();
   if (HeathPoint <= 0.f) {
@@ -640,7 +630,8 @@ void BaseEnemy::CheckToDestroyBodyPart(std::vector<eng::Ref<eng::GameObject>>& l
       rb->AddForce(CameraForward() * 200.f, eng::ForceMode::VelocityChange);
   SwitchBrokenAnim(kind);
   if (kind != PartListName::Head && kind != PartListName::Hips) {
-    trace::Emit(trace::Kind::PartSevered, {{"monster", gameObject()->name}, {"n", TraceNumber()}, {"part", PartName(kind)}, {"cause", "damage"}});
+    trace::Emit(trace::Kind::PartSevered,
+                {{"monster", gameObject()->name}, {"n", TraceNumber()}, {"part", PartName(kind)}, {"cause", "damage"}});
     DestroyBodyPart(list);
   }
 }
@@ -676,9 +667,7 @@ void BaseEnemy::SwitchBrokenAnim(PartListName kind) {
       spin = (right ? -t->right() : t->right()) * 200.f;
       break;
     }
-    default:
-      spin = t->forward() * 300.f;
-      break;
+    default: spin = t->forward() * 300.f; break;
   }
   for (auto& rb : EnemyRigidbodies)
     if (rb) Spin(*rb, spin, eng::ForceMode::VelocityChange);
@@ -750,7 +739,8 @@ void BaseEnemy::CheckToDie() {
   // a monster dies once.
   if (IsDieState) return;
   if (isDestroyBody) {
-    trace::Emit(trace::Kind::PartSevered, {{"monster", gameObject()->name}, {"n", TraceNumber()}, {"part", "Body"}, {"cause", "death"}});
+    trace::Emit(trace::Kind::PartSevered,
+                {{"monster", gameObject()->name}, {"n", TraceNumber()}, {"part", "Body"}, {"cause", "death"}});
     DestroyBodyPart(leftArmPartList);
     DestroyBodyPart(rightArmPartList);
     DestroyBodyPart(leftLegPartList);
@@ -760,7 +750,8 @@ void BaseEnemy::CheckToDie() {
     gameObject()->SetActive(false);
   } else {
     if (m_cacheName == "Neck" && !headPart.empty()) {
-      trace::Emit(trace::Kind::PartSevered, {{"monster", gameObject()->name}, {"n", TraceNumber()}, {"part", "Head"}, {"cause", "death"}});
+      trace::Emit(trace::Kind::PartSevered,
+                  {{"monster", gameObject()->name}, {"n", TraceNumber()}, {"part", "Head"}, {"cause", "death"}});
       DestroyBodyPart(headPart);
     }
     if (deathMaterial)

@@ -24,8 +24,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "game/core/HitTargets.h"
 #include "game/core/Enums.h"
+#include "game/core/HitTargets.h"
 #include "game/data/DataBrokenAnim.h"
 
 namespace eng {
@@ -213,8 +213,8 @@ class BaseEnemy : public eng::Component, public EnemyHitTarget {
   glm::vec3 CameraForward() const;
 
   bool setUpApplied_ = false;
-  bool stateChosen_ = false;    // a level file named stateSelection
-  bool destroyChosen_ = false;  // a level file named destroySelection
+  bool stateChosen_ = false;      // a level file named stateSelection
+  bool destroyChosen_ = false;    // a level file named destroySelection
   std::string_view tracedState_;  // the last state the trace was told
   std::vector<eng::RoutineHandle> recoveries_;
   unsigned warned_ = 0;  // bits of WarnOnce keys already reported

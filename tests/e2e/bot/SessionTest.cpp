@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "TempDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using game::session::Recording;
 
 // Every event as the trace file would have it.
@@ -76,15 +76,9 @@ void ExpectSameTrace(const std::vector<std::string>& live, const std::vector<std
 
 class Session : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() / ("shooter-session-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
   // Saves, reads back, replays on a fresh game; returns the replay's trace.
   std::vector<std::string> Replay(const Recording& recorded) {
-    const std::string path = (dir / "run.rec").string();
+    const std::string path = dir / "run.rec";
     std::string error;
     EXPECT_TRUE(game::session::Save(recorded, path, &error)) << error;
     Recording loaded;
@@ -96,28 +90,45 @@ class Session : public ::testing::Test {
     });
   }
 
-  fs::path dir;
+  TempDir dir;
 };
 
-TEST_F(Session, BotRunReplaysToTheSameTrace) {
-  Recording recorded;
-  const std::vector<std::string> live = RunGame(9, nullptr, [&](eng::Engine& engine, game::content::Runtime& rt) {
-    game::session::Recorder recorder(engine);
-    recorder.recording().seed = 9;
-    game::bot::BotOptions o;
-    o.levelFrom = 4;  // a run that starts later: the bot's level jump is part of the session
-    o.levelTo = 5;
-    o.seed = 9;
-    o.print = [](const std::string&) {};
-    game::bot::PlayLevels(engine, rt, o, [&] {
-      recorder.AfterBotTick();
-      return true;
-    });
-    recorded = recorder.recording();
-  });
-  ASSERT_GT(live.size(), 20u);
-  const std::vector<std::string> replayed = Replay(recorded);
-  ExpectSameTrace(live, replayed);
+TEST_F(Session, BotRunsReplayToTheSameTrace) {
+  const struct {
+    uint64_t seed;
+    int from, to;
+    game::bot::Skill skill;
+  } runs[] = {
+      // A run that starts later: the bot's level jump is part of the session.
+      {9, 4, 5, game::bot::Skill::Perfect},
+      // The bot's own ray casts meet monster bones teleported since the last
+      // step; the replay makes no such queries, so a query must leave the
+      // physics as it found it (this one once ended level 3 a frame apart).
+      {4, 2, 3, game::bot::Skill::Average},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE("seed " + std::to_string(run.seed) + ", levels " + std::to_string(run.from) + "-" +
+                 std::to_string(run.to));
+    Recording recorded;
+    const std::vector<std::string> live =
+        RunGame(run.seed, nullptr, [&](eng::Engine& engine, game::content::Runtime& rt) {
+          game::session::Recorder recorder(engine);
+          recorder.recording().seed = run.seed;
+          game::bot::BotOptions o;
+          o.levelFrom = run.from;
+          o.levelTo = run.to;
+          o.seed = run.seed;
+          o.skill = run.skill;
+          o.print = [](const std::string&) {};
+          game::bot::PlayLevels(engine, rt, o, [&] {
+            recorder.AfterBotTick();
+            return true;
+          });
+          recorded = recorder.recording();
+        });
+    ASSERT_GT(live.size(), 20u);
+    ExpectSameTrace(live, Replay(recorded));
+  }
 }
 
 TEST_F(Session, PointerInputReplaysToTheSameTrace) {
@@ -162,7 +173,7 @@ TEST_F(Session, BadFilesAreRefusedWithTheirFault) {
   r.build = "b";
   r.settingsText = "{}";
   r.frames.resize(3, game::session::Frame{1.f / 60.f, {}, {}, {}, false, 0, 0});
-  const std::string good = (dir / "good.rec").string();
+  const std::string good = dir / "good.rec";
   std::string error;
   ASSERT_TRUE(game::session::Save(r, good, &error)) << error;
   std::ifstream in(good, std::ios::binary);
@@ -186,7 +197,7 @@ TEST_F(Session, BadFilesAreRefusedWithTheirFault) {
       {"empty", "", "not a session recording"},
   };
   for (const auto& c : cases) {
-    const std::string path = (dir / "bad.rec").string();
+    const std::string path = dir / "bad.rec";
     std::ofstream(path, std::ios::binary) << c.content;
     Recording out;
     EXPECT_FALSE(game::session::Load(path, out, &error)) << c.name;

@@ -8,6 +8,7 @@
 #include "game/ui/TutorialHand.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/WaitingCanvas.h"
+#include "game/ui/rewards/RewardOnlineButton.h"
 #include "game/ui/shop/SkinCharacterController.h"
 
 namespace game {
@@ -120,6 +121,14 @@ UiController* UiController::Build(PlayerDataManager* data) {
   SkinCharacterController* preview = SkinCharacterController::Build();
   ui->ShopCharater = ShopCharacter::Build(screens, preview);
   if (data && data->DataShopSkin) ui->ShopCharater->dataShopSkin = *data->DataShopSkin;
+
+  // The idle-reward pop-ups over every screen: the offline one opens at
+  // start-up, before the lobby it must stay above is shown.
+  RewardOnlineButton::Build(ui->UiMainLobby.get());
+  eng::ui::RectTransform* rewards = NewCanvas("RewardsCanvas", 15, &holder->transform());
+  ui->OfflineRewardPopup = game::OfflineRewardPopup::Build(rewards);
+  ui->OnlineRewardPopup = game::OnlineRewardPopup::Build(rewards);
+  ui->OfflineRewardPopup->lobby = ui->OnlineRewardPopup->lobby = ui->UiMainLobby;
 
   eng::ui::RectTransform* top = NewCanvas("TopCanvas", 20, &holder->transform());
   TutorialHand* hand = TutorialHand::Build(top);

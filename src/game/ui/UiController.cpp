@@ -122,14 +122,7 @@ UiController* UiController::Build(PlayerDataManager* data) {
   ui->ShopCharater = ShopCharacter::Build(screens, preview);
   if (data && data->DataShopSkin) ui->ShopCharater->dataShopSkin = *data->DataShopSkin;
 
-  // The idle-reward pop-ups over every screen: the offline one opens at
-  // start-up, before the lobby it must stay above is shown.
   RewardOnlineButton::Build(ui->UiMainLobby.get());
-  eng::ui::RectTransform* rewards = NewCanvas("RewardsCanvas", 15, &holder->transform());
-  ui->OfflineRewardPopup = game::OfflineRewardPopup::Build(rewards);
-  ui->OnlineRewardPopup = game::OnlineRewardPopup::Build(rewards);
-  ui->OfflineRewardPopup->lobby = ui->OnlineRewardPopup->lobby = ui->UiMainLobby;
-
   eng::ui::RectTransform* top = NewCanvas("TopCanvas", 20, &holder->transform());
   TutorialHand* hand = TutorialHand::Build(top);
   ui->ObjTutHand = hand->gameObject();
@@ -141,6 +134,15 @@ UiController* UiController::Build(PlayerDataManager* data) {
   ui->ShopCharater->uiTop = ui->UiTop;
   // Settings over the top bar, so its buttons do not reach through.
   ui->UISetting = game::UISetting::Build(top);
+
+  // The idle-reward pop-ups over the screens and the top bar's hints: the
+  // offline one opens at start-up, before the lobby it must stay above is
+  // shown. Under the overlay, so the message dialog and the loading cover
+  // stay on top.
+  eng::ui::RectTransform* rewards = NewCanvas("RewardsCanvas", 25, &holder->transform());
+  ui->OfflineRewardPopup = game::OfflineRewardPopup::Build(rewards);
+  ui->OnlineRewardPopup = game::OnlineRewardPopup::Build(rewards);
+  ui->OfflineRewardPopup->lobby = ui->OnlineRewardPopup->lobby = ui->UiMainLobby;
 
   eng::ui::RectTransform* overlay = NewCanvas("OverlayCanvas", 30, &holder->transform());
   PopupRateGame::Build(overlay);

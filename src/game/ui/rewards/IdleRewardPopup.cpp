@@ -73,18 +73,19 @@ void IdleRewardPopup::Lay(IdleRewardPopup* popup, eng::ui::RectTransform* root, 
                           std::string_view caption) {
   using namespace game::ui;
   Backdrop(root);
-  eng::ui::RectTransform* panel = Node("Panel", root, {0.5f, 0.5f}, {0, 40}, {900, 1160});
+  eng::ui::RectTransform* panel = Node("Panel", root, {0.5f, 0.5f}, {0, 20}, {900, 1240});
   AddImage(panel, "panel");
+  // The coin under its glow first, so the texts draw over the glow.
+  SpinningGlow(panel, {0, 220}, {520, 520});
+  ImageNode("Coin", panel, "icon_coin", {0.5f, 0.5f}, {0, 220}, {240, 240});
   eng::ui::Text* head = Label("Title", panel, title, 92, palette::kGold, {0.5f, 1.f}, {0, -105}, {840, 120});
   head->outlineDistance = 7;
-  Label("Caption", panel, caption, 48, palette::kWhite, {0.5f, 1.f}, {0, -205}, {820, 70});
-
-  SpinningGlow(panel, {0, 150}, {620, 620});
-  ImageNode("Coin", panel, "icon_coin", {0.5f, 0.5f}, {0, 180}, {260, 260});
-  eng::ui::Text* amount = Label("RewardCoinTxt", panel, "0", 120, palette::kGold, {0.5f, 0.5f}, {0, -10}, {700, 150});
+  Label("Caption", panel, caption, 46, palette::kWhite, {0.5f, 1.f}, {0, -200}, {840, 70});
+  eng::ui::Text* amount = Label("RewardCoinTxt", panel, "0", 120, palette::kGold, {0.5f, 0.5f}, {0, 20}, {700, 140});
   amount->outlineDistance = 8;
 
-  eng::ui::RectTransform* balance = Node("Balance", panel, {0.5f, 0.5f}, {0, -135}, {360, 90});
+  // The balance, just under the offer.
+  eng::ui::RectTransform* balance = Node("Balance", panel, {0.5f, 0.5f}, {0, -110}, {360, 90});
   AddImage(balance, "pill_dark");
   ImageNode("Coin", balance, "icon_coin", {0.f, 0.5f}, {44, 0}, {70, 70});
   eng::ui::Text* gold = Label("TxtGold", balance, "0", 50, palette::kWhite, {0.5f, 0.5f}, {30, 0}, {240, 70});

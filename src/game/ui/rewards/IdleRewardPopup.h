@@ -40,9 +40,6 @@ class IdleRewardPopup : public UICanvas {
   // The video's reward: twice the offer.
   void OnReward();
 
-  // This opening's offer was paid.
-  bool Paid() const { return paid_; }
-
   void Awake() override;
   void Fields(eng::FieldVisitor& v) override;
 

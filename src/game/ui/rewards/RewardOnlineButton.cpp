@@ -130,15 +130,16 @@ RewardOnlineButton* RewardOnlineButton::Build(UiMainLobby* lobby) {
   using namespace game::ui;
   if (!lobby || !lobby->btnOnlineReward) return nullptr;
   eng::ui::RectTransform* rt = lobby->btnOnlineReward->rectTransform();
-  // The cycle as a ring round the button.
+  // The step as a ring round the button, ticking every ten seconds.
   ImageNode("RingBg", rt, "ring_bg", {0.5f, 0.5f}, {0, 0}, {214, 214});
-  eng::ui::Image* ring = ImageNode("FillReward", rt, "ring", {0.5f, 0.5f}, {0, 0}, {214, 214}, palette::kGold);
+  eng::ui::Image* ring = ImageNode("FillCoin", rt, "ring", {0.5f, 0.5f}, {0, 0}, {214, 214}, palette::kGold);
   ring->type = eng::ui::ImageType::Filled;
   ring->fillMethod = eng::ui::FillMethod::Radial360;
   ring->fillOrigin = 2;  // from the top, clockwise
   ring->fillClockwise = true;
   ring->SetFillAmount(0.f);
-  // The step as the button's coin filling up from the bottom over a dim copy.
+  // The cycle as the button's coin filling up from the bottom over a dim
+  // copy: a full pile is a bright coin.
   eng::ui::Image* coin = nullptr;
   for (eng::Transform* child : rt->transform()->children())
     if (child->gameObject()->name == "Coin") coin = child->gameObject()->GetComponent<eng::ui::Image>();
@@ -148,7 +149,7 @@ RewardOnlineButton* RewardOnlineButton::Build(UiMainLobby* lobby) {
     pos = coin->rectTransform()->anchoredPosition;
     size = coin->rectTransform()->sizeDelta;
   }
-  eng::ui::Image* fill = ImageNode("FillCoin", rt, "icon_coin", {0.5f, 0.5f}, pos, size);
+  eng::ui::Image* fill = ImageNode("FillReward", rt, "icon_coin", {0.5f, 0.5f}, pos, size);
   fill->type = eng::ui::ImageType::Filled;
   fill->fillMethod = eng::ui::FillMethod::Vertical;
   fill->fillOrigin = 0;
@@ -156,8 +157,8 @@ RewardOnlineButton* RewardOnlineButton::Build(UiMainLobby* lobby) {
   if (lobby->txtOnlineCoin) lobby->txtOnlineCoin->transform()->SetAsLastSibling();
 
   auto* button = lobby->btnOnlineReward->gameObject()->AddComponent<RewardOnlineButton>();
-  button->fillCoin = fill;
-  button->fillReward = ring;
+  button->fillCoin = ring;
+  button->fillReward = fill;
   button->rewardCoinTxt = lobby->txtOnlineCoin;
   button->lobby = lobby;
   return button;

@@ -22,8 +22,8 @@ class RewardOnlineButton : public eng::Component {
   ENG_COMPONENT(RewardOnlineButton)
  public:
   // ---- Scene wiring ----
-  eng::Ref<eng::ui::Image> fillCoin;    // fill: the ten-second step under way (the coin filling up)
-  eng::Ref<eng::ui::Image> fillReward;  // fill: the cycle's progress, "FILL_VALUE" (the ring round it)
+  eng::Ref<eng::ui::Image> fillCoin;    // fill: the ten-second step under way (the ring round it)
+  eng::Ref<eng::ui::Image> fillReward;  // fill: the cycle's progress, "FILL_VALUE" (the coin filling up)
   eng::Ref<eng::ui::Text> rewardCoinTxt;  // the pile
   eng::Ref<UiMainLobby> lobby;            // its reset restarts the cycle
 
@@ -42,8 +42,8 @@ class RewardOnlineButton : public eng::Component {
   bool IsFull() const { return full_; }
 
   // Attaches the button to the lobby's online-reward button (built
-  // inactive, so it wakes with the lobby): the cycle's ring round it, the
-  // step as its coin filling up, the lobby's coin label as its label.
+  // inactive, so it wakes with the lobby): the step's ring round it, the
+  // cycle as its coin filling up, the lobby's coin label as its label.
   static RewardOnlineButton* Build(UiMainLobby* lobby);
 
   void Awake() override;

@@ -249,5 +249,26 @@ TEST_F(IdleRewards, EveryFourthCountedClickRaisesTheTargetAndTheNextCycleHasOneS
   EXPECT_TRUE(button()->IsFull());
 }
 
+TEST_F(IdleRewards, AStoredCycleThatCannotRunIsPlannedAfreshWithAWarning) {
+  struct Case {
+    int target, loops;
+    int loopsAfter;
+  };
+  // A target that plans no step goes back to 500; steps left outside the
+  // cycle plan a new one.
+  for (Case c : {Case{0, 0, 10}, Case{-50, 3, 3}, Case{500, -4, 10}, Case{500, 99, 10}}) {
+    PlayerDataManager::SetGoldOnline(c.target);
+    PlayerDataManager::SetLoopFill(c.loops);
+    PlayerDataManager::SetOnlineRewardCoin(0);
+    eng::LogCapture log;
+    button()->StartFillButton();
+    EXPECT_EQ(log.CountContaining("Online reward", eng::LogLevel::Warning), 1u) << c.target << " " << c.loops;
+    EXPECT_EQ(PlayerDataManager::GetGoldOnline(), 500);
+    EXPECT_EQ(PlayerDataManager::GetLoopFill(), c.loopsAfter);
+  }
+  Seconds(10.1f);
+  EXPECT_EQ(PlayerDataManager::GetOnlineRewardCoin(), 50);
+}
+
 }  // namespace
 }  // namespace uitest

@@ -122,7 +122,8 @@ UiController* UiController::Build(PlayerDataManager* data) {
   ui->ShopCharater = ShopCharacter::Build(screens, preview);
   if (data && data->DataShopSkin) ui->ShopCharater->dataShopSkin = *data->DataShopSkin;
 
-  RewardOnlineButton::Build(ui->UiMainLobby.get());
+  RewardOnlineButton::Build(ui->UiMainLobby.get());  // the lobby's online button fills
+
   eng::ui::RectTransform* top = NewCanvas("TopCanvas", 20, &holder->transform());
   TutorialHand* hand = TutorialHand::Build(top);
   ui->ObjTutHand = hand->gameObject();

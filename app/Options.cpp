@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "game/ui/ScreenOpener.h"
+#include "game/entry/GameEntry.h"
 
 namespace app {
 namespace {
@@ -15,7 +15,7 @@ bool ToNumber(const std::string& s, T& out) {
 
 std::string Usage() {
   std::string screens;
-  for (const game::OpenableScreen& s : game::OpenableScreens())
+  for (const game::EntryScreen& s : game::GameEntry::OpenableScreens())
     screens += "                                " + s.name + ": " + s.summary + "\n";
   return "usage: shooter [options]\n"
          "  (no option)                 play in a window\n"
@@ -88,7 +88,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     } else if (a == "--open") {
       if (!value(o.open)) return fail("--open needs a screen name");
       bool known = false;
-      for (const game::OpenableScreen& s : game::OpenableScreens()) known = known || s.name == o.open;
+      for (const game::EntryScreen& s : game::GameEntry::OpenableScreens()) known = known || s.name == o.open;
       if (!known) return fail("--open: no screen named " + o.open);
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return fail("--data-dir needs a folder");

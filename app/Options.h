@@ -20,9 +20,9 @@ struct Options {
   unsigned long long seed = 1;
   BotSkill botSkill = BotSkill::Perfect;
   int tries = 5;
-  std::string settingsFile;        // --settings FILE
-  std::string dataDir;             // --data-dir DIR
-  std::string open;                // --open NAME: a screen opened over the lobby
+  std::string settingsFile;  // --settings FILE
+  std::string dataDir;       // --data-dir DIR
+  std::string open;          // --open NAME: a screen opened over the lobby
   bool help = false;
 };
 

@@ -151,7 +151,8 @@ TEST_F(ShopFlow, AVideoThatCannotLoadOrIsLeftEarlyGrantsNothing) {
   EXPECT_EQ(PlayerDataManager::GetGold(), gold);
   Stop();
 
-  Start(R"("network": {"reachability": "online"}, "mediation": {"viewerPolicy": "close_early", "closeAfterSeconds": 3})");
+  Start(
+      R"("network": {"reachability": "online"}, "mediation": {"viewerPolicy": "close_early", "closeAfterSeconds": 3})");
   PlayerDataManager::SetUnlockItem(TypeEquipment::WEAPON, 2);
   gm().GetUiController()->UiMainLobby->OnClickShopSkin();
   ASSERT_TRUE(RunUntil([&] { return RewardedReady(); }));

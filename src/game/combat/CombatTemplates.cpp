@@ -11,7 +11,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/content/recipes/ParticlePresets.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
@@ -25,6 +24,7 @@
 #include "game/combat/NormalGun.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/Scope.h"
+#include "game/content/recipes/ParticlePresets.h"
 #include "game/core/AutoDestructor.h"
 
 namespace game {
@@ -131,8 +131,7 @@ NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* explo
       skin = src.build(TypeEquipment::BULLET, i, &t->transform());
       if (skin) skin->name = name;
     }
-    if (!skin)
-      skin = Part(name.c_str(), &t->transform(), capsule, Mat(SkinColor(i)), glm::vec3(0.f), {90.f, 0.f, 0.f});
+    if (!skin) skin = Part(name.c_str(), &t->transform(), capsule, Mat(SkinColor(i)), glm::vec3(0.f), {90.f, 0.f, 0.f});
     SetLayerDeep(skin, eng::layers::Bullet);
     skin->SetActive(i == 0);
     b->bulletList.push_back(skin);
@@ -401,7 +400,7 @@ void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, eng::
   if (!scopeHolder) {
     eng::ui::RectTransform* holder = eng::ui::NewUiObject("ScopeUI");
     holder->gameObject()->AddComponent<eng::ui::Canvas>()->sortOrder = 5;  // over the view, under the screens
-    holder->gameObject()->SetActive(false);  // the in-game state shows it
+    holder->gameObject()->SetActive(false);                                // the in-game state shows it
     scopeHolder = holder->gameObject();
     *scopeUI = scopeHolder;
   }

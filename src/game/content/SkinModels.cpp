@@ -95,8 +95,10 @@ class Model {
       }
       for (int k = 0; k < seg; ++k) {
         const uint32_t a = c + 1 + k, b = a + 1;
-        if (front) m.indices.insert(m.indices.end(), {c, a, b});
-        else m.indices.insert(m.indices.end(), {c, b, a});
+        if (front)
+          m.indices.insert(m.indices.end(), {c, a, b});
+        else
+          m.indices.insert(m.indices.end(), {c, b, a});
       }
     };
     cap(p.front(), false);
@@ -135,7 +137,9 @@ class Model {
     m = m * glm::mat4_cast(glm::quat(glm::radians(euler)));
     return glm::scale(m, scale);
   }
-  void Add(const eng::Mesh& m, const glm::mat4& at, Color col, bool glow) { (glow ? glow_ : body_)->Append(m, at, col); }
+  void Add(const eng::Mesh& m, const glm::mat4& at, Color col, bool glow) {
+    (glow ? glow_ : body_)->Append(m, at, col);
+  }
 
   std::shared_ptr<eng::Mesh> body_, glow_;
 };
@@ -249,8 +253,12 @@ void BuildRifle(Model& m, const RifleLook& look) {
   switch (look.mag) {
     case Mag::Box: m.Box({0.f, -0.38f, mz}, {0.2f, 0.52f, 0.3f}, metal, {-6.f, 0.f, 0.f}); break;
     case Mag::Curved:
-      m.Profile({{mz - 0.15f, -0.15f}, {mz + 0.15f, -0.15f}, {mz + 0.3f, -0.5f}, {mz + 0.45f, -0.78f},
-                 {mz + 0.18f, -0.84f}, {mz + 0.03f, -0.55f}},
+      m.Profile({{mz - 0.15f, -0.15f},
+                 {mz + 0.15f, -0.15f},
+                 {mz + 0.3f, -0.5f},
+                 {mz + 0.45f, -0.78f},
+                 {mz + 0.18f, -0.84f},
+                 {mz + 0.03f, -0.55f}},
                 0.18f, accent);
       break;
     case Mag::Drum:
@@ -279,8 +287,10 @@ void BuildRifle(Model& m, const RifleLook& look) {
     case Sight::RedDot:
       m.Box({0.f, 0.32f, sz + 0.2f}, {0.2f, 0.18f, 0.3f}, metal);
       m.Tube({0.f, 0.38f, sz + 0.2f}, 0.07f, 0.32f, accent, 12);
-      if (look.glow) m.Ball({0.f, 0.38f, sz + 0.05f}, vec3(0.045f), Rgb(look.glow), 8, true);
-      else m.Ball({0.f, 0.38f, sz + 0.05f}, vec3(0.04f), Rgb(0xff2020), 8);
+      if (look.glow)
+        m.Ball({0.f, 0.38f, sz + 0.05f}, vec3(0.045f), Rgb(look.glow), 8, true);
+      else
+        m.Ball({0.f, 0.38f, sz + 0.05f}, vec3(0.04f), Rgb(0xff2020), 8);
       break;
     case Sight::Twin:
       m.Tube({0.f, sy, sz}, 0.08f, 0.8f, metal, 14);
@@ -303,10 +313,12 @@ void BuildRifle(Model& m, const RifleLook& look) {
   // Glowing trims: a stripe down each flank of the receiver and stock.
   if (look.glow) {
     const Color g = Rgb(look.glow);
-    for (float x : {0.165f, -0.165f}) m.Box({x, -0.02f, (rz0 + rz1) * 0.5f}, {0.01f, 0.05f, rz1 - rz0 - 0.1f}, g, {}, true);
+    for (float x : {0.165f, -0.165f})
+      m.Box({x, -0.02f, (rz0 + rz1) * 0.5f}, {0.01f, 0.05f, rz1 - rz0 - 0.1f}, g, {}, true);
     if (look.stock == Stock::Sniper)  // dragon spines along the stock
       for (int i = 0; i < 4; ++i)
-        m.Profile({{-0.7f - i * 0.28f, 0.1f}, {-0.9f - i * 0.28f, 0.1f}, {-0.95f - i * 0.28f, 0.3f}}, 0.05f, g, 0.f, true);
+        m.Profile({{-0.7f - i * 0.28f, 0.1f}, {-0.9f - i * 0.28f, 0.1f}, {-0.95f - i * 0.28f, 0.3f}}, 0.05f, g, 0.f,
+                  true);
     if (look.stock == Stock::Tube)  // stars on the pad
       for (int i = 0; i < 5; ++i)
         m.Ball({0.12f, -0.34f + i * 0.09f, -1.86f + (i % 2) * 0.03f}, vec3(0.025f), g, 6, true);
@@ -346,8 +358,8 @@ void BuildBullet(Model& m, const BulletLook& look) {
   // The body from z = -0.55 to 0.15, the tip to 0.7.
   switch (look.tail) {
     case Tail::Case:
-      m.Lathe({{0.f, -0.62f}, {0.25f, -0.62f}, {0.25f, -0.55f}, {0.21f, -0.53f}, {0.22f, -0.5f}, {0.22f, 0.15f}},
-              shell, facets);
+      m.Lathe({{0.f, -0.62f}, {0.25f, -0.62f}, {0.25f, -0.55f}, {0.21f, -0.53f}, {0.22f, -0.5f}, {0.22f, 0.15f}}, shell,
+              facets);
       break;
     case Tail::Rings:
       m.Lathe({{0.f, -0.6f}, {0.22f, -0.6f}, {0.22f, 0.15f}}, shell, facets);
@@ -375,9 +387,7 @@ void BuildBullet(Model& m, const BulletLook& look) {
       m.Lathe({{0.22f, 0.15f}, {0.21f, 0.3f}, {0.17f, 0.46f}, {0.1f, 0.6f}, {0.03f, 0.68f}, {0.f, 0.7f}}, tip, 20,
               false);
       break;
-    case Tip::Spitzer:
-      m.Lathe({{0.2f, 0.15f}, {0.17f, 0.35f}, {0.1f, 0.58f}, {0.f, 0.82f}}, tip, 20);
-      break;
+    case Tip::Spitzer: m.Lathe({{0.2f, 0.15f}, {0.17f, 0.35f}, {0.1f, 0.58f}, {0.f, 0.82f}}, tip, 20); break;
     case Tip::HollowPoint:
       m.Lathe({{0.22f, 0.15f}, {0.2f, 0.35f}, {0.15f, 0.52f}, {0.14f, 0.55f}}, tip, 20);
       m.Lathe({{0.09f, 0.5f}, {0.09f, 0.56f}}, Rgb(0x101014), 14);
@@ -386,9 +396,7 @@ void BuildBullet(Model& m, const BulletLook& look) {
       m.Lathe({{0.22f, 0.15f}, {0.15f, 0.25f}}, shell, 20);
       m.Ball({0.f, 0.f, 0.42f}, vec3(0.24f), tip, 18, glows);
       break;
-    case Tip::Crystal:
-      m.Lathe({{0.22f, 0.15f}, {0.26f, 0.3f}, {0.f, 0.85f}}, tip, 6, glows);
-      break;
+    case Tip::Crystal: m.Lathe({{0.22f, 0.15f}, {0.26f, 0.3f}, {0.f, 0.85f}}, tip, 6, glows); break;
   }
   if (look.tipShape == Tip::Crystal && look.tail == Tail::Fins)  // frost: ice shards round the neck
     for (int i = 0; i < 3; ++i) {

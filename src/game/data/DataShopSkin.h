@@ -11,11 +11,11 @@ enum class TypeUnlockSkin : int { NONE = 0, SPIN = 2, COIN = 4, VIDEO = 8 };
 
 struct DataShop {
   int idSkin = 0;
-  int typeUnlock = 0;                     // TypeUnlockSkin flags, or-ed
-  int numberVideoUnlock = 0;              // videos asked for
-  int numberCoinUnlock = 0;               // coin price shown
-  int levelUnlock = 0;                    // level asked for
-  std::string model;                      // name of the skin's 3D model (checked at start-up)
+  int typeUnlock = 0;         // TypeUnlockSkin flags, or-ed
+  int numberVideoUnlock = 0;  // videos asked for
+  int numberCoinUnlock = 0;   // coin price shown
+  int levelUnlock = 0;        // level asked for
+  std::string model;          // name of the skin's 3D model (checked at start-up)
 
   bool Offers(TypeUnlockSkin way) const { return (typeUnlock & static_cast<int>(way)) != 0; }
 };

@@ -106,7 +106,7 @@ class PlayerDataManager : public eng::Component {
   // ---- Skins ----
   static bool GetUnlockItem(TypeEquipment type, int id);  // true when not 0
   static void SetUnlockItem(TypeEquipment type, int id);  // stores 1
-  static int GetIdItem(TypeEquipment type);  // 0 for a number outside the shop table
+  static int GetIdItem(TypeEquipment type);               // 0 for a number outside the shop table
   static void SetIdItem(TypeEquipment type, int id);
   static int GetCacheItem(TypeEquipment type);
   static void SetCacheItem(TypeEquipment type, int id);

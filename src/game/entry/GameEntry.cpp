@@ -63,8 +63,10 @@ void GameEntry::AfterFrame() {
   if (playStarted_ || options_.startLevel < 1) return;
   if (lobbyUp) {
     // As the lobby's play button does (it also closes the lobby).
-    if (UiController* ui = gm->GetUiController(); ui && ui->UiMainLobby) ui->UiMainLobby->OnClickBtnPlay();
-    else gm->StartCurrentLevel();
+    if (UiController* ui = gm->GetUiController(); ui && ui->UiMainLobby)
+      ui->UiMainLobby->OnClickBtnPlay();
+    else
+      gm->StartCurrentLevel();
     playStarted_ = true;
   }
 }

@@ -38,8 +38,10 @@ void IdleRewardPopup::Show(bool _isShown, bool isHideMain) {
 
 void IdleRewardPopup::Pay(int coins, std::string_view source) {
   paid_ = true;
-  if (Profile* wallet = screens::Wallet()) wallet->AddGold(coins, source);
-  else PlayerDataManager::SetGold(PlayerDataManager::GetGold() + coins);
+  if (Profile* wallet = screens::Wallet())
+    wallet->AddGold(coins, source);
+  else
+    PlayerDataManager::SetGold(PlayerDataManager::GetGold() + coins);
   if (txtGold) txtGold->SetText(std::to_string(PlayerDataManager::GetGold()));
   if (lobby) lobby->ResetUpgradeRewardLobby();
   AfterPaid();

@@ -26,12 +26,12 @@ class UiMainLobby;
 class IdleRewardPopup : public UICanvas {
  public:
   // ---- Scene wiring ----
-  eng::Ref<eng::ui::Button> x2RewardBtn;      // double by video
-  eng::Ref<eng::ui::Button> receiveBtn;       // claim
-  eng::Ref<eng::ui::Text> rewardCoinTxt;      // the amount on offer
-  eng::Ref<eng::ui::Text> txtGold;            // the player's balance after a claim
-  eng::Ref<UiMainLobby> lobby;                // its upgrade buttons follow the balance
-  eng::Ref<eng::ui::RectTransform> panel;     // pops in on opening
+  eng::Ref<eng::ui::Button> x2RewardBtn;   // double by video
+  eng::Ref<eng::ui::Button> receiveBtn;    // claim
+  eng::Ref<eng::ui::Text> rewardCoinTxt;   // the amount on offer
+  eng::Ref<eng::ui::Text> txtGold;         // the player's balance after a claim
+  eng::Ref<UiMainLobby> lobby;             // its upgrade buttons follow the balance
+  eng::Ref<eng::ui::RectTransform> panel;  // pops in on opening
 
   void Show(bool _isShown, bool isHideMain) override;
   // Button handlers.

@@ -15,7 +15,8 @@ void OnlineRewardPopup::OnOpen() {
 int OnlineRewardPopup::Offer() const { return PlayerDataManager::GetOnlineRewardCoin(); }
 
 void OnlineRewardPopup::AfterPaid() {
-  if (lobby) lobby->ResetOnlineReward();
+  if (lobby)
+    lobby->ResetOnlineReward();
   else {
     PlayerDataManager::SetOnlineRewardCoin(0);
     PlayerDataManager::SetFillValue(0.f);

@@ -89,8 +89,8 @@ void RewardOnlineButton::StartFillButton() {
 
   const int cycle = target / per;
   if (PlayerDataManager::GetLoopFill() < 0 || PlayerDataManager::GetLoopFill() > cycle) {
-    eng::Log::Warning(eng::Str("Online reward: LOOP_FILL ", PlayerDataManager::GetLoopFill(),
-                               " is outside 0..", cycle, "; a new cycle is planned"));
+    eng::Log::Warning(eng::Str("Online reward: LOOP_FILL ", PlayerDataManager::GetLoopFill(), " is outside 0..", cycle,
+                               "; a new cycle is planned"));
     PlayerDataManager::SetLoopFill(0);
   }
   if (PlayerDataManager::GetLoopFill() == 0) PlayerDataManager::SetLoopFill(cycle);

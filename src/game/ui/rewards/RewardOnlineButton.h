@@ -22,8 +22,8 @@ class RewardOnlineButton : public eng::Component {
   ENG_COMPONENT(RewardOnlineButton)
  public:
   // ---- Scene wiring ----
-  eng::Ref<eng::ui::Image> fillCoin;    // fill: the ten-second step under way (the ring round it)
-  eng::Ref<eng::ui::Image> fillReward;  // fill: the cycle's progress, "FILL_VALUE" (the coin filling up)
+  eng::Ref<eng::ui::Image> fillCoin;      // fill: the ten-second step under way (the ring round it)
+  eng::Ref<eng::ui::Image> fillReward;    // fill: the cycle's progress, "FILL_VALUE" (the coin filling up)
   eng::Ref<eng::ui::Text> rewardCoinTxt;  // the pile
   eng::Ref<UiMainLobby> lobby;            // its reset restarts the cycle
 
@@ -56,10 +56,10 @@ class RewardOnlineButton : public eng::Component {
   void StartPulse();
   void ShowPile();
 
-  int steps_ = 0;      // steps left in the cycle
-  int pile_ = 0;       // coins in the pile
-  float fill_ = 0.f;   // the cycle's progress
-  float offset_ = 0.f; // progress per step
+  int steps_ = 0;       // steps left in the cycle
+  int pile_ = 0;        // coins in the pile
+  float fill_ = 0.f;    // the cycle's progress
+  float offset_ = 0.f;  // progress per step
   bool full_ = false;
   eng::Ref<UiMainLobby> resetSource_;
   eng::ListenerId resetListener_{};

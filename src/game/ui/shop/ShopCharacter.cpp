@@ -263,8 +263,10 @@ void ShopCharacter::BonusCoinToBuy() {
 
 void ShopCharacter::OnReward(int x) {
   if (x <= 0 && !isShow) return;
-  if (Profile* wallet = screens::Wallet()) wallet->AddGold(200, "video_reward_end_game");
-  else PlayerDataManager::SetGold(PlayerDataManager::GetGold() + 200);
+  if (Profile* wallet = screens::Wallet())
+    wallet->AddGold(200, "video_reward_end_game");
+  else
+    PlayerDataManager::SetGold(PlayerDataManager::GetGold() + 200);
   ShowCoins();
   screens::RewardSound();
 }

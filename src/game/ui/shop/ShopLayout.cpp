@@ -15,9 +15,9 @@ namespace {
 using namespace game::ui;
 using eng::ui::RectTransform;
 
-constexpr float kTop = 340.f;       // canvas units above the preview window
-constexpr float kBottom = 1060.f;   // canvas units below it
-constexpr float kSide = 50.f;       // strip beside it
+constexpr float kTop = 340.f;      // canvas units above the preview window
+constexpr float kBottom = 1060.f;  // canvas units below it
+constexpr float kSide = 50.f;      // strip beside it
 constexpr int kPerPage = 6;
 constexpr float kPageWidth = 1000.f;
 
@@ -79,8 +79,8 @@ TabT* MakeTab(const char* name, RectTransform* parent, int items, std::vector<en
   tab->rectTransParent = content;
   const int pages = (items + kPerPage - 1) / kPerPage;
   for (int pg = 0; pg < pages; ++pg) {
-    RectTransform* page = Node("Page" + std::to_string(pg), content, {0.f, 0.5f}, {pg * kPageWidth, 0},
-                               {kPageWidth, 610}, {0.f, 0.5f});
+    RectTransform* page =
+        Node("Page" + std::to_string(pg), content, {0.f, 0.5f}, {pg * kPageWidth, 0}, {kPageWidth, 610}, {0.f, 0.5f});
     auto* grid = page->gameObject()->AddComponent<eng::ui::GridLayout>();
     grid->cellSize = {300, 290};
     grid->spacing = {30, 26};
@@ -140,7 +140,8 @@ ShopCharacter* ShopCharacter::Build(eng::ui::RectTransform* parent, game::SkinCh
 
   // The action row, shared by every item.
   RectTransform* actions = Node("Actions", root, {0.5f, 0.f}, {0, kBottom - 90}, {620, 150});
-  ButtonParts receive = MakeButton("BtnReceive", actions, "btn_orange", {0.5f, 0.5f}, {0, 0}, {560, 150}, "GET FREE", 62);
+  ButtonParts receive =
+      MakeButton("BtnReceive", actions, "btn_orange", {0.5f, 0.5f}, {0, 0}, {560, 150}, "GET FREE", 62);
   receive.caption->rectTransform()->anchoredPosition.x = 46;
   ImageNode("Video", receive.rt, "icon_video", {0.f, 0.5f}, {78, 8}, {96, 72});
   ButtonParts use = MakeButton("BtnUse", actions, "btn_green", {0.5f, 0.5f}, {0, 0}, {560, 150}, "USE", 72);
@@ -156,8 +157,8 @@ ShopCharacter* ShopCharacter::Build(eng::ui::RectTransform* parent, game::SkinCh
   std::vector<eng::Ref<TabTopShopCharacter>> tabs;
   const char* captions[2] = {"RIFLES", "BULLETS"};
   for (int i = 0; i < 2; ++i) {
-    ButtonParts t = MakeButton(std::string("Tab") + captions[i], root, i == 0 ? "btn_orange" : "btn_grey",
-                               {0.5f, 0.f}, {-230.f + 460.f * i, kBottom - 235}, {430, 120}, captions[i], 56);
+    ButtonParts t = MakeButton(std::string("Tab") + captions[i], root, i == 0 ? "btn_orange" : "btn_grey", {0.5f, 0.f},
+                               {-230.f + 460.f * i, kBottom - 235}, {430, 120}, captions[i], 56);
     auto* tab = t.rt->gameObject()->AddComponent<TabTopShopCharacter>();
     tab->type = static_cast<TypeTabShopCharacter>(i);
     tab->btnTab = t.button;
@@ -194,7 +195,8 @@ ShopCharacter* ShopCharacter::Build(eng::ui::RectTransform* parent, game::SkinCh
   shop->listObjTabBottom = dotList;
   shop->btnBonusCoin = bonus.button;
   shop->btnClose = close.button;
-  for (TabEquipmentCharacter* t : {static_cast<TabEquipmentCharacter*>(hatTab), static_cast<TabEquipmentCharacter*>(skinTab)})
+  for (TabEquipmentCharacter* t :
+       {static_cast<TabEquipmentCharacter*>(hatTab), static_cast<TabEquipmentCharacter*>(skinTab)})
     t->shop = shop;
   auto wireItem = [&](ItemSkinShop* item) {
     item->listBtnBehavior = behaviour;

@@ -24,8 +24,10 @@ void SkinCharacterController::InitHat() { ChangeWeapon(PlayerDataManager::GetIdI
 void SkinCharacterController::InitSkin() { ChangeBullet(PlayerDataManager::GetIdItem(TypeEquipment::BULLET)); }
 
 void SkinCharacterController::ChangeSkin(TypeEquipment typeEquipment, int id) {
-  if (typeEquipment == TypeEquipment::BULLET) ChangeBullet(id);
-  else ChangeWeapon(id);
+  if (typeEquipment == TypeEquipment::BULLET)
+    ChangeBullet(id);
+  else
+    ChangeWeapon(id);
 }
 
 void SkinCharacterController::ChangeWeapon(int id) {
@@ -52,8 +54,10 @@ void SkinCharacterController::Change(TypeEquipment type, int id, eng::Ref<eng::G
   if (!storage) return;
   const auto& list = type == TypeEquipment::WEAPON ? storage->Weapons : storage->Bullets;
   const eng::GameObject* tmpl = nullptr;
-  if (id <= 0) tmpl = (type == TypeEquipment::WEAPON ? storage->DefaultWeapon : storage->DefaultBullet).get();
-  else if (static_cast<size_t>(id) < list.size()) tmpl = list[static_cast<size_t>(id)].get();
+  if (id <= 0)
+    tmpl = (type == TypeEquipment::WEAPON ? storage->DefaultWeapon : storage->DefaultBullet).get();
+  else if (static_cast<size_t>(id) < list.size())
+    tmpl = list[static_cast<size_t>(id)].get();
   if (!tmpl) return;
   eng::GameObject* model = eng::Instantiate(*tmpl, pivot);
   SetLayerDeep(model, kPreviewLayer);

@@ -31,7 +31,7 @@ class SkinCharacterController : public eng::Component {
   eng::Ref<eng::Transform> weaponItemParentPosition;  // turntable of the weapon model
   eng::Ref<eng::Transform> bulletItemParentPosition;  // turntable of the bullet model
   eng::Ref<eng::Camera> previewCamera;
-  eng::Ref<eng::ui::RectTransform> previewWindow;     // the screen area the camera draws into
+  eng::Ref<eng::ui::RectTransform> previewWindow;  // the screen area the camera draws into
 
   // ---- State ----
   eng::Ref<eng::GameObject> WeaponDisplayItem;

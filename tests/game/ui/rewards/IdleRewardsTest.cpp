@@ -48,15 +48,15 @@ TEST_F(IdleRewards, TheOfflineGiftComesTenMinutesAfterItsRecordAndRepairsABadRec
     bool warns;
   };
   const Case cases[] = {
-      {nullptr, 9min, false, nullptr, false},                                     // 12:09
-      {nullptr, 59s, false, nullptr, false},                                      // 12:09:59
-      {nullptr, 1s, true, "2031-05-04 12:10:00", false},                          // exactly ten minutes
-      {nullptr, 1s, false, nullptr, false},                                       // renewed: wait again
-      {nullptr, 72h, true, "2031-05-07 12:10:01", false},                         // days away, same gift
-      {"", 0s, false, "2031-05-07 12:10:01", false},                              // first start again
-      {"05/07/2031 12:10:01", 1h, false, "2031-05-07 13:10:01", true},            // unreadable
-      {"2031-05-07 23:00:00", 0s, false, "2031-05-07 13:10:01", true},            // ahead of the clock
-      {nullptr, 10min, true, "2031-05-07 13:20:01", false},                       // and then as usual
+      {nullptr, 9min, false, nullptr, false},                           // 12:09
+      {nullptr, 59s, false, nullptr, false},                            // 12:09:59
+      {nullptr, 1s, true, "2031-05-04 12:10:00", false},                // exactly ten minutes
+      {nullptr, 1s, false, nullptr, false},                             // renewed: wait again
+      {nullptr, 72h, true, "2031-05-07 12:10:01", false},               // days away, same gift
+      {"", 0s, false, "2031-05-07 12:10:01", false},                    // first start again
+      {"05/07/2031 12:10:01", 1h, false, "2031-05-07 13:10:01", true},  // unreadable
+      {"2031-05-07 23:00:00", 0s, false, "2031-05-07 13:10:01", true},  // ahead of the clock
+      {nullptr, 10min, true, "2031-05-07 13:20:01", false},             // and then as usual
   };
   for (const Case& c : cases) {
     if (c.stored) PlayerDataManager::SetTimeLoginOpenGift(c.stored);
@@ -212,9 +212,9 @@ TEST_F(IdleRewards, OnlineButtonClicksPayOpenOrDoNothingByThePile) {
   };
   const Case cases[] = {
       {40, 500, false, false, false},  // below one step: nothing, not counted
-      {50, 500, true, false, true},    {200, 500, true, false, true},  {249, 500, true, false, true},
-      {250, 500, false, true, true},   // not below half the target
-      {500, 500, false, true, true},   {250, 550, true, false, true},  // half of a raised target is 275
+      {50, 500, true, false, true},   {200, 500, true, false, true},
+      {249, 500, true, false, true},  {250, 500, false, true, true},  // not below half the target
+      {500, 500, false, true, true},  {250, 550, true, false, true},  // half of a raised target is 275
   };
   for (const Case& c : cases) {
     PlayerDataManager::SetGold(0);

@@ -109,12 +109,12 @@ TEST_F(Shop, PagesRedrawTheDotsOnlyOnAChangeAndATabSwitchStartsAgain) {
 
 TEST_F(Shop, EachItemStateOffersItsAction) {
   using B = TypeButtonBehavior;
-  PlayerDataManager::SetUnlockItem(TypeEquipment::WEAPON, 2);                 // unlocked, not owned
+  PlayerDataManager::SetUnlockItem(TypeEquipment::WEAPON, 2);  // unlocked, not owned
   PlayerDataManager::SetUnlockItem(TypeEquipment::WEAPON, 3);
-  PlayerDataManager::SetHasReward(TypeEquipment::WEAPON, 3);                  // owned
+  PlayerDataManager::SetHasReward(TypeEquipment::WEAPON, 3);  // owned
   PlayerDataManager::SetUnlockItem(TypeEquipment::WEAPON, 4);
   PlayerDataManager::SetHasReward(TypeEquipment::WEAPON, 4);
-  PlayerDataManager::SetIdItem(TypeEquipment::WEAPON, 4);                     // in use
+  PlayerDataManager::SetIdItem(TypeEquipment::WEAPON, 4);  // in use
   Open();
   struct Case {
     int id;

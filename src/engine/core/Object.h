@@ -3,8 +3,8 @@
 // components). Each live object owns a slot in a global generation table;
 // destroying the object bumps the slot's generation, so every Ref<T> that
 // still names it reads as empty. Copies get a fresh slot.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -18,6 +18,10 @@ class Object {
   virtual ~Object();
 
   uint32_t HandleSlot() const { return slot_; }
+  // Order of creation, never reused. Orderings that must replay the same
+  // (contact callbacks) use it: slots are recycled, so their order depends
+  // on what unrelated objects were made and destroyed before.
+  uint64_t CreationSerial() const { return serial_; }
   // Ends the object's identity now: every handle to it reads empty. The
   // memory may be freed later (the engine frees destroyed objects at the
   // end of the frame, so code running inside them can return safely).
@@ -33,6 +37,7 @@ class Object {
  private:
   uint32_t slot_;
   uint32_t gen_;
+  uint64_t serial_;
   bool killed_ = false;
 };
 
@@ -65,8 +70,7 @@ class Ref : public RefBase {
   Ref(std::nullptr_t) {}
   Ref(T* p) : RefBase(ToObject(p)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : Ref(o.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.get()) {}
 
   T* get() const { return static_cast<T*>(GetObject()); }
   T* operator->() const { return get(); }

@@ -75,11 +75,12 @@ struct PhysicsWorld::Pair {
   bool asleep;  // touching while both sleep: no stay calls, and no exit
   uint32_t first = 0;
   uint32_t count = 0;
-  // By handle slot, not address: callbacks then come in the same order
-  // whatever the heap layout, so a seeded run replays identically.
+  // By creation order, not address or handle slot: callbacks then come in
+  // the same order whatever the heap layout or the objects made elsewhere,
+  // so a seeded run replays identically.
   bool operator<(const Pair& o) const {
-    if (a != o.a) return a->HandleSlot() < o.a->HandleSlot();
-    if (b != o.b) return b->HandleSlot() < o.b->HandleSlot();
+    if (a != o.a) return a->CreationSerial() < o.a->CreationSerial();
+    if (b != o.b) return b->CreationSerial() < o.b->CreationSerial();
     return trigger < o.trigger;
   }
   bool Same(const Pair& o) const { return a == o.a && b == o.b && trigger == o.trigger; }
@@ -185,7 +186,8 @@ struct PhysicsWorld::Impl {
         proxies.back().m_uniqueId = i + 1;
       }
       for (int i = 0; i < k; ++i)
-        for (int j = i + 1; j < k; ++j) addOverlappingPair(&proxies[static_cast<size_t>(i)], &proxies[static_cast<size_t>(j)]);
+        for (int j = i + 1; j < k; ++j)
+          addOverlappingPair(&proxies[static_cast<size_t>(i)], &proxies[static_cast<size_t>(j)]);
       for (int i = 0; i < k; ++i)
         for (int j = i + 1; j < k; ++j)
           removeOverlappingPair(&proxies[static_cast<size_t>(i)], &proxies[static_cast<size_t>(j)], nullptr);

@@ -27,7 +27,8 @@ Gles3Api ReadGles3Header(const fs::path& header) {
   Gles3Api api;
   std::string text = scan::StripComments(scan::ReadFile(header));
   for (const auto& t : scan::Identifiers(text, "gl"))
-    if (t.call && t.text.size() > 2 && std::isupper(static_cast<unsigned char>(t.text[2]))) api.functions.insert(t.text);
+    if (t.call && t.text.size() > 2 && std::isupper(static_cast<unsigned char>(t.text[2])))
+      api.functions.insert(t.text);
   for (const auto& t : scan::Identifiers(text, "GL_")) api.constants.insert(t.text);
   return api;
 }
@@ -38,9 +39,8 @@ const Gles3Api& Api() {
 }
 
 // Headers and lookups that reach past GL ES 3.0.
-const std::vector<std::string> kForbiddenIncludes = {"GL/",          "GLES2/gl2ext.h", "GLES3/gl31.h",
-                                                     "GLES3/gl32.h", "GLES3/gl3ext.h", "epoxy/",
-                                                     "glad/",        "GLFW/"};
+const std::vector<std::string> kForbiddenIncludes = {
+    "GL/", "GLES2/gl2ext.h", "GLES3/gl31.h", "GLES3/gl32.h", "GLES3/gl3ext.h", "epoxy/", "glad/", "GLFW/"};
 const std::vector<std::string> kForbiddenCalls = {"SDL_GL_GetProcAddress", "eglGetProcAddress", "glXGetProcAddress"};
 
 // Every use outside GL ES 3.0 in the files under root, one line each.
@@ -109,9 +109,9 @@ TEST(GlesApi, FlagsWhatReachesPastGlEs30) {
   };
   const std::vector<Case> cases = {
       {"void f() { glClearDepthf(1.f); glDrawArrays(GL_TRIANGLES, 0, 3); }", false},
-      {"void f() { glClearDepth(1.0); }", true},                      // desktop GL only
-      {"void f() { glDispatchCompute(1, 1, 1); }", true},             // GL ES 3.1
-      {"void f() { glDrawArrays(GL_QUADS, 0, 4); }", true},           // desktop constant
+      {"void f() { glClearDepth(1.0); }", true},             // desktop GL only
+      {"void f() { glDispatchCompute(1, 1, 1); }", true},    // GL ES 3.1
+      {"void f() { glDrawArrays(GL_QUADS, 0, 4); }", true},  // desktop constant
       {"void f() { glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, 0); }", true},
       {"#include <GL/gl.h>\n", true},
       {"#include <GLES3/gl31.h>\n", true},

@@ -26,6 +26,10 @@ DesktopPlatform::DesktopPlatform(eng::Engine& engine, PlatformSettings settings,
   remoteConfig_ = std::make_unique<DesktopRemoteConfig>(*loop_, dir, settings_.remoteConfig);
   attribution_ = std::make_unique<DesktopAttribution>(*loop_, dir);
   network_ = std::make_unique<DesktopNetworkReachability>(settings_.network.reachability);
+  packages_ = std::make_unique<DesktopPackageManager>(settings_.promo.installedPackages);
+  images_ = std::make_unique<StbImageDecoder>();
+  videos_ = std::make_unique<FfmpegVideoPlayerFactory>();
+  dataDir_ = dir.root();
   Platform::Install(services());
 }
 
@@ -34,7 +38,8 @@ DesktopPlatform::~DesktopPlatform() {
 }
 
 PlatformServices DesktopPlatform::services() const {
-  return {mediation_.get(), analytics_.get(), remoteConfig_.get(), attribution_.get(), network_.get(), &settings_};
+  return {mediation_.get(), analytics_.get(), remoteConfig_.get(), attribution_.get(), network_.get(), &settings_,
+          packages_.get(),   images_.get(),    videos_.get(),       dataDir_};
 }
 
 }  // namespace platform

@@ -9,6 +9,9 @@
 #include "platform/Attribution.h"
 #include "platform/MediationSdk.h"
 #include "platform/NetworkReachability.h"
+#include "platform/media/ImageDecoder.h"
+#include "platform/media/PackageManager.h"
+#include "platform/media/VideoPlayer.h"
 #include "platform/RemoteConfigService.h"
 #include "platform/Settings.h"
 
@@ -31,6 +34,10 @@ struct PlatformServices {
   IAttribution* attribution = nullptr;
   INetworkReachability* network = nullptr;
   const PlatformSettings* settings = nullptr;
+  IPackageManager* packages = nullptr;
+  IImageDecoder* images = nullptr;
+  IVideoPlayerFactory* videos = nullptr;
+  std::string persistentDataPath;  // the app's private files; empty: none
 };
 
 class Platform {
@@ -45,6 +52,9 @@ class Platform {
   static IRemoteConfig* RemoteConfig() { return Services().remoteConfig; }
   static IAttribution* Attribution() { return Services().attribution; }
   static INetworkReachability* Network() { return Services().network; }
+  static IPackageManager* Packages() { return Services().packages; }
+  static IImageDecoder* Images() { return Services().images; }
+  static IVideoPlayerFactory* Videos() { return Services().videos; }
   // The loaded settings; an empty set when nothing is installed.
   static const PlatformSettings& Settings();
 };
@@ -65,6 +75,7 @@ class DesktopPlatform {
   DesktopRemoteConfig& remoteConfig() { return *remoteConfig_; }
   DesktopAttribution& attribution() { return *attribution_; }
   DesktopNetworkReachability& network() { return *network_; }
+  DesktopPackageManager& packages() { return *packages_; }
   PlatformServices services() const;
 
  private:
@@ -75,6 +86,10 @@ class DesktopPlatform {
   std::unique_ptr<DesktopRemoteConfig> remoteConfig_;
   std::unique_ptr<DesktopAttribution> attribution_;
   std::unique_ptr<DesktopNetworkReachability> network_;
+  std::unique_ptr<DesktopPackageManager> packages_;
+  std::unique_ptr<StbImageDecoder> images_;
+  std::unique_ptr<FfmpegVideoPlayerFactory> videos_;
+  std::string dataDir_;
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/MoreGamePanel.h"
 #include "game/ui/PopupRateGame.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
@@ -240,6 +241,7 @@ UiWin* UiWin::Build(eng::ui::RectTransform* parent) {
       MakeButton("BtnCollectGold", root, "btn_green", {0.5f, 0.5f}, {0, -560}, {560, 160}, "COLLECT 0", 62);
   eng::ui::Text* coinReward = Label("TxtCoinReward", root, "", 50, palette::kWhite, {0.5f, 0.5f}, {0, -700}, {600, 60});
   coinReward->gameObject()->SetActive(false);
+  MoreGamePanel::Build(root, {0, 135}, {1000, 230});
 
   auto* win = root->gameObject()->AddComponent<UiWin>();
   win->btnCollectGold = collect.button;

@@ -161,6 +161,7 @@ void MoreGamePanel::HandleData() {
 MoreGamePanel* MoreGamePanel::Build(eng::ui::RectTransform* parent, glm::vec2 pos, glm::vec2 size, int slots) {
   using namespace game::ui;
   eng::ui::RectTransform* root = Node("MoreGamePanel", parent, {0.5f, 0.f}, pos, size);
+  root->gameObject()->SetActive(false);  // every part wakes wired
   auto* panel = root->gameObject()->AddComponent<MoreGamePanel>();
   const float gap = 24.f;
   const float w = (size.x - gap * static_cast<float>(slots - 1)) / static_cast<float>(std::max(slots, 1));
@@ -190,6 +191,7 @@ MoreGamePanel* MoreGamePanel::Build(eng::ui::RectTransform* parent, glm::vec2 po
     });
     panel->listGames.push_back(item);
   }
+  root->gameObject()->SetActive(true);
   return panel;
 }
 

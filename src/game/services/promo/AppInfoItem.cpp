@@ -128,13 +128,13 @@ eng::Routine AppInfoItem::LoadImage() {
   const std::string path = promo::ImagePath(DataRoot(), entry);
   const platform::IImageDecoder* decoder = platform::Platform::Images();
   if (Exists(path) && Version() == entry.Version) {
-    std::shared_ptr<promo::Job> job = promo::LoadCachedImage(path, CreativeLimits(), decoder);
-    co_await eng::WaitUntil([job] { return job->done.load(std::memory_order_acquire); });
-    if (job->ok) {
+    std::shared_ptr<promo::Job> cacheJob = promo::LoadCachedImage(path, CreativeLimits(), decoder);
+    co_await eng::WaitUntil([&cacheJob] { return cacheJob->done.load(std::memory_order_acquire); });
+    if (cacheJob->ok) {
       eng::Log::Info("use file from cache");
-      OnLoadImageComplete(job->texture);
+      OnLoadImageComplete(cacheJob->texture);
     } else {
-      eng::Log::Error("cache load error.\n" + job->error);
+      eng::Log::Error("cache load error.\n" + cacheJob->error);
     }
   }
   DebugCustom::Log("nowState ", NameOf(nowState));
@@ -143,15 +143,15 @@ eng::Routine AppInfoItem::LoadImage() {
     DebugCustom::LogError("URL is nothing.");
     co_return;
   }
-  std::shared_ptr<promo::Job> job = promo::FetchCreative(entry.Creative, CreativeType::Image, CreativeLimits(), decoder);
-  co_await eng::WaitUntil([job] { return job->done.load(std::memory_order_acquire); });
-  if (job->ok) {
+  std::shared_ptr<promo::Job> fetchJob = promo::FetchCreative(entry.Creative, CreativeType::Image, CreativeLimits(), decoder);
+  co_await eng::WaitUntil([&fetchJob] { return fetchJob->done.load(std::memory_order_acquire); });
+  if (fetchJob->ok) {
     DebugCustom::Log("use file from url");
-    OnLoadImageComplete(job->texture);
-    StoreCreative(path, job->bytes);
+    OnLoadImageComplete(fetchJob->texture);
+    StoreCreative(path, fetchJob->bytes);
   } else {
-    DebugCustom::LogError("File load error.\n", job->error);
-    eng::Log::Warning("more games: creative of " + entry.PackageName + " not loaded: " + job->error);
+    DebugCustom::LogError("File load error.\n", fetchJob->error);
+    eng::Log::Warning("more games: creative of " + entry.PackageName + " not loaded: " + fetchJob->error);
     nowState = State::None;
   }
 }
@@ -194,7 +194,7 @@ eng::Routine AppInfoItem::PlayVideo() {
       vp->url = "file:///" + path;
       vp->Prepare();
       // Plays when ready; a cached file that will not play is fetched again.
-      co_await eng::WaitUntil([vp] { return !vp || vp->isPrepared() || !vp->error().empty(); });
+      co_await eng::WaitUntil([&vp] { return !vp || vp->isPrepared() || !vp->error().empty(); });
       if (!vp || vp->isPrepared()) co_return;
       eng::Log::Error("cache load error.\n" + vp->error());
     }
@@ -212,7 +212,7 @@ eng::Routine AppInfoItem::PlayVideo() {
   vp->url = entry.Creative;
   vp->Prepare();
   // Streams and plays when ready; a stream that fails ends the wait too.
-  co_await eng::WaitUntil([vp] { return !vp || vp->isPrepared() || !vp->error().empty(); });
+  co_await eng::WaitUntil([&vp] { return !vp || vp->isPrepared() || !vp->error().empty(); });
   if (!vp) co_return;
   if (!vp->isPrepared()) {
     eng::Log::Warning("more games: video of " + entry.PackageName + " cannot be played: " + vp->error());
@@ -220,7 +220,7 @@ eng::Routine AppInfoItem::PlayVideo() {
     co_return;
   }
   std::shared_ptr<promo::Job> job = promo::FetchCreative(entry.Creative, CreativeType::Video, CreativeLimits(), nullptr);
-  co_await eng::WaitUntil([job] { return job->done.load(std::memory_order_acquire); });
+  co_await eng::WaitUntil([&job] { return job->done.load(std::memory_order_acquire); });
   if (job->ok) {
     DebugCustom::Log("Save new file ", path);
     StoreCreative(path, job->bytes);

@@ -28,7 +28,6 @@
 #include "game/services/promo/PromoRequests.h"
 #include "game/ui/MoreGamePanel.h"
 #include "platform/Platform.h"
-#include "platform/store/StoreLink.h"
 
 namespace promotest {
 
@@ -82,13 +81,13 @@ class PromoFixture : public ::testing::Test {
     pp.settings.promo.timeoutSeconds = 1.5;
     pp.settings.promo.creativeMaxBytes = 256 * 1024;
     pp.Fill(services, data());
+    services.urlOpener = &opener;
+    services.opensMarketLinks = true;
     platform::Platform::Install(services);
     store = eng::PreferenceStore::OpenMemory();
     eng::PlayerPrefs::SetStore(store.get());
     engine.SetBuildList({{"main", [](eng::Scene&) { return true; }}});
     engine.LoadSceneImmediate(0);
-    platform::StoreLink::SetOpener(&opener);
-    platform::StoreLink::SetOpensMarketLinks(true);
     game::MoreGamePanel::data.reset();
   }
 
@@ -96,8 +95,6 @@ class PromoFixture : public ::testing::Test {
     game::promo::WaitForRequests();
     if (canvas) eng::DestroyImmediate(canvas->gameObject());
     server->Stop();
-    platform::StoreLink::SetOpener(nullptr);
-    platform::StoreLink::SetOpensMarketLinks(false);
     game::MoreGamePanel::data.reset();
     platform::Platform::Uninstall();
     eng::PlayerPrefs::SetStore(nullptr);

@@ -20,7 +20,7 @@ class PromoWinLook : public uitest::ScreensFixture {
     pp.Fill(services, tmp / "data");
     game::MoreGamePanel::data.reset();
     ScreensFixture::SetUp();
-    uiSystem.SetScreenSize({720.f, 1280.f});
+    uiSystem->SetScreenSize({720.f, 1280.f});
   }
   void TearDown() override {
     game::promo::WaitForRequests();
@@ -61,13 +61,13 @@ TEST_F(PromoWinLook, TheWinScreenShowsAnImageSlotAndAPlayingVideoSlot) {
 
   eng::RenderApp app;
   if (!app.Open(eng::RenderMode::Offscreen, 720, 1280)) GTEST_SKIP() << "no GL ES 3.0 context";
-  app.renderer()->AddOverlay(&uiSystem.drawList());
+  app.renderer()->AddOverlay(&uiSystem->drawList());
   app.Attach(engine);
   engine.Frame();
   app.Detach();
   eng::gfx::Image frame;
   app.context().ReadPixels(frame);
-  app.renderer()->RemoveOverlay(&uiSystem.drawList());
+  app.renderer()->RemoveOverlay(&uiSystem->drawList());
   EXPECT_TRUE(frame.WritePng(std::string(SHOOTER_BINARY_DIR) + "/ui_win_promo_720x1280.png"));
 }
 

@@ -1,6 +1,6 @@
 // The shooter executable: windowed, offscreen or headless.
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -159,8 +159,7 @@ int main(int argc, char** argv) {
       if (opt->autoplay) return game.Autoplay(BotOptionsOf(*opt));
       return RunHeadless(engine, game, *opt);
     case app::Mode::Offscreen:
-    case app::Mode::Windowed:
-      return RunRendered(engine, game, *opt);
+    case app::Mode::Windowed: return RunRendered(engine, game, *opt);
   }
   return 0;
 }

@@ -70,10 +70,14 @@ std::optional<std::map<std::string, std::string>> ParseRemoteValues(std::string_
   std::map<std::string, std::string> values;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const json& v = *it;
-    if (v.is_string()) values[it.key()] = v.get<std::string>();
-    else if (v.is_boolean()) values[it.key()] = v.get<bool>() ? "true" : "false";
-    else if (v.is_number()) values[it.key()] = v.dump();
-    else if (skipped) skipped->push_back(it.key());
+    if (v.is_string())
+      values[it.key()] = v.get<std::string>();
+    else if (v.is_boolean())
+      values[it.key()] = v.get<bool>() ? "true" : "false";
+    else if (v.is_number())
+      values[it.key()] = v.dump();
+    else if (skipped)
+      skipped->push_back(it.key());
   }
   return values;
 }
@@ -175,7 +179,8 @@ DesktopRemoteConfig::Result DesktopRemoteConfig::FetchSource(const RemoteConfigS
     return r;
   }
   for (const std::string& k : skipped)
-    eng::Log::Warning(eng::Str("remote config: value of '", k, "' in ", Printable(s.source), " is not a string, number or boolean; ignored"));
+    eng::Log::Warning(eng::Str("remote config: value of '", k, "' in ", Printable(s.source),
+                               " is not a string, number or boolean; ignored"));
   r.ok = true;
   r.values = std::move(*values);
   return r;
@@ -198,8 +203,9 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
     });
     return;
   }
-  const bool fresh = info_.FetchTime != Clock::time_point{} &&
-                     now - info_.FetchTime < std::chrono::milliseconds(static_cast<int64_t>(cacheExpirationSeconds * 1000));
+  const bool fresh =
+      info_.FetchTime != Clock::time_point{} &&
+      now - info_.FetchTime < std::chrono::milliseconds(static_cast<int64_t>(cacheExpirationSeconds * 1000));
   if (fresh) {
     // Young enough: served from the cache without asking the server.
     info_.LastFetchStatus = FetchStatus::Success;

@@ -11,10 +11,10 @@
 #include <optional>
 #include <thread>
 
-#include "platform/ServiceFiles.h"
 #include "platform/HttpClient.h"
 #include "platform/MainLoop.h"
 #include "platform/RemoteConfigService.h"
+#include "platform/ServiceFiles.h"
 #include "platform/Settings.h"
 
 namespace platform {

@@ -9,17 +9,17 @@ namespace platform {
 
 struct HttpOptions {
   double connectTimeoutSeconds = 5;
-  double timeoutSeconds = 10;     // whole request
-  int64_t maxBytes = 1 << 20;     // a larger body is refused
+  double timeoutSeconds = 10;  // whole request
+  int64_t maxBytes = 1 << 20;  // a larger body is refused
   int maxRedirects = 3;
 };
 
 struct HttpResponse {
   enum class Status { Ok, BadUrl, Network, Timeout, TooLarge, HttpError };
   Status status = Status::Network;
-  long httpCode = 0;   // the server's status code when one came back
-  std::string body;    // complete body when Ok
-  std::string error;   // what went wrong, for the log
+  long httpCode = 0;  // the server's status code when one came back
+  std::string body;   // complete body when Ok
+  std::string error;  // what went wrong, for the log
   bool ok() const { return status == Status::Ok; }
 };
 

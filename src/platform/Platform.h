@@ -13,14 +13,14 @@
 #include "platform/Attribution.h"
 #include "platform/MediationSdk.h"
 #include "platform/NetworkReachability.h"
-#include "platform/media/ImageDecoder.h"
-#include "platform/media/PackageManager.h"
-#include "platform/media/VideoPlayer.h"
 #include "platform/RemoteConfigService.h"
 #include "platform/ReviewService.h"
 #include "platform/Settings.h"
 #include "platform/UrlOpener.h"
 #include "platform/Vibration.h"
+#include "platform/media/ImageDecoder.h"
+#include "platform/media/PackageManager.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace eng {
 class Engine;

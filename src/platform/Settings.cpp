@@ -190,7 +190,9 @@ void Read(const json& root, PlatformSettings& s) {
   {
     Section a = top.Child("network");
     a.Enum("reachability", s.network.reachability,
-           {{"auto", ReachabilityMode::Auto}, {"online", ReachabilityMode::Online}, {"offline", ReachabilityMode::Offline}});
+           {{"auto", ReachabilityMode::Auto},
+            {"online", ReachabilityMode::Online},
+            {"offline", ReachabilityMode::Offline}});
     a.Done();
   }
   {
@@ -214,8 +216,8 @@ std::string CheckNonNegative(const char* name, double v) {
 }
 std::string CheckPositive(const char* name, double v) { return v > 0 ? "" : std::string(name) + " must be positive"; }
 
-const char* kAllowedDependency[] = {"available", "missing", "disabled", "invalid", "permission",
-                                    "update_required", "updating", "other", "start_error"};
+const char* kAllowedDependency[] = {"available",       "missing",  "disabled", "invalid",    "permission",
+                                    "update_required", "updating", "other",    "start_error"};
 
 }  // namespace
 
@@ -237,7 +239,8 @@ std::string ValidateSettings(const PlatformSettings& s) {
   if (!formats::IsDevKey(s.attribution.devKey)) return "attribution.devKey must be 22 letters and digits";
 
   for (const std::string& e :
-       {CheckNonNegative("mediation.initDelaySeconds", m.initDelaySeconds), CheckRate("mediation.fillRate", m.fillRate),
+       {CheckNonNegative("mediation.initDelaySeconds", m.initDelaySeconds),
+        CheckRate("mediation.fillRate", m.fillRate),
         CheckNonNegative("mediation.loadLatencySeconds", m.loadLatencySeconds),
         CheckRate("mediation.displayFailureRate", m.displayFailureRate),
         CheckNonNegative("mediation.interstitialRevenue", m.interstitialRevenue),

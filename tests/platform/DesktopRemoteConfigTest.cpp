@@ -139,7 +139,8 @@ TEST_F(RemoteFixture, ThrottledFetchReportsItsEndTime) {
 }
 
 TEST(ConfigValue, BooleanReading) {
-  for (const char* t : {"1", "true", "TRUE", "t", "yes", "y", "on"}) EXPECT_TRUE(platform::ConfigValue{t}.BooleanValue()) << t;
+  for (const char* t : {"1", "true", "TRUE", "t", "yes", "y", "on"})
+    EXPECT_TRUE(platform::ConfigValue{t}.BooleanValue()) << t;
   for (const char* f : {"0", "false", "f", "no", "n", "off", ""}) {
     bool ok = false;
     EXPECT_FALSE(platform::ConfigValue{f}.BooleanValue(&ok)) << f;

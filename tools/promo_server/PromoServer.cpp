@@ -20,7 +20,9 @@ bool ReadAll(const std::string& path, std::string& out) {
 }
 
 std::string ContentType(const std::string& name) {
-  auto ends = [&](const char* e) { return name.size() >= strlen(e) && name.compare(name.size() - strlen(e), std::string::npos, e) == 0; };
+  auto ends = [&](const char* e) {
+    return name.size() >= strlen(e) && name.compare(name.size() - strlen(e), std::string::npos, e) == 0;
+  };
   if (ends(".png")) return "image/png";
   if (ends(".jpg") || ends(".jpeg")) return "image/jpeg";
   if (ends(".gif")) return "image/gif";

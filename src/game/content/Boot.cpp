@@ -6,13 +6,13 @@
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/data/PlayerPrefs.h"
+#include "engine/data/PreferenceStore.h"
+#include "engine/data/UserDataPath.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/core/Log.h"
-#include "engine/data/UserDataPath.h"
-#include "engine/data/PlayerPrefs.h"
-#include "engine/data/PreferenceStore.h"
 #include "game/content/MainScene.h"
 #include "game/data/GameTables.h"
 #include "platform/Platform.h"
@@ -35,7 +35,8 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
 
   platform::PlatformSettings settings;
   platform::SettingsStatus st = platform::LoadStartupSettings(assets, config.settingsFile, settings);
-  if (st && !config.settingsText.empty()) st = platform::LoadSettingsText(config.settingsText, "test settings", settings);
+  if (st && !config.settingsText.empty())
+    st = platform::LoadSettingsText(config.settingsText, "test settings", settings);
   if (!st) {
     r.error = st.error;
     return r;

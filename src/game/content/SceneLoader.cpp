@@ -46,8 +46,8 @@ class SceneFieldReader final : public eng::JsonFieldReader {
     if (!path.empty()) {
       eng::Transform* t = go->transform().Find(path);
       if (!t) {
-        unresolved_ += (unresolved_.empty() ? "" : "; ") + std::string(name) + ": '" + id + "' has no child '" +
-                       path + "'";
+        unresolved_ +=
+            (unresolved_.empty() ? "" : "; ") + std::string(name) + ": '" + id + "' has no child '" + path + "'";
         return;
       }
       go = t->gameObject();
@@ -64,8 +64,8 @@ class SceneFieldReader final : public eng::JsonFieldReader {
           return;
         }
       }
-      unresolved_ += (unresolved_.empty() ? "" : "; ") + std::string(name) + ": '" + ref + "' has no " +
-                     std::string(want);
+      unresolved_ +=
+          (unresolved_.empty() ? "" : "; ") + std::string(name) + ": '" + ref + "' has no " + std::string(want);
     }
   }
   const std::string& unresolved() const { return unresolved_; }

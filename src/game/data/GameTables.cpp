@@ -79,9 +79,8 @@ class Node {
 
   int Int(int64_t min = std::numeric_limits<int>::min(), int64_t max = std::numeric_limits<int>::max()) const {
     if (!j_.is_number_integer()) Fail(eng::Str("expected an integer, found ", KindOf(j_)));
-    int64_t v = j_.is_number_unsigned() && j_.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)
-                    ? INT64_MAX
-                    : j_.get<int64_t>();
+    int64_t v = j_.is_number_unsigned() && j_.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX
+                                                                                                 : j_.get<int64_t>();
     if (v < min || v > max) Fail(eng::Str("expected a value from ", min, " to ", max, ", found ", v));
     return static_cast<int>(v);
   }

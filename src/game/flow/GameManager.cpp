@@ -11,7 +11,6 @@
 #include "game/combat/CameraController.h"
 #include "game/combat/LastShot.h"
 #include "game/combat/PlayerController.h"
-#include "game/sound/SoundManager.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
@@ -19,6 +18,7 @@
 #include "game/services/ads/AdManager.h"
 #include "game/services/analytics/Analytics.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiMainLobby.h"
 #include "game/ui/UiTop.h"
@@ -258,8 +258,10 @@ void GameManager::LoadLevel() {
 int GameManager::GetCurrentLevelBuildIndex(DataLevel& d) {
   for (int guard = 0; d.levelType != LevelType::NormalLevel; ++guard) {
     int start;
-    if (d.levelType == LevelType::Bonus) start = bonusStartIndex;
-    else if (d.levelType == LevelType::Tutorial) start = tutorialStartIndex;
+    if (d.levelType == LevelType::Bonus)
+      start = bonusStartIndex;
+    else if (d.levelType == LevelType::Tutorial)
+      start = tutorialStartIndex;
     else {
       // A stored type outside the three kinds is read as a normal level
       // rather than stopping the game.
@@ -284,9 +286,7 @@ int GameManager::GetCurrentLevelBuildIndex(DataLevel& d) {
 
 void GameManager::IncreaseLevel(DataLevel& d) {
   switch (d.levelType) {
-    case LevelType::NormalLevel:
-      d.level = GetNextNormalLevel();
-      break;
+    case LevelType::NormalLevel: d.level = GetNextNormalLevel(); break;
     case LevelType::Tutorial:
       if (tutorialStartIndex <= 0 || GetCurrentLevelBuildIndex(d) + 1 == levelStartIndex) {
         d.level = 1;

@@ -144,7 +144,8 @@ void MoreGamePanel::HandleData() {
   if (!data || data->App.empty()) return;
   std::vector<PromotionConfig> candidates = data->App;
   for (size_t i = candidates.size(); i-- > 0;)
-    if (PackageUtils::CheckInstalled(candidates[i].PackageName)) candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
+    if (PackageUtils::CheckInstalled(candidates[i].PackageName))
+      candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));
   for (auto& slot : listGames) {
     if (candidates.empty()) break;
     const int pick = rng_.Range(0, static_cast<int>(candidates.size()));

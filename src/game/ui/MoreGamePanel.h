@@ -36,7 +36,7 @@ class MoreGamePanel : public UICanvas {
   std::vector<eng::Ref<AppInfoItem>> listGames;  // the slots, in display order
   std::string PromoteDefault;                    // feed text used when nothing is stored
   TypeMoreGamePanel type = TypeMoreGamePanel::EndGame_SceneLevel;
-  float timeToLoadPromo = 20.f;                  // real seconds between reshuffles, > 0
+  float timeToLoadPromo = 20.f;  // real seconds between reshuffles, > 0
 
   // The stored feed text (PromoteDefault when none); setting it stores it and
   // flushes the preference store at once.

@@ -158,8 +158,10 @@ class Decoder {
   double frameSeconds() const { return frameSeconds_; }
 
  private:
-  void Arm() { interrupt_->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(limits_.ioTimeoutSeconds)); }
+  void Arm() {
+    interrupt_->deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(limits_.ioTimeoutSeconds));
+  }
 
   bool Fail(std::string& error, std::string why) {
     error = std::move(why);
@@ -406,6 +408,8 @@ class FfmpegVideoPlayer final : public IVideoPlayer {
 
 }  // namespace
 
-std::unique_ptr<IVideoPlayer> FfmpegVideoPlayerFactory::Create() { return std::make_unique<FfmpegVideoPlayer>(limits_); }
+std::unique_ptr<IVideoPlayer> FfmpegVideoPlayerFactory::Create() {
+  return std::make_unique<FfmpegVideoPlayer>(limits_);
+}
 
 }  // namespace platform

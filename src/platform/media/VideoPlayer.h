@@ -50,8 +50,8 @@ class IVideoPlayerFactory {
 // Decoding limits of the FFmpeg player.
 struct VideoLimits {
   int maxSourceWidth = 3840, maxSourceHeight = 2160;  // larger sources are refused
-  int maxOutputWidth = 640;     // pixels; wider pictures are scaled down on the worker
-  double ioTimeoutSeconds = 8;  // a stalled network read gives up after this
+  int maxOutputWidth = 640;                           // pixels; wider pictures are scaled down on the worker
+  double ioTimeoutSeconds = 8;                        // a stalled network read gives up after this
 };
 
 // FFmpeg (libavformat, libavcodec, libswscale) behind IVideoPlayer.

@@ -1,7 +1,7 @@
 #include "GameRig.h"
 
-#include "engine/core/Random.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "game/data/DataLevel.h"
 
 namespace flowtest {

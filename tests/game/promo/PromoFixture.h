@@ -119,7 +119,9 @@ class PromoFixture : public ::testing::Test {
     std::string feed = R"({"PackageName":"com.pallenor.monstershooter","App":[)";
     for (size_t i = 0; i < entries.size(); ++i) feed += (i ? "," : "") + entries[i];
     feed += "]}";
-    routes[name] = [feed](const httplib::Request&, httplib::Response& res) { res.set_content(feed, "application/json"); };
+    routes[name] = [feed](const httplib::Request&, httplib::Response& res) {
+      res.set_content(feed, "application/json");
+    };
   }
   void UseEndpoint(const std::string& path) { pp.settings.promo.endpoint = server->base() + path; }
 
@@ -177,8 +179,7 @@ class PromoFixture : public ::testing::Test {
     }
   }
   void ExpectOnlyStoreLinksOpened() const {
-    for (const std::string& u : opener.urls)
-      EXPECT_TRUE(u.starts_with("https://") || u.starts_with("market://")) << u;
+    for (const std::string& u : opener.urls) EXPECT_TRUE(u.starts_with("https://") || u.starts_with("market://")) << u;
   }
 
   TempDir tmp;

@@ -3,11 +3,11 @@
 // market: reaching the opener, and the frame loop never held up.
 #include <thread>
 
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 #include "PromoFixture.h"
 #include "engine/core/Log.h"
-#include <nlohmann/json.hpp>
-#include <fstream>
-#include <sstream>
 
 namespace {
 std::string Slurp(const std::string& path) {
@@ -35,11 +35,12 @@ Handler Slow(double seconds, std::string body) {
 // Promises more bytes than it sends, then drops the connection.
 Handler CutOff(std::string body) {
   return [body](const httplib::Request&, httplib::Response& res) {
-    res.set_content_provider(body.size() * 2, "application/json", [body](size_t offset, size_t, httplib::DataSink& sink) {
-      if (offset > 0) return false;
-      sink.write(body.data(), body.size() / 2);
-      return false;
-    });
+    res.set_content_provider(body.size() * 2, "application/json",
+                             [body](size_t offset, size_t, httplib::DataSink& sink) {
+                               if (offset > 0) return false;
+                               sink.write(body.data(), body.size() / 2);
+                               return false;
+                             });
   };
 }
 
@@ -95,10 +96,10 @@ TEST_F(PromoHostile, ABadFeedShowsNothingKeepsTheStoredFeedAndLogsOnce) {
 
 struct CreativeCase {
   const char* name;
-  std::string entry;    // one feed entry; ${BASE} is the server
-  bool shown;           // the creative shows
-  bool cached;          // a file lands in the cache
-  std::string opened;   // what a tap hands the opener ("" none)
+  std::string entry;   // one feed entry; ${BASE} is the server
+  bool shown;          // the creative shows
+  bool cached;         // a file lands in the cache
+  std::string opened;  // what a tap hands the opener ("" none)
 };
 
 TEST_F(PromoHostile, BadEntriesAndCreativesNeverLeaveTheCacheOrReachTheOpener) {
@@ -121,7 +122,8 @@ TEST_F(PromoHostile, BadEntriesAndCreativesNeverLeaveTheCacheOrReachTheOpener) {
       {"traversal name", entry("../../../../evil", 0, img, market), true, true, market + tracked + "Image"},
       {"absolute name", entry("/tmp/evil", 2, mp4, market), true, true, market + tracked + "Video"},
       {"nul and long name", entry(nulName, 0, img, market), true, true, market + tracked + "Image"},
-      {"local file creative", entry("com.f", 0, "file:///etc/passwd", market), false, false, market + tracked + "Image"},
+      {"local file creative", entry("com.f", 0, "file:///etc/passwd", market), false, false,
+       market + tracked + "Image"},
       {"ftp video", entry("com.g", 2, "ftp://127.0.0.1/x.mp4", market), false, false, market + tracked + "Video"},
       {"html as image", entry("com.h", 0, "${BASE}/h/html", market), false, false, market + tracked + "Image"},
       {"image as video", entry("com.i", 2, img, market), false, false, market + tracked + "Video"},
@@ -154,7 +156,8 @@ TEST_F(PromoHostile, BadEntriesAndCreativesNeverLeaveTheCacheOrReachTheOpener) {
     engine.Frame();
     size_t files = 0;
     if (fs::exists(fs::path(data()) / "AppPromotion"))
-      for (const auto& f : fs::recursive_directory_iterator(fs::path(data()) / "AppPromotion")) files += f.is_regular_file();
+      for (const auto& f : fs::recursive_directory_iterator(fs::path(data()) / "AppPromotion"))
+        files += f.is_regular_file();
     EXPECT_EQ(files > 0, c.cached);
     EXPECT_EQ(eng::PlayerPrefs::GetInt(slot->OrvexPromoVersionKey()) == 3, c.cached) << "version follows the file";
     TapAll();

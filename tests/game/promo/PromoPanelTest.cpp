@@ -81,7 +81,8 @@ TEST_F(PromoPanel, ANewVersionDownloadsAgainAndReplacesTheFiles) {
   FillFromServer();
   // The server now has version 4 with different creatives.
   Replace(site() + "/feed.json", "\"Version\": 3", "\"Version\": 4");
-  fs::copy_file(site() + "/media/kaijurace.png", site() + "/media/zombiesniper.png", fs::copy_options::overwrite_existing);
+  fs::copy_file(site() + "/media/kaijurace.png", site() + "/media/zombiesniper.png",
+                fs::copy_options::overwrite_existing);
   std::string clip = Slurp(site() + "/media/towerblast.mp4");
   clip += std::string(64, '\0');  // trailing bytes a demuxer skips: a different file that still plays
   std::ofstream(site() + "/media/towerblast.mp4", std::ios::binary | std::ios::trunc) << clip;

@@ -19,8 +19,9 @@ using game::promo::SafeFileName;
 
 TEST(PromoCacheNames, HostileNamesStayInsideTheirFolder) {
   const std::string nul("com.a\0b", 7);
-  const std::string hostile[] = {"../../../etc/passwd", "/etc/passwd", "a/b", "..", ".", "", "a\\..\\b", nul,
-                                 std::string(3000, 'x'), ".hidden", "com.x/../../y", "名前"};
+  const std::string hostile[] = {
+      "../../../etc/passwd",  "/etc/passwd", "a/b",           "..",  ".", "", "a\\..\\b", nul,
+      std::string(3000, 'x'), ".hidden",     "com.x/../../y", "名前"};
   std::set<std::string> seen;
   for (const std::string& name : hostile) {
     const std::string safe = SafeFileName(name);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -68,7 +68,8 @@ void OrvexRemoteConfig::RemoteConfigFirebaseInit() {
       const auto j = nlohmann::json::parse(cached);
       if (!j.is_object()) throw std::runtime_error("CONFIG_CACHED is not a JSON object");
       std::map<std::string, std::string> m;
-      for (auto it = j.begin(); it != j.end(); ++it) m[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
+      for (auto it = j.begin(); it != j.end(); ++it)
+        m[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
       playfabConfig = std::move(m);
     } catch (const std::exception& e) {
       eng::Log::Error(e.what());

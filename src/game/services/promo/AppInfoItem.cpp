@@ -143,7 +143,8 @@ eng::Routine AppInfoItem::LoadImage() {
     DebugCustom::LogError("URL is nothing.");
     co_return;
   }
-  std::shared_ptr<promo::Job> fetchJob = promo::FetchCreative(entry.Creative, CreativeType::Image, CreativeLimits(), decoder);
+  std::shared_ptr<promo::Job> fetchJob =
+      promo::FetchCreative(entry.Creative, CreativeType::Image, CreativeLimits(), decoder);
   co_await eng::WaitUntil([&fetchJob] { return fetchJob->done.load(std::memory_order_acquire); });
   if (fetchJob->ok) {
     DebugCustom::Log("use file from url");
@@ -219,7 +220,8 @@ eng::Routine AppInfoItem::PlayVideo() {
     nowState = State::None;
     co_return;
   }
-  std::shared_ptr<promo::Job> job = promo::FetchCreative(entry.Creative, CreativeType::Video, CreativeLimits(), nullptr);
+  std::shared_ptr<promo::Job> job =
+      promo::FetchCreative(entry.Creative, CreativeType::Video, CreativeLimits(), nullptr);
   co_await eng::WaitUntil([&job] { return job->done.load(std::memory_order_acquire); });
   if (job->ok) {
     DebugCustom::Log("Save new file ", path);
@@ -251,8 +253,8 @@ std::string AppInfoItem::TrackedUrl() const {
   // The parameters are appended with '&'; a link without a query part gets
   // its '?' first, or the store would read them as part of the path.
   const bool hasQuery = base.find('?') != std::string::npos;
-  std::string link = base + (hasQuery ? "&" : "?") + "c=" + ConfigGame::package_name() + "&af_adset=" +
-                     NameOf(typeMoreGamePanel) + "&af_ad=" + NameOf(config->Type);
+  std::string link = base + (hasQuery ? "&" : "?") + "c=" + ConfigGame::package_name() +
+                     "&af_adset=" + NameOf(typeMoreGamePanel) + "&af_ad=" + NameOf(config->Type);
   return link + fragment;
 }
 

@@ -26,10 +26,10 @@ class AppInfoItem : public eng::Component {
  public:
   enum class State { None = 0, Loading = 1, Playing = 2 };
 
-  eng::Ref<eng::GameObject> gAds;      // the slot's frame, shown once the creative is ready
-  eng::Ref<eng::ui::RawImage> Icon;    // the creative; the slot's own raw image when unset
+  eng::Ref<eng::GameObject> gAds;    // the slot's frame, shown once the creative is ready
+  eng::Ref<eng::ui::RawImage> Icon;  // the creative; the slot's own raw image when unset
   eng::Ref<eng::ui::Text> Name;
-  eng::Ref<eng::ui::Text> Des;         // optional
+  eng::Ref<eng::ui::Text> Des;  // optional
   std::optional<PromotionConfig> config;
   eng::Ref<VideoPlayer> videoPlayer;
   TypeMoreGamePanel typeMoreGamePanel = TypeMoreGamePanel::EndGame_SceneLevel;

@@ -15,7 +15,8 @@ struct BadFeed : std::runtime_error {
 
 class Reader {
  public:
-  Reader(const json& j, std::string where, const FeedLimits& limits) : j_(j), where_(std::move(where)), limits_(limits) {
+  Reader(const json& j, std::string where, const FeedLimits& limits)
+      : j_(j), where_(std::move(where)), limits_(limits) {
     if (!j_.is_object()) throw BadFeed(where_ + " is not an object");
   }
   void String(const char* key, std::string& out) const {
@@ -125,7 +126,8 @@ bool ParseAppPromotion(std::string_view text, AppPromotion& out, std::string* er
     r.String("Url", p.Url);
     if (const json* app = r.Find("App")) {
       if (!app->is_array()) throw BadFeed("feed.App is not a list");
-      if (app->size() > limits.maxEntries) throw BadFeed("feed.App has more than " + std::to_string(limits.maxEntries) + " entries");
+      if (app->size() > limits.maxEntries)
+        throw BadFeed("feed.App has more than " + std::to_string(limits.maxEntries) + " entries");
       for (size_t i = 0; i < app->size(); ++i)
         p.App.push_back(ReadEntry((*app)[i], "feed.App[" + std::to_string(i) + "]", limits));
     }

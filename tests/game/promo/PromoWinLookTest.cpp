@@ -34,7 +34,12 @@ class PromoWinLook : public uitest::ScreensFixture {
 };
 
 TEST_F(PromoWinLook, TheWinScreenShowsAnImageSlotAndAPlayingVideoSlot) {
-  PlayTo(game::LevelResult::Win);
+  // Through the lobby's play button, as a player gets there: the lobby closes
+  // and only the win screen is left on show.
+  ui->UiMainLobby->OnClickBtnPlay();
+  Seconds(1.f);
+  gm->CurrentLevelManager()->EndGame(game::LevelResult::Win);
+  Seconds(1.2f);
   game::MoreGamePanel* panel = ui->UiWin->gameObject()->GetComponentInChildren<game::MoreGamePanel>();
   ASSERT_NE(panel, nullptr);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -1,11 +1,14 @@
 #include "game/ui/UiSprites.h"
 
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "engine/core/CacheFile.h"
 #include "engine/core/Log.h"
 #include "engine/gfx2d/Painter.h"
 
@@ -21,69 +24,91 @@ using eng::gfx::RectF;
 using eng::ui::SpritePtr;
 using glm::vec2;
 
-using ImagePtr = std::shared_ptr<Image>;
-ImagePtr NewImage(int w, int h) { return std::make_shared<Image>(w, h, Color(0.f)); }
+std::string& CacheDir() {
+  static std::string dir;
+  return dir;
+}
+
+// A picture painted when it is first drawn (a headless run never draws
+// one), from the cache folder when an earlier run left it there. The key
+// hashes the painting code (from the build), the name and the size.
+SpritePtr Lazy(int w, int h, std::string name, glm::vec4 border, std::function<void(Painter&)> paint) {
+  auto img = Image::Lazy(w, h, [w, h, name, paint = std::move(paint)](Image& im) {
+    eng::Fnv64 f;
+    f.Add(SHOOTER_SPRITE_RECIPES_HASH);
+    f.Add(name);
+    f.AddValue(w);
+    f.AddValue(h);
+    const uint64_t key = f.value();
+    const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(eng::gfx::Rgba8);
+    const std::string what = "picture " + name;
+    if (auto cached = eng::CacheFile::Read(CacheDir(), key, ".rgba", what)) {
+      if (cached->size() == bytes) {
+        std::memcpy(im.data(), cached->data(), bytes);
+        im.Touch();
+        return;
+      }
+      eng::Log::Warning(eng::Str("cache of ", what, " has the wrong size; painting it afresh"));
+    }
+    Painter p(im);
+    paint(p);
+    eng::CacheFile::Write(CacheDir(), key, ".rgba", std::span(reinterpret_cast<const uint8_t*>(im.data()), bytes),
+                          what);
+  });
+  return eng::ui::Sprite::Create(std::move(img), {}, border, std::move(name));
+}
 
 Color Darker(Color c, float k) { return Color(glm::vec3(c) * k, c.a); }
 Color Lighter(Color c, float k) { return Color(glm::mix(glm::vec3(c), glm::vec3(1.f), k), c.a); }
 const Color kOutline = Hex(0x141a33);
 
-SpritePtr Make(ImagePtr img, std::string name, glm::vec4 border = glm::vec4(0.f)) {
-  return eng::ui::Sprite::Create(std::move(img), {}, border, std::move(name));
-}
 
 // A bold rounded button face: a darker lip under a gradient face, a gloss
 // band on top and a dark outline. Sliced: the corners keep their shape.
 SpritePtr Button(Color base, std::string name) {
-  auto img = NewImage(160, 172);
-  Painter p(*img);
+  return Lazy(160, 172, std::move(name), glm::vec4(58, 62, 58, 58), [=](Painter& p) {
   p.Shadow({8, 16, 144, 148}, 44, 8, Color(0, 0, 0, 0.35f), {0, 4});
   p.FillRoundRect({6, 18, 148, 146}, 44, Darker(base, 0.62f));
   p.FillRoundRect({6, 6, 148, 146}, 44, Paint::Linear({0, 6}, Lighter(base, 0.28f), {0, 152}, base));
   p.FillRoundRect({22, 16, 116, 46}, 23, Color(1, 1, 1, 0.28f));
   p.StrokeRoundRect({6, 6, 148, 158}, 44, 5, kOutline);
-  return Make(img, std::move(name), glm::vec4(58, 62, 58, 58));
+  });
 }
 
 SpritePtr RoundButton(Color base, std::string name) {
-  auto img = NewImage(160, 168);
-  Painter p(*img);
+  return Lazy(160, 168, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.FillCircle({80, 88}, 72, Darker(base, 0.6f));
   p.FillCircle({80, 80}, 72, Paint::Linear({0, 8}, Lighter(base, 0.3f), {0, 152}, base));
   p.FillEllipse({80, 44}, {44, 20}, Color(1, 1, 1, 0.25f));
   p.StrokeCircle({80, 84}, 74, 5, kOutline);
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Panel(Color top, Color bottom, std::string name) {
-  auto img = NewImage(200, 200);
-  Painter p(*img);
+  return Lazy(200, 200, std::move(name), glm::vec4(70), [=](Painter& p) {
   p.Shadow({12, 16, 176, 176}, 52, 10, Color(0, 0, 0, 0.45f), {0, 6});
   p.FillRoundRect({10, 10, 180, 180}, 52, Paint::Linear({0, 10}, top, {0, 190}, bottom));
   p.StrokeRoundRect({10, 10, 180, 180}, 52, 6, Color(1, 1, 1, 0.85f));
   p.StrokeRoundRect({16, 16, 168, 168}, 46, 3, Color(0, 0, 0, 0.25f));
-  return Make(img, std::move(name), glm::vec4(70));
+  });
 }
 
 SpritePtr Pill(Color c, std::string name, float strokeAlpha = 0.f) {
-  auto img = NewImage(96, 56);
-  Painter p(*img);
+  return Lazy(96, 56, std::move(name), glm::vec4(30, 28, 30, 28), [=](Painter& p) {
   p.FillRoundRect({2, 2, 92, 52}, 26, c);
   if (strokeAlpha > 0.f) p.StrokeRoundRect({3, 3, 90, 50}, 25, 4, Color(1, 1, 1, strokeAlpha));
-  return Make(img, std::move(name), glm::vec4(30, 28, 30, 28));
+  });
 }
 
 SpritePtr BarFill(Color a, Color b, std::string name) {
-  auto img = NewImage(512, 56);
-  Painter p(*img);
+  return Lazy(512, 56, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.FillRoundRect({0, 0, 512, 56}, 28, Paint::Linear({0, 0}, a, {0, 56}, b));
   p.FillRoundRect({16, 6, 480, 16}, 8, Color(1, 1, 1, 0.35f));
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Coin(std::string name) {
-  auto img = NewImage(128, 128);
-  Painter p(*img);
+  return Lazy(128, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.FillCircle({64, 68}, 58, Hex(0xb86e00));
   p.FillCircle({64, 62}, 58, Paint::Radial({48, 40}, 80, Hex(0xfff07a), Hex(0xf5a400)));
   p.StrokeCircle({64, 62}, 42, 6, Hex(0xd98a00));
@@ -96,7 +121,7 @@ SpritePtr Coin(std::string name) {
   }
   p.FillPolygon(star, Hex(0xe08f00));
   p.StrokeCircle({64, 64}, 59, 4, kOutline);
-  return Make(img, std::move(name));
+  });
 }
 
 void KeyShape(Painter& p, Color fill, Color line) {
@@ -111,49 +136,45 @@ void KeyShape(Painter& p, Color fill, Color line) {
 }
 
 SpritePtr Key(bool collected, std::string name) {
-  auto img = NewImage(128, 128);
-  Painter p(*img);
+  return Lazy(128, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   if (collected) {
     KeyShape(p, Hex(0xffd23f), kOutline);
   } else {
     p.FillCircle({64, 64}, 60, Color(0, 0, 0, 0.35f));
     KeyShape(p, Hex(0x5a6380), Hex(0x2a3050));
   }
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Lock(std::string name) {
-  auto img = NewImage(128, 128);
-  Painter p(*img);
+  return Lazy(128, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.StrokeCircle({64, 52}, 28, 18, kOutline);
   p.StrokeCircle({64, 52}, 28, 10, Hex(0xc7cfe0));
   p.FillRoundRect({22, 54, 84, 66}, 16, kOutline);
   p.FillRoundRect({27, 59, 74, 56}, 12, Paint::Linear({0, 59}, Hex(0xffd23f), {0, 115}, Hex(0xe59a00)));
   p.FillCircle({64, 82}, 9, kOutline);
   p.FillRect({60, 84, 8, 18}, kOutline);
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Tick(std::string name) {
-  auto img = NewImage(128, 128);
-  Painter p(*img);
+  return Lazy(128, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.FillCircle({64, 66}, 56, Hex(0x1f8f3a));
   p.FillCircle({64, 62}, 56, Paint::Linear({0, 6}, Hex(0x7cf08f), {0, 118}, Hex(0x2bbf4f)));
   p.StrokeCircle({64, 64}, 57, 4, kOutline);
   const vec2 pts[] = {{36, 64}, {56, 84}, {94, 44}};
   p.StrokePolygon(pts, 16, false, Color(1.f));
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr VideoBadge(std::string name) {
-  auto img = NewImage(128, 96);
-  Painter p(*img);
+  return Lazy(128, 96, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.FillRoundRect({4, 10, 120, 82}, 22, Hex(0x9c1d5a));
   p.FillRoundRect({4, 4, 120, 82}, 22, Paint::Linear({0, 4}, Hex(0xff6fae), {0, 86}, Hex(0xe0247a)));
   p.StrokeRoundRect({4, 4, 120, 86}, 22, 4, kOutline);
   const vec2 tri[] = {{50, 26}, {50, 66}, {86, 46}};
   p.FillPolygon(tri, Color(1.f));
-  return Make(img, std::move(name));
+  });
 }
 
 std::vector<vec2> StarPoints(vec2 c, float outer, float inner) {
@@ -167,8 +188,7 @@ std::vector<vec2> StarPoints(vec2 c, float outer, float inner) {
 }
 
 SpritePtr Star(bool full, std::string name) {
-  auto img = NewImage(128, 128);
-  Painter p(*img);
+  return Lazy(128, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   auto pts = StarPoints({64, 68}, 60, 27);
   if (full) {
     p.FillPolygon(StarPoints({64, 72}, 60, 27), Hex(0xc46a00));
@@ -177,13 +197,12 @@ SpritePtr Star(bool full, std::string name) {
     p.FillPolygon(pts, Hex(0x3a4468));
   }
   p.StrokePolygon(pts, 5, true, kOutline);
-  return Make(img, std::move(name));
+  });
 }
 
 // The special weapons, drawn side-on, pointing right.
 SpritePtr Gun(int kind, std::string name) {
-  auto img = NewImage(160, 128);
-  Painter p(*img);
+  return Lazy(160, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   const Color line = kOutline;
   switch (kind) {
     case 0: {  // cannon: barrel on a wheel
@@ -229,12 +248,11 @@ SpritePtr Gun(int kind, std::string name) {
       break;
     }
   }
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Cartridge(bool full, std::string name) {
-  auto img = NewImage(48, 104);
-  Painter p(*img);
+  return Lazy(48, 104, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   const Color body = full ? Hex(0xffc233) : Hex(0x3a4468);
   const Color tip = full ? Hex(0xff6a3d) : Hex(0x2a3050);
   p.FillRoundRect({6, 36, 36, 64}, 8, kOutline);
@@ -242,7 +260,7 @@ SpritePtr Cartridge(bool full, std::string name) {
   p.FillEllipse({24, 32}, {17, 28}, kOutline);
   p.FillEllipse({24, 33}, {13, 24}, tip);
   if (full) p.FillRect({14, 44, 6, 44}, Color(1, 1, 1, 0.35f));
-  return Make(img, std::move(name));
+  });
 }
 
 // The ten monster faces of the new-monster warning: one face each, set apart
@@ -269,8 +287,7 @@ const MonsterLook kMonsters[10] = {
 
 SpritePtr Monster(int i, std::string name) {
   const MonsterLook& m = kMonsters[i];
-  auto img = NewImage(160, 160);
-  Painter p(*img);
+  return Lazy(160, 160, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.FillCircle({80, 80}, 76, Paint::Radial({80, 70}, 80, Hex(0xff7a5a), Hex(0xc81e3a)));
   p.StrokeCircle({80, 80}, 74, 6, Color(1.f));
   const Color skin = Hex(m.skin);
@@ -310,7 +327,7 @@ SpritePtr Monster(int i, std::string name) {
       p.FillPolygon(t, Color(1.f));
     }
   }
-  return Make(img, std::move(name));
+  });
 }
 
 constexpr std::string_view kMonsterNames[10] = {
@@ -330,8 +347,7 @@ constexpr std::string_view kBulletSkins[10] = {"brass",   "silver", "tracer", "f
                                                "inferno", "plasma", "shadow", "crystal", "comet"};
 
 SpritePtr Rifle(int v, std::string name) {
-  auto img = NewImage(200, 120);
-  Painter p(*img);
+  return Lazy(200, 120, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   const Color a = Hex(kSkinColors[v][0]), b = Hex(kSkinColors[v][1]);
   const vec2 stock[] = {{10, 52}, {60, 50}, {60, 76}, {18, 92}};
   p.StrokePolygon(stock, 8, true, kOutline);
@@ -342,39 +358,35 @@ SpritePtr Rifle(int v, std::string name) {
   p.FillRoundRect({70, 24, 60, 18}, 8, kOutline);
   p.FillRoundRect({74, 27, 52, 12}, 6, a);
   p.FillRoundRect({92, 70, 16, 30}, 5, kOutline);
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Bullet(int v, std::string name) {
-  auto img = NewImage(96, 160);
-  Painter p(*img);
+  return Lazy(96, 160, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   const Color a = Hex(kSkinColors[v][0]), b = Hex(kSkinColors[v][1]);
   p.FillRoundRect({24, 60, 48, 90}, 8, kOutline);
   p.FillRoundRect({29, 65, 38, 80}, 6, Paint::Linear({29, 0}, Lighter(b, 0.3f), {67, 0}, b));
   p.FillEllipse({48, 56}, {24, 48}, kOutline);
   p.FillEllipse({48, 58}, {19, 42}, Paint::Linear({29, 0}, Lighter(a, 0.4f), {67, 0}, a));
   p.FillRect({35, 70, 7, 66}, Color(1, 1, 1, 0.3f));
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Ring(Color c, float width, std::string name) {
-  auto img = NewImage(256, 256);
-  Painter p(*img);
+  return Lazy(256, 256, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.StrokeCircle({128, 128}, 128 - width * 0.5f - 2, width, c);
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Glow(std::string name) {
-  auto img = NewImage(256, 256);
-  Painter p(*img);
+  return Lazy(256, 256, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   for (int i = 0; i < 12; ++i) p.FillPie({128, 128}, 126, i * 30.f, 14.f, Color(1.f, 0.95f, 0.6f, 0.35f));
   p.FillCircle({128, 128}, 100, Paint::Radial({128, 128}, 100, Color(1, 1, 0.8f, 0.8f), Color(1, 0.9f, 0.4f, 0.f)));
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr MultiplierBar(std::string name) {
-  auto img = NewImage(600, 96);
-  Painter p(*img);
+  return Lazy(600, 96, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   const uint32_t seg[5] = {0x4cd964, 0xffc233, 0xff4d5a, 0xffc233, 0x4cd964};
   auto shade = [](uint32_t c) { return Paint::Linear({0, 10}, Lighter(Hex(c), 0.25f), {0, 90}, Hex(c)); };
   p.FillRoundRect({0, 6, 600, 90}, 44, kOutline);
@@ -385,23 +397,21 @@ SpritePtr MultiplierBar(std::string name) {
   for (int i = 1; i < 4; ++i) p.FillRect({6 + i * w, 10, w, 80}, shade(seg[i]));
   for (int i = 1; i < 5; ++i) p.FillRect({6 + i * w - 2, 10, 4, 80}, Color(0, 0, 0, 0.35f));
   p.StrokeRoundRect({4, 8, 592, 84}, 40, 6, kOutline);
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Handle(std::string name) {
-  auto img = NewImage(64, 140);
-  Painter p(*img);
+  return Lazy(64, 140, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   const vec2 arrow[] = {{6, 8}, {58, 8}, {32, 44}};
   p.StrokePolygon(arrow, 6, true, kOutline);
   p.FillPolygon(arrow, Color(1.f));
   p.FillRoundRect({24, 40, 16, 94}, 8, kOutline);
   p.FillRoundRect({28, 44, 8, 86}, 4, Color(1.f));
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Hand(std::string name) {
-  auto img = NewImage(160, 200);
-  Painter p(*img);
+  return Lazy(160, 200, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   auto shape = [&](Color c, float grow) {
     p.FillRoundRect({62 - grow, 10 - grow, 30 + 2 * grow, 100 + 2 * grow}, 15 + grow, c);  // index finger
     p.FillRoundRect({36 - grow, 78 - grow, 100 + 2 * grow, 96 + 2 * grow}, 34 + grow, c);  // palm
@@ -411,12 +421,11 @@ SpritePtr Hand(std::string name) {
   shape(Color(1.f), 0);
   p.Line({92, 96}, {92, 120}, 4, Hex(0xc7cfe0));
   p.Line({114, 98}, {114, 122}, 4, Hex(0xc7cfe0));
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Gear(std::string name) {
-  auto img = NewImage(128, 128);
-  Painter p(*img);
+  return Lazy(128, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   std::vector<vec2> pts;
   for (int i = 0; i < 48; ++i) {
     float a = glm::radians(i * 7.5f);
@@ -427,101 +436,92 @@ SpritePtr Gear(std::string name) {
   p.FillPolygon(pts, Color(1.f));
   p.FillCircle({64, 64}, 20, kOutline);
   p.FillCircle({64, 64}, 14, Hex(0x5a6fd8));
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Replay(std::string name) {
-  auto img = NewImage(128, 128);
-  Painter p(*img);
+  return Lazy(128, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.Arc({64, 66}, 38, 22, 40, 290, kOutline, true);
   p.Arc({64, 66}, 38, 13, 40, 290, Color(1.f), true);
   const vec2 head[] = {{70, 8}, {100, 30}, {66, 44}};
   p.StrokePolygon(head, 6, true, kOutline);
   p.FillPolygon(head, Color(1.f));
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Close(std::string name) {
-  auto img = NewImage(128, 128);
-  Painter p(*img);
+  return Lazy(128, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.FillCircle({64, 68}, 56, Hex(0x9b1f2a));
   p.FillCircle({64, 62}, 56, Paint::Linear({0, 6}, Hex(0xff8a8a), {0, 118}, Hex(0xe8323f)));
   p.StrokeCircle({64, 64}, 57, 5, kOutline);
   p.Line({44, 42}, {84, 82}, 14, Color(1.f));
   p.Line({84, 42}, {44, 82}, 14, Color(1.f));
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Toggle(bool on, std::string name) {
-  auto img = NewImage(200, 104);
-  Painter p(*img);
+  return Lazy(200, 104, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.FillRoundRect({4, 10, 192, 90}, 45, Darker(on ? Hex(0x2bbf4f) : Hex(0x5a6380), 0.7f));
   p.FillRoundRect({4, 4, 192, 90}, 45, on ? Hex(0x4cd964) : Hex(0x8a93ad));
   p.StrokeRoundRect({4, 4, 192, 96}, 45, 5, kOutline);
   const float x = on ? 146.f : 54.f;
   p.FillCircle({x, 50}, 36, kOutline);
   p.FillCircle({x, 48}, 32, Paint::Linear({0, 16}, Color(1.f), {0, 80}, Hex(0xd8def0)));
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Note(std::string name) {
-  auto img = NewImage(128, 128);
-  Painter p(*img);
+  return Lazy(128, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.FillRect({52, 20, 12, 72}, Color(1.f));
   p.FillRect({52, 20, 44, 12}, Color(1.f));
   p.FillRect({84, 20, 12, 60}, Color(1.f));
   p.FillEllipse({46, 94}, {18, 14}, Color(1.f));
   p.FillEllipse({78, 82}, {18, 14}, Color(1.f));
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Speaker(std::string name) {
-  auto img = NewImage(128, 128);
-  Painter p(*img);
+  return Lazy(128, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   const vec2 cone[] = {{20, 48}, {44, 48}, {72, 24}, {72, 104}, {44, 80}, {20, 80}};
   p.FillPolygon(cone, Color(1.f));
   p.Arc({72, 64}, 22, 8, 45, 90, Color(1.f), true);
   p.Arc({72, 64}, 40, 8, 45, 90, Color(1.f), true);
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Phone(std::string name) {
-  auto img = NewImage(128, 128);
-  Painter p(*img);
+  return Lazy(128, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.StrokeRoundRect({44, 20, 40, 88}, 10, 8, Color(1.f));
   p.FillCircle({64, 94}, 5, Color(1.f));
   for (float s : {-1.f, 1.f}) {
     p.Line({64 + s * 34, 44}, {64 + s * 34, 84}, 7, Color(1.f));
     p.Line({64 + s * 48, 52}, {64 + s * 48, 76}, 7, Color(1.f));
   }
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Spinner(std::string name) {
-  auto img = NewImage(128, 128);
-  Painter p(*img);
+  return Lazy(128, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.StrokeCircle({64, 64}, 48, 14, Color(1, 1, 1, 0.25f));
   p.Arc({64, 64}, 48, 14, 0, 100, Color(1.f), true);
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Hostage(std::string name) {
-  auto img = NewImage(128, 128);
-  Painter p(*img);
+  return Lazy(128, 128, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.FillCircle({64, 38}, 24, kOutline);
   p.FillCircle({64, 38}, 19, Hex(0xffd7a8));
   p.FillRoundRect({30, 66, 68, 56}, 26, kOutline);
   p.FillRoundRect({35, 71, 58, 48}, 22, Hex(0x3b8cff));
-  return Make(img, std::move(name));
+  });
 }
 
 SpritePtr Placeholder(std::string name) {
-  auto img = NewImage(64, 64);
-  Painter p(*img);
+  return Lazy(64, 64, std::move(name), glm::vec4(0.f), [=](Painter& p) {
   p.FillRoundRect({2, 2, 60, 60}, 12, Hex(0xff00ff));
   p.Line({16, 16}, {48, 48}, 8, Color(1.f));
   p.Line({48, 16}, {16, 48}, 8, Color(1.f));
-  return Make(img, std::move(name));
+  });
 }
 
 using Painters = std::map<std::string, std::function<SpritePtr(std::string)>, std::less<>>;
@@ -587,6 +587,8 @@ const Painters& AllPainters() {
 }
 
 }  // namespace
+
+void UiSprites::SetCacheDir(std::string dir) { CacheDir() = std::move(dir); }
 
 bool UiSprites::Knows(std::string_view name) { return AllPainters().count(name) > 0; }
 

@@ -41,8 +41,11 @@ TEST(CacheFile, DamagedFilesAreMissesAndRemoved) {
        }},
       {"a longer file", [](const std::string& p, const std::string&) { std::ofstream(p, std::ios::app) << "xx"; }},
       {"another key's file",
-       [](const std::string& p, const std::string& other) { std::filesystem::copy_file(other, p, std::filesystem::copy_options::overwrite_existing); }},
-      {"garbage", [](const std::string& p, const std::string&) { std::ofstream(p, std::ios::trunc) << std::string(80, 'z'); }},
+       [](const std::string& p, const std::string& other) {
+         std::filesystem::copy_file(other, p, std::filesystem::copy_options::overwrite_existing);
+       }},
+      {"garbage",
+       [](const std::string& p, const std::string&) { std::ofstream(p, std::ios::trunc) << std::string(80, 'z'); }},
   };
   for (const Case& c : cases) {
     TempDir dir;

@@ -51,7 +51,10 @@ TEST(Image, LazyPaintsOnceOnFirstUse) {
   };
   const Case cases[] = {
       {"a read", [](eng::gfx::Image& i) { (void)i.At(1, 1); }},
-      {"a write", [](eng::gfx::Image& i) { i.Set(0, 0, {9, 9, 9, 9}); }},
+      {"a write",
+       [](eng::gfx::Image& i) {
+         i.Set(0, 0, {9, 9, 9, 9});
+       }},
       {"a version query (an upload)", [](eng::gfx::Image& i) { (void)i.version(); }},
       {"a copy", [](eng::gfx::Image& i) { eng::gfx::Image copy(i); }},
   };

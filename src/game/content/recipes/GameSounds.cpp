@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <numbers>
 #include <span>
 #include <string>
-#include <numbers>
 #include <vector>
 
 #include "engine/audio/Synth.h"

@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 
 // Wall milliseconds of one run, or a negative value when it failed.
 double RunOnce(const std::string& exe, bool offscreen, const std::string& dataDir) {
-  std::vector<std::string> args = {exe, offscreen ? "--offscreen" : "--headless", "--frames", "1", "--data-dir",
+  std::vector<std::string> args = {exe,    offscreen ? "--offscreen" : "--headless", "--frames", "1", "--data-dir",
                                    dataDir};
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());

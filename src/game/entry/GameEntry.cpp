@@ -28,7 +28,10 @@ bool GameEntry::Start(std::string* error) {
     return false;
   }
   content::RuntimeOptions rt;
-  rt.navCacheDir = eng::ResolveUserDataPath(options_.dataDir, content::kDataFolderName) + "/navcache";
+  const std::string data = eng::ResolveUserDataPath(options_.dataDir, content::kDataFolderName);
+  rt.navCacheDir = data + "/navcache";
+  rt.clipCacheDir = data + "/cache/sounds";
+  rt.spriteCacheDir = data + "/cache/pictures";
   rt.audioDevice = options_.audioDevice;
   rt.drawUi = options_.drawUi;
   runtime_ = std::make_unique<content::Runtime>(engine_, rt);

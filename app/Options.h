@@ -25,6 +25,7 @@ struct Options {
   std::string traceFile;     // --trace FILE: one JSON line per game event
   std::string recordFile;    // --record FILE: save the session for replay
   std::string replayFile;    // --replay FILE: play a saved session back
+  std::string open;          // --open NAME: a screen opened over the lobby
   bool help = false;
 };
 

@@ -29,6 +29,10 @@ DesktopPlatform::DesktopPlatform(eng::Engine& engine, PlatformSettings settings,
   remoteConfig_ = std::make_unique<DesktopRemoteConfig>(*loop_, dir, settings_.remoteConfig);
   attribution_ = std::make_unique<DesktopAttribution>(*loop_, dir);
   network_ = std::make_unique<DesktopNetworkReachability>(settings_.network.reachability);
+  packages_ = std::make_unique<DesktopPackageManager>(settings_.promo.installedPackages);
+  images_ = std::make_unique<StbImageDecoder>();
+  videos_ = std::make_unique<FfmpegVideoPlayerFactory>();
+  dataDir_ = dir.root();
   appOpen_ = std::make_unique<DesktopAppOpenAdSdk>(*loop_, settings_.appOpen);
   notifications_ = std::make_unique<DesktopNotifications>(*loop_, dir, settings_.notifications);
   Platform::Install(services());
@@ -50,6 +54,10 @@ PlatformServices DesktopPlatform::services() {
   s.urlOpener = devices_.urlOpener;
   s.opensMarketLinks = devices_.opensMarketLinks;
   s.vibration = devices_.vibration ? devices_.vibration : &vibration_;
+  s.packages = packages_.get();
+  s.images = images_.get();
+  s.videos = videos_.get();
+  s.persistentDataPath = dataDir_;
   s.appOpen = appOpen_.get();
   s.notifications = notifications_.get();
   return s;

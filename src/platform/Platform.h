@@ -20,6 +20,9 @@
 #include "platform/Settings.h"
 #include "platform/UrlOpener.h"
 #include "platform/Vibration.h"
+#include "platform/media/ImageDecoder.h"
+#include "platform/media/PackageManager.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace eng {
 class Engine;
@@ -48,6 +51,10 @@ struct PlatformServices {
   // app). When false, market links are turned into the store's web page.
   bool opensMarketLinks = false;
   IVibration* vibration = nullptr;
+  IPackageManager* packages = nullptr;
+  IImageDecoder* images = nullptr;
+  IVideoPlayerFactory* videos = nullptr;
+  std::string persistentDataPath;  // the app's private files; empty: none
   IAppOpenAdSdk* appOpen = nullptr;
   INotificationService* notifications = nullptr;
 };
@@ -67,6 +74,9 @@ class Platform {
   static IReviewService* Review() { return Services().review; }
   static IUrlOpener* UrlOpener() { return Services().urlOpener; }
   static IVibration* Vibration() { return Services().vibration; }
+  static IPackageManager* Packages() { return Services().packages; }
+  static IImageDecoder* Images() { return Services().images; }
+  static IVideoPlayerFactory* Videos() { return Services().videos; }
   static IAppOpenAdSdk* AppOpen() { return Services().appOpen; }
   static INotificationService* Notifications() { return Services().notifications; }
   // The loaded settings; an empty set when nothing is installed.
@@ -110,6 +120,7 @@ class DesktopPlatform {
   DesktopNetworkReachability& network() { return *network_; }
   DesktopReviewService& review() { return review_; }
   DesktopVibration& vibration() { return vibration_; }
+  DesktopPackageManager& packages() { return *packages_; }
   DesktopAppOpenAdSdk& appOpen() { return *appOpen_; }
   DesktopNotifications& notifications() { return *notifications_; }
   PlatformServices services();
@@ -125,6 +136,10 @@ class DesktopPlatform {
   DesktopReviewService review_;
   DesktopVibration vibration_;
   PlatformServices devices_;
+  std::unique_ptr<DesktopPackageManager> packages_;
+  std::unique_ptr<StbImageDecoder> images_;
+  std::unique_ptr<FfmpegVideoPlayerFactory> videos_;
+  std::string dataDir_;
   std::unique_ptr<DesktopAppOpenAdSdk> appOpen_;
   std::unique_ptr<DesktopNotifications> notifications_;
 };

@@ -232,6 +232,16 @@ void Read(const json& root, PlatformSettings& s) {
             {"offline", ReachabilityMode::Offline}});
     a.Done();
   }
+  {
+    PromoSettings& p = s.promo;
+    Section a = top.Child("promo");
+    a.String("endpoint", p.endpoint);
+    a.StringList("installedPackages", p.installedPackages);
+    a.Number("timeoutSeconds", p.timeoutSeconds);
+    a.Int64("feedMaxBytes", p.feedMaxBytes);
+    a.Int64("creativeMaxBytes", p.creativeMaxBytes);
+    a.Done();
+  }
   top.Done();
 }
 
@@ -302,7 +312,10 @@ std::string ValidateSettings(const PlatformSettings& s) {
         CheckPositive("remoteConfig.connectTimeoutSeconds", s.remoteConfig.connectTimeoutSeconds),
         CheckPositive("remoteConfig.timeoutSeconds", s.remoteConfig.timeoutSeconds),
         CheckPositive("remoteConfig.maxBytes", static_cast<double>(s.remoteConfig.maxBytes)),
-        CheckNonNegative("remoteConfig.throttleSeconds", s.remoteConfig.throttleSeconds)}) {
+        CheckNonNegative("remoteConfig.throttleSeconds", s.remoteConfig.throttleSeconds),
+        CheckPositive("promo.timeoutSeconds", s.promo.timeoutSeconds),
+        CheckPositive("promo.feedMaxBytes", static_cast<double>(s.promo.feedMaxBytes)),
+        CheckPositive("promo.creativeMaxBytes", static_cast<double>(s.promo.creativeMaxBytes))}) {
     if (!e.empty()) return e;
   }
   if (m.loadFailureCodes.empty()) return "mediation.loadFailureCodes must list at least one code";
@@ -316,6 +329,9 @@ std::string ValidateSettings(const PlatformSettings& s) {
   const std::string& src = s.remoteConfig.source;
   if (src.find("://") != std::string::npos && !src.starts_with("http://") && !src.starts_with("https://"))
     return "remoteConfig.source must be a file path or an http/https URL";
+  const std::string& ep = s.promo.endpoint;
+  if (!ep.empty() && !ep.starts_with("http://") && !ep.starts_with("https://"))
+    return "promo.endpoint must be an http/https URL";
   return "";
 }
 

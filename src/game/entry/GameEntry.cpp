@@ -32,7 +32,10 @@ bool GameEntry::Start(std::string* error) {
     return false;
   }
   content::RuntimeOptions rt;
-  rt.navCacheDir = eng::ResolveUserDataPath(options_.dataDir, content::kDataFolderName) + "/navcache";
+  const std::string data = eng::ResolveUserDataPath(options_.dataDir, content::kDataFolderName);
+  rt.navCacheDir = data + "/navcache";
+  rt.clipCacheDir = data + "/cache/sounds";
+  rt.spriteCacheDir = data + "/cache/pictures";
   rt.audioDevice = options_.audioDevice;
   rt.drawUi = options_.drawUi;
   runtime_ = std::make_unique<content::Runtime>(engine_, rt);
@@ -44,6 +47,7 @@ bool GameEntry::Start(std::string* error) {
         data->GetDataLevel().level = level;
     });
   }
+  if (options_.beforeScene) options_.beforeScene(boot_->store.get());
   if (!engine_.LoadSceneImmediate(0)) {
     if (error) *error = "the main scene could not be built";
     return false;
@@ -105,6 +109,11 @@ bool GameEntry::LobbyTakesTap(eng::ui::UiSystem& ui) const {
 
 int GameEntry::Autoplay(const AutoplayOptions& options, const AutoplayFrameHook& hook) {
   return bot::RunAutoplay(engine_, *runtime_, options, hook);
+}
+
+int GameEntry::LevelCount() const {
+  const GameManager* gm = GameManager::Instance();
+  return gm ? engine_.sceneCountInBuildSettings() - gm->levelStartIndex : 0;
 }
 
 }  // namespace game

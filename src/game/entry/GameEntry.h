@@ -7,6 +7,7 @@
 //   if (!game.Start(&error)) ...;            // exit code 2
 //   each frame: engine.Frame(); game.AfterFrame();
 //   or: return game.Autoplay(botOptions, hook);
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 
 namespace eng {
 class Engine;
+class PreferenceStore;
 namespace ui {
 class UiSystem;
 }
@@ -45,6 +47,10 @@ struct EntryOptions {
   // Device services of the window (link opener, vibrator); the desktop
   // stand-ins fill what is left empty.
   platform::PlatformServices devices;
+  // Called once the services are open and the engine systems made, before the
+  // main scene is built (a recorded session reads or restores the preference
+  // store here, which may be null).
+  std::function<void(eng::PreferenceStore*)> beforeScene;
 };
 
 // A screen the executable can open by name (`--open NAME`).
@@ -66,6 +72,9 @@ class GameEntry {
   // Boots the services and builds the main scene. False with `*error` set on
   // a start-up error (a table or settings file names the file and the fault).
   bool Start(std::string* error);
+
+  // How many normal levels the build has (0 before Start).
+  int LevelCount() const;
 
   // The run's engine systems (input to feed, UI to size and draw); valid
   // after Start.

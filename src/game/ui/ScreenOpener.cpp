@@ -13,6 +13,9 @@ const std::vector<OpenableScreen>& OpenableScreens() {
          ui.OpenShopCharacter();
          if (ui.ShopCharater) ui.ShopCharater->ActiveContentTab(1);
        }},
+      {"offline-reward", "the offline reward pop-up (GOLD_OFFLINE coins)",
+       [](UiController& ui) { ui.OpenOfflineReward(); }},
+      {"online-reward", "the online reward pop-up (the stored pile)", [](UiController& ui) { ui.OpenOnlineReward(); }},
       {"settings", "the settings panel",
        [](UiController& ui) {
          if (ui.UISetting) ui.UISetting->Open();

@@ -8,6 +8,7 @@
 #include "game/ui/TutorialHand.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/WaitingCanvas.h"
+#include "game/ui/rewards/RewardOnlineButton.h"
 #include "game/ui/shop/SkinCharacterController.h"
 
 namespace game {
@@ -121,6 +122,8 @@ UiController* UiController::Build(PlayerDataManager* data) {
   ui->ShopCharater = ShopCharacter::Build(screens, preview);
   if (data && data->DataShopSkin) ui->ShopCharater->dataShopSkin = *data->DataShopSkin;
 
+  RewardOnlineButton::Build(ui->UiMainLobby.get());  // the lobby's online button fills
+
   eng::ui::RectTransform* top = NewCanvas("TopCanvas", 20, &holder->transform());
   TutorialHand* hand = TutorialHand::Build(top);
   ui->ObjTutHand = hand->gameObject();
@@ -132,6 +135,15 @@ UiController* UiController::Build(PlayerDataManager* data) {
   ui->ShopCharater->uiTop = ui->UiTop;
   // Settings over the top bar, so its buttons do not reach through.
   ui->UISetting = game::UISetting::Build(top);
+
+  // The idle-reward pop-ups over the screens and the top bar's hints: the
+  // offline one opens at start-up, before the lobby it must stay above is
+  // shown. Under the overlay, so the message dialog and the loading cover
+  // stay on top.
+  eng::ui::RectTransform* rewards = NewCanvas("RewardsCanvas", 25, &holder->transform());
+  ui->OfflineRewardPopup = game::OfflineRewardPopup::Build(rewards);
+  ui->OnlineRewardPopup = game::OnlineRewardPopup::Build(rewards);
+  ui->OfflineRewardPopup->lobby = ui->OnlineRewardPopup->lobby = ui->UiMainLobby;
 
   eng::ui::RectTransform* overlay = NewCanvas("OverlayCanvas", 30, &holder->transform());
   PopupRateGame::Build(overlay);

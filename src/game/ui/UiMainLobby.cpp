@@ -1,10 +1,5 @@
 #include "game/ui/UiMainLobby.h"
 
-#include <chrono>
-#include <ctime>
-#include <iomanip>
-#include <sstream>
-
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/CameraController.h"
@@ -16,6 +11,7 @@
 #include "game/ui/UiController.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/UiSprites.h"
+#include "game/ui/rewards/OfflineGift.h"
 
 namespace game {
 
@@ -313,41 +309,7 @@ void UiMainLobby::CountToUpgradeOnlineReward() {
   }
 }
 
-namespace {
-constexpr const char* kDateFormat = "%Y-%m-%d %H:%M:%S";
-std::string NowText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  std::ostringstream s;
-  s << std::put_time(&tm, kDateFormat);
-  return s.str();
-}
-}  // namespace
-
-bool UiMainLobby::IsShowGift() {
-  const std::string stored = PlayerDataManager::GetTimeLoginOpenGift();
-  if (stored.empty()) {
-    PlayerDataManager::SetTimeLoginOpenGift(NowText());
-    return false;
-  }
-  std::tm tm{};
-  std::istringstream in(stored);
-  in >> std::get_time(&tm, kDateFormat);
-  if (in.fail()) {
-    // Unreadable: start the wait again rather than offer a gift at every start.
-    eng::Log::Warning(eng::Str("Unreadable offline gift time '", stored, "'; recording now"));
-    PlayerDataManager::SetTimeLoginOpenGift(NowText());
-    return false;
-  }
-  tm.tm_isdst = -1;
-  const double elapsed = std::difftime(std::time(nullptr), std::mktime(&tm));
-  if (600.0 - elapsed <= 0.0) {
-    PlayerDataManager::SetTimeLoginOpenGift(NowText());
-    return true;
-  }
-  return false;
-}
+bool UiMainLobby::IsShowGift() { return rewards::IsOfflineGiftDue(); }
 
 // ---------------------------------------------------------------- building
 

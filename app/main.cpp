@@ -1,4 +1,5 @@
 // The shooter executable: windowed, offscreen or headless.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -195,6 +196,16 @@ int main(int argc, char** argv) {
   if (!engine.LoadSceneImmediate(0)) {
     std::fprintf(stderr, "shooter: the main scene could not be built\n");
     return 2;
+  }
+  // A level the build does not have is refused here rather than played as
+  // another one (or waited for forever).
+  if (game::GameManager* gm = game::GameManager::Instance()) {
+    const int levels = engine.sceneCountInBuildSettings() - gm->levelStartIndex;
+    const int asked = std::max(opt->level, opt->autoplay ? opt->levelTo : 0);
+    if (asked > levels) {
+      std::fprintf(stderr, "shooter: level %d is past the last level (%d)\n", asked, levels);
+      return 2;
+    }
   }
 
   switch (opt->mode) {

@@ -52,7 +52,7 @@ TEST_F(Boot, MainSceneReachesTheLobbyOverLevelOne) {
   EXPECT_EQ(engine.sceneCountInBuildSettings(), 34);
 }
 
-TEST_F(Boot, ABrokenLevelFileLeavesTheGameInTheLobbyWithoutALevel) {
+TEST_F(Boot, ABrokenLevelFileIsReportedAndSkippedToAPlayableLevel) {
   fs::path dir = fs::temp_directory_path() / "shooter-broken-assets";
   fs::remove_all(dir);
   fs::copy(SHOOTER_SOURCE_DIR "/assets", dir, fs::copy_options::recursive);
@@ -61,11 +61,12 @@ TEST_F(Boot, ABrokenLevelFileLeavesTheGameInTheLobbyWithoutALevel) {
   Start(dir.string());
   engine.RunFrames(5);
   game::GameManager* gm = game::GameManager::Instance();
-  EXPECT_EQ(gm->CurrentLevelManager(), nullptr);
+  EXPECT_NE(gm->CurrentLevelManager(), nullptr) << "a lobby with no level and no Play button";
+  EXPECT_EQ(gm->GetDataLevel().level, 2);
   EXPECT_EQ(gm->GameStateController()->GetCurrentState(), static_cast<int>(game::GameState::LOBBY));
   EXPECT_EQ(log.CountContaining("level_01.json", eng::LogLevel::Error), 1u);
   EXPECT_EQ(log.CountContaining("NoSuchMonster", eng::LogLevel::Error), 1u);
-  EXPECT_EQ(log.CountContaining("No valid scenes found!", eng::LogLevel::Error), 1u);
+  EXPECT_EQ(log.CountContaining("skipping to the next level", eng::LogLevel::Error), 1u);
   fs::remove_all(dir);
 }
 

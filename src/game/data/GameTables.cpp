@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/SafeInput.h"
 
 namespace game {
 namespace {
@@ -268,20 +269,11 @@ bool LoadFile(const std::string& dir, const char* name, Table& table, std::strin
     if (error) *error = file + ": " + what;
     return false;
   };
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("cannot be opened");
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string content = text.str();
-  if (content.size() > (4u << 20)) return fail("larger than 4 MiB; not a designer table");
+  std::string content;
+  std::string why;
+  if (!eng::ReadFileLimited(file, 4u << 20, content, &why)) return fail(why);
   Json j;
-  try {
-    j = Json::parse(content);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    size_t cut = what.find("] ");
-    return fail("not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
-  }
+  if (!eng::ParseJson(content, j, &why)) return fail(why);
   try {
     Read(Node(j, ""), table);
   } catch (const Fault& f) {

@@ -17,6 +17,18 @@ std::string Composite(std::string_view prefix, TypeEquipment type, int id) {
   return Composite(prefix, type) + std::to_string(id);
 }
 int Flag(bool on) { return on ? 1 : 0; }
+
+// Stored counters far past anything play reaches read as this, so the +1s of
+// play never overflow (a store lives on a device for years).
+constexpr int kMaxStoredCount = 1000000;
+
+// Clamps `v` into lo..hi; a change is added to `problem`.
+void ClampField(int& v, int lo, int hi, const char* name, std::string& problem) {
+  const int c = std::clamp(v, lo, hi);
+  if (c == v) return;
+  problem += eng::Str(problem.empty() ? "" : "; ", name, " ", v, " is out of range, read as ", c);
+  v = c;
+}
 }  // namespace
 
 void PlayerDataManager::UseTables(const GameTables& tables) {
@@ -46,6 +58,11 @@ DataLevel& PlayerDataManager::GetDataLevel() {
         record.levelType = LevelType::NormalLevel;
         problem += eng::Str(problem.empty() ? "" : "; ", "levelType ", type, " is not a level type");
       }
+      ClampField(record.level, 1, kMaxStoredCount, "level", problem);
+      ClampField(record.displayLevel, 1, kMaxStoredCount, "displayLevel", problem);
+      ClampField(record.levelCountToBonus, -1, kMaxStoredCount, "levelCountToBonus", problem);
+      ClampField(record.bonusStepInterstitialIndex, -1, kMaxStoredCount, "bonusStepInterstitialIndex", problem);
+      ClampField(record.bonusLevelIndex, -kMaxStoredCount, kMaxStoredCount, "bonusLevelIndex", problem);
       if (!problem.empty())
         eng::Log::Warning("The stored level record \"DataLevel\" has unreadable fields (" + problem +
                           "); they take a fresh record's values");
@@ -64,7 +81,9 @@ void PlayerDataManager::SetDataLevel(const DataLevel& record) {
   SetMaxLevelReached(dataLevel->level);
 }
 
-int PlayerDataManager::GetMaxLevelReached() { return PlayerPrefs::GetInt("DataMaxLevelReached", 1); }
+int PlayerDataManager::GetMaxLevelReached() {
+  return std::clamp(PlayerPrefs::GetInt("DataMaxLevelReached", 1), 1, kMaxStoredCount);
+}
 void PlayerDataManager::SetMaxLevelReached(int currentLevel) {
   PlayerPrefs::SetInt("DataMaxLevelReached", std::max(GetMaxLevelReached(), currentLevel));
 }
@@ -119,7 +138,10 @@ std::string PlayerDataManager::GetTimeLoginOpenGift() { return PlayerPrefs::GetS
 void PlayerDataManager::SetTimeLoginOpenGift(std::string_view dateTime) {
   PlayerPrefs::SetString("TimeLoginOpenGift", dateTime);
 }
-int PlayerDataManager::GetProcessReceiveRewardEndGame() { return PlayerPrefs::GetInt("ProcessReceiveEndGame", 3); }
+// Steps 0..5 towards the end-of-game reward; the win screen wraps at 6.
+int PlayerDataManager::GetProcessReceiveRewardEndGame() {
+  return std::clamp(PlayerPrefs::GetInt("ProcessReceiveEndGame", 3), 0, 5);
+}
 void PlayerDataManager::SetProcessReceiveRewardEndGame(int progress) {
   PlayerPrefs::SetInt("ProcessReceiveEndGame", progress);
 }

@@ -204,3 +204,61 @@ TEST_F(PreferenceStoreFile, EmptyFileIsAFreshStoreNotACorruptOne) {
 
 }  // namespace
 }  // namespace eng
+
+namespace eng {
+namespace {
+
+// A full disk: writes fail, the values stay readable for the run, the
+// handler hears once, and the pending keys land when space returns.
+TEST_F(PreferenceStoreFile, FullDiskKeepsValuesPendingAndStoresThemWhenSpaceReturns) {
+  {
+    auto store = PreferenceStore::Open(path_);
+    int failures = 0;
+    store->SetWriteFailureHandler([&](const StoreStatus&) { ++failures; });
+    ASSERT_TRUE(store->SetInt("level", 1).ok());
+    store->Checkpoint();
+    store->LimitPages(2);
+    const std::string big(64 * 1024, 'x');
+    LogCapture log;
+    for (int level = 2; level <= 6; ++level) {
+      store->SetInt("level", level);
+      store->SetString("blob" + std::to_string(level), big);
+    }
+    // Small updates may still fit between the failures; each run of failures is heard once.
+    EXPECT_GE(failures, 1);
+    EXPECT_EQ(log.CountContaining("further failures are not logged"), static_cast<size_t>(failures));
+    EXPECT_GT(store->pendingWrites(), 0u);
+    EXPECT_EQ(store->GetInt("level"), 6);  // never dropped from memory
+    store->LimitPages(0);
+    ASSERT_TRUE(store->SetInt("coins", 5).ok());
+    EXPECT_EQ(store->pendingWrites(), 0u);
+  }
+  auto reopened = PreferenceStore::Open(path_);
+  EXPECT_EQ(reopened->GetInt("level"), 6);
+  EXPECT_EQ(reopened->GetInt("coins"), 5);
+  EXPECT_EQ(reopened->GetString("blob6").size(), 64u * 1024u);
+  EXPECT_TRUE(reopened->CheckIntegrity());
+}
+
+TEST_F(PreferenceStoreFile, ReadOnlyFolderLoadsTheValuesAndSaysProgressIsNotSaved) {
+  {
+    auto store = PreferenceStore::Open(path_);
+    store->SetInt("level", 7);
+  }
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  struct Restore {
+    fs::path d;
+    ~Restore() { fs::permissions(d, fs::perms::owner_all); }
+  } restore{dir_};
+  if (access(dir_.c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes into read-only folders (root)";
+  LogCapture log;
+  auto store = PreferenceStore::Open(path_);
+  EXPECT_TRUE(store->readOnly());
+  EXPECT_EQ(store->GetInt("level"), 7);
+  EXPECT_EQ(log.CountContaining("progress will not be saved", LogLevel::Error), 1u);
+  store->SetInt("level", 8);
+  EXPECT_EQ(store->GetInt("level"), 8);
+}
+
+}  // namespace
+}  // namespace eng

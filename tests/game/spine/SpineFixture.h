@@ -23,6 +23,7 @@ class SpineFixture : public ::testing::Test {
   // Set before SetUp builds the main scene.
   int levelScenes = 30;  // normal levels; the build has 4 more scenes
   std::function<void(game::LevelManager&, int buildIndex)> levelSetup;
+  int brokenScene = -1;  // a build index whose scene fails to build (a broken level file)
 
   void SetUp() override {
     store = eng::PreferenceStore::Open(eng::PreferenceStore::kMemoryPath);
@@ -31,6 +32,7 @@ class SpineFixture : public ::testing::Test {
     build.push_back({"Main", [this](eng::Scene&) { BuildMain(); return true; }});
     for (int i = 1; i < 4 + levelScenes; ++i) {
       build.push_back({"Level" + std::to_string(i), [this, i](eng::Scene&) {
+                         if (i == brokenScene) return false;
                          auto* lm = eng::NewObject("LevelManager")->AddComponent<game::LevelManager>();
                          lm->EnemyAmount = 2;
                          lm->HostageAmount = 5;

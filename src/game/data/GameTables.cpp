@@ -263,15 +263,12 @@ void Read(const Node& n, DataNotification& t) {
 
 // Reads one file into `table`; a Fault or an error text on failure.
 template <class Table>
-bool LoadFile(const std::string& dir, const char* name, Table& table, std::string* error) {
-  const std::string file = dir + "/" + name;
+bool ReadText(const std::string& file, std::string_view content, Table& table, std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = file + ": " + what;
     return false;
   };
-  std::string content;
   std::string why;
-  if (!eng::ReadFileLimited(file, 4u << 20, content, &why)) return fail(why);
   Json j;
   if (!eng::ParseJson(content, j, &why)) return fail(why);
   try {
@@ -282,6 +279,18 @@ bool LoadFile(const std::string& dir, const char* name, Table& table, std::strin
     return fail(std::string("unreadable: ") + e.what());
   }
   return true;
+}
+
+template <class Table>
+bool LoadFile(const std::string& dir, const char* name, Table& table, std::string* error) {
+  const std::string file = dir + "/" + name;
+  std::string content;
+  std::string why;
+  if (!eng::ReadFileLimited(file, 4u << 20, content, &why)) {
+    if (error) *error = file + ": " + why;
+    return false;
+  }
+  return ReadText(file, content, table, error);
 }
 
 // Faults between tables (a reward naming a skin the shop does not have, ...).
@@ -322,6 +331,26 @@ bool LoadTables(const std::string& dir, GameTables& tables, std::string* error) 
             LoadFile(dir, "DataTypeEnemyIcon.json", t.DataTypeEnemyIcon, error) &&
             LoadFile(dir, "DataNotification.json", t.DataNotification, error) && CrossCheck(dir, t, error);
   if (!ok) return false;
+  tables = std::move(t);
+  return true;
+}
+
+bool ReadTableText(const std::string& name, std::string_view text, GameTables& tables, std::string* error) {
+  GameTables t = tables;
+  bool ok;
+  if (name == "DataTexture.json") ok = ReadText(name, text, t.DataTexture, error);
+  else if (name == "DataShopSkin.json") ok = ReadText(name, text, t.DataShopSkin, error);
+  else if (name == "DataRewardEndGame.json") ok = ReadText(name, text, t.DataRewardEndGame, error);
+  else if (name == "DataGunItemReward.json") ok = ReadText(name, text, t.DataGunItemReward, error);
+  else if (name == "DataBrokenAnim.json") ok = ReadText(name, text, t.DataBrokenAnim, error);
+  else if (name == "DataEmojiType.json") ok = ReadText(name, text, t.DataEmojiType, error);
+  else if (name == "DataTypeEnemyIcon.json") ok = ReadText(name, text, t.DataTypeEnemyIcon, error);
+  else if (name == "DataNotification.json") ok = ReadText(name, text, t.DataNotification, error);
+  else {
+    if (error) *error = name + ": not a table";
+    return false;
+  }
+  if (!ok || !CrossCheck(".", t, error)) return false;
   tables = std::move(t);
   return true;
 }

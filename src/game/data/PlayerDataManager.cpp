@@ -22,6 +22,12 @@ int Flag(bool on) { return on ? 1 : 0; }
 // play never overflow (a store lives on a device for years).
 constexpr int kMaxStoredCount = 1000000;
 
+// A stored count (price, level, pile) read into 0..kMaxStoredCount; the
+// wallet itself may hold up to the int limit, where adding stops.
+int Count(const char* key, int fallback) { return std::clamp(PlayerPrefs::GetInt(key, fallback), 0, kMaxStoredCount); }
+// Coins never read below 0.
+int Wallet(const char* key, int fallback) { return std::max(PlayerPrefs::GetInt(key, fallback), 0); }
+
 // Clamps `v` into lo..hi; a change is added to `problem`.
 void ClampField(int& v, int lo, int hi, const char* name, std::string& problem) {
   const int c = std::clamp(v, lo, hi);
@@ -103,32 +109,32 @@ GunTypeName PlayerDataManager::GetCurrentGun() {
   return v >= 0 && v <= static_cast<int>(GunTypeName::B52) ? static_cast<GunTypeName>(v) : GunTypeName::Normal;
 }
 void PlayerDataManager::SetCurrentGun(GunTypeName gun) { PlayerPrefs::SetInt("GUN_TYPE_CURRENT", static_cast<int>(gun)); }
-int PlayerDataManager::GetDestroyBulletAmount() { return PlayerPrefs::GetInt("DESTROY_BULLET_AMOUNT", 0); }
+int PlayerDataManager::GetDestroyBulletAmount() { return Count("DESTROY_BULLET_AMOUNT", 0); }
 void PlayerDataManager::SetDestroyBulletAmount(int amount) { PlayerPrefs::SetInt("DESTROY_BULLET_AMOUNT", amount); }
 int PlayerDataManager::GetRandomIndex() { return PlayerPrefs::GetInt("RANDOM_INDEX", 0); }
 void PlayerDataManager::SetRandomIndex(int index) { PlayerPrefs::SetInt("RANDOM_INDEX", index); }
 
 // ---------------------------------------------------------------- wallet, rewards
 
-int PlayerDataManager::GetGold() { return PlayerPrefs::GetInt("GOLD", 100); }
+int PlayerDataManager::GetGold() { return Wallet("GOLD", 100); }
 void PlayerDataManager::SetGold(int gold) { PlayerPrefs::SetInt("GOLD", gold); }
 int PlayerDataManager::GetKey() { return PlayerPrefs::GetInt("KEY", 0); }
 void PlayerDataManager::SetKey(int keys) { PlayerPrefs::SetInt("KEY", keys); }
-int PlayerDataManager::GetDamageUpLevel() { return PlayerPrefs::GetInt("DAMAGE_UP_LEVEL", 0); }
+int PlayerDataManager::GetDamageUpLevel() { return Count("DAMAGE_UP_LEVEL", 0); }
 void PlayerDataManager::SetDamageUpLevel(int level) { PlayerPrefs::SetInt("DAMAGE_UP_LEVEL", level); }
-int PlayerDataManager::GetDamageCoin() { return PlayerPrefs::GetInt("DAMAGE_UP_COIN", 50); }
+int PlayerDataManager::GetDamageCoin() { return Count("DAMAGE_UP_COIN", 50); }
 void PlayerDataManager::SetDamageCoin(int coins) { PlayerPrefs::SetInt("DAMAGE_UP_COIN", coins); }
-int PlayerDataManager::GetProfitRewardLevel() { return PlayerPrefs::GetInt("PROFIT_REWARD_LEVEL", 0); }
+int PlayerDataManager::GetProfitRewardLevel() { return Count("PROFIT_REWARD_LEVEL", 0); }
 void PlayerDataManager::SetProfitRewardLevel(int level) { PlayerPrefs::SetInt("PROFIT_REWARD_LEVEL", level); }
-int PlayerDataManager::GetProfitRewardCoin() { return PlayerPrefs::GetInt("PROFIT_REWARD_COIN", 50); }
+int PlayerDataManager::GetProfitRewardCoin() { return Count("PROFIT_REWARD_COIN", 50); }
 void PlayerDataManager::SetProfitRewardCoin(int coins) { PlayerPrefs::SetInt("PROFIT_REWARD_COIN", coins); }
-int PlayerDataManager::GetGoldOffline() { return PlayerPrefs::GetInt("GOLD_OFFLINE", 50); }
+int PlayerDataManager::GetGoldOffline() { return Count("GOLD_OFFLINE", 50); }
 void PlayerDataManager::SetGoldOffline(int coins) { PlayerPrefs::SetInt("GOLD_OFFLINE", coins); }
-int PlayerDataManager::GetGoldOnline() { return PlayerPrefs::GetInt("GOLD_ONLINE", 500); }
+int PlayerDataManager::GetGoldOnline() { return Count("GOLD_ONLINE", 500); }
 void PlayerDataManager::SetGoldOnline(int coins) { PlayerPrefs::SetInt("GOLD_ONLINE", coins); }
-int PlayerDataManager::GetOnlineRewardCoin() { return PlayerPrefs::GetInt("ONLINE_REWARD_COIN", 0); }
+int PlayerDataManager::GetOnlineRewardCoin() { return Count("ONLINE_REWARD_COIN", 0); }
 void PlayerDataManager::SetOnlineRewardCoin(int coins) { PlayerPrefs::SetInt("ONLINE_REWARD_COIN", coins); }
-int PlayerDataManager::GetOnlineRewardCount() { return PlayerPrefs::GetInt("ONLINE_REWARD_COUNT", 0); }
+int PlayerDataManager::GetOnlineRewardCount() { return Count("ONLINE_REWARD_COUNT", 0); }
 void PlayerDataManager::SetOnlineRewardCount(int count) { PlayerPrefs::SetInt("ONLINE_REWARD_COUNT", count); }
 float PlayerDataManager::GetFillValue() { return PlayerPrefs::GetFloat("FILL_VALUE", 0.f); }
 void PlayerDataManager::SetFillValue(float fill) { PlayerPrefs::SetFloat("FILL_VALUE", fill); }
@@ -145,7 +151,7 @@ int PlayerDataManager::GetProcessReceiveRewardEndGame() {
 void PlayerDataManager::SetProcessReceiveRewardEndGame(int progress) {
   PlayerPrefs::SetInt("ProcessReceiveEndGame", progress);
 }
-int PlayerDataManager::GetCurrentIndexRewardEndGame() { return PlayerPrefs::GetInt("CurrentRewardEndGame", 0); }
+int PlayerDataManager::GetCurrentIndexRewardEndGame() { return Count("CurrentRewardEndGame", 0); }
 void PlayerDataManager::SetCurrentIndexRewardEndGame(int index) { PlayerPrefs::SetInt("CurrentRewardEndGame", index); }
 void PlayerDataManager::SetNumberPlay(int num) { PlayerPrefs::SetInt("NumberPlay", num); }
 

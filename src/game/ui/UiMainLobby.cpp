@@ -1,6 +1,9 @@
 #include "game/ui/UiMainLobby.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <ctime>
 #include <iomanip>
 #include <sstream>
@@ -257,7 +260,7 @@ void UiMainLobby::OnClickOnlineReward() {
   screens::ButtonSound();
   if (pile < target / 2) {
     if (Profile* wallet = screens::Wallet()) wallet->AddGold(pile, "online_reward");
-    else PlayerDataManager::SetGold(PlayerDataManager::GetGold() + pile);
+    else PlayerDataManager::SetGold(static_cast<int>(std::min<int64_t>(int64_t{PlayerDataManager::GetGold()} + pile, INT_MAX)));
     screens::RewardSound();
     if (txtGold) txtGold->SetText(std::to_string(PlayerDataManager::GetGold()));
     ResetOnlineReward();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <grp.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -240,24 +242,43 @@ TEST_F(PreferenceStoreFile, FullDiskKeepsValuesPendingAndStoresThemWhenSpaceRetu
   EXPECT_TRUE(reopened->CheckIntegrity());
 }
 
+// The open runs in a child process; as root (CI) the child gives up root
+// first, since root writes into read-only folders.
 TEST_F(PreferenceStoreFile, ReadOnlyFolderLoadsTheValuesAndSaysProgressIsNotSaved) {
   {
     auto store = PreferenceStore::Open(path_);
     store->SetInt("level", 7);
   }
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
   struct Restore {
     fs::path d;
     ~Restore() { fs::permissions(d, fs::perms::owner_all); }
   } restore{dir_};
-  if (access(dir_.c_str(), W_OK) == 0) GTEST_SKIP() << "this user writes into read-only folders (root)";
-  LogCapture log;
-  auto store = PreferenceStore::Open(path_);
-  EXPECT_TRUE(store->readOnly());
-  EXPECT_EQ(store->GetInt("level"), 7);
-  EXPECT_EQ(log.CountContaining("progress will not be saved", LogLevel::Error), 1u);
-  store->SetInt("level", 8);
-  EXPECT_EQ(store->GetInt("level"), 8);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    if (access(dir_.c_str(), W_OK) == 0) _exit(4);
+    int code = 0;
+    {
+      LogCapture log;
+      auto store = PreferenceStore::Open(path_);
+      if (!store->readOnly()) code = 10;
+      else if (store->GetInt("level") != 7) code = 11;
+      else if (log.CountContaining("progress will not be saved", LogLevel::Error) != 1u) code = 12;
+      else if (store->SetInt("level", 8); store->GetInt("level") != 8) code = 13;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  const int code = WEXITSTATUS(status);
+  if (code == 3 || code == 4) GTEST_SKIP() << "cannot run as a user that read-only folders stop";
+  // 10: not read-only, 11: value not loaded, 12: no single log line, 13: the run's value lost.
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

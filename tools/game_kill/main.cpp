@@ -3,7 +3,7 @@
 // would find: the store opens without being moved aside as corrupt, its
 // integrity check passes, and neither the furthest level reached nor the
 // shown level has gone back. The next run continues from the stored level;
-// a folder whose player has won level 30 starts over as a new device.
+// once a run has won level 30 the next starts over on a new folder.
 //
 //   game_kill --game PATH/shooter [--kills 1000] [--seed 1] [--dir DIR]
 //             [--min-ms 30] [--max-ms 3000]
@@ -104,9 +104,10 @@ int main(int argc, char** argv) {
   int device = 0, faults = 0, killed = 0, finished = 0, devices = 1;
   std::string data = dir + "/device-0";
   Stored last;
+  bool wonAll = false;  // the last run played through level 30
   for (int trial = 0; trial < kills; ++trial) {
-    const int from = std::max(1, last.maxLevel);
-    if (from > 30) {
+    if (wonAll) {
+      wonAll = false;
       fs::remove_all(data);
       data = dir + "/device-" + std::to_string(++device);
       ++devices;
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
       ++killed;
     } else {
       ++finished;
+      wonAll = WIFEXITED(status) && WEXITSTATUS(status) == 0;
       if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         std::printf("trial %d: the game ended by itself with status %d\n", trial, status);
         ++faults;
@@ -154,8 +156,8 @@ int main(int argc, char** argv) {
     }
     last = now;
   }
-  std::printf("game_kill: trials=%d killed=%d finished_first=%d devices=%d last_level=%d faults=%d\n", kills, killed,
-              finished, devices, last.maxLevel, faults);
+  std::printf("game_kill: trials=%d killed=%d finished_first=%d folders=%d last_level=%d faults=%d\n", kills,
+              killed, finished, devices, last.maxLevel, faults);
   if (ownDir) fs::remove_all(dir);
   return faults == 0 ? 0 : 1;
 }

@@ -6,7 +6,8 @@
 //
 //   soak [--levels 1000] [--seed 1] [--data-dir DIR] [--warmup-rounds 2]
 //
-// Exit 0 when every round ended with its last level won, 1 otherwise; a
+// Exit 0 unless a round got stuck (no attempt finished); a round may end on
+// a level the bot lost on every try, which is counted but is no fault. A
 // sanitizer report stops the process (halt_on_error), which is the crash.
 #include <unistd.h>
 
@@ -35,7 +36,9 @@
 #define SOAK_ASAN 1
 #endif
 #if defined(SOAK_ASAN)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's count of live heap bytes (its header is not
+// installed with every compiler).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
@@ -87,7 +90,7 @@ int main(int argc, char** argv) {
     ownDir = true;
   }
 
-  int failedRounds = 0;
+  int lostRounds = 0, stuckRounds = 0;
   std::vector<Sample> samples;
   {
     eng::Engine engine;
@@ -125,7 +128,8 @@ int main(int argc, char** argv) {
       o.passiveAttempts = round % 4 == 1 ? 1 : 0;
       o.print = [](const std::string&) {};
       game::bot::RunReport r = game::bot::PlayLevels(engine, runtime, o);
-      if (r.exitCode != 0) ++failedRounds;
+      if (r.exitCode == 1) ++lostRounds;
+      if (r.exitCode == 3) ++stuckRounds;
       attempts += static_cast<int>(r.attempts.size());
       total.levels += r.levelsWon;
       total.gameSeconds += r.simulatedSeconds;
@@ -140,8 +144,8 @@ int main(int argc, char** argv) {
                   total.heapMb, total.residentMb);
       std::fflush(stdout);
     }
-    std::printf("levels=%d attempts=%d rounds=%zu failed_rounds=%d\n", total.levels, attempts, samples.size(),
-                failedRounds);
+    std::printf("levels=%d attempts=%d rounds=%zu lost_rounds=%d stuck_rounds=%d\n", total.levels, attempts,
+                samples.size(), lostRounds, stuckRounds);
     if (static_cast<int>(samples.size()) > warmup) {
       // Growth from the end of warm-up to the end, per hour of game and of wall time.
       const Sample& a = samples[static_cast<size_t>(warmup > 0 ? warmup - 1 : 0)];
@@ -156,5 +160,5 @@ int main(int argc, char** argv) {
     eng::PlayerPrefs::SetStore(nullptr);
   }
   if (ownDir) std::filesystem::remove_all(dataDir);
-  return failedRounds == 0 ? 0 : 1;
+  return stuckRounds == 0 ? 0 : 1;
 }

@@ -31,9 +31,12 @@ bool CountsFit(const dtMeshHeader& h, size_t size) {
   return need <= size;
 }
 
+// Finite and far inside the float range: Detour squares distances between
+// points, and an infinite one leaves its nearest-edge search with no edge.
 bool Finite(const float* v, int n) {
+  constexpr float kMaxCoordinate = 1e6f;
   for (int i = 0; i < n; ++i)
-    if (!std::isfinite(v[i])) return false;
+    if (!(std::fabs(v[i]) <= kMaxCoordinate)) return false;
   return true;
 }
 
@@ -90,6 +93,8 @@ const char* CheckTile(const uint8_t* data, size_t size) {
     if (static_cast<int64_t>(d.vertBase) + d.vertCount > h.detailVertCount ||
         static_cast<int64_t>(d.triBase) + d.triCount > h.detailTriCount)
       return "navmesh tile has a detail mesh out of range";
+    // Detour's nearest-point search assumes every polygon has a triangle.
+    if (d.triCount == 0) return "navmesh tile has a polygon without detail triangles";
     for (int t = 0; t < d.triCount; ++t) {
       const uint8_t* tri = dtris + 4 * (static_cast<size_t>(d.triBase) + t);
       for (int k = 0; k < 3; ++k)

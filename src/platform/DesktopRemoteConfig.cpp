@@ -250,13 +250,19 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
     answer->result = FetchSource(settings, *http, cancel);
     answer->ready.store(true, std::memory_order_release);
   });
-  loop_.After(settings.fetchLatencySeconds, [this, alive, answer] { TakeAnswer(alive, answer); });
+  // The liveness check comes before the call: a member call on a destroyed
+  // object is undefined even when it would return at once.
+  loop_.After(settings.fetchLatencySeconds, [this, alive, answer] {
+    if (auto a = alive.lock(); a && *a) TakeAnswer(alive, answer);
+  });
 }
 
 void DesktopRemoteConfig::TakeAnswer(std::weak_ptr<bool> alive, std::shared_ptr<Answer> answer) {
   if (auto a = alive.lock(); !a || !*a) return;
   if (!answer->ready.load(std::memory_order_acquire)) {
-    loop_.After(0.0, [this, alive, answer] { TakeAnswer(alive, answer); });
+    loop_.After(0.0, [this, alive, answer] {
+      if (auto a = alive.lock(); a && *a) TakeAnswer(alive, answer);
+    });
     return;
   }
   if (worker_.joinable()) worker_.join();

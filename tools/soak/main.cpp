@@ -4,7 +4,7 @@
 // live heap (the sanitizer allocator's count when there is one) and the
 // resident size; at the end it prints the growth after warm-up.
 //
-//   soak [--levels 1000] [--seed 1] [--data-dir DIR] [--warmup-rounds 2]
+//   soak [--levels 1000] [--seed 1] [--data-dir DIR] [--warmup-rounds 2] [--attempts 1]
 //
 // Exit 0 unless a round got stuck (no attempt finished); a round may end on
 // a level the bot lost on every try, which is counted but is no fault. A
@@ -68,7 +68,7 @@ struct Sample {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int levelsWanted = 1000, warmup = 2;
+  int levelsWanted = 1000, warmup = 2, showAttempts = 0;
   unsigned long long seed = 1;
   std::string dataDir;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     else if (a == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
     else if (a == "--data-dir") dataDir = argv[i + 1];
     else if (a == "--warmup-rounds") warmup = std::atoi(argv[i + 1]);
+    else if (a == "--attempts") showAttempts = std::atoi(argv[i + 1]);
     else {
       std::fprintf(stderr, "soak: unknown option %s\n", a.c_str());
       return 2;
@@ -126,7 +127,10 @@ int main(int argc, char** argv) {
       // first attempt of each level on purpose, so retries are played.
       o.revivesWanted = round % 3 == 0 ? 1 : 0;
       o.passiveAttempts = round % 4 == 1 ? 1 : 0;
-      o.print = [](const std::string&) {};
+      // Attempt lines only when asked (--attempts 1): a soak prints a line a round.
+      if (!showAttempts) o.print = [](const std::string&) {};
+      // Each round draws as a fresh run with its seed would.
+      eng::Random::InitState(o.seed);
       game::bot::RunReport r = game::bot::PlayLevels(engine, runtime, o);
       if (r.exitCode == 1) ++lostRounds;
       if (r.exitCode == 3) ++stuckRounds;

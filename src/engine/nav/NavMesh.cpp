@@ -95,11 +95,16 @@ const char* CheckTile(const uint8_t* data, size_t size) {
       return "navmesh tile has a detail mesh out of range";
     // Detour's nearest-point search assumes every polygon has a triangle.
     if (d.triCount == 0) return "navmesh tile has a polygon without detail triangles";
+    bool boundary = false;
     for (int t = 0; t < d.triCount; ++t) {
       const uint8_t* tri = dtris + 4 * (static_cast<size_t>(d.triBase) + t);
-      for (int k = 0; k < 3; ++k)
+      for (int k = 0; k < 3; ++k) {
         if (tri[k] >= poly.vertCount + d.vertCount) return "navmesh tile has a detail triangle out of range";
+        if ((tri[3] >> (2 * k)) & DT_DETAIL_EDGE_BOUNDARY) boundary = true;
+      }
     }
+    // The nearest point off a polygon is searched on its outline's edges.
+    if (!boundary) return "navmesh tile has a polygon whose detail mesh has no outline";
   }
   // Detour gives every edge a link and border edges up to four more.
   if (h.maxLinkCount < links) return "navmesh tile has too few links";

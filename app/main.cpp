@@ -1,48 +1,26 @@
 // The shooter executable: windowed, offscreen or headless.
 #include <algorithm>
 #include <cstdio>
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "Options.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include <chrono>
-
-#include "engine/data/DataDir.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderApp.h"
 #include "engine/ui/UiSystem.h"
-#include "game/content/Boot.h"
-#include "game/bot/Autoplay.h"
 #include "game/content/Runtime.h"
-#include "game/data/DataLevel.h"
-#include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
-#include "game/ui/UiController.h"
-#include "game/ui/UiMainLobby.h"
-#include "game/core/Vibration.h"
+#include "game/entry/GameEntry.h"
 #include "platform/store/SdlVibration.h"
 #include "platform/store/StoreLink.h"
 
 namespace {
 
-// With --level N: play starts as soon as level N has loaded.
-void StartPlayWhenLoaded(const app::Options& opt, bool& started) {
-  if (started || opt.level < 1) return;
-  game::GameManager* gm = game::GameManager::Instance();
-  if (gm && gm->CurrentLevelManager() && gm->IsLobbyState) {
-    // As the lobby's play button does (it also closes the lobby).
-    if (game::UiController* ui = gm->GetUiController(); ui && ui->UiMainLobby) ui->UiMainLobby->OnClickBtnPlay();
-    else gm->StartCurrentLevel();
-    started = true;
-  }
-}
-
-game::bot::BotOptions BotOptionsOf(const app::Options& opt) {
-  game::bot::BotOptions b;
+game::AutoplayOptions BotOptionsOf(const app::Options& opt) {
+  game::AutoplayOptions b;
   b.levelFrom = opt.levelFrom;
   b.levelTo = opt.levelTo;
   b.seed = opt.seed;
@@ -51,12 +29,11 @@ game::bot::BotOptions BotOptionsOf(const app::Options& opt) {
   return b;
 }
 
-int RunHeadless(eng::Engine& engine, const app::Options& opt) {
+int RunHeadless(eng::Engine& engine, game::GameEntry& game, const app::Options& opt) {
   int frames = opt.frames < 0 ? 600 : opt.frames;
-  bool started = false;
   for (int i = 0; i < frames; ++i) {
     engine.Frame();
-    StartPlayWhenLoaded(opt, started);
+    game.AfterFrame();
   }
   return 0;
 }
@@ -70,7 +47,8 @@ eng::PointerPhase PhaseOf(eng::AppEvent::Kind k) {
 }
 
 // A window a person plays in, or an offscreen surface that renders frames.
-int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app::Options& opt) {
+int RunRendered(eng::Engine& engine, game::GameEntry& game, const app::Options& opt) {
+  game::content::Runtime& runtime = game.runtime();
   const bool offscreen = opt.mode == app::Mode::Offscreen;
   eng::RenderApp window;
   if (!window.Open(offscreen ? eng::RenderMode::Offscreen : eng::RenderMode::Windowed, opt.width, opt.height)) {
@@ -79,19 +57,6 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
   }
   window.Attach(engine);
   window.renderer()->AddOverlay(&runtime.ui().drawList());
-  // With a real window a person can follow store links and feel vibration.
-  platform::SdlUrlOpener opener;
-  platform::SdlVibration vibration;
-  if (!offscreen) {
-    platform::StoreLink::SetOpener(&opener);
-    game::Vibration::SetService(&vibration);
-  }
-  struct Uninstall {
-    ~Uninstall() {
-      platform::StoreLink::SetOpener(nullptr);
-      game::Vibration::SetService(nullptr);
-    }
-  } uninstall;
   auto resize = [&](int w, int h) {
     runtime.ui().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
     eng::Camera::SetScreenSize(w, h);
@@ -103,7 +68,7 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
     // The bot drives the frames; each one is shown, and closing the window
     // ends the run. The person's own input is not fed to the game.
     int shown = 0;
-    int rc = game::bot::RunAutoplay(engine, runtime, BotOptionsOf(opt), [&] {
+    int rc = game.Autoplay(BotOptionsOf(opt), [&] {
       if (!window.PumpEvents(events)) return false;
       for (const eng::AppEvent& e : events)
         if (e.kind == eng::AppEvent::Kind::Resized) resize(static_cast<int>(e.x), static_cast<int>(e.y));
@@ -115,7 +80,6 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
       std::fprintf(stderr, "shooter: could not write %s\n", opt.screenshot.c_str());
     return rc;
   }
-  bool started = false;
   auto last = std::chrono::steady_clock::now();
   // Offscreen runs a fixed number of frames (default: a second's worth).
   int frames = opt.frames >= 0 ? opt.frames : (offscreen ? 60 : -1);
@@ -143,7 +107,7 @@ int RunRendered(eng::Engine& engine, game::content::Runtime& runtime, const app:
       last = now;
       engine.Frame(std::min(dt, 0.1f));
     }
-    StartPlayWhenLoaded(opt, started);
+    game.AfterFrame();
     // The frame is read back before it is presented (the back buffer is
     // undefined after a swap).
     if (i + 1 == frames && !opt.screenshot.empty() && !window.Screenshot(opt.screenshot)) {
@@ -172,37 +136,30 @@ int main(int argc, char** argv) {
 
   eng::Engine engine;
   eng::Random::InitState(opt->seed);
-  game::content::BootConfig boot;
-  boot.dataDir = opt->dataDir;
-  boot.settingsFile = opt->settingsFile;
-  game::content::BootResult started = game::content::Boot(engine, boot);
-  if (!started.ok) {
-    std::fprintf(stderr, "shooter: start-up error: %s\n", started.error.c_str());
-    return 2;
+  game::EntryOptions entry;
+  entry.dataDir = opt->dataDir;
+  entry.settingsFile = opt->settingsFile;
+  entry.audioDevice = opt->mode == app::Mode::Windowed;
+  entry.drawUi = opt->mode != app::Mode::Headless;
+  entry.startLevel = opt->level;
+  // With a real window a person can follow store links and feel vibration.
+  platform::SdlUrlOpener opener;
+  platform::SdlVibration vibration;
+  if (opt->mode == app::Mode::Windowed) {
+    entry.devices.urlOpener = &opener;
+    entry.devices.vibration = &vibration;
   }
-  game::content::RuntimeOptions rt;
-  rt.navCacheDir = eng::ResolveDataDir(opt->dataDir) + "/navcache";
-  rt.audioDevice = opt->mode == app::Mode::Windowed;
-  rt.drawUi = opt->mode != app::Mode::Headless;
-  game::content::Runtime runtime(engine, rt);
-  if (opt->level >= 1) {
-    // A start level for this run only: the saved progress is not rewritten.
-    engine.sceneLoaded().Add([level = opt->level](eng::Scene* s) {
-      if (s->buildIndex() != 0) return;
-      if (auto* data = game::GameManager::Instance() ? game::GameManager::Instance()->GetPlayerDataManager() : nullptr)
-        data->GetDataLevel().level = level;
-    });
-  }
-  if (!engine.LoadSceneImmediate(0)) {
-    std::fprintf(stderr, "shooter: the main scene could not be built\n");
+  game::GameEntry game(engine, entry);
+  if (!game.Start(&error)) {
+    std::fprintf(stderr, "shooter: %s\n", error.c_str());
     return 2;
   }
   // A level the build does not have is refused here rather than played as
   // another one (or waited for forever).
-  if (game::GameManager* gm = game::GameManager::Instance()) {
-    const int levels = engine.sceneCountInBuildSettings() - gm->levelStartIndex;
+  {
+    const int levels = game.LevelCount();
     const int asked = std::max(opt->level, opt->autoplay ? opt->levelTo : 0);
-    if (asked > levels) {
+    if (levels > 0 && asked > levels) {
       std::fprintf(stderr, "shooter: level %d is past the last level (%d)\n", asked, levels);
       return 2;
     }
@@ -210,11 +167,11 @@ int main(int argc, char** argv) {
 
   switch (opt->mode) {
     case app::Mode::Headless:
-      if (opt->autoplay) return game::bot::RunAutoplay(engine, runtime, BotOptionsOf(*opt));
-      return RunHeadless(engine, *opt);
+      if (opt->autoplay) return game.Autoplay(BotOptionsOf(*opt));
+      return RunHeadless(engine, game, *opt);
     case app::Mode::Offscreen:
     case app::Mode::Windowed:
-      return RunRendered(engine, runtime, *opt);
+      return RunRendered(engine, game, *opt);
   }
   return 0;
 }

@@ -5,7 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/Synth.h"
+#include "game/content/recipes/GameSounds.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -17,13 +17,13 @@ void BM_MixBuffer(benchmark::State& state) {
   s.advanceWithoutDevice = false;
   eng::AudioSystem audio(engine, s);
   auto* music = eng::NewObject("Music")->AddComponent<eng::AudioSource>();
-  music->SetClip(eng::Synth::Make(eng::SynthSound::BattleMusic1));
+  music->SetClip(game::content::GameSounds::Make(game::content::GameSound::BattleMusic1));
   music->SetLoop(true);
   music->SetVolume(0.8f);
   music->Play();
   auto* fx = eng::NewObject("Fx")->AddComponent<eng::AudioSource>();
   fx->SetPitch(1.1f);  // off-rate reads, the expensive path
-  auto explosion = eng::Synth::Make(eng::SynthSound::BuildingCollapse);
+  auto explosion = game::content::GameSounds::Make(game::content::GameSound::BuildingCollapse);
   std::vector<float> out(1024 * 2);
   for (auto _ : state) {
     state.PauseTiming();
@@ -38,8 +38,8 @@ BENCHMARK(BM_MixBuffer)->Arg(0)->Arg(8)->Arg(32)->Unit(benchmark::kMicrosecond);
 
 void BM_SynthesizeAllClips(benchmark::State& state) {
   for (auto _ : state)
-    for (int i = 0; i < eng::Synth::kCount; ++i)
-      benchmark::DoNotOptimize(eng::Synth::Generate(static_cast<eng::SynthSound>(i)));
+    for (int i = 0; i < game::content::GameSounds::kCount; ++i)
+      benchmark::DoNotOptimize(game::content::GameSounds::Generate(static_cast<game::content::GameSound>(i)));
 }
 BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond)->Iterations(3);
 

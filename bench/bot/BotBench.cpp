@@ -6,10 +6,11 @@
 #include <chrono>
 #include <memory>
 
+#include "ScratchDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
-#include "game/bot/Autoplay.h"
+#include "game/bot/AutoplayRun.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 
@@ -32,6 +33,7 @@ struct Game {
     game::content::BootConfig cfg;
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
     cfg.memoryStore = true;
+    cfg.dataDir = bench::ScratchDir();
     boot = game::content::Boot(engine, cfg);
     runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
     engine.LoadSceneImmediate(0);

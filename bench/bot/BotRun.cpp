@@ -8,10 +8,11 @@
 #include <filesystem>
 #include <string>
 
+#include "ScratchDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
-#include "game/bot/Autoplay.h"
+#include "game/bot/AutoplayRun.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/flow/GameManager.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
   game::content::BootConfig cfg;
   cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
   cfg.memoryStore = true;
+  cfg.dataDir = bench::ScratchDir();
   game::content::BootResult boot = game::content::Boot(engine, cfg);
   if (!boot.ok) {
     std::fprintf(stderr, "start-up error: %s\n", boot.error.c_str());

@@ -11,9 +11,10 @@
 
 #include <filesystem>
 
+#include "ScratchDir.h"
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
-#include "game/actors/BrokenBuilding.h"
+#include "game/actors/breakables/BrokenBuilding.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/data/DataLevel.h"
@@ -89,9 +90,10 @@ void GeneratedLevelLoad(benchmark::State& state) {
   game::content::BootConfig cfg;
   cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
   cfg.memoryStore = true;
+  cfg.dataDir = bench::ScratchDir();
   game::content::BootResult boot = game::content::Boot(engine, cfg);
   game::content::RuntimeOptions rt;
-  rt.navCacheDir = (fs::temp_directory_path() / "shooter-bench-navcache").string();
+  rt.navCacheDir = bench::ScratchDir() + "/navcache";
   auto runtime = std::make_unique<game::content::Runtime>(engine, rt);
   engine.LoadSceneImmediate(0);
   auto inLobby = [] {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "ScratchDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -34,7 +35,7 @@ eng::NavMeshInput CityMap() {
   return in;
 }
 
-std::string CacheDir() { return (std::filesystem::temp_directory_path() / "bench_nav_cache").string(); }
+std::string CacheDir() { return bench::ScratchDir() + "/navcache"; }
 
 void BM_BakeCityMap(benchmark::State& state) {
   const eng::NavMeshInput in = CityMap();

@@ -17,11 +17,12 @@
 #include <filesystem>
 
 #include "AllocCounter.h"
+#include "ScratchDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/physics/Physics.h"
-#include "game/actors/BrokenBuilding.h"
+#include "game/actors/breakables/BrokenBuilding.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/data/DataLevel.h"
@@ -56,7 +57,7 @@ struct Game {
     game::content::BootConfig cfg;
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
     cfg.memoryStore = true;
-    cfg.dataDir = (fs::temp_directory_path() / "shooter-bench-play").string();
+    cfg.dataDir = bench::ScratchDir();
     cfg.settingsText = R"({"network": {"reachability": "online"}})";
     boot = game::content::Boot(engine, cfg);
     game::content::RuntimeOptions rt;

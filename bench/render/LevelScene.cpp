@@ -9,10 +9,13 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextMesh.h"
+#include "game/content/recipes/ParticlePresets.h"
 
 namespace bench {
 
 using namespace eng;
+using game::content::ApplyPreset;
+using game::content::ParticlePreset;
 
 namespace {
 

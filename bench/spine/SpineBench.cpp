@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <map>
 
+#include "ScratchDir.h"
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
 #include "game/content/Boot.h"
@@ -30,6 +31,7 @@ struct Game {
     game::content::BootConfig cfg;
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
     cfg.memoryStore = true;
+    cfg.dataDir = bench::ScratchDir();
     boot = game::content::Boot(engine, cfg);
     game::content::RuntimeOptions rt;
     rt.navCacheDir = navCache;
@@ -64,7 +66,12 @@ double Ms(std::chrono::steady_clock::time_point a, std::chrono::steady_clock::ti
 }
 
 void MainSceneToLobby(benchmark::State& state) {
-  std::string cache = (fs::temp_directory_path() / "shooter-bench-navcache").string();
+  const std::string cache = bench::ScratchDir() + "/navcache";
+  {  // level 1's navmesh baked once, as any start after the first finds it
+    Game warm(cache);
+    warm.engine.LoadSceneImmediate(0);
+    for (int i = 0; i < 20 && !warm.InLobby(); ++i) warm.engine.Frame();
+  }
   double boot = 0, scene = 0, frames = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
@@ -93,7 +100,7 @@ void MainSceneToLobby(benchmark::State& state) {
 BENCHMARK(MainSceneToLobby)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void LevelLoad(benchmark::State& state) {
-  std::string cache = (fs::temp_directory_path() / "shooter-bench-navcache").string();
+  const std::string cache = bench::ScratchDir() + "/navcache";
   Game g(cache);
   g.engine.LoadSceneImmediate(0);
   for (int i = 0; i < 20 && !g.InLobby(); ++i) g.engine.Frame();
@@ -119,7 +126,7 @@ BENCHMARK(LevelLoad)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Building each template once in a fresh engine (what the first level load pays).
 void TemplateBuild(benchmark::State& state) {
-  std::string cache = (fs::temp_directory_path() / "shooter-bench-navcache").string();
+  const std::string cache = bench::ScratchDir() + "/navcache";
   std::map<std::string, double> cost;
   for (auto _ : state) {
     Game g(cache);

@@ -37,7 +37,7 @@ bool IsValidAnalyticsName(std::string_view name, size_t maxLength) {
   return true;
 }
 
-DesktopAnalytics::DesktopAnalytics(MainLoop& loop, DataDir dir, AnalyticsSettings settings)
+DesktopAnalytics::DesktopAnalytics(MainLoop& loop, ServiceFiles dir, AnalyticsSettings settings)
     : loop_(loop), dir_(std::move(dir)), settings_(std::move(settings)) {}
 
 DesktopAnalytics::~DesktopAnalytics() { *alive_ = false; }

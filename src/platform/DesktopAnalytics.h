@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/AnalyticsService.h"
-#include "platform/DataDir.h"
+#include "platform/ServiceFiles.h"
 #include "platform/MainLoop.h"
 #include "platform/Settings.h"
 
@@ -19,7 +19,7 @@ class DesktopAnalytics final : public IAnalytics {
   static constexpr const char* kEventsFile = "analytics_events.jsonl";
   static constexpr const char* kInstanceIdFile = "analytics_instance_id";
 
-  DesktopAnalytics(MainLoop& loop, DataDir dir, AnalyticsSettings settings);
+  DesktopAnalytics(MainLoop& loop, ServiceFiles dir, AnalyticsSettings settings);
   ~DesktopAnalytics() override;
 
   void CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> done) override;
@@ -42,7 +42,7 @@ class DesktopAnalytics final : public IAnalytics {
   std::string InstanceId();
 
   MainLoop& loop_;
-  DataDir dir_;
+  ServiceFiles dir_;
   AnalyticsSettings settings_;
   bool ready_ = false;
   bool checking_ = false;

@@ -5,17 +5,17 @@
 #include <random>
 
 #include "engine/core/Log.h"
-#include "platform/Forms.h"
+#include "platform/IdentifierFormats.h"
 
 namespace platform {
 
-DesktopAttribution::DesktopAttribution(MainLoop& loop, DataDir dir) : loop_(loop), dir_(std::move(dir)) {}
+DesktopAttribution::DesktopAttribution(MainLoop& loop, ServiceFiles dir) : loop_(loop), dir_(std::move(dir)) {}
 
 DesktopAttribution::~DesktopAttribution() { *alive_ = false; }
 
 void DesktopAttribution::InitSdk(const std::string& devKey, std::function<void(const AttributionValues&)> onConversionData,
                                  std::function<void(const std::string&)> onConversionFailure) {
-  keyOk_ = forms::IsDevKey(devKey);
+  keyOk_ = formats::IsDevKey(devKey);
   if (!keyOk_) eng::Log::Error("attribution: developer key missing or malformed; nothing will be reported");
   onData_ = std::move(onConversionData);
   onFailure_ = std::move(onConversionFailure);
@@ -48,8 +48,8 @@ void DesktopAttribution::StartSdk() {
 std::string DesktopAttribution::GetDeviceId() {
   if (!deviceId_.empty()) return deviceId_;
   auto wellFormed = [](const std::string& s) {
-    return s.size() == 33 && s[13] == '-' && forms::Each(std::string_view(s).substr(0, 13), forms::IsDigit) &&
-           forms::Each(std::string_view(s).substr(14), forms::IsDigit);
+    return s.size() == 33 && s[13] == '-' && formats::Each(std::string_view(s).substr(0, 13), formats::IsDigit) &&
+           formats::Each(std::string_view(s).substr(14), formats::IsDigit);
   };
   if (auto stored = dir_.Read(kDeviceIdFile)) {
     std::string s = *stored;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/Attribution.h"
-#include "platform/DataDir.h"
+#include "platform/ServiceFiles.h"
 #include "platform/MainLoop.h"
 
 namespace platform {
@@ -16,7 +16,7 @@ class DesktopAttribution final : public IAttribution {
   static constexpr const char* kEventsFile = "attribution_events.jsonl";
   static constexpr const char* kDeviceIdFile = "attribution_id";
 
-  DesktopAttribution(MainLoop& loop, DataDir dir);
+  DesktopAttribution(MainLoop& loop, ServiceFiles dir);
   ~DesktopAttribution() override;
 
   void SetIsDebug(bool debug) override { debug_ = debug; }
@@ -33,7 +33,7 @@ class DesktopAttribution final : public IAttribution {
   void Write(const std::string& name, const AttributionValues& values);
 
   MainLoop& loop_;
-  DataDir dir_;
+  ServiceFiles dir_;
   bool debug_ = false;
   bool keyOk_ = false;
   bool started_ = false;

@@ -1,12 +1,12 @@
 #include "platform/DesktopMediationSdk.h"
 
 #include "engine/core/Log.h"
-#include "platform/Forms.h"
+#include "platform/IdentifierFormats.h"
 
 namespace platform {
 namespace {
 
-bool IsUnitId(const std::string& unit) { return forms::IsAdUnitId(unit); }
+bool IsUnitId(const std::string& unit) { return formats::IsAdUnitId(unit); }
 
 }  // namespace
 

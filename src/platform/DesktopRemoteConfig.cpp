@@ -91,7 +91,7 @@ std::optional<std::map<std::string, std::string>> ParseRemoteValues(std::string_
   return values;
 }
 
-DesktopRemoteConfig::DesktopRemoteConfig(MainLoop& loop, DataDir dir, RemoteConfigSettings settings,
+DesktopRemoteConfig::DesktopRemoteConfig(MainLoop& loop, ServiceFiles dir, RemoteConfigSettings settings,
                                          std::shared_ptr<IHttpClient> http)
     : loop_(loop), dir_(std::move(dir)), settings_(std::move(settings)), http_(std::move(http)) {
   LoadState();

@@ -11,7 +11,7 @@
 #include <optional>
 #include <thread>
 
-#include "platform/DataDir.h"
+#include "platform/ServiceFiles.h"
 #include "platform/HttpClient.h"
 #include "platform/MainLoop.h"
 #include "platform/RemoteConfigService.h"
@@ -29,7 +29,7 @@ class DesktopRemoteConfig final : public IRemoteConfig {
  public:
   static constexpr const char* kStateFile = "remote_config.json";
 
-  DesktopRemoteConfig(MainLoop& loop, DataDir dir, RemoteConfigSettings settings,
+  DesktopRemoteConfig(MainLoop& loop, ServiceFiles dir, RemoteConfigSettings settings,
                       std::shared_ptr<IHttpClient> http = std::make_shared<CurlHttpClient>());
   ~DesktopRemoteConfig() override;
 
@@ -63,7 +63,7 @@ class DesktopRemoteConfig final : public IRemoteConfig {
   void SaveState() const;
 
   MainLoop& loop_;
-  DataDir dir_;
+  ServiceFiles dir_;
   RemoteConfigSettings settings_;
   std::shared_ptr<IHttpClient> http_;
   std::map<std::string, std::string> defaults_, active_, fetched_;

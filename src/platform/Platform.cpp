@@ -17,9 +17,10 @@ void Platform::Uninstall() { g_services = {}; }
 const PlatformServices& Platform::Services() { return g_services; }
 const PlatformSettings& Platform::Settings() { return g_services.settings ? *g_services.settings : g_emptySettings; }
 
-DesktopPlatform::DesktopPlatform(eng::Engine& engine, PlatformSettings settings, const std::string& dataDir)
-    : settings_(std::move(settings)) {
-  DataDir dir(dataDir);
+DesktopPlatform::DesktopPlatform(eng::Engine& engine, PlatformSettings settings, const std::string& dataDir,
+                                 const PlatformServices& devices)
+    : settings_(std::move(settings)), devices_(devices) {
+  ServiceFiles dir(dataDir);
   loop_ = std::make_unique<MainLoop>(engine);
   mediation_ = std::make_unique<DesktopMediationSdk>(*loop_, settings_.mediation);
   analytics_ = std::make_unique<DesktopAnalytics>(*loop_, dir, settings_.analytics);
@@ -33,8 +34,19 @@ DesktopPlatform::~DesktopPlatform() {
   if (Platform::Services().mediation == mediation_.get()) Platform::Uninstall();
 }
 
-PlatformServices DesktopPlatform::services() const {
-  return {mediation_.get(), analytics_.get(), remoteConfig_.get(), attribution_.get(), network_.get(), &settings_};
+PlatformServices DesktopPlatform::services() {
+  PlatformServices s;
+  s.mediation = mediation_.get();
+  s.analytics = analytics_.get();
+  s.remoteConfig = remoteConfig_.get();
+  s.attribution = attribution_.get();
+  s.network = network_.get();
+  s.settings = &settings_;
+  s.review = devices_.review ? devices_.review : &review_;
+  s.urlOpener = devices_.urlOpener;
+  s.opensMarketLinks = devices_.opensMarketLinks;
+  s.vibration = devices_.vibration ? devices_.vibration : &vibration_;
+  return s;
 }
 
 }  // namespace platform

@@ -1,7 +1,11 @@
 #pragma once
-// The outside services the game reaches, as one set. The app builds the
-// desktop set at start-up and installs it; tests install their own. Game code
-// asks Platform::Mediation() etc. and gets null when nothing is installed.
+// The outside services the game reaches, as one set, and the one way to
+// install them: start-up builds the desktop set (DesktopPlatform, with the
+// app's device services laid over it) and installs it once; a test swaps in
+// fakes with ScopedPlatformServices. Game code asks Platform::Mediation()
+// etc. and gets null when nothing is installed; the review and vibration
+// fronts (store/InAppReview.h, the game's Vibration) fall back to desktop
+// stand-ins then.
 #include <memory>
 #include <string>
 
@@ -10,7 +14,10 @@
 #include "platform/MediationSdk.h"
 #include "platform/NetworkReachability.h"
 #include "platform/RemoteConfigService.h"
+#include "platform/ReviewService.h"
 #include "platform/Settings.h"
+#include "platform/UrlOpener.h"
+#include "platform/Vibration.h"
 
 namespace eng {
 class Engine;
@@ -31,6 +38,12 @@ struct PlatformServices {
   IAttribution* attribution = nullptr;
   INetworkReachability* network = nullptr;
   const PlatformSettings* settings = nullptr;
+  IReviewService* review = nullptr;
+  IUrlOpener* urlOpener = nullptr;  // null: links are only logged
+  // Whether the opener handles "market:" links itself (a phone with a store
+  // app). When false, market links are turned into the store's web page.
+  bool opensMarketLinks = false;
+  IVibration* vibration = nullptr;
 };
 
 class Platform {
@@ -45,15 +58,37 @@ class Platform {
   static IRemoteConfig* RemoteConfig() { return Services().remoteConfig; }
   static IAttribution* Attribution() { return Services().attribution; }
   static INetworkReachability* Network() { return Services().network; }
+  static IReviewService* Review() { return Services().review; }
+  static IUrlOpener* UrlOpener() { return Services().urlOpener; }
+  static IVibration* Vibration() { return Services().vibration; }
   // The loaded settings; an empty set when nothing is installed.
   static const PlatformSettings& Settings();
 };
 
+// Installs a set while it lives, then puts back the set it replaced (tests
+// swap one service for a fake: copy Services(), change a member, install).
+class ScopedPlatformServices {
+ public:
+  explicit ScopedPlatformServices(const PlatformServices& services) : previous_(Platform::Services()) {
+    Platform::Install(services);
+  }
+  ~ScopedPlatformServices() { Platform::Install(previous_); }
+  ScopedPlatformServices(const ScopedPlatformServices&) = delete;
+  ScopedPlatformServices& operator=(const ScopedPlatformServices&) = delete;
+
+ private:
+  PlatformServices previous_;
+};
+
 // The desktop services of one run, on one engine, with their files in
-// `dataDir`. Installs itself in Platform while it lives.
+// `dataDir`. Installs itself in Platform while it lives. `devices` are the
+// app's own device services (a window's link opener and vibration): the
+// review, urlOpener, opensMarketLinks and vibration members it sets replace
+// the desktop stand-ins.
 class DesktopPlatform {
  public:
-  DesktopPlatform(eng::Engine& engine, PlatformSettings settings, const std::string& dataDir);
+  DesktopPlatform(eng::Engine& engine, PlatformSettings settings, const std::string& dataDir,
+                  const PlatformServices& devices = {});
   ~DesktopPlatform();
   DesktopPlatform(const DesktopPlatform&) = delete;
   DesktopPlatform& operator=(const DesktopPlatform&) = delete;
@@ -65,7 +100,9 @@ class DesktopPlatform {
   DesktopRemoteConfig& remoteConfig() { return *remoteConfig_; }
   DesktopAttribution& attribution() { return *attribution_; }
   DesktopNetworkReachability& network() { return *network_; }
-  PlatformServices services() const;
+  DesktopReviewService& review() { return review_; }
+  DesktopVibration& vibration() { return vibration_; }
+  PlatformServices services();
 
  private:
   PlatformSettings settings_;
@@ -75,6 +112,9 @@ class DesktopPlatform {
   std::unique_ptr<DesktopRemoteConfig> remoteConfig_;
   std::unique_ptr<DesktopAttribution> attribution_;
   std::unique_ptr<DesktopNetworkReachability> network_;
+  DesktopReviewService review_;
+  DesktopVibration vibration_;
+  PlatformServices devices_;
 };
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/Settings.h"
 
-#include "platform/Forms.h"
+#include "platform/IdentifierFormats.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -217,19 +217,19 @@ const char* kAllowedDependency[] = {"available", "missing", "disabled", "invalid
 std::string ValidateSettings(const PlatformSettings& s) {
   // Identifier forms; the values themselves never go into a message.
   const auto& m = s.mediation;
-  if (!forms::IsApplicationId(s.app.applicationId))
+  if (!formats::IsApplicationId(s.app.applicationId))
     return "app.applicationId must be a reverse-domain id such as com.maker.game";
-  if (!forms::IsVersionName(s.app.versionName)) return "app.versionName must be dotted numbers such as 1.0.3";
+  if (!formats::IsVersionName(s.app.versionName)) return "app.versionName must be dotted numbers such as 1.0.3";
   if (s.app.versionCode < 1) return "app.versionCode must be at least 1";
-  if (!forms::IsSdkKey(m.sdkKey)) return "mediation.sdkKey must be 86 letters, digits, '-' or '_'";
+  if (!formats::IsSdkKey(m.sdkKey)) return "mediation.sdkKey must be 86 letters, digits, '-' or '_'";
   const std::pair<const char*, const std::string*> units[] = {
       {"mediation.interstitialAdUnitId", &m.interstitialAdUnitId},
       {"mediation.rewardedAdUnitId", &m.rewardedAdUnitId},
       {"mediation.bannerAdUnitId", &m.bannerAdUnitId}};
   for (auto& [name, v] : units)
-    if (!forms::IsAdUnitId(*v)) return std::string(name) + " must be 16 hexadecimal digits";
-  if (!forms::IsLowerWord(m.platformName)) return "mediation.platformName must be one lower-case word";
-  if (!forms::IsDevKey(s.attribution.devKey)) return "attribution.devKey must be 22 letters and digits";
+    if (!formats::IsAdUnitId(*v)) return std::string(name) + " must be 16 hexadecimal digits";
+  if (!formats::IsLowerWord(m.platformName)) return "mediation.platformName must be one lower-case word";
+  if (!formats::IsDevKey(s.attribution.devKey)) return "attribution.devKey must be 22 letters and digits";
 
   for (const std::string& e :
        {CheckNonNegative("mediation.initDelaySeconds", m.initDelaySeconds), CheckRate("mediation.fillRate", m.fillRate),
@@ -252,7 +252,7 @@ std::string ValidateSettings(const PlatformSettings& s) {
     if (!e.empty()) return e;
   }
   if (m.loadFailureCodes.empty()) return "mediation.loadFailureCodes must list at least one code";
-  if (!forms::IsCountryCode(m.countryCode)) return "mediation.countryCode must be two capital letters";
+  if (!formats::IsCountryCode(m.countryCode)) return "mediation.countryCode must be two capital letters";
   if (m.networkName.empty()) return "mediation.networkName must not be empty";
   bool known = false;
   for (const char* d : kAllowedDependency) known |= s.analytics.dependencyStatus == d;

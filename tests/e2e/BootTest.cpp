@@ -4,11 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/core/Engine.h"
+#include "GameRig.h"
 #include "engine/core/Log.h"
-#include "engine/data/PlayerPrefs.h"
-#include "game/content/Boot.h"
-#include "game/content/Runtime.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"
@@ -18,26 +15,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Boot : public ::testing::Test {
+class Boot : public ::testing::Test, public rig::GameRig {
  protected:
   void Start(const std::string& assets = SHOOTER_SOURCE_DIR "/assets") {
-    game::content::BootConfig cfg;
-    cfg.assetsDir = assets;
-    cfg.memoryStore = true;
-    cfg.dataDir = (fs::temp_directory_path() / "shooter-e2e-data").string();
-    boot = game::content::Boot(engine, cfg);
-    ASSERT_TRUE(boot.ok) << boot.error;
-    runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
-    ASSERT_NE(engine.LoadSceneImmediate(0), nullptr);
+    rig::BootOptions o;
+    o.assetsDir = assets;
+    ASSERT_TRUE(BootGame(o));
   }
-  void TearDown() override {
-    runtime.reset();
-    boot = {};
-    eng::PlayerPrefs::SetStore(nullptr);
+  // A copy of the shipped assets in a folder of the test's own.
+  fs::path CopyOfAssets() {
+    fs::path dir = assetsCopy.path / "assets";
+    fs::copy(SHOOTER_SOURCE_DIR "/assets", dir, fs::copy_options::recursive);
+    return dir;
   }
-  eng::Engine engine;
-  game::content::BootResult boot;
-  std::unique_ptr<game::content::Runtime> runtime;
+  TempDir assetsCopy;
 };
 
 TEST_F(Boot, MainSceneReachesTheLobbyOverLevelOne) {
@@ -53,9 +44,7 @@ TEST_F(Boot, MainSceneReachesTheLobbyOverLevelOne) {
 }
 
 TEST_F(Boot, ABrokenLevelFileIsReportedAndSkippedToAPlayableLevel) {
-  fs::path dir = fs::temp_directory_path() / "shooter-broken-assets";
-  fs::remove_all(dir);
-  fs::copy(SHOOTER_SOURCE_DIR "/assets", dir, fs::copy_options::recursive);
+  fs::path dir = CopyOfAssets();
   std::ofstream(dir / "levels" / "level_01.json") << "{\"objects\": [{\"template\": \"NoSuchMonster\"}]}";
   eng::LogCapture log;
   Start(dir.string());
@@ -67,21 +56,18 @@ TEST_F(Boot, ABrokenLevelFileIsReportedAndSkippedToAPlayableLevel) {
   EXPECT_EQ(log.CountContaining("level_01.json", eng::LogLevel::Error), 1u);
   EXPECT_EQ(log.CountContaining("NoSuchMonster", eng::LogLevel::Error), 1u);
   EXPECT_EQ(log.CountContaining("skipping to the next level", eng::LogLevel::Error), 1u);
-  fs::remove_all(dir);
 }
 
 TEST_F(Boot, AMalformedTableStopsTheStartNamingTheFile) {
-  fs::path dir = fs::temp_directory_path() / "shooter-bad-table";
-  fs::remove_all(dir);
-  fs::copy(SHOOTER_SOURCE_DIR "/assets", dir, fs::copy_options::recursive);
+  fs::path dir = CopyOfAssets();
   std::ofstream(dir / "tables" / "DataShopSkin.json") << "[1, 2";
   game::content::BootConfig cfg;
   cfg.assetsDir = dir.string();
   cfg.memoryStore = true;
+  cfg.dataDir = dataDir.path.string();
   game::content::BootResult r = game::content::Boot(engine, cfg);
   EXPECT_FALSE(r.ok);
   EXPECT_NE(r.error.find("DataShopSkin.json"), std::string::npos) << r.error;
-  fs::remove_all(dir);
 }
 
 }  // namespace

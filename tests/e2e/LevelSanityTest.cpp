@@ -2,13 +2,8 @@
 // shooting: nothing may die before the monsters have even reached anyone.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "engine/core/Engine.h"
-#include "engine/data/PlayerPrefs.h"
-#include "game/actors/BaseHostage.h"
-#include "game/content/Boot.h"
-#include "game/content/Runtime.h"
+#include "GameRig.h"
+#include "game/actors/hostages/BaseHostage.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
@@ -16,30 +11,12 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class FirstSeconds : public ::testing::TestWithParam<int> {
- protected:
-  void TearDown() override {
-    runtime.reset();
-    boot = {};
-    eng::PlayerPrefs::SetStore(nullptr);
-  }
-  eng::Engine engine;
-  game::content::BootResult boot;
-  std::unique_ptr<game::content::Runtime> runtime;
-};
+class FirstSeconds : public ::testing::TestWithParam<int>, public rig::GameRig {};
 
 TEST_P(FirstSeconds, NobodyDiesInTheFirstTwoSeconds) {
-  game::content::BootConfig cfg;
-  cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
-  cfg.memoryStore = true;
-  cfg.dataDir = (fs::temp_directory_path() / "shooter-e2e-sanity").string();
-  cfg.settingsText = R"({"network": {"reachability": "online"}})";
-  boot = game::content::Boot(engine, cfg);
-  ASSERT_TRUE(boot.ok) << boot.error;
-  runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
-  ASSERT_NE(engine.LoadSceneImmediate(0), nullptr);
+  rig::BootOptions o;
+  o.settingsText = R"({"network": {"reachability": "online"}})";
+  ASSERT_TRUE(BootGame(o));
   game::GameManager* gm = game::GameManager::Instance();
   gm->GetDataLevel().level = GetParam();
   engine.RunFrames(5);

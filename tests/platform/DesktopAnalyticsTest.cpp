@@ -28,7 +28,7 @@ struct AnalyticsFixture : ::testing::Test {
 
 TEST_F(AnalyticsFixture, NothingIsWrittenBeforeTheCheckPasses) {
   settings.dependencyCheckSeconds = 0.5;
-  DesktopAnalytics a(loop, platform::DataDir(dir.path.string()), settings);
+  DesktopAnalytics a(loop, platform::ServiceFiles(dir.path.string()), settings);
   std::optional<DependencyStatus> status;
   a.CheckAndFixDependenciesAsync([&](DependencyStatus s) { status = s; });
   a.LogEvent("early");
@@ -53,7 +53,7 @@ TEST_F(AnalyticsFixture, NothingIsWrittenBeforeTheCheckPasses) {
 
 TEST_F(AnalyticsFixture, UnavailableOrUnstartableCheck) {
   settings.dependencyStatus = "missing";
-  DesktopAnalytics a(loop, platform::DataDir(dir.path.string()), settings);
+  DesktopAnalytics a(loop, platform::ServiceFiles(dir.path.string()), settings);
   std::optional<DependencyStatus> status;
   a.CheckAndFixDependenciesAsync([&](DependencyStatus s) { status = s; });
   engine.RunFrames(60);
@@ -67,7 +67,7 @@ TEST_F(AnalyticsFixture, UnavailableOrUnstartableCheck) {
 
 TEST_F(AnalyticsFixture, MalformedNamesAreRefusedWithAWarning) {
   settings.dependencyCheckSeconds = 0;
-  DesktopAnalytics a(loop, platform::DataDir(dir.path.string()), settings);
+  DesktopAnalytics a(loop, platform::ServiceFiles(dir.path.string()), settings);
   a.CheckAndFixDependenciesAsync({});
   engine.Frame();
   eng::LogCapture cap;
@@ -83,11 +83,11 @@ TEST_F(AnalyticsFixture, MalformedNamesAreRefusedWithAWarning) {
 TEST_F(AnalyticsFixture, InstanceIdIsKeptAcrossRuns) {
   std::string first, second;
   {
-    DesktopAnalytics a(loop, platform::DataDir(dir.path.string()), settings);
+    DesktopAnalytics a(loop, platform::ServiceFiles(dir.path.string()), settings);
     a.GetAnalyticsInstanceIdAsync([&](std::string id) { first = id; });
     engine.Frame();
   }
-  DesktopAnalytics b(loop, platform::DataDir(dir.path.string()), settings);
+  DesktopAnalytics b(loop, platform::ServiceFiles(dir.path.string()), settings);
   b.GetAnalyticsInstanceIdAsync([&](std::string id) { second = id; });
   engine.Frame();
   EXPECT_EQ(first.size(), 32u);

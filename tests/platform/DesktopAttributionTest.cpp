@@ -14,7 +14,7 @@ struct AttributionFixture : ::testing::Test {
   eng::Engine engine;
   platform::MainLoop loop{engine};
   TempDir dir;
-  platform::DataDir Data() { return platform::DataDir(dir.path.string()); }
+  platform::ServiceFiles Data() { return platform::ServiceFiles(dir.path.string()); }
 };
 
 TEST_F(AttributionFixture, DeviceIdIsKeptAndEventsWaitForTheStart) {
@@ -51,9 +51,9 @@ TEST_F(AttributionFixture, MalformedKeyReportsNothing) {
   EXPECT_TRUE(dir.Lines(DesktopAttribution::kEventsFile).empty());
 }
 
-TEST(DataDir, OnlyPlainFileNamesAreUsed) {
+TEST(ServiceFiles, OnlyPlainFileNamesAreUsed) {
   TempDir dir;
-  platform::DataDir d(dir.path.string());
+  platform::ServiceFiles d(dir.path.string());
   for (const char* bad : {"", ".", "..", "../escape", "sub/file", "/etc/passwd", "a\\b"}) {
     EXPECT_EQ(d.PathOf(bad), "") << bad;
     EXPECT_FALSE(d.WriteAtomic(bad, "x")) << bad;

@@ -29,7 +29,7 @@ struct RemoteFixture : ::testing::Test {
 
   RemoteFixture() { settings.fetchLatencySeconds = 0; }
   std::unique_ptr<DesktopRemoteConfig> Make() {
-    return std::make_unique<DesktopRemoteConfig>(loop, platform::DataDir((data.path / "d").string()), settings);
+    return std::make_unique<DesktopRemoteConfig>(loop, platform::ServiceFiles((data.path / "d").string()), settings);
   }
   // Runs frames until the callback has come (the fetch runs on a worker).
   TaskOutcome Fetch(DesktopRemoteConfig& rc, double cacheSeconds = 0) {

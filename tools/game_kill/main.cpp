@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/data/DataDir.h"
+#include "engine/data/UserDataPath.h"
 #include "engine/data/JsonUtility.h"
 #include "engine/data/PreferenceStore.h"
 #include "game/data/DataLevel.h"

@@ -21,9 +21,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
-#include "engine/data/DataDir.h"
+#include "engine/data/UserDataPath.h"
 #include "engine/data/PlayerPrefs.h"
-#include "game/bot/Autoplay.h"
+#include "game/bot/AutoplayRun.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 

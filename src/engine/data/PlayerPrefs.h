@@ -10,8 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/data/DataDir.h"
-
 namespace eng {
 
 class PreferenceStore;

@@ -56,6 +56,7 @@ class DrawCollector {
   bool Visible(const Bounds& b, const glm::mat4& model) const;
 
   std::vector<DrawItem>& items() { return items_; }
+  const std::vector<DrawItem>& items() const { return items_; }
   const std::vector<InstanceData>& instances() const { return instances_; }
   const std::vector<Vertex>& streamVertices() const { return streamVerts_; }
   const std::vector<uint32_t>& streamIndices() const { return streamIdx_; }

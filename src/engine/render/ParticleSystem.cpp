@@ -33,39 +33,6 @@ std::shared_ptr<gfx::Image> SoftDot() {
   return img;
 }
 
-std::shared_ptr<gfx::Image> Flash() {
-  auto img = std::make_shared<gfx::Image>(64, 64);
-  gfx::Painter p(*img);
-  p.FillCircle({32, 32}, 30, gfx::Paint::Radial({32, 32}, 30, gfx::Color(1, 1, 1, 0.9f), gfx::Color(1, 1, 1, 0)));
-  glm::vec2 star[16];
-  for (int i = 0; i < 16; ++i) {
-    const float a = i * kPi / 8, r = i % 2 ? 9.f : 31.f;
-    star[i] = {32 + r * std::sin(a), 32 - r * std::cos(a)};
-  }
-  p.FillPolygon(star, gfx::Color(1, 1, 1, 0.85f));
-  return img;
-}
-
-std::shared_ptr<gfx::Image> Coin() {
-  auto img = std::make_shared<gfx::Image>(64, 64);
-  gfx::Painter p(*img);
-  p.FillCircle({32, 32}, 30, gfx::Hex(0xC88A00));
-  p.FillCircle({32, 32}, 25, gfx::Paint::Linear({20, 10}, gfx::Hex(0xFFE066), {44, 54}, gfx::Hex(0xF2A900)));
-  p.FillRoundRect({28, 16, 8, 32}, 3, gfx::Hex(0xC88A00));
-  return img;
-}
-
-std::shared_ptr<gfx::Image> HappyFace() {
-  auto img = std::make_shared<gfx::Image>(128, 128);
-  gfx::Painter p(*img);
-  p.FillCircle({64, 64}, 60, gfx::Paint::Radial({54, 50}, 70, gfx::Hex(0xFFE36E), gfx::Hex(0xF5A623)));
-  p.StrokeCircle({64, 64}, 60, 3, gfx::Hex(0xC77800));
-  p.FillEllipse({45, 52}, {7, 11}, gfx::Hex(0x4A2C0A));
-  p.FillEllipse({83, 52}, {7, 11}, gfx::Hex(0x4A2C0A));
-  p.Arc({64, 68}, 30, 7, 115, 130, gfx::Hex(0x4A2C0A), true);
-  return img;
-}
-
 std::shared_ptr<Material> SpriteMaterial(const char* shader, std::shared_ptr<gfx::Image> img, const char* name) {
   auto m = std::make_shared<Material>(shader);
   m->name = name;
@@ -73,14 +40,14 @@ std::shared_ptr<Material> SpriteMaterial(const char* shader, std::shared_ptr<gfx
   return m;
 }
 
-const std::shared_ptr<Material>& DefaultMaterial(bool additive) {
+}  // namespace
+
+const std::shared_ptr<Material>& ParticleSystem::DefaultMaterial(bool additive) {
   static const std::shared_ptr<Material> alpha = SpriteMaterial(shaders::ParticlesAlpha, SoftDot(), "Particle");
   static const std::shared_ptr<Material> add =
       SpriteMaterial(shaders::ParticlesAdditive, SoftDot(), "Particle Additive");
   return additive ? add : alpha;
 }
-
-}  // namespace
 
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
     : Drawable(o), settings(o.settings), material(o.material) {}
@@ -264,135 +231,6 @@ void ParticleSystem::Collect(DrawCollector& out, const Camera& camera) {
   const Material& m = material ? *material : *DefaultMaterial(s.additive);
   out.AddDynamic(verts_, std::span<const uint32_t>(indices_.data(), static_cast<size_t>(count_) * 6), m,
                  centre / static_cast<float>(count_));
-}
-
-ParticleSettings MakeParticleSettings(ParticlePreset preset) {
-  ParticleSettings s;
-  s.rateOverTime = 0.f;
-  switch (preset) {
-    case ParticlePreset::Blood:
-      s.duration = 0.5f;
-      s.bursts = {{0.f, 30}};
-      s.startLifetime = {0.4f, 0.8f};
-      s.startSpeed = {2.f, 5.f};
-      s.startSize = {0.15f, 0.4f};
-      s.startColorA = gfx::Hex(0x8A0303);
-      s.startColorB = gfx::Hex(0xC40E0E);
-      s.endColor = {0.6f, 0.6f, 0.6f, 0.f};
-      s.sizeAtEnd = 0.6f;
-      s.gravity = 1.f;
-      s.shapeRadius = 0.2f;
-      s.maxParticles = 40;
-      break;
-    case ParticlePreset::Explosion:
-      s.duration = 1.f;
-      s.bursts = {{0.f, 40}};
-      s.startLifetime = {0.5f, 1.1f};
-      s.startSpeed = {4.f, 10.f};
-      s.startSize = {1.f, 2.5f};
-      s.startColorA = gfx::Hex(0xFFB300);
-      s.startColorB = gfx::Hex(0xFF5A1F);
-      s.endColor = {0.5f, 0.2f, 0.1f, 0.f};
-      s.sizeAtEnd = 1.8f;
-      s.drag = 2.f;
-      s.shapeRadius = 0.5f;
-      s.maxParticles = 50;
-      s.additive = true;
-      break;
-    case ParticlePreset::MuzzleFlash:
-      s.duration = 0.1f;
-      s.bursts = {{0.f, 6}};
-      s.startLifetime = {0.05f, 0.1f};
-      s.startSpeed = {0.5f, 2.f};
-      s.startSize = {0.3f, 0.6f};
-      s.startRotation = {0.f, 360.f};
-      s.startColorA = gfx::Hex(0xFFF6C0);
-      s.startColorB = gfx::Hex(0xFFC933);
-      s.shape = ParticleSettings::Shape::Cone;
-      s.coneAngle = 15.f;
-      s.shapeRadius = 0.02f;
-      s.maxParticles = 8;
-      s.worldSpace = false;
-      s.additive = true;
-      s.playOnAwake = false;
-      break;
-    case ParticlePreset::Emoji:
-      s.duration = 3.f;
-      s.bursts = {{0.f, 1}};
-      s.startLifetime = {3.f, 3.f};
-      s.startSpeed = {0.f, 0.f};
-      s.startSize = {1.5f, 1.5f};
-      s.endColor = gfx::Color(1.f);
-      s.shape = ParticleSettings::Shape::Point;
-      s.maxParticles = 1;
-      s.worldSpace = false;
-      break;
-    case ParticlePreset::Coins:
-      s.duration = 1.5f;
-      s.bursts = {{0.f, 12}};
-      s.startLifetime = {1.f, 1.5f};
-      s.startSpeed = {3.f, 6.f};
-      s.startSize = {0.35f, 0.5f};
-      s.endColor = {1.f, 1.f, 1.f, 0.4f};
-      s.gravity = 1.5f;
-      s.shape = ParticleSettings::Shape::Hemisphere;
-      s.shapeRadius = 0.3f;
-      s.maxParticles = 16;
-      break;
-    case ParticlePreset::Flames:
-      s.looping = true;
-      s.rateOverTime = 30.f;
-      s.startLifetime = {0.5f, 0.9f};
-      s.startSpeed = {0.3f, 0.8f};
-      s.startSize = {0.5f, 0.9f};
-      s.startColorA = gfx::Hex(0xFFD54F);
-      s.startColorB = gfx::Hex(0xFF7043);
-      s.endColor = {1.f, 0.3f, 0.1f, 0.f};
-      s.sizeAtEnd = 0.3f;
-      s.gravity = -0.25f;
-      s.shapeRadius = 0.3f;
-      s.maxParticles = 40;
-      s.additive = true;
-      break;
-    case ParticlePreset::Smoke:
-      s.looping = true;
-      s.rateOverTime = 8.f;
-      s.startLifetime = {1.5f, 2.5f};
-      s.startSpeed = {0.2f, 0.6f};
-      s.startSize = {0.8f, 1.2f};
-      s.startColorA = {0.35f, 0.35f, 0.35f, 0.5f};
-      s.startColorB = {0.55f, 0.55f, 0.55f, 0.5f};
-      s.endColor = {1.f, 1.f, 1.f, 0.f};
-      s.sizeAtEnd = 2.5f;
-      s.gravity = -0.1f;
-      s.maxParticles = 30;
-      break;
-  }
-  return s;
-}
-
-std::shared_ptr<Material> MakeParticleMaterial(ParticlePreset preset) {
-  switch (preset) {
-    case ParticlePreset::MuzzleFlash:
-      return SpriteMaterial(shaders::ParticlesAdditive, Flash(), "Muzzle Flash");
-    case ParticlePreset::Coins:
-      return SpriteMaterial(shaders::ParticlesAlpha, Coin(), "Coin");
-    case ParticlePreset::Emoji:
-      // Each emoji gets its own material: the game swaps its _MainTex.
-      return SpriteMaterial(shaders::ParticlesAlpha, HappyFace(), "Emoji");
-    case ParticlePreset::Explosion:
-    case ParticlePreset::Flames:
-      return DefaultMaterial(true);
-    case ParticlePreset::Blood:
-    case ParticlePreset::Smoke:
-      return DefaultMaterial(false);
-  }
-  return DefaultMaterial(false);
-}
-
-void ApplyPreset(ParticleSystem& ps, ParticlePreset preset) {
-  ps.settings = MakeParticleSettings(preset);
-  ps.material = MakeParticleMaterial(preset);
 }
 
 }  // namespace eng

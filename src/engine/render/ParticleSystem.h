@@ -79,6 +79,10 @@ class ParticleSystem final : public Drawable {
   // Fires once when the system has stopped and its last particle died.
   Event<>& stopped() { return stopped_; }
 
+  // The material drawn when `material` is null: a soft round dot, alpha
+  // blended or additive. Shared by every system.
+  static const std::shared_ptr<Material>& DefaultMaterial(bool additive);
+
   // Steps the simulation (Update calls it with the frame's game time).
   void Simulate(float dt);
 
@@ -107,13 +111,5 @@ class ParticleSystem final : public Drawable {
   std::vector<Vertex> verts_;
   std::vector<uint32_t> indices_;
 };
-
-// Ready-made effects; each returns settings and a material with a sprite
-// drawn in code.
-enum class ParticlePreset { Blood, Explosion, MuzzleFlash, Emoji, Coins, Flames, Smoke };
-ParticleSettings MakeParticleSettings(ParticlePreset preset);
-std::shared_ptr<Material> MakeParticleMaterial(ParticlePreset preset);
-// Settings and material of a preset on one system.
-void ApplyPreset(ParticleSystem& ps, ParticlePreset preset);
 
 }  // namespace eng

@@ -568,7 +568,19 @@ void Renderer::RenderFrame() {
   g.Evict();
 }
 
+// One camera: clear its rectangle, collect and sort what it sees, batch
+// equal mesh draws, upload the frame's buffers, draw.
 void Renderer::RenderCamera(const Camera& cam) {
+  ClearCamera(cam);
+  const auto t0 = std::chrono::steady_clock::now();
+  CollectAndSort(cam);
+  BatchInstances();
+  stats_.prepareMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  UploadBuffers();
+  DrawGroups(cam.clearFlags == ClearFlags::Skybox && RenderSettings::Get().skybox);
+}
+
+void Renderer::ClearCamera(const Camera& cam) {
   Gpu& g = *gpu_;
   const glm::ivec4 r = cam.pixelRect();
   glViewport(r.x, r.y, r.z, r.w);
@@ -576,8 +588,6 @@ void Renderer::RenderCamera(const Camera& cam) {
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   g.depthWrite = 1;
-  const RenderSettings& rs = RenderSettings::Get();
-  const bool sky = cam.clearFlags == ClearFlags::Skybox && rs.skybox;
   switch (cam.clearFlags) {
     case ClearFlags::Skybox:
     case ClearFlags::SolidColor:
@@ -597,8 +607,10 @@ void Renderer::RenderCamera(const Camera& cam) {
   g.invViewProj = glm::inverse(g.viewProj);
   g.cameraPos = cam.transform()->position();
   ++g.cameraStamp;
+}
 
-  const auto t0 = std::chrono::steady_clock::now();
+void Renderer::CollectAndSort(const Camera& cam) {
+  Gpu& g = *gpu_;
   DrawCollector& dc = g.collector;
   dc.Reset(g.viewProj, g.cameraPos, cam.cullingMask);
   for (Drawable* d : RenderWorld::Get().drawables())
@@ -614,9 +626,14 @@ void Renderer::RenderCamera(const Camera& cam) {
     if (a.meshId != b.meshId) return a.meshId < b.meshId;
     return a.block < b.block;
   });
+}
 
-  // Runs of equal mesh draws become one instanced call; their instance data
-  // is laid out in draw order in one buffer.
+// Runs of equal mesh draws become one instanced call; their instance data
+// is laid out in draw order in one buffer.
+void Renderer::BatchInstances() {
+  Gpu& g = *gpu_;
+  const DrawCollector& dc = g.collector;
+  const auto& items = dc.items();
   g.groups.clear();
   g.ordered.clear();
   const auto& inst = dc.instances();
@@ -633,7 +650,12 @@ void Renderer::RenderCamera(const Camera& cam) {
     g.groups.push_back(grp);
     i = j;
   }
-  stats_.prepareMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// The instance data, then the streamed (particle, text) vertices and indices.
+void Renderer::UploadBuffers() {
+  Gpu& g = *gpu_;
+  const DrawCollector& dc = g.collector;
   Gpu::Upload(GL_ARRAY_BUFFER, g.instanceVbo, g.instanceCapacity, g.ordered.data(),
               g.ordered.size() * sizeof(InstanceData));
   glBindVertexArray(g.streamVao);
@@ -641,29 +663,39 @@ void Renderer::RenderCamera(const Camera& cam) {
               dc.streamVertices().size() * sizeof(Vertex));
   Gpu::Upload(GL_ELEMENT_ARRAY_BUFFER, g.streamIbo, g.streamIndexCapacity, dc.streamIndices().data(),
               dc.streamIndices().size() * sizeof(uint32_t));
+}
 
+void Renderer::DrawSky() {
+  Gpu& g = *gpu_;
+  const RenderSettings& rs = RenderSettings::Get();
+  const Shader* s = rs.skybox->shader();
+  if (!s) return;
+  Gpu::Program& p = g.GetProgram(*s, 0);
+  if (p.failed) return;
+  g.ApplyState(s->passes()[0]);
+  g.Use(p);
+  g.ApplyProperties(p, *rs.skybox, nullptr);
+  glBindVertexArray(g.skyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  ++stats_.triangles;
+}
+
+// The batched groups in sorted order; with `sky`, the skybox goes in before
+// the first group of the skybox queue (or last when there is none).
+void Renderer::DrawGroups(bool sky) {
+  Gpu& g = *gpu_;
+  const auto& items = g.collector.items();
   bool skyDrawn = !sky;
-  auto drawSky = [&] {
-    skyDrawn = true;
-    const Shader* s = rs.skybox->shader();
-    if (!s) return;
-    Gpu::Program& p = g.GetProgram(*s, 0);
-    if (p.failed) return;
-    g.ApplyState(s->passes()[0]);
-    g.Use(p);
-    g.ApplyProperties(p, *rs.skybox, nullptr);
-    glBindVertexArray(g.skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.drawCalls;
-    ++stats_.triangles;
-  };
-
   uint64_t lastState = 0;
   const PropertySet* lastBlock = nullptr;
   GLuint lastProgram = 0;
   for (const Gpu::Group& grp : g.groups) {
     const DrawItem& it = items[grp.item];
-    if (!skyDrawn && it.queue >= queue::Skybox) drawSky();
+    if (!skyDrawn && it.queue >= queue::Skybox) {
+      skyDrawn = true;
+      DrawSky();
+    }
     const Shader* shader = it.shader;
     int pass = it.pass;
     Gpu::Program* prog = &g.GetProgram(*shader, pass);
@@ -709,7 +741,7 @@ void Renderer::RenderCamera(const Camera& cam) {
     }
     ++stats_.drawCalls;
   }
-  if (!skyDrawn) drawSky();
+  if (!skyDrawn) DrawSky();
 }
 
 void Renderer::DrawOverlay(const gfx::DrawList2D& list) {

@@ -54,7 +54,15 @@ class Renderer final : public System {
 
  private:
   struct Gpu;
+  // One camera's pass, in its steps (each works on the Gpu's collector,
+  // groups and buffers, left by the step before).
   void RenderCamera(const Camera& cam);
+  void ClearCamera(const Camera& cam);     // viewport, clear by flags, view matrices
+  void CollectAndSort(const Camera& cam);  // drawables' items, culled, in draw order
+  void BatchInstances();                   // runs of equal mesh draws into groups
+  void UploadBuffers();                    // instance data and streamed geometry
+  void DrawGroups(bool sky);               // the groups, the skybox among them
+  void DrawSky();
   void DrawOverlay(const gfx::DrawList2D& list);
 
   RenderContext* context_;

@@ -19,8 +19,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "game/actors/BaseEnemy.h"
-#include "game/actors/BaseHostage.h"
+#include "game/actors/monsters/BaseEnemy.h"
+#include "game/actors/hostages/BaseHostage.h"
 #include "game/combat/NormalGun.h"
 #include "game/combat/PlayerController.h"
 #include "game/data/DataLevel.h"
@@ -152,7 +152,7 @@ void AutoPlayer::Tick() {
 
   if (HandleScreens(*gm)) return;
   if (started && lm && pc && !lm->endGame()) {
-    Play(*gm, *lm, *pc);
+    Play(*lm, *pc);
   } else if (aim_ != Aim::Idle) {
     CancelPress();
   }
@@ -245,7 +245,7 @@ bool AutoPlayer::HandleScreens(GameManager& gm) {
         ++revives_;
         resultSeen_ = false;
       } else {
-        FinishAttempt(gm, win);
+        FinishAttempt(win);
       }
     }
     return true;
@@ -276,7 +276,7 @@ void AutoPlayer::BeginAttempt(LevelManager& lm) {
   readyAt_ = eng::Time::time() + Uniform(prof_.reactionMin, prof_.reactionMax);
 }
 
-void AutoPlayer::FinishAttempt(GameManager& gm, bool win) {
+void AutoPlayer::FinishAttempt(bool win) {
   AttemptRecord r;
   r.level = level_;
   r.attempt = attemptNo_;
@@ -292,7 +292,6 @@ void AutoPlayer::FinishAttempt(GameManager& gm, bool win) {
     r.hostages = lm->hostageDefaultAmount();
     r.hostagesAlive = lm->HostageAmount;
   }
-  (void)gm;
   finished_.push_back(r);
   attemptOpen_ = false;
   if (win) expectedLevel = level_ + 1;
@@ -483,8 +482,7 @@ BaseEnemy* AutoPlayer::ChooseTarget(LevelManager& lm, PlayerController& pc) {
   return best;
 }
 
-void AutoPlayer::Play(GameManager& gm, LevelManager& lm, PlayerController& pc) {
-  (void)gm;
+void AutoPlayer::Play(LevelManager& lm, PlayerController& pc) {
   const double now = eng::Time::time();
   eng::Camera* cam = pc.MainCamera();
   if (!cam || !pc.gameObject()->activeInHierarchy()) return;  // the last-shot view has the controller off

@@ -102,7 +102,7 @@ class AutoPlayer {
   bool TapButton(eng::ui::Button* button);
 
   // ---- Play ----
-  void Play(GameManager& gm, LevelManager& lm, PlayerController& pc);
+  void Play(LevelManager& lm, PlayerController& pc);
   BaseEnemy* ChooseTarget(LevelManager& lm, PlayerController& pc);
   bool AimPoint(BaseEnemy& enemy, glm::vec3& point, std::string* partName);
   bool Reachable(PlayerController& pc, const glm::vec3& point) const;
@@ -118,7 +118,7 @@ class AutoPlayer {
 
   // ---- Attempt bookkeeping ----
   void BeginAttempt(LevelManager& lm);
-  void FinishAttempt(GameManager& gm, bool win);
+  void FinishAttempt(bool win);
 
   float Uniform(float a, float b);
   float Normal(float sigma);

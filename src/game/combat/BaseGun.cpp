@@ -4,9 +4,9 @@
 #include "game/combat/Bullets.h"
 #include "game/combat/PlayerController.h"
 #include "game/core/SimplePool.h"
-#include "game/core/SoundManager.h"
-#include "game/flow/GameManager.h"
-#include "game/level/LevelManager.h"
+#include "game/sound/SoundManager.h"
+#include "game/combat/CombatControl.h"
+#include "game/core/LevelState.h"
 
 namespace game {
 
@@ -34,7 +34,7 @@ void BaseGun::OnDisable() { eng::Tween::Kill(transform()); }
 
 PlayerController* BaseGun::Owner() const {
   if (owner) return owner.get();
-  GameManager* gm = GameManager::Instance();
+  CombatControl* gm = CombatControl::Instance();
   return gm ? gm->GetPlayerController() : nullptr;
 }
 
@@ -65,9 +65,9 @@ void BaseGun::LoadBullet() {
   BaseBullet* tpl = bullet.get();
   if (!tpl) return;
   if (auto* rifle = dynamic_cast<NormalBullet*>(tpl)) {
-    GameManager* gm = GameManager::Instance();
-    if (LevelManager* level = gm ? gm->CurrentLevelManager() : nullptr)
-      rifle->Damage = static_cast<float>(level->DamageNormalBullet);
+    CombatControl* gm = CombatControl::Instance();
+    if (LevelState* level = gm ? gm->CurrentLevelState() : nullptr)
+      rifle->Damage = static_cast<float>(level->RifleDamage());
   }
   eng::Camera* cam = main.get();
   glm::vec3 pos = cam ? cam->transform()->position() : transform()->position();

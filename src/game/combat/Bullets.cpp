@@ -8,17 +8,16 @@
 
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
-#include "game/actors/BaseEnemy.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/CameraController.h"
-#include "game/combat/HitTargets.h"
+#include "game/core/HitTargets.h"
 #include "game/combat/PlayerController.h"
 #include "game/core/SimplePool.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/core/Vibration.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
-#include "game/level/LevelManager.h"
+#include "game/combat/CombatControl.h"
+#include "game/core/LevelState.h"
 
 namespace game {
 
@@ -46,16 +45,16 @@ void VibrateIfOn(long milliseconds) {
 namespace {
 SoundManager* Sound() { return SoundManager::Instance(); }
 PlayerController* Player() {
-  GameManager* gm = GameManager::Instance();
+  CombatControl* gm = CombatControl::Instance();
   return gm ? gm->GetPlayerController() : nullptr;
 }
 BaseGun* Gun() {
   PlayerController* p = Player();
   return p ? p->SniperGun.get() : nullptr;
 }
-LevelManager* Level() {
-  GameManager* gm = GameManager::Instance();
-  return gm ? gm->CurrentLevelManager() : nullptr;
+LevelState* Level() {
+  CombatControl* gm = CombatControl::Instance();
+  return gm ? gm->CurrentLevelState() : nullptr;
 }
 glm::quat TemplateRotation(const eng::ParticleSystem* fx) {
   return fx ? fx->transform()->rotation() : glm::quat(1.f, 0.f, 0.f, 0.f);
@@ -171,18 +170,18 @@ void NormalBullet::OnTriggerEnter(eng::Collider& otherCollider) {
 }
 
 void NormalBullet::CheckSlowDieLastShot() {
-  LevelManager* level = Level();
-  if (!level || level->EnemyAmount != 1) return;
-  for (size_t i = 0; i < level->EnenmyInLevelList.size(); ++i) {
-    BaseEnemy* enemy = level->EnenmyInLevelList[i].get();
-    if (!enemy || enemy->HeathPoint > 0.f || enemy->IsDieState) continue;
+  LevelState* level = Level();
+  if (!level || level->EnemiesLeft() != 1) return;
+  for (size_t i = 0; i < level->EnemyCount(); ++i) {
+    EnemyHitTarget* enemy = level->EnemyAt(i);
+    if (!enemy || enemy->HitHealth() > 0.f || enemy->HitIsDead()) continue;
     BaseGun* gun = Gun();
     if (gun) {
       if (eng::GameObject* b = gun->bulletObj.get())
         if (auto* nb = b->GetComponent<NormalBullet>(); nb && nb->BulletCam) nb->BulletCam->SetActive(false);
       gun->gameObject()->SetActive(false);
     }
-    GameManager* gm = GameManager::Instance();
+    CombatControl* gm = CombatControl::Instance();
     if (CameraController* cam = gm ? gm->MainCamera() : nullptr) cam->SetupLastShopCam(static_cast<int>(i));
     else TimeController::RestoreTime();
     enemy->CheckToDie();

@@ -5,13 +5,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
-#include "game/actors/BaseEnemy.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/Bullets.h"
-#include "game/combat/HitTargets.h"
+#include "game/core/HitTargets.h"
 #include "game/combat/PlayerController.h"
-#include "game/flow/GameManager.h"
-#include "game/level/LevelManager.h"
+#include "game/combat/CombatControl.h"
+#include "game/core/LevelState.h"
 
 namespace game {
 
@@ -49,7 +48,7 @@ void CameraController::ResetCamera() {
 }
 
 void CameraController::SetupLastShopCam(int enemyIndex) {
-  GameManager* gm = GameManager::Instance();
+  CombatControl* gm = CombatControl::Instance();
   PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
   BaseGun* gun = player ? player->SniperGun.get() : nullptr;
   eng::GameObject* bullet = gun ? gun->bulletObj.get() : nullptr;
@@ -63,18 +62,18 @@ void CameraController::SetupLastShopCam(int enemyIndex) {
   StopCoroutine(_cameraCoroutine);
   _cameraCoroutine = StartCoroutine(TweenCameraLastShot());
   TimeController::RestoreTime();
-  LevelManager* level = gm ? gm->CurrentLevelManager() : nullptr;
-  if (level && enemyIndex >= 0 && enemyIndex < static_cast<int>(level->EnenmyInLevelList.size()))
-    if (BaseEnemy* enemy = level->EnenmyInLevelList[static_cast<size_t>(enemyIndex)].get()) enemy->TurnOnRigid();
+  LevelState* level = gm ? gm->CurrentLevelState() : nullptr;
+  if (level && enemyIndex >= 0 && enemyIndex < static_cast<int>(level->EnemyCount()))
+    if (EnemyHitTarget* enemy = level->EnemyAt(static_cast<size_t>(enemyIndex))) enemy->TurnOnRigid();
 }
 
 eng::Routine CameraController::TweenCameraLastShot() {
-  GameManager* gm = GameManager::Instance();
-  LevelManager* level = gm ? gm->CurrentLevelManager() : nullptr;
-  if (!level || _enemyIndex < 0 || _enemyIndex >= static_cast<int>(level->EnenmyInLevelList.size())) co_return;
-  BaseEnemy* enemy = level->EnenmyInLevelList[static_cast<size_t>(_enemyIndex)].get();
+  CombatControl* gm = CombatControl::Instance();
+  LevelState* level = gm ? gm->CurrentLevelState() : nullptr;
+  if (!level || _enemyIndex < 0 || _enemyIndex >= static_cast<int>(level->EnemyCount())) co_return;
+  EnemyHitTarget* enemy = level->EnemyAt(static_cast<size_t>(_enemyIndex));
   if (!enemy) co_return;
-  const glm::vec3 p = enemy->transform()->position();
+  const glm::vec3 p = enemy->HitPosition();
   glm::vec3 r = p - transform()->position();
   co_await eng::NextFrame();
   for (;;) {

@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "game/content/recipes/ParticlePresets.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
@@ -25,7 +26,6 @@
 #include "game/combat/PlayerController.h"
 #include "game/combat/Scope.h"
 #include "game/core/AutoDestructor.h"
-#include "game/ui/UiController.h"
 
 namespace game {
 
@@ -69,10 +69,10 @@ eng::GameObject* Part(const char* name, eng::Transform* parent, std::shared_ptr<
   return g;
 }
 
-eng::ParticleSystem* Effect(const char* name, eng::ParticlePreset preset, bool pooled) {
+eng::ParticleSystem* Effect(const char* name, game::content::ParticlePreset preset, bool pooled) {
   eng::GameObject* t = eng::NewTemplate(name);
   auto* ps = t->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*ps, preset);
+  game::content::ApplyPreset(*ps, preset);
   if (pooled) {
     auto* life = t->AddComponent<AutoDestructor>();
     life->timeDestroy = 1.f;
@@ -164,7 +164,7 @@ eng::ParticleSystem* MuzzleFlashOn(eng::Transform* gun, glm::vec3 at) {
   eng::GameObject* fx = eng::NewObject("MuzzleFlash", gun);
   fx->transform().SetLocalPosition(at);
   auto* ps = fx->AddComponent<eng::ParticleSystem>();
-  eng::ApplyPreset(*ps, eng::ParticlePreset::MuzzleFlash);
+  game::content::ApplyPreset(*ps, game::content::ParticlePreset::MuzzleFlash);
   ps->settings.playOnAwake = false;
   return ps;
 }
@@ -226,9 +226,9 @@ Built& built() {
 
 CombatTemplates Build() {
   CombatTemplates c;
-  c.blood = Effect("BloodFx", eng::ParticlePreset::Blood, true);
-  c.explosion = Effect("ExplosionFx", eng::ParticlePreset::Explosion, true);
-  c.muzzleFlash = Effect("MuzzleFlashFx", eng::ParticlePreset::MuzzleFlash, true);
+  c.blood = Effect("BloodFx", game::content::ParticlePreset::Blood, true);
+  c.explosion = Effect("ExplosionFx", game::content::ParticlePreset::Explosion, true);
+  c.muzzleFlash = Effect("MuzzleFlashFx", game::content::ParticlePreset::MuzzleFlash, true);
   c.headshotMarker = HeadshotMarker();
   c.rifleBullet = RifleBullet(c.blood, c.explosion);
   c.cannonShell = Shell<CannonBullet>("CannonBullet", eng::meshes::Sphere(0.4f), {0.15f, 0.15f, 0.15f, 1.f}, c.blood,
@@ -338,7 +338,7 @@ const CombatTemplates& GetCombatTemplates() {
   return b.t;
 }
 
-void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, UiController* ui) {
+void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, eng::Ref<eng::GameObject>* scopeUI) {
   if (!player) return;
   const CombatTemplates& t = GetCombatTemplates();
   player->dataGun.Set(GunTypeName::Normal, t.rifle);
@@ -362,14 +362,14 @@ void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, UiCon
   if (!area->GetComponent<eng::ui::PointerEvents>()) area->AddComponent<eng::ui::PointerEvents>();
 
   // The scope overlay.
-  if (!ui) return;
-  eng::GameObject* scopeHolder = ui->ScopeUI.get();
+  if (!scopeUI) return;
+  eng::GameObject* scopeHolder = scopeUI->get();
   if (!scopeHolder) {
     eng::ui::RectTransform* holder = eng::ui::NewUiObject("ScopeUI");
     holder->gameObject()->AddComponent<eng::ui::Canvas>()->sortOrder = 5;  // over the view, under the screens
     holder->gameObject()->SetActive(false);  // the in-game state shows it
     scopeHolder = holder->gameObject();
-    ui->ScopeUI = scopeHolder;
+    *scopeUI = scopeHolder;
   }
   eng::GameObject* overlay = nullptr;
   bool drawn = false;

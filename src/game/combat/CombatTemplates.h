@@ -25,7 +25,6 @@ class NormalBullet;
 class DestroyBullet;
 class PlasmaBullet;
 class PlayerController;
-class UiController;
 
 struct CombatTemplates {
   NormalGun* rifle = nullptr;
@@ -56,12 +55,13 @@ const CombatTemplates& GetCombatTemplates();
 //  - the weapon table (rifle and the four destroy guns);
 //  - the tap area as a full-screen transparent image on its own canvas,
 //    below every screen, taking touches only while in play;
-//  - the scope overlay under the screens' ScopeUI holder (which the in-game
-//    state shows and hides): its first child gets the Scope component with
-//    every image under it; with no child, a drawn overlay (dark surround,
-//    lens, crosshair) is made there. Without a holder, one is made on its
-//    own canvas between the 3D view and the screens and set as ui->ScopeUI.
+//  - the scope overlay under the screens' ScopeUI holder, `*scopeUI` (which
+//    the in-game state shows and hides): its first child gets the Scope
+//    component with every image under it; with no child, a drawn overlay
+//    (dark surround, lens, crosshair) is made there. Without a holder, one is
+//    made on its own canvas between the 3D view and the screens and stored in
+//    `*scopeUI`. A null `scopeUI` (no screens) makes no overlay.
 // `mainCamera` is the camera object the weapons hang under.
-void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, UiController* ui);
+void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, eng::Ref<eng::GameObject>* scopeUI);
 
 }  // namespace game

@@ -2,9 +2,9 @@
 
 #include "engine/physics/Physics.h"
 #include "game/combat/Bullets.h"
-#include "game/combat/HitTargets.h"
+#include "game/core/HitTargets.h"
 #include "game/core/SimplePool.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 

@@ -5,8 +5,8 @@
 #include "game/combat/Bullets.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/PlayerController.h"
-#include "game/flow/GameManager.h"
-#include "game/level/LevelManager.h"
+#include "game/combat/CombatControl.h"
+#include "game/core/LevelState.h"
 
 namespace game {
 
@@ -27,14 +27,14 @@ bool HeavyKill(PlayerController* player) {
 }  // namespace
 
 bool CanStartLastShot() {
-  GameManager* gm = GameManager::Instance();
-  LevelManager* level = gm ? gm->CurrentLevelManager() : nullptr;
+  CombatControl* gm = CombatControl::Instance();
+  LevelState* level = gm ? gm->CurrentLevelState() : nullptr;
   PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
-  return level && level->IsSlowMotion && level->EnemyAmount == 1 && !HeavyKill(player);
+  return level && level->SlowMotionLevel() && level->EnemiesLeft() == 1 && !HeavyKill(player);
 }
 
 void StartLastShotView() {
-  GameManager* gm = GameManager::Instance();
+  CombatControl* gm = CombatControl::Instance();
   if (!gm) return;
   PlayerController* player = gm->GetPlayerController();
   BaseGun* gun = player ? player->SniperGun.get() : nullptr;
@@ -50,7 +50,7 @@ void StartLastShotView() {
   // From now on the bullet passes through scenery and stops at a monster volume.
   if (bullet)
     if (auto* col = bullet->GetComponent<eng::Collider>()) col->SetTrigger(true);
-  if (LevelManager* level = gm->CurrentLevelManager()) level->IsLastShot = true;
+  if (LevelState* level = gm->CurrentLevelState()) level->SetLastShotRunning(true);
   if (player) player->gameObject()->SetActive(false);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The weapons' side of the last-shot slow motion, for the monster whose
-// death is held back when it takes the killing rifle hit:
-// The monster that takes the killing hit decides and freezes its own bodies:
-//   if (game::CanStartLastShot()) { ...; game::StartLastShotView(); }
+// death is held back when it takes the killing rifle hit. The monster that
+// takes the killing hit decides and freezes its own bodies, reaching these
+// through the game controller (the monsters sit below the weapons):
+//   if (gm->CanStartLastShot()) { ...; gm->StartLastShotView(); }
 // The bullet finishes the sequence when it reaches a monster volume
 // (NormalBullet::CheckSlowDieLastShot).
 namespace game {

@@ -5,21 +5,21 @@
 #include "engine/tween/Tween.h"
 #include "game/combat/Bullets.h"
 #include "game/core/SimplePool.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
-#include "game/level/LevelManager.h"
+#include "game/combat/CombatControl.h"
+#include "game/core/LevelState.h"
 
 namespace game {
 
 namespace {
-LevelManager* Level() {
-  GameManager* gm = GameManager::Instance();
-  return gm ? gm->CurrentLevelManager() : nullptr;
+LevelState* Level() {
+  CombatControl* gm = CombatControl::Instance();
+  return gm ? gm->CurrentLevelState() : nullptr;
 }
 bool LastShot() {
-  LevelManager* level = Level();
-  return level && level->IsLastShot;
+  LevelState* level = Level();
+  return level && level->LastShotRunning();
 }
 }  // namespace
 

@@ -7,7 +7,7 @@
 
 #include "engine/render/TextMesh.h"
 #include "game/combat/BaseGun.h"
-#include "game/combat/HitTargets.h"
+#include "game/core/HitTargets.h"
 
 namespace game {
 

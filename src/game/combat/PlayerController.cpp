@@ -9,9 +9,8 @@
 #include "game/combat/CameraController.h"
 #include "game/combat/Scope.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
-#include "game/ui/UiController.h"
-#include "game/ui/UiTop.h"
+#include "game/combat/CombatControl.h"
+#include "game/combat/WeaponHud.h"
 
 namespace game {
 
@@ -32,31 +31,16 @@ void DataGun::Set(GunTypeName type, BaseGun* gunTemplate) {
 
 namespace {
 
-UiTop* Top() {
-  GameManager* gm = GameManager::Instance();
-  UiController* ui = gm ? gm->GetUiController() : nullptr;
-  return ui ? ui->UiTop.get() : nullptr;
-}
-
-// The top bar grows its special-weapon row separately; these reach the
-// calls it has and skip the ones it does not have yet.
-template <class T>
-void ResetButtons(T* top) {
-  if constexpr (requires { top->ResetAllDestroyButton(); top->PlayAnimAllDestroyButton(); }) {
-    top->ResetAllDestroyButton();
-    top->PlayAnimAllDestroyButton();
-  }
-}
-template <class T>
-void SelectButton(T* top, GunTypeName type) {
-  if constexpr (requires { top->ShowSelectedCartridge(type); }) top->ShowSelectedCartridge(type);
+WeaponHud* Top() {
+  CombatControl* gm = CombatControl::Instance();
+  return gm ? gm->GetWeaponHud() : nullptr;
 }
 
 void ShowDestroyButtons(bool show) {
-  if (UiTop* top = Top()) top->ShowDestroyButton(show);
+  if (WeaponHud* top = Top()) top->ShowDestroyButton(show);
 }
 void ShowInfo(bool show) {
-  if (UiTop* top = Top()) top->ShowInfoUI(show);
+  if (WeaponHud* top = Top()) top->ShowInfoUI(show);
 }
 
 }  // namespace
@@ -85,7 +69,7 @@ void PlayerController::Fields(eng::FieldVisitor& v) {
 
 void PlayerController::Awake() {
   if (!m_camera) {
-    GameManager* gm = GameManager::Instance();
+    CombatControl* gm = CombatControl::Instance();
     if (gm && gm->MainCamera()) m_camera = gm->MainCamera()->GetComponent<eng::Camera>();
     if (!m_camera) m_camera = eng::Camera::main();
   }
@@ -126,8 +110,8 @@ Scope* PlayerController::ScopeComponent() const {
 
 bool PlayerController::InPlay() const {
   // A rig without a game controller (a test bench) is always in play.
-  GameManager* gm = GameManager::Instance();
-  return !gm || gm->IsStartGame;
+  GameControl* gm = GameControl::Instance();
+  return !gm || gm->InPlay();
 }
 
 void PlayerController::OnPointerDown(const eng::ui::PointerEventData& e) {
@@ -261,7 +245,10 @@ void PlayerController::Shooting() {
     if (left == 0) {
       if (destroyCartridgeUI) destroyCartridgeUI->SetActive(false);
       if (destroyButtonImg) destroyButtonImg->SetEnabled(true);
-      if (UiTop* top = Top()) ResetButtons(top);
+      if (WeaponHud* top = Top()) {
+        top->ResetAllDestroyButton();
+        top->PlayAnimAllDestroyButton();
+      }
       ResetGun();
       if (BaseGun* rifle = SniperGun.get()) rifle->Preparing();
       return;
@@ -357,7 +344,7 @@ void PlayerController::SetUpForCartridge(const std::vector<eng::Ref<eng::GameObj
 }
 
 void PlayerController::ShowSelectedCartridge(GunTypeName type) {
-  if (UiTop* top = Top()) SelectButton(top, type);
+  if (WeaponHud* top = Top()) top->ShowSelectedCartridge(type);
 }
 
 }  // namespace game

@@ -2,7 +2,7 @@
 
 #include "engine/tween/Tween.h"
 #include "game/combat/PlayerController.h"
-#include "game/flow/GameManager.h"
+#include "game/combat/CombatControl.h"
 
 namespace game {
 
@@ -39,7 +39,7 @@ void Scope::Hide() {
 void Scope::Arm() {
   PlayerController* p = player.get();
   if (!p)
-    if (GameManager* gm = GameManager::Instance()) p = gm->GetPlayerController();
+    if (CombatControl* gm = CombatControl::Instance()) p = gm->GetPlayerController();
   if (p) p->CanShoot = true;
 }
 

@@ -10,7 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/core/Log.h"
-#include "engine/data/DataDir.h"
+#include "engine/data/UserDataPath.h"
 #include "engine/core/LogFile.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
@@ -64,7 +64,7 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
     return r;
   }
 
-  std::string dataDir = eng::ResolveDataDir(config.dataDir);
+  std::string dataDir = eng::ResolveUserDataPath(config.dataDir, kDataFolderName);
   if (!config.memoryStore) {
     // The log goes to the data folder (the game switches printing off), so
     // a fault on a player's device leaves a trace.
@@ -106,7 +106,7 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
   eng::ui::RegisterUiComponents();
 
   // The outside services' desktop stand-ins, before scene 0 starts.
-  r.services = std::make_shared<platform::DesktopPlatform>(engine, settings, dataDir);
+  r.services = std::make_shared<platform::DesktopPlatform>(engine, settings, dataDir, config.devices);
 
   MainSceneConfig main;
   main.tables = tables;

@@ -4,17 +4,18 @@
 #include <memory>
 #include <string>
 
+#include "platform/Platform.h"
+
 namespace eng {
 class LogFile;
 class Engine;
 class PreferenceStore;
 }  // namespace eng
 
-namespace platform {
-class DesktopPlatform;
-}
-
 namespace game::content {
+
+// The name of the game's per-user data folder (~/.local/share/<name>).
+inline constexpr const char* kDataFolderName = "shooter";
 
 struct BootConfig {
   std::string dataDir;       // preferences, logs, caches; empty = default per-user folder
@@ -22,6 +23,9 @@ struct BootConfig {
   std::string settingsFile;  // empty = <assetsDir>/settings.json
   bool memoryStore = false;  // tests: preferences in memory only
   std::string settingsText;  // tests: settings laid over the defaults, as JSON text
+  // The app's device services (a window's link opener and vibration; not
+  // owned): the members set replace the desktop stand-ins.
+  platform::PlatformServices devices;
 };
 
 // What start-up opened; lives as long as the run.

@@ -15,8 +15,8 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/actors/BrokenBuilding.h"
-#include "game/content/Battlefield.h"
+#include "game/actors/breakables/BrokenBuilding.h"
+#include "game/content/Buildings.h"
 #include "game/content/Geometry.h"
 
 namespace game::content {

@@ -12,7 +12,7 @@
 #include "game/content/SceneLoader.h"
 #include "game/content/Sounds.h"
 #include "game/content/Templates.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/GameTables.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
@@ -77,7 +77,7 @@ bool BuildMainScene(const MainSceneConfig& config) {
 
   UiController* ui = UiController::Build(data);
   // Weapons, tap area, scope overlay and the camera the weapons hang under.
-  BuildPlayerRig(player, cameraGo, ui);
+  BuildPlayerRig(player, cameraGo, ui ? &ui->ScopeUI : nullptr);
   // The desktop ad SDK's full-screen ads and banner, above every screen.
   BuildAdOverlay();
 

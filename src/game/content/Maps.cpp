@@ -11,7 +11,7 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
-#include "game/content/Battlefield.h"
+#include "game/content/Maps.h"
 #include "game/content/Geometry.h"
 
 namespace game::content {

@@ -11,8 +11,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/actors/BrokenBuilding.h"
-#include "game/content/Battlefield.h"
+#include "game/actors/breakables/BrokenBuilding.h"
+#include "game/content/Props.h"
 #include "game/content/Geometry.h"
 
 namespace game::content {

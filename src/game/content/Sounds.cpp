@@ -1,13 +1,13 @@
 #include "game/content/Sounds.h"
 
-#include "engine/audio/Synth.h"
-#include "game/core/SoundManager.h"
+#include "game/content/recipes/GameSounds.h"
+#include "game/sound/SoundManager.h"
 
 namespace game::content {
 
 void FillSoundData(SoundData& d) {
-  using S = eng::SynthSound;
-  auto make = [](S s, uint32_t seed = 1) { return eng::Synth::Make(s, seed); };
+  using S = GameSound;
+  auto make = [](S s, uint32_t seed = 1) { return GameSounds::Make(s, seed); };
   d.AudioClickBtn = make(S::Click);
   d.AudioRevive = make(S::Revive);
   d.AudioReward = make(S::Reward);

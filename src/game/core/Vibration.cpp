@@ -1,29 +1,14 @@
 #include "game/core/Vibration.h"
 
-#include "engine/core/Log.h"
+#include "platform/Platform.h"
 
 namespace game {
-namespace {
-VibrationService* g_service = nullptr;
-}
-
-void DesktopVibration::Vibrate(long milliseconds) {
-  ++requests;
-  lastMilliseconds = milliseconds;
-  eng::Log::Info(eng::Str("Vibrate ", milliseconds, " ms"));
-}
-
-void Vibration::SetService(VibrationService* service) { g_service = service; }
-
-VibrationService& Vibration::Service() {
-  static DesktopVibration desktop;
-  if (!g_service) g_service = &desktop;
-  return *g_service;
-}
 
 void Vibration::Vibrate(long milliseconds) {
   if (milliseconds <= 0) return;
-  Service().Vibrate(milliseconds);
+  static platform::DesktopVibration desktop;
+  platform::IVibration* installed = platform::Platform::Vibration();
+  (installed ? *installed : desktop).Vibrate(milliseconds);
 }
 
 }  // namespace game

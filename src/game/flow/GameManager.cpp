@@ -9,8 +9,9 @@
 #include "engine/core/Time.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/CameraController.h"
+#include "game/combat/LastShot.h"
 #include "game/combat/PlayerController.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
@@ -36,6 +37,20 @@ PlayerDataManager* GameManager::GetPlayerDataManager() const { return playerData
 PlayerController* GameManager::GetPlayerController() const { return playerController.get(); }
 void GameManager::SetCurrentLevelManager(LevelManager* lm) { currentLevelManager = lm; }
 LevelManager* GameManager::CurrentLevelManager() const { return currentLevelManager.get(); }
+LevelState* GameManager::CurrentLevelState() const { return currentLevelManager.get(); }
+
+WeaponHud* GameManager::GetWeaponHud() const {
+  return uiController && uiController->UiTop ? uiController->UiTop.get() : nullptr;
+}
+LevelHud* GameManager::GetLevelHud() const {
+  return uiController && uiController->UiTop ? uiController->UiTop.get() : nullptr;
+}
+void GameManager::SetLobbyPlayButtonShown(bool shown) {
+  if (uiController && uiController->UiMainLobby) uiController->UiMainLobby->SetHideButtonShown(shown);
+}
+
+bool GameManager::CanStartLastShot() { return game::CanStartLastShot(); }
+void GameManager::StartLastShotView() { game::StartLastShotView(); }
 
 DataLevel& GameManager::GetDataLevel() {
   if (!dataLevel_) dataLevel_ = &playerDataManager->GetDataLevel();
@@ -61,6 +76,11 @@ void GameManager::Fields(eng::FieldVisitor& v) {
 
 void GameManager::Awake() {
   instance_ = this;
+  // The folders below reach the controller only through these.
+  Installed<GameControl>::Install([]() -> GameControl* { return Instance(); });
+  Installed<CombatControl>::Install([]() -> CombatControl* { return Instance(); });
+  Installed<LevelFlowControl>::Install([]() -> LevelFlowControl* { return Instance(); });
+  Installed<ScreenControl>::Install([]() -> ScreenControl* { return Instance(); });
   gameFsm_ = std::make_shared<GameFSM>(this);
   profile_ = std::make_shared<Profile>(playerDataManager.get());
   // Messages are still issued (and captured by tests); nothing is printed.

@@ -1,6 +1,8 @@
 #pragma once
-// The game controller: one component of the main scene, reached by every part
-// of the game through GameManager::Instance(). It owns the game state machine,
+// The game controller: one component of the main scene. The folders above it
+// (content, bot) reach it through GameManager::Instance(); the folders below
+// it through the interfaces it implements (GameControl and its extensions up
+// to ScreenControl), installed when it wakes. It owns the game state machine,
 // the wallet and the live level record, runs the level countdown, pause and
 // resume and the chain that ends a level, and chooses and loads level scenes.
 #include <vector>
@@ -9,6 +11,7 @@
 #include "engine/core/Routine.h"
 #include "game/core/Enums.h"
 #include "game/flow/GameFSM.h"
+#include "game/ui/ScreenControl.h"
 
 namespace game {
 
@@ -22,7 +25,7 @@ class LevelManager;
 class Profile;
 struct DataLevel;
 
-class GameManager : public eng::Component {
+class GameManager : public eng::Component, public ScreenControl {
   ENG_COMPONENT(GameManager)
  public:
   static GameManager* Instance() { return instance_.get(); }
@@ -49,29 +52,37 @@ class GameManager : public eng::Component {
   bool IsReplay = false;      // the level now loading is a retry or replay
   eng::RoutineHandle _ICountDown;
   int _remainTime = 0;        // seconds left on the countdown
+  bool InPlay() const override { return IsStartGame; }
+  void SetInPlay(bool inPlay) override { IsStartGame = inPlay; }
+  bool InLobby() const override { return IsLobbyState; }
+  void SetReplay(bool replay) override { IsReplay = replay; }
 
   // ---- Accessors ----
-  UiController* GetUiController() const;
-  TimeController* GetTimeController() const;
-  CameraController* MainCamera() const;
+  UiController* GetUiController() const override;
+  TimeController* GetTimeController() const override;
+  CameraController* MainCamera() const override;
   BulletCameraController* BulletCamera() const;
-  PlayerDataManager* GetPlayerDataManager() const;
-  PlayerController* GetPlayerController() const;
-  LevelManager* CurrentLevelManager() const;
+  PlayerDataManager* GetPlayerDataManager() const override;
+  PlayerController* GetPlayerController() const override;
+  LevelManager* CurrentLevelManager() const override;
+  LevelState* CurrentLevelState() const override;
   void SetCurrentLevelManager(LevelManager* lm);
   bool IsLevelLoading() const { return isLevelLoading_; }
-  DataLevel& GetDataLevel();
-  int CurrentLevel();
+  DataLevel& GetDataLevel() override;
+  int CurrentLevel() override;
   GameFSM* GameStateController() const { return gameFsm_.get(); }
-  Profile* GetProfile() const { return profile_.get(); }
+  Profile* GetProfile() const override { return profile_.get(); }
+  WeaponHud* GetWeaponHud() const override;
+  LevelHud* GetLevelHud() const override;
+  void SetLobbyPlayButtonShown(bool shown) override;
 
   // ---- Level flow ----
-  void LoadLevel();
-  void OnLevelFinishedLoading(LevelManager* levelManager);
-  void StartCurrentLevel();
+  void LoadLevel() override;
+  void OnLevelFinishedLoading(LevelManager* levelManager) override;
+  void StartCurrentLevel() override;
   void EndCurrentLevel(LevelResult result);
-  void DelayedEndgame(LevelResult result);
-  void Revive();
+  void DelayedEndgame(LevelResult result) override;
+  void Revive() override;
 
   // ---- Countdown ----
   void StartCountDown();
@@ -80,13 +91,17 @@ class GameManager : public eng::Component {
   void UpdateCountDownUI(int remainTime);
 
   // ---- Pause ----
-  void Pause();
-  void Resume();
+  void Pause() override;
+  void Resume() override;
 
   // ---- Ads ----
   void LoadBannerAds();
   void ShowInterAds(const std::string& placement);
-  void ShowInterAdsEndGame(const std::string& placement);
+  void ShowInterAdsEndGame(const std::string& placement) override;
+
+  // ---- Last shot (combat/LastShot.h) ----
+  bool CanStartLastShot() override;
+  void StartLastShotView() override;
 
   // ---- Progression ----
   int GetCurrentLevelBuildIndex(DataLevel& dataLevel);

@@ -3,28 +3,25 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/actors/BaseEnemy.h"
-#include "game/actors/BaseHostage.h"
-#include "game/actors/EnemyKinds.h"
+#include "game/actors/monsters/BaseEnemy.h"
+#include "game/actors/hostages/BaseHostage.h"
+#include "game/actors/monsters/EnemyKinds.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/PlayerController.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
 #include "game/level/DataMapTranform.h"
+#include "game/level/LevelFlowControl.h"
+#include "game/level/LevelHud.h"
 #include "game/level/PrefabStorage.h"
-#include "game/ui/UiController.h"
-#include "game/ui/UiMainLobby.h"
-#include "game/ui/UiTop.h"
 
 namespace game {
 namespace {
 // Draws from a to b, both ends included.
 int Draw(int a, int b) { return eng::Random::Range(a, b + 1); }
-UiTop* Top() {
-  GameManager* gm = GameManager::Instance();
-  UiController* ui = gm ? gm->GetUiController() : nullptr;
-  return ui ? ui->UiTop.get() : nullptr;
+LevelHud* Top() {
+  LevelFlowControl* gm = LevelFlowControl::Instance();
+  return gm ? gm->GetLevelHud() : nullptr;
 }
 }  // namespace
 
@@ -46,8 +43,12 @@ void LevelManager::Fields(eng::FieldVisitor& v) {
   v("DamageNormalBullet", DamageNormalBullet);
 }
 
+EnemyHitTarget* LevelManager::EnemyAt(size_t index) const {
+  return index < EnenmyInLevelList.size() ? EnenmyInLevelList[index].get() : nullptr;
+}
+
 void LevelManager::Start() {
-  GameManager* gm = GameManager::Instance();
+  LevelFlowControl* gm = LevelFlowControl::Instance();
   if (!gm) {
     eng::Log::Error("LevelManager started without a GameManager in the main scene");
     return;
@@ -59,8 +60,7 @@ void LevelManager::Start() {
   result_ = LevelResult::NotDecided;
   gm->OnLevelFinishedLoading(this);
   LoadSkyboxFollowLevelTopic();
-  if (UiController* ui = gm->GetUiController())
-    if (ui->UiMainLobby) ui->UiMainLobby->SetHideButtonShown(true);
+  gm->SetLobbyPlayButtonShown(true);
   if (data->GetDataLevel().level >= 21) {
     if (IsBonusLevel) GenerateBonusMap();
     else GenerateMap();
@@ -70,14 +70,14 @@ void LevelManager::Start() {
 }
 
 void LevelManager::StartLevel() {
-  if (GameManager* gm = GameManager::Instance()) gm->IsStartGame = true;
+  if (GameControl* gm = GameControl::Instance()) gm->SetInPlay(true);
 }
 
 void LevelManager::EndGame(LevelResult levelResult) {
   if (_endGame) return;
   result_ = levelResult;
   _endGame = true;
-  if (GameManager* gm = GameManager::Instance()) gm->DelayedEndgame(levelResult);
+  if (GameControl* gm = GameControl::Instance()) gm->DelayedEndgame(levelResult);
 }
 
 void LevelManager::Revive() {
@@ -90,7 +90,7 @@ void LevelManager::Revive() {
 }
 
 void LevelManager::UpdateInfoUI(InfoType infoType) {
-  UiTop* top = Top();
+  LevelHud* top = Top();
   if (!top) return;
   if (infoType == InfoType::KILL && EnemyAmount >= 0)
     top->SetInfoText(1, eng::Format("{0}/{1}", EnemyAmount, _enemyDefaultAmount));
@@ -108,7 +108,7 @@ DataMapTranform* LevelManager::Layout() const {
 }
 
 void LevelManager::GenerateMap() {
-  PlayerDataManager* data = GameManager::Instance()->GetPlayerDataManager();
+  PlayerDataManager* data = GameControl::Instance()->GetPlayerDataManager();
   DamageNormalBullet = Draw(25, 34);
   std::vector<int>& bag = data->ListRandomAmountEnemy;
   if (bag.empty()) bag = {2, 3, 4, 5};
@@ -203,11 +203,11 @@ void LevelManager::LoadSkyboxFollowLevelTopic() {
 }
 
 void LevelManager::ShowEnemyPopup() {
-  GameManager* gm = GameManager::Instance();
+  LevelFlowControl* gm = LevelFlowControl::Instance();
   if (PlayerController* player = gm->GetPlayerController()) player->IsShowEnemyPopup = true;
-  UiTop* top = Top();
-  if (!top || !top->WarningPopup) return;
-  eng::GameObject* popup = top->WarningPopup.get();
+  LevelHud* top = Top();
+  if (!top || !top->WarningPopupObject()) return;
+  eng::GameObject* popup = top->WarningPopupObject();
   popup->SetActive(true);
   eng::GameObject* icon =
       popup->transform().childCount() > 0 ? popup->transform().GetChild(0)->gameObject() : nullptr;
@@ -219,7 +219,7 @@ eng::Routine LevelManager::FlickingEnemyPopup(eng::GameObject* warningPopup, eng
   // The top bar sets the alpha of the popup and of its icon together.
   (void)enemyImg;
   eng::Ref<eng::GameObject> popup = warningPopup;
-  UiTop* top = Top();
+  LevelHud* top = Top();
   if (top) top->HideUI(false);
   if (top) top->PlayWarningAnimation(true);
   // Alpha 0.7 -> 1 over 0.3 s, six times back and forth, ending at 0.7.
@@ -242,7 +242,7 @@ eng::Routine LevelManager::FlickingEnemyPopup(eng::GameObject* warningPopup, eng
     top->ShowInfoUI(true);
     top->HideUI(true);
   }
-  if (GameManager* gm = GameManager::Instance())
+  if (LevelFlowControl* gm = LevelFlowControl::Instance())
     if (PlayerController* player = gm->GetPlayerController()) player->IsShowEnemyPopup = false;
 }
 

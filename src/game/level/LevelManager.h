@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "game/core/Enums.h"
+#include "game/core/LevelState.h"
 #include "game/data/DataTypeEnemyIcon.h"
 
 namespace game {
@@ -16,7 +17,7 @@ class BaseEnemy;
 class BaseHostage;
 class DataMapTranform;
 
-class LevelManager : public eng::Component {
+class LevelManager : public eng::Component, public LevelState {
   ENG_COMPONENT(LevelManager)
  public:
   // ---- Scene set-up ----
@@ -43,9 +44,9 @@ class LevelManager : public eng::Component {
 
   void Start() override;
   virtual void StartLevel();
-  void EndGame(LevelResult levelResult);
+  void EndGame(LevelResult levelResult) override;
   void Revive();
-  void UpdateInfoUI(InfoType infoType);
+  void UpdateInfoUI(InfoType infoType) override;
   void ShowEnemyPopup();
   void GenerateMap();
   void GenerateBonusMap();
@@ -56,6 +57,19 @@ class LevelManager : public eng::Component {
   bool endGame() const { return _endGame; }
   int enemyDefaultAmount() const { return _enemyDefaultAmount; }
   int hostageDefaultAmount() const { return _hostageDefaultAmount; }
+
+  // ---- LevelState, over the fields above ----
+  int EnemiesLeft() const override { return EnemyAmount; }
+  void SetEnemiesLeft(int amount) override { EnemyAmount = amount; }
+  int HostagesLeft() const override { return HostageAmount; }
+  void SetHostagesLeft(int amount) override { HostageAmount = amount; }
+  int HostageLossLimit() const override { return HostageDeathLimit; }
+  size_t EnemyCount() const override { return EnenmyInLevelList.size(); }
+  EnemyHitTarget* EnemyAt(size_t index) const override;
+  int RifleDamage() const override { return DamageNormalBullet; }
+  bool SlowMotionLevel() const override { return IsSlowMotion; }
+  bool LastShotRunning() const override { return IsLastShot; }
+  void SetLastShotRunning(bool running) override { IsLastShot = running; }
 
   void Fields(eng::FieldVisitor& v) override;
 

@@ -1,7 +1,7 @@
 #include "game/ui/DestroyGunButton.h"
 
 #include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/PlayerLink.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
@@ -18,9 +18,9 @@ void DestroyGunButton::Fields(eng::FieldVisitor& v) {
 }
 
 void DestroyGunButton::OnPointerDown(eng::ui::PointerEventData&) {
-  GameManager* gm = screens::Game();
+  ScreenControl* gm = screens::Game();
   if (!gm) return;
-  if (screens::IsInteractive(gm->GetPlayerController()) || gm->IsLobbyState) ShowVideo();
+  if (screens::IsInteractive(gm->GetPlayerController()) || gm->InLobby()) ShowVideo();
 }
 
 void DestroyGunButton::ShowVideo() {
@@ -34,7 +34,7 @@ void DestroyGunButton::ShowVideo() {
 
 void DestroyGunButton::OnReward() {
   screens::RewardSound();
-  GameManager* gm = screens::Game();
+  ScreenControl* gm = screens::Game();
   if (PlayerController* player = gm ? gm->GetPlayerController() : nullptr)
     player->ShowSelectedCartridge(GunTypeName);
   else if (gm && gm->GetUiController() && gm->GetUiController()->UiTop)
@@ -67,7 +67,7 @@ void DestroyGunButton::ResetButton() {
 void DestroyGunButton::ShowCartridge() {
   if (destroyGunButtonImg) destroyGunButtonImg->gameObject()->SetActive(false);
   if (destroyCartridgeUI) destroyCartridgeUI->SetActive(true);
-  GameManager* gm = screens::Game();
+  ScreenControl* gm = screens::Game();
   screens::ShowCartridgeOn(gm ? gm->GetPlayerController() : nullptr, destroyCartridgeItemsUI,
                            destroyCartridgeUI.get(), destroyGunButtonImg.get(),
                            PlayerDataManager::GetDestroyBulletAmount());

@@ -4,7 +4,7 @@
 #include "engine/core/Random.h"
 #include "game/data/DataGunItemReward.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/PlayerLink.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
@@ -66,13 +66,13 @@ void DestroyGunRewardPopup::Init() {
   }
   GunType = item.GunTypeName;
   PlayerDataManager::SetCurrentGun(GunType);
-  GameManager* gm = screens::Game();
+  ScreenControl* gm = screens::Game();
   screens::ChangeToDestroyGun(gm ? gm->GetPlayerController() : nullptr, PlayerDataManager::GetCurrentGun(), true);
 }
 
 namespace {
 void BackToWin() {
-  GameManager* gm = screens::Game();
+  ScreenControl* gm = screens::Game();
   UiController* ui = gm ? gm->GetUiController() : nullptr;
   if (!ui) return;
   if (ui->UiWin) ui->UiWin->Show(true, true);
@@ -94,7 +94,7 @@ void DestroyGunRewardPopup::OnReward() {
   answered_ = true;
   PlayerDataManager::SetCurrentGun(GunType);
   screens::RewardSound();
-  GameManager* gm = screens::Game();
+  ScreenControl* gm = screens::Game();
   screens::ChangeToDestroyGun(gm ? gm->GetPlayerController() : nullptr, PlayerDataManager::GetCurrentGun(), false);
   BackToWin();
 }

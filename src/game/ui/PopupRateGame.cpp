@@ -95,7 +95,7 @@ void PopupRateGame::RequestForReview() {
     }
     if (!self || self->flow_ != flow) return;
     self->_playReviewInfo = ticket;
-    self->_hasReviewInfo = true;
+    self->hasReviewInfo_ = true;
     self->_reviewManager->LaunchReviewFlow(ticket, [self, flow](platform::ReviewErrorCode launchError) {
       if (launchError != platform::ReviewErrorCode::NoError) eng::Log::Error(platform::ReviewErrorName(launchError));
       if (self && self->flow_ == flow) self->EndReview();
@@ -105,7 +105,7 @@ void PopupRateGame::RequestForReview() {
 
 void PopupRateGame::EndReview() {
   ++flow_;  // answers still on their way belong to a finished flow
-  _hasReviewInfo = false;
+  hasReviewInfo_ = false;
   _playReviewInfo = {};
   if (WaitingCanvas* w = WaitingCanvas::Instance()) w->Hide();
   reviewing_ = false;

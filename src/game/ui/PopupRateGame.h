@@ -41,7 +41,7 @@ class PopupRateGame : public Singleton<PopupRateGame> {
   void SetVisible(bool on);
   void EndReview();
   platform::IReviewService* _reviewManager = nullptr;
-  bool _hasReviewInfo = false;
+  bool hasReviewInfo_ = false;
   platform::ReviewTicket _playReviewInfo;
   bool reviewing_ = false;
   int flow_ = 0;  // the review flow under way; answers of older ones are dropped

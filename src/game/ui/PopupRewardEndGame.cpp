@@ -3,7 +3,7 @@
 #include "engine/data/PlayerPrefs.h"
 #include "game/data/DataTexture.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
+#include "game/ui/ScreenControl.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
@@ -31,7 +31,7 @@ void PopupRewardEndGame::Awake() {
 
 namespace {
 UiWin* WinScreen() {
-  GameManager* gm = screens::Game();
+  ScreenControl* gm = screens::Game();
   UiController* ui = gm ? gm->GetUiController() : nullptr;
   return ui ? ui->UiWin.get() : nullptr;
 }

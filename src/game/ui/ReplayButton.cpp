@@ -1,6 +1,6 @@
 #include "game/ui/ReplayButton.h"
 
-#include "game/flow/GameManager.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 
 namespace game {
@@ -16,9 +16,9 @@ void ReplayButton::ClickReplay() {
     StartCoroutine(SetTurnOnInter());
   }
   screens::ButtonSound();
-  if (GameManager* gm = screens::Game()) {
-    gm->IsStartGame = false;
-    gm->IsReplay = true;
+  if (ScreenControl* gm = screens::Game()) {
+    gm->SetInPlay(false);
+    gm->SetReplay(true);
     gm->LoadLevel();
   }
 }

@@ -1,23 +1,23 @@
 #include "game/ui/ScreenServices.h"
 
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
-#include "game/flow/GameManager.h"
+#include "game/ui/ScreenControl.h"
 #include "game/services/ads/AdManager.h"
 #include "game/ui/PopupDialogCanvas.h"
 
 namespace game::screens {
 
-GameManager* Game() { return GameManager::Instance(); }
+ScreenControl* Game() { return ScreenControl::Instance(); }
 
 PlayerDataManager* Data() {
-  GameManager* gm = Game();
+  ScreenControl* gm = Game();
   return gm ? gm->GetPlayerDataManager() : nullptr;
 }
 
 Profile* Wallet() {
-  GameManager* gm = Game();
+  ScreenControl* gm = Game();
   return gm ? gm->GetProfile() : nullptr;
 }
 
@@ -45,7 +45,7 @@ RewardAdStatus ShowRewardVideo(const std::string& placement, std::function<void(
 }
 
 void ShowInterEndGame(const std::string& placement) {
-  if (GameManager* gm = Game()) gm->ShowInterAdsEndGame(placement);
+  if (ScreenControl* gm = Game()) gm->ShowInterAdsEndGame(placement);
 }
 
 }  // namespace game::screens

@@ -10,13 +10,13 @@
 
 namespace game {
 
-class GameManager;
+class ScreenControl;
 class PlayerDataManager;
 class Profile;
 
 namespace screens {
 
-GameManager* Game();
+ScreenControl* Game();
 PlayerDataManager* Data();
 Profile* Wallet();
 

@@ -1,7 +1,7 @@
 #pragma once
 // Every screen the screen holder keeps. The shop and the two idle-reward
-// pop-ups are screens of their own modules; until those land they are bare
-// screens here, so the holder can open and close them.
+// pop-ups are bare screens: the holder opens and closes them, and they carry
+// no content of their own.
 #include "game/ui/DestroyGunRewardPopup.h"
 #include "game/ui/PopupRewardEndGame.h"
 #include "game/ui/UICanvas.h"

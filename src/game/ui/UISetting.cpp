@@ -1,9 +1,9 @@
 #include "game/ui/UISetting.h"
 
 #include "engine/core/Log.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiKit.h"
 #include "platform/Platform.h"
@@ -38,13 +38,13 @@ void UISetting::Awake() {
 
 void UISetting::Open() {
   Show(true, true);
-  if (GameManager* gm = screens::Game()) gm->Pause();
+  if (ScreenControl* gm = screens::Game()) gm->Pause();
   screens::ButtonSound();
 }
 
 void UISetting::Close() {
   Show(false, true);
-  if (GameManager* gm = screens::Game()) gm->Resume();
+  if (ScreenControl* gm = screens::Game()) gm->Resume();
   screens::ButtonSound();
 }
 

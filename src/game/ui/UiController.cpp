@@ -2,7 +2,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/PopupDialogCanvas.h"
 #include "game/ui/PopupRateGame.h"
 #include "game/ui/TutorialHand.h"

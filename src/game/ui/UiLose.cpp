@@ -1,6 +1,6 @@
 #include "game/ui/UiLose.h"
 
-#include "game/flow/GameManager.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiKit.h"
 
@@ -43,8 +43,8 @@ void UiLose::OnClickBtnRetry() {
   if (!isShow || !retryTap_.Allow()) return;
   OnBackPressed();
   screens::ShowInterEndGame("end_game_lose");
-  if (GameManager* gm = screens::Game()) {
-    gm->IsReplay = true;
+  if (ScreenControl* gm = screens::Game()) {
+    gm->SetReplay(true);
     gm->LoadLevel();
   }
   screens::ButtonSound();
@@ -66,7 +66,7 @@ void UiLose::OnClickBtnRevive() {
 
 eng::Routine UiLose::IEWaitRevive() {
   co_await eng::WaitForSeconds(0.2f);
-  if (GameManager* gm = screens::Game()) gm->Revive();
+  if (ScreenControl* gm = screens::Game()) gm->Revive();
   OnBackPressed();
 }
 

@@ -14,7 +14,7 @@
 #include "game/data/DataTexture.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
-#include "game/flow/GameManager.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiKit.h"
@@ -82,7 +82,7 @@ void UiMainLobby::SetHideButtonShown(bool shown) {
 
 void UiMainLobby::Init() {
   SetLayoutKey();
-  GameManager* gm = screens::Game();
+  ScreenControl* gm = screens::Game();
   PlayerDataManager* data = screens::Data();
   int displayLevel = data ? data->GetDataLevel().displayLevel : 1;
   ResetUpgradeRewardLobby();
@@ -140,7 +140,7 @@ void UiMainLobby::ShowUpgradeReward(bool isShow, bool hasReward) {
 // ---------------------------------------------------------------- buttons
 
 void UiMainLobby::OnClickBtnPlay() {
-  GameManager* gm = screens::Game();
+  ScreenControl* gm = screens::Game();
   if (!gm || !gm->CurrentLevelManager()) return;
   if (!playTap_.Allow()) return;
   gm->StartCurrentLevel();
@@ -149,7 +149,7 @@ void UiMainLobby::OnClickBtnPlay() {
 }
 
 void UiMainLobby::OnClickShopSkin() {
-  if (GameManager* gm = screens::Game())
+  if (ScreenControl* gm = screens::Game())
     if (UiController* ui = gm->GetUiController()) ui->OpenShopCharacter();
   screens::ButtonSound();
 }
@@ -264,7 +264,7 @@ void UiMainLobby::OnClickOnlineReward() {
     screens::RewardSound();
     if (txtGold) txtGold->SetText(std::to_string(PlayerDataManager::GetGold()));
     ResetOnlineReward();
-  } else if (GameManager* gm = screens::Game()) {
+  } else if (ScreenControl* gm = screens::Game()) {
     if (UiController* ui = gm->GetUiController()) ui->OpenOnlineReward();
   }
   CountToUpgradeOnlineReward();

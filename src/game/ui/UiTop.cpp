@@ -5,7 +5,7 @@
 #include "game/data/DataTypeEnemyIcon.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
-#include "game/flow/GameManager.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/DestroyGunButton.h"
 #include "game/ui/ReplayButton.h"
 #include "game/ui/UiKit.h"
@@ -33,7 +33,7 @@ void UiTop::Fields(eng::FieldVisitor& v) {
 
 PlayerDataManager* UiTop::Data() const {
   if (playerData) return playerData.get();
-  GameManager* gm = GameManager::Instance();
+  ScreenControl* gm = ScreenControl::Instance();
   return gm ? gm->GetPlayerDataManager() : nullptr;
 }
 

@@ -14,14 +14,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TweenAnimation.h"
+#include "game/combat/WeaponHud.h"
 #include "game/core/Enums.h"
+#include "game/level/LevelHud.h"
 
 namespace game {
 
 class DestroyGunButton;
 class PlayerDataManager;
 
-class UiTop : public eng::Component {
+class UiTop : public eng::Component, public WeaponHud, public LevelHud {
   ENG_COMPONENT(UiTop)
  public:
   // ---- Scene wiring ----
@@ -51,13 +53,13 @@ class UiTop : public eng::Component {
   void UpdateLayoutKey(bool isAni);
 
   // ---- In-level display ----
-  void SetInfoText(int index, const std::string& text);
+  void SetInfoText(int index, const std::string& text) override;
   const std::string& InfoText(int index) const;
   void Flicking(bool isActive);
   bool flicking() const { return flicking_; }
-  void HideUI(bool isShow);
+  void HideUI(bool isShow) override;
   void ShowTutUI(bool isShow) { SetShown(tutUI, isShow); }
-  void ShowInfoUI(bool isShow) { SetShown(infoUI, isShow); }
+  void ShowInfoUI(bool isShow) override { SetShown(infoUI, isShow); }
   void ShowTimeUI(bool isShow) { SetShown(timeUI, isShow); }
   void SetReplayButtonShown(bool shown) { SetShown(ReplayBtn, shown); }
   void SetSettingButtonShown(bool shown) { SetShown(btnSetting, shown); }
@@ -65,20 +67,21 @@ class UiTop : public eng::Component {
 
   // ---- New-monster warning (driven by the level manager) ----
   // The icon of monster kind `iconType` (TypeEnemyIcon) at its native size.
-  void SetWarningIcon(int iconType);
+  void SetWarningIcon(int iconType) override;
   int warningIcon() const { return warningIcon_; }
   // Alpha of the popup and of its icon, their colours otherwise kept.
-  void SetWarningAlpha(float a);
+  void SetWarningAlpha(float a) override;
   float warningAlpha() const { return warningAlpha_; }
-  void PlayWarningAnimation(bool play);
+  void PlayWarningAnimation(bool play) override;
+  eng::GameObject* WarningPopupObject() const override { return WarningPopup.get(); }
 
   // ---- Special weapons ----
-  void ShowDestroyButton(bool isShow);
-  void ResetAllDestroyButton();
-  void PlayAnimAllDestroyButton();
+  void ShowDestroyButton(bool isShow) override;
+  void ResetAllDestroyButton() override;
+  void PlayAnimAllDestroyButton() override;
   void PauseAnimAllDestroyButton();
   // Keeps only the button of `gun` shown.
-  void ShowSelectedCartridge(GunTypeName gun);
+  void ShowSelectedCartridge(GunTypeName gun) override;
 
   // Builds the top bar under `parent` (its own canvas, above the screens).
   static UiTop* Build(eng::ui::RectTransform* parent);

@@ -7,7 +7,7 @@
 #include "game/data/DataTexture.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
-#include "game/flow/GameManager.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/PopupRateGame.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
@@ -94,7 +94,7 @@ void UiWin::SetupRewardEndGame() {
   PlayerDataManager::SetProcessReceiveRewardEndGame(progress);
   if (progress == 6) {
     PlayerDataManager::SetProcessReceiveRewardEndGame(0);
-    if (GameManager* gm = screens::Game())
+    if (ScreenControl* gm = screens::Game())
       if (UiController* ui = gm->GetUiController()) ui->OpenPopupReward(reward, TypeDialogReward::END_GAME);
   } else if (eng::PlayerPrefs::GetInt("showRate", 0) == 0 && data && data->GetDataLevel().displayLevel >= 5) {
     StartCoroutine(IEShowRateGame());
@@ -172,7 +172,7 @@ eng::Routine UiWin::IEGoLobby(bool isShowInter) {
   co_await eng::WaitForSeconds(0.5f);
   OnBackPressed();
   if (isShowInter) screens::ShowInterEndGame("end_game_win");
-  GameManager* gm = screens::Game();
+  ScreenControl* gm = screens::Game();
   if (!gm) co_return;
   if (gm->GetTimeController()) gm->GetTimeController()->gameObject()->SetActive(false);
   gm->LoadLevel();

@@ -2,13 +2,13 @@
 // Vibration through SDL's haptics: the first haptic device with a rumble is
 // used; without one (a desktop without a pad) each request is a logged
 // no-op. Requests are ignored while the service has not been opened.
-#include "game/core/Vibration.h"
+#include "platform/Vibration.h"
 
 struct _SDL_Haptic;
 
 namespace platform {
 
-class SdlVibration final : public game::VibrationService {
+class SdlVibration final : public IVibration {
  public:
   SdlVibration() = default;
   ~SdlVibration() override;

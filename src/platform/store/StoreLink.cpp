@@ -3,12 +3,10 @@
 #include <SDL.h>
 
 #include "engine/core/Log.h"
+#include "platform/Platform.h"
 
 namespace platform {
 namespace {
-
-IUrlOpener* g_opener = nullptr;
-bool g_opensMarket = false;
 
 constexpr std::string_view kMarketDetails = "market://details?id=";
 constexpr std::string_view kWebDetails = "https://play.google.com/store/apps/details?id=";
@@ -41,9 +39,6 @@ bool SdlUrlOpener::OpenUrl(const std::string& url) {
   return false;
 }
 
-void StoreLink::SetOpener(IUrlOpener* opener) { g_opener = opener; }
-void StoreLink::SetOpensMarketLinks(bool on) { g_opensMarket = on; }
-
 std::string StoreLink::MarketLink(std::string_view applicationId) {
   return std::string(kMarketDetails) + std::string(applicationId);
 }
@@ -71,20 +66,21 @@ std::string StoreLink::WebAddressOf(std::string_view marketLink) {
 }
 
 OpenLinkResult StoreLink::Open(std::string_view link) {
+  IUrlOpener* opener = Platform::UrlOpener();
   std::string target;
   if (IsValidMarket(link)) {
-    if (g_opener && g_opensMarket) {
+    if (opener && Platform::Services().opensMarketLinks) {
       target.assign(link);
     } else {
       target = WebAddressOf(link);
-      if (target.empty() || !g_opener) {
+      if (target.empty() || !opener) {
         eng::Log::Info(eng::Str("Store link (no store on this device): ", link));
         return OpenLinkResult::Logged;
       }
     }
   } else if (IsValidHttps(link)) {
     target.assign(link);
-    if (!g_opener) {
+    if (!opener) {
       eng::Log::Info(eng::Str("Web link (no opener): ", link));
       return OpenLinkResult::Logged;
     }
@@ -92,7 +88,7 @@ OpenLinkResult StoreLink::Open(std::string_view link) {
     eng::Log::Warning(eng::Str("Refused to open a link that is not a store or https address: ", link));
     return OpenLinkResult::Refused;
   }
-  return g_opener->OpenUrl(target) ? OpenLinkResult::Opened : OpenLinkResult::Failed;
+  return opener->OpenUrl(target) ? OpenLinkResult::Opened : OpenLinkResult::Failed;
 }
 
 }  // namespace platform

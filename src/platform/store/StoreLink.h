@@ -7,21 +7,16 @@
 // refused and logged, so text from a feed or a setting can never make the
 // game launch a program or open a local file.
 //
-// The desktop has no store app: a "market://details?id=ID" link becomes the
-// store's web page for ID when a system opener is installed, and is only
-// logged otherwise (tests and headless runs never start a browser).
+// The opener is the platform's (PlatformServices::urlOpener). The desktop
+// has no store app: a "market://details?id=ID" link becomes the store's web
+// page for ID when an opener is installed, and is only logged otherwise
+// (tests and headless runs never start a browser).
 #include <string>
 #include <string_view>
 
-namespace platform {
+#include "platform/UrlOpener.h"
 
-// The system's link opener (SDL_OpenURL on desktop and Android).
-class IUrlOpener {
- public:
-  virtual ~IUrlOpener() = default;
-  // Hands a checked link to the system; false when the system refused it.
-  virtual bool OpenUrl(const std::string& url) = 0;
-};
+namespace platform {
 
 // SDL_OpenURL.
 class SdlUrlOpener final : public IUrlOpener {
@@ -38,12 +33,8 @@ enum class OpenLinkResult {
 
 class StoreLink {
  public:
-  // Installs the opener (not owned); null: links are only logged.
-  static void SetOpener(IUrlOpener* opener);
-  // Whether the opener handles "market:" links itself (a phone with a store
-  // app). When false, market links are turned into the store's web page.
-  static void SetOpensMarketLinks(bool on);
-
+  // Hands a checked link to the installed opener; market links go as they
+  // are when PlatformServices::opensMarketLinks, else as the web page.
   static OpenLinkResult Open(std::string_view link);
 
   // "market://details?id=" + applicationId.

@@ -1,4 +1,5 @@
-// Every synthesized clip is audible, well-formed, repeatable and unlike the others.
+// The synthesis blocks: repeatable noise, an accurate sine table, notes
+// added where asked (wrapping for loops), normalizing, and the clip cache.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,96 +8,75 @@
 
 namespace {
 
-using eng::Synth;
-using eng::SynthSound;
+using namespace eng::synth;
 
-// A coarse fingerprint: length, brightness (zero crossings per second) and
-// the loudness envelope over 16 slices.
-struct Print {
-  float seconds = 0.f;
-  float crossings = 0.f;
-  float envelope[16] = {};
-};
-
-Print Fingerprint(const eng::AudioClip& c) {
-  Print p;
-  p.seconds = c.length();
-  const int n = c.frames(), ch = c.channels();
-  int zc = 0;
-  for (int i = 1; i < n; ++i) zc += (c.data()[(i - 1) * ch] < 0.f) != (c.data()[i * ch] < 0.f);
-  p.crossings = zc / p.seconds;
-  for (int s = 0; s < 16; ++s) {
-    double sum = 0;
-    const int a = n * s / 16, b = n * (s + 1) / 16;
-    for (int i = a * ch; i < b * ch; ++i) sum += c.data()[i] * c.data()[i];
-    p.envelope[s] = static_cast<float>(std::sqrt(sum / std::max(1, (b - a) * ch)));
+TEST(SynthBlocks, NoiseIsRepeatableBoundedAndSeeded) {
+  Noise a(7), b(7), c(8);
+  int differ = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const float x = a();
+    EXPECT_EQ(x, b());
+    EXPECT_GE(x, -1.f);
+    EXPECT_LE(x, 1.f);
+    differ += x != c();
   }
-  return p;
+  EXPECT_GT(differ, 990);
 }
 
-float EnvelopeCorrelation(const Print& a, const Print& b) {
-  float ma = 0, mb = 0;
-  for (int i = 0; i < 16; ++i) ma += a.envelope[i] / 16, mb += b.envelope[i] / 16;
-  float num = 0, da = 0, db = 0;
-  for (int i = 0; i < 16; ++i) {
-    num += (a.envelope[i] - ma) * (b.envelope[i] - mb);
-    da += (a.envelope[i] - ma) * (a.envelope[i] - ma);
-    db += (b.envelope[i] - mb) * (b.envelope[i] - mb);
-  }
-  return da > 0 && db > 0 ? num / std::sqrt(da * db) : 1.f;
+TEST(SynthBlocks, TableSineFollowsSine) {
+  for (float phase = 0.f; phase < 1.f; phase += 0.0137f)
+    EXPECT_NEAR(TableSine(phase), std::sin(kTwoPi * phase), 1e-5f) << phase;
+  Osc o;  // one cycle of a 441 Hz sine is 100 samples
+  for (int i = 0; i < 100; ++i) o.Sine(441.f);
+  const float phase = o.Step(0.f);  // back at the start, give or take rounding either side
+  EXPECT_NEAR(std::min(phase, 1.f - phase), 0.f, 1e-3f);
 }
 
-bool Distinct(const Print& a, const Print& b) {
-  const float lengthRatio = std::max(a.seconds, b.seconds) / std::min(a.seconds, b.seconds);
-  const float brightRatio = std::max(a.crossings, b.crossings) / std::max(1.f, std::min(a.crossings, b.crossings));
-  return lengthRatio > 1.05f || brightRatio > 1.2f || EnvelopeCorrelation(a, b) < 0.9f;
-}
-
-class SynthClips : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    for (int i = 0; i < Synth::kCount; ++i) clips.push_back(Synth::Make(static_cast<SynthSound>(i)));
-  }
-  static void TearDownTestSuite() { clips.clear(); }
-  static inline std::vector<eng::AudioClipPtr> clips;
-};
-
-TEST_F(SynthClips, AreAudibleAndWellFormed) {
-  for (int i = 0; i < Synth::kCount; ++i) {
-    const auto s = static_cast<SynthSound>(i);
-    const eng::AudioClipPtr& c = clips[static_cast<size_t>(i)];
-    ASSERT_NE(c, nullptr) << Synth::Name(s);
-    EXPECT_EQ(c->name(), Synth::Name(s));
-    EXPECT_GT(c->Rms(), 0.03f) << Synth::Name(s);
-    EXPECT_LE(c->Peak(), 1.f) << Synth::Name(s);
-    EXPECT_GE(c->length(), 0.05f) << Synth::Name(s);
-    EXPECT_LE(c->length(), Synth::IsMusic(s) ? 20.f : 3.5f) << Synth::Name(s);
-    EXPECT_EQ(c->channels(), Synth::IsMusic(s) ? 2 : 1) << Synth::Name(s);
-    // Sound from start to end: no slice of the music is silent.
-    if (Synth::IsMusic(s)) {
-      const Print p = Fingerprint(*c);
-      for (float e : p.envelope) EXPECT_GT(e, 0.02f) << Synth::Name(s);
-    }
+TEST(SynthBlocks, AddPlacesPansAndWraps) {
+  const auto one = [](float) { return 1.f; };
+  struct Case {
+    const char* what;
+    int channels;
+    float start, length, pan;
+    bool wrap;
+    std::vector<float> expected;  // 4 frames at 1 / kRate seconds each
+  } cases[] = {
+      {"mono at frame 1", 1, 1.f / kRate, 2.f / kRate, 0.f, false, {0, 1, 1, 0}},
+      {"mono cut at the end", 1, 3.f / kRate, 3.f / kRate, 0.f, false, {0, 0, 0, 1}},
+      {"mono wrapped to the start", 1, 3.f / kRate, 3.f / kRate, 0.f, true, {1, 1, 0, 1}},
+      {"stereo hard left", 2, 0.f, 1.f / kRate, -1.f, false, {1, 0, 0, 0, 0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    std::vector<float> buf(c.expected.size(), 0.f);
+    Add(buf, c.channels, c.start, c.length, c.pan, c.wrap, one);
+    for (size_t i = 0; i < buf.size(); ++i) EXPECT_NEAR(buf[i], c.expected[i], 1e-6f) << c.what << " sample " << i;
   }
 }
 
-TEST_F(SynthClips, DifferFromEachOther) {
-  std::vector<Print> prints;
-  for (const auto& c : clips) prints.push_back(Fingerprint(*c));
-  for (int i = 0; i < Synth::kCount; ++i)
-    for (int j = i + 1; j < Synth::kCount; ++j)
-      EXPECT_TRUE(Distinct(prints[static_cast<size_t>(i)], prints[static_cast<size_t>(j)]))
-          << Synth::Name(static_cast<SynthSound>(i)) << " vs " << Synth::Name(static_cast<SynthSound>(j));
+TEST(SynthBlocks, FinishScalesToThePeakAndKeepsSilence) {
+  auto clip = Finish("loud", 1, {0.1f, -2.f, 1.f}, 0.5f);
+  ASSERT_NE(clip, nullptr);
+  EXPECT_EQ(clip->name(), "loud");
+  EXPECT_FLOAT_EQ(clip->Peak(), 0.5f);
+  EXPECT_FLOAT_EQ(clip->data()[2], 0.25f);
+  auto silent = Finish("silent", 2, {0.f, 0.f});
+  ASSERT_NE(silent, nullptr);
+  EXPECT_EQ(silent->Peak(), 0.f);
 }
 
-TEST_F(SynthClips, AreRepeatableForASeedAndVaryWithIt) {
-  for (SynthSound s : {SynthSound::RifleShot, SynthSound::Explosion, SynthSound::BattleMusic1}) {
-    const eng::AudioClipPtr& made = clips[static_cast<size_t>(s)];
-    EXPECT_EQ(Synth::Generate(s, 1)->samples(), made->samples()) << Synth::Name(s);
-    EXPECT_NE(Synth::Generate(s, 2)->samples(), made->samples()) << Synth::Name(s);
-    EXPECT_EQ(Synth::Make(s, 1), made) << "shared, not synthesized again";
-    EXPECT_NE(Synth::Make(s, 2), made);
-  }
+TEST(SynthBlocks, CachedMakesOncePerIdAndSeed) {
+  int made = 0;
+  auto make = [&] {
+    ++made;
+    return Finish("c", 1, {1.f});
+  };
+  const int id = 9001;  // ids are the caller's; this one no recipe uses
+  auto a = Cached(id, 1, make);
+  EXPECT_EQ(Cached(id, 1, make), a);
+  EXPECT_NE(Cached(id, 2, make), a);
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(Cached(id + 1, 1, [] { return eng::AudioClipPtr(); }), nullptr);
+  EXPECT_NE(Cached(id + 1, 1, make), nullptr) << "a failed make is not cached";
 }
 
 }  // namespace

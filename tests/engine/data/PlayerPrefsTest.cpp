@@ -5,6 +5,7 @@
 
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
+#include "engine/data/UserDataPath.h"
 
 namespace eng {
 namespace {
@@ -52,7 +53,7 @@ class EnvOverride {
   std::optional<std::string> old_;
 };
 
-TEST(DataDir, CommandLineThenXdgThenHome) {
+TEST(UserDataPath, CommandLineThenXdgThenHome) {
   struct Case {
     const char* xdg;
     const char* home;
@@ -68,7 +69,11 @@ TEST(DataDir, CommandLineThenXdgThenHome) {
   for (const Case& c : cases) {
     EnvOverride x("XDG_DATA_HOME", c.xdg);
     EnvOverride h("HOME", c.home);
-    EXPECT_EQ(ResolveDataDir(c.arg), c.expected) << (c.xdg ? c.xdg : "(unset)") << " " << c.arg;
+    EXPECT_EQ(ResolveUserDataPath(c.arg, "shooter"), c.expected) << (c.xdg ? c.xdg : "(unset)") << " " << c.arg;
+  }
+  {
+    EnvOverride x("XDG_DATA_HOME", "/xdg");
+    EXPECT_EQ(ResolveUserDataPath("", "other-app"), "/xdg/other-app");  // the folder is the caller's
   }
   EXPECT_EQ(PrefsPath("/given/dir"), "/given/dir/prefs.db");
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
+#include "TempDir.h"
 #include "engine/core/Log.h"
 #include "engine/gfx2d/Image.h"
 
@@ -11,7 +10,8 @@ TEST(Image, PngRoundTripKeepsPixels) {
   Image img(3, 2, Color(0, 0, 0, 0));
   img.Set(0, 0, {255, 0, 0, 255});
   img.Set(2, 1, {10, 20, 30, 128});
-  const auto path = (std::filesystem::temp_directory_path() / "gfx2d_roundtrip.png").string();
+  TempDir dir;
+  const std::string path = dir / "roundtrip.png";
   ASSERT_TRUE(img.WritePng(path));
   Image back;
   ASSERT_TRUE(back.Load(path));
@@ -19,7 +19,6 @@ TEST(Image, PngRoundTripKeepsPixels) {
   EXPECT_EQ(back.height(), 2);
   EXPECT_EQ(back.At(0, 0), (Rgba8{255, 0, 0, 255}));
   EXPECT_EQ(back.At(2, 1), (Rgba8{10, 20, 30, 128}));
-  std::filesystem::remove(path);
 }
 
 TEST(Image, FailuresAreLoggedAndLeaveTheImageAlone) {

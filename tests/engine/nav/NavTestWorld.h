@@ -2,9 +2,9 @@
 // Small worlds for the navigation tests: a flat 40 x 40 m ground, with a
 // house (solid box) or a block volume in the middle when asked.
 #include <filesystem>
-#include <random>
 #include <string>
 
+#include "TempDir.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshSource.h"
 
@@ -44,19 +44,10 @@ inline eng::NavMeshInput Ground(bool house = false, std::string name = "test gro
 // A fresh directory under the system's temporary directory, removed at the end.
 class TempDir {
  public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("navtest-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string str() const { return path_.string(); }
+  std::string str() const { return dir_.path.string(); }
 
  private:
-  std::filesystem::path path_;
+  ::TempDir dir_;
 };
 
 }  // namespace navtest

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Shader.h"
 
 using namespace eng;
 
@@ -122,28 +123,10 @@ TEST_F(Particles, ReactivatingAPlayOnAwakeSystemPlaysAgain) {
   EXPECT_EQ(ps->particleCount(), 3);
 }
 
-TEST_F(Particles, EveryPresetEmitsWithASpriteMaterial) {
-  for (auto preset : {ParticlePreset::Blood, ParticlePreset::Explosion, ParticlePreset::MuzzleFlash,
-                      ParticlePreset::Emoji, ParticlePreset::Coins, ParticlePreset::Flames, ParticlePreset::Smoke}) {
-    ParticleSystem* ps = Make({});
-    ApplyPreset(*ps, preset);
-    ps->Play();
-    int most = 0;  // a muzzle flash is over in a tenth of a second, smoke starts slowly
-    for (int i = 0; i < 10; ++i) {
-      ps->Simulate(0.03f);
-      most = std::max(most, ps->particleCount());
-    }
-    EXPECT_GT(most, 0) << static_cast<int>(preset);
-    ASSERT_TRUE(ps->material) << static_cast<int>(preset);
-    EXPECT_TRUE(ps->material->GetTexture(props::MainTex)) << static_cast<int>(preset);
-  }
-}
-
 TEST_F(Particles, CopiesOfATemplateGetTheirOwnPool) {
   GameObject* tpl = NewTemplate("FxTemplate");
   auto* src = tpl->AddComponent<ParticleSystem>(Burst(5, 1.f));
-  ApplyPreset(*src, ParticlePreset::Blood);
-  src->settings.playOnAwake = false;
+  src->material = std::make_shared<Material>(shaders::ParticlesAlpha);
   GameObject* a = Instantiate(*tpl);
   GameObject* b = Instantiate(*tpl);
   auto* pa = a->GetComponent<ParticleSystem>();

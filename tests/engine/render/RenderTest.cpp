@@ -1,4 +1,5 @@
 #include "RenderFixture.h"
+#include "TempDir.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
@@ -266,7 +267,8 @@ TEST_F(RenderTest, ScreenshotWritesThePng) {
   cam->clearFlags = ClearFlags::SolidColor;
   cam->backgroundColor = {0, 0.5f, 1, 1};
   app.renderer()->RenderFrame();
-  const std::string path = ::testing::TempDir() + "render_shot.png";
+  TempDir dir;
+  const std::string path = dir / "render_shot.png";
   ASSERT_TRUE(app.Screenshot(path));
   gfx::Image back;
   ASSERT_TRUE(back.Load(path));

@@ -45,13 +45,13 @@ class CombatLook : public CombatFixture {
     if (HasFatalFailure()) return;
     if (!app.Open(eng::RenderMode::Offscreen, kW, kH)) GTEST_SKIP() << "no GL ES 3.0 context";
     app.Attach(engine);
-    app.renderer()->AddOverlay(&ui.drawList());
-    ui.SetScreenSize({static_cast<float>(kW), static_cast<float>(kH)});
+    app.renderer()->AddOverlay(&uiSystem->drawList());
+    uiSystem->SetScreenSize({static_cast<float>(kW), static_cast<float>(kH)});
     eng::Camera::SetScreenSize(kW, kH);
   }
   void TearDown() override {
     if (app.isOpen()) {
-      app.renderer()->RemoveOverlay(&ui.drawList());
+      app.renderer()->RemoveOverlay(&uiSystem->drawList());
       app.Detach();
       app.Close();
     }

@@ -2,10 +2,7 @@
 // reach the tap area past every screen, and a shot goes out.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "engine/core/Engine.h"
-#include "engine/data/PlayerPrefs.h"
+#include "GameRig.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
@@ -13,23 +10,18 @@
 #include "game/combat/CombatTemplates.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/Scope.h"
-#include "game/content/Boot.h"
-#include "game/content/Runtime.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/UiController.h"
 
 namespace {
 
 TEST(MainSceneRig, InjectedTouchesRaiseTheScopeAndFireOnLevelOne) {
-  eng::Engine engine;
-  game::content::BootConfig cfg;
-  cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
-  cfg.memoryStore = true;
-  cfg.dataDir = (std::filesystem::temp_directory_path() / "shooter-combat-rig").string();
-  game::content::BootResult boot = game::content::Boot(engine, cfg);
-  ASSERT_TRUE(boot.ok) << boot.error;
-  auto runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
-  runtime->ui().SetScreenSize({720.f, 1280.f});
+  rig::GameRig g;
+  eng::Engine& engine = g.engine;
+  rig::BootOptions o;
+  o.loadMainScene = false;  // the screen's size first
+  ASSERT_TRUE(g.BootGame(o));
+  g.runtime->ui().SetScreenSize({720.f, 1280.f});
   eng::Camera::SetScreenSize(720, 1280);
   ASSERT_NE(engine.LoadSceneImmediate(0), nullptr);
   game::GameManager* gm = game::GameManager::Instance();
@@ -37,7 +29,7 @@ TEST(MainSceneRig, InjectedTouchesRaiseTheScopeAndFireOnLevelOne) {
   game::PlayerController* player = gm->GetPlayerController();
   ASSERT_NE(player, nullptr);
   eng::Camera* view = gm->MainCamera()->GetComponent<eng::Camera>();
-  game::BuildPlayerRig(player, view->gameObject(), gm->GetUiController());
+  game::BuildPlayerRig(player, view->gameObject(), &gm->GetUiController()->ScopeUI);
   for (int i = 0; i < 30 && !gm->CurrentLevelManager(); ++i) engine.Frame();
   ASSERT_NE(gm->CurrentLevelManager(), nullptr);
 
@@ -61,8 +53,6 @@ TEST(MainSceneRig, InjectedTouchesRaiseTheScopeAndFireOnLevelOne) {
   EXPECT_FALSE(player->IsInteractive);        // and the reload runs
   engine.RunFrames(80);
   EXPECT_TRUE(player->IsInteractive);
-  runtime.reset();
-  eng::PlayerPrefs::SetStore(nullptr);
 }
 
 }  // namespace

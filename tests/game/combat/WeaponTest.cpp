@@ -1,6 +1,6 @@
 #include "CombatFixture.h"
 #include "engine/physics/Collider.h"
-#include "game/actors/BrokenObject.h"
+#include "game/actors/monsters/BrokenObject.h"
 #include "game/combat/Bullets.h"
 #include "game/combat/DestroyGun.h"
 #include "game/combat/NormalGun.h"

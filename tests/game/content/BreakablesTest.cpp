@@ -10,7 +10,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/TweenManager.h"
-#include "game/actors/BrokenBuilding.h"
+#include "game/actors/breakables/BrokenBuilding.h"
 #include "game/content/Templates.h"
 
 namespace {

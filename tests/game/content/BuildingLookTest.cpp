@@ -2,7 +2,7 @@
 // bricks must not show a hole or an empty frame, and a hit must throw
 // bricks visibly out of the wall. The PNGs land in the build folder.
 #include "../common/LookFixture.h"
-#include "game/actors/BrokenBuilding.h"
+#include "game/actors/breakables/BrokenBuilding.h"
 #include "game/content/Templates.h"
 
 namespace {

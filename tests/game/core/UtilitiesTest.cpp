@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/core/Helper.h"
 #include "game/core/Vibration.h"
+#include "platform/Platform.h"
 #include "game/core/Yielders.h"
 
 namespace game {
@@ -62,7 +63,7 @@ TEST_F(SharedWaitTest, RoutinesSharingAWaitKeepTheirOwnDeadlines) {
   EXPECT_NEAR(second->resumedAt - first->resumedAt, 0.25, 0.02);
 }
 
-class RecordingVibration : public VibrationService {
+class RecordingVibration : public platform::IVibration {
  public:
   void Vibrate(long ms) override { calls.push_back(ms); }
   std::vector<long> calls;
@@ -70,9 +71,12 @@ class RecordingVibration : public VibrationService {
 
 TEST(VibrationTest, RequestsReachTheInstalledService) {
   RecordingVibration device;
-  Vibration::SetService(&device);
-  Vibration::Vibrate(40);
-  Vibration::SetService(nullptr);
+  {
+    platform::PlatformServices s;
+    s.vibration = &device;
+    platform::ScopedPlatformServices installed(s);
+    Vibration::Vibrate(40);
+  }
   EXPECT_EQ(device.calls, std::vector<long>{40});
 
   eng::LogCapture log;

@@ -4,7 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
+
+#include "TempDir.h"
 
 namespace game {
 namespace {
@@ -55,11 +56,8 @@ TEST(GameTablesTest, IconLookupsGiveNoSpriteOutsideTheList) {
 class BrokenTablesTest : public ::testing::Test {
  protected:
   BrokenTablesTest() {
-    dir = fs::temp_directory_path() / ("tables-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir);
     for (auto& e : fs::directory_iterator(kAssets)) fs::copy_file(e.path(), dir / e.path().filename());
   }
-  ~BrokenTablesTest() override { fs::remove_all(dir); }
 
   void Write(const std::string& file, const std::string& text) { std::ofstream(dir / file) << text; }
   // Replaces the first occurrence of `what` in a shipped file.
@@ -78,7 +76,8 @@ class BrokenTablesTest : public ::testing::Test {
     EXPECT_EQ(t.DataTexture.IconCoin, "untouched");
     return error;
   }
-  fs::path dir;
+  TempDir scratch;
+  fs::path dir = scratch.path;
 };
 
 TEST_F(BrokenTablesTest, FaultsNameTheFileAndTheJsonPath) {

@@ -30,7 +30,7 @@ namespace game::testing {
 
 class ServicesFixture : public ::testing::Test {
  protected:
-  ServicesFixture() : store_(eng::PreferenceStore::Open(eng::PreferenceStore::kMemoryPath)) {
+  ServicesFixture() : store_(eng::PreferenceStore::OpenMemory()) {
     eng::PlayerPrefs::SetStore(store_.get());
     engine.SetBuildList({{"Main", nullptr}});
     engine.LoadSceneImmediate(0);

@@ -1,5 +1,7 @@
 // The win screen and its rewards, the lose screen, the special-weapon offer,
 // the replay button, the rating prompt and the settings.
+#include <optional>
+
 #include "ScreensFixture.h"
 #include "engine/core/Random.h"
 #include "game/data/DataLevel.h"
@@ -7,6 +9,7 @@
 #include "game/ui/ReplayButton.h"
 #include "game/ui/TutorialHand.h"
 #include "game/ui/WaitingCanvas.h"
+#include "platform/Platform.h"
 #include "platform/store/InAppReview.h"
 #include "platform/store/StoreLink.h"
 
@@ -181,16 +184,19 @@ class RatePrompt : public ScreensFixture {
  protected:
   void SetUp() override {
     ScreensFixture::SetUp();
-    platform::InAppReview::SetService(&review);
+    platform::PlatformServices s = platform::Platform::Services();
+    s.review = &review;
+    installed.emplace(s);
     rate = game::PopupRateGame::Instance();
     rate->Show();
     Frames(1);
   }
   void TearDown() override {
-    platform::InAppReview::SetService(nullptr);
+    installed.reset();
     ScreensFixture::TearDown();
   }
   platform::DesktopReviewService review;
+  std::optional<platform::ScopedPlatformServices> installed;
   game::PopupRateGame* rate = nullptr;
 };
 
@@ -449,10 +455,13 @@ TEST_F(Settings, TogglesAreStoredAndOpeningPausesTheGame) {
 
 TEST_F(Settings, RateOpensTheStorePageOfTheApplication) {
   RecordingOpener opener;
-  platform::StoreLink::SetOpener(&opener);
-  ui->UISetting->applicationId = "com.example.game";
-  ui->UISetting->Rate();
-  platform::StoreLink::SetOpener(nullptr);
+  platform::PlatformServices s = platform::Platform::Services();
+  s.urlOpener = &opener;
+  {
+    platform::ScopedPlatformServices installed(s);
+    ui->UISetting->applicationId = "com.example.game";
+    ui->UISetting->Rate();
+  }
   EXPECT_EQ(opener.opened,
             (std::vector<std::string>{"https://play.google.com/store/apps/details?id=com.example.game"}));
 }

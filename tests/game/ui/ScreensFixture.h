@@ -1,8 +1,8 @@
 #pragma once
-// The main scene's interface built as the game builds it (UiController::Build)
-// over a running game controller, with plain level scenes, the designer
-// tables from assets/, an ad facade whose answers the test sets and a
-// remote configuration the test fills. Headless, 1/60 s frames.
+// The game rig with the main scene's interface built as the game builds it
+// (UiController::Build) over a running game controller, with plain level
+// scenes, the designer tables from assets/, an ad facade whose answers the
+// test sets and a remote configuration the test fills. Headless, 1/60 s frames.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,26 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/data/PlayerPrefs.h"
-#include "engine/data/PreferenceStore.h"
-#include "engine/input/Input.h"
+#include "GameRig.h"
 #include "engine/tween/TweenManager.h"
-#include "engine/ui/UiSystem.h"
-#include "game/combat/CameraController.h"
-#include "game/combat/PlayerController.h"
-#include "game/core/SoundManager.h"
+#include "game/sound/SoundManager.h"
 #include "engine/audio/AudioSource.h"
-#include "game/data/GameTables.h"
-#include "game/data/PlayerDataManager.h"
-#include "game/flow/GameManager.h"
-#include "game/level/LevelManager.h"
-#include "game/level/PrefabStorage.h"
 #include "game/services/ads/AdManager.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
 #include "game/ui/DestroyGunButton.h"
 #include "game/ui/PopupDialogCanvas.h"
-#include "game/ui/UiController.h"
 #include "platform/Platform.h"
 
 namespace uitest {
@@ -88,13 +76,9 @@ class FakeRemoteConfig : public platform::IRemoteConfig {
   platform::ConfigInfo Info() const override { return {}; }
 };
 
-class ScreensFixture : public ::testing::Test {
+class ScreensFixture : public ::testing::Test, public rig::GameRig {
  protected:
-  int levelScenes = 12;
-
   void SetUp() override {
-    store = eng::PreferenceStore::OpenMemory();
-    eng::PlayerPrefs::SetStore(store.get());
     std::string error;
     ASSERT_TRUE(game::LoadTables(std::string(SHOOTER_SOURCE_DIR) + "/assets/tables", tables, &error)) << error;
     remote.values["config_show_ads_brontel"] = "true";
@@ -102,61 +86,26 @@ class ScreensFixture : public ::testing::Test {
     platform::Platform::Install(services);
     game::OrvexRemoteConfig::InitSuccess = true;
 
-    engine.AddSystem(&input, eng::InputSystem::kOrder);
-    engine.AddSystem(&uiSystem, eng::ui::UiSystem::kOrder);
-    uiSystem.SetScreenSize({1080.f, 1920.f});
-    std::vector<eng::SceneEntry> build;
-    build.push_back({"Main", [this](eng::Scene&) {
-                       BuildMain();
-                       return true;
-                     }});
-    for (int i = 1; i < 4 + levelScenes; ++i)
-      build.push_back({"Level" + std::to_string(i), [](eng::Scene&) {
-                         auto* lm = eng::NewObject("LevelManager")->AddComponent<game::LevelManager>();
-                         lm->EnemyAmount = 2;
-                         lm->HostageAmount = 5;
-                         lm->HostageDeathLimit = 2;
-                         return true;
-                       }});
-    engine.SetBuildList(std::move(build));
-    engine.LoadSceneImmediate(0);
+    options.levels = 12;
+    options.tables = &tables;
+    options.builtScreens = true;
+    options.uiPass = true;
+    options.mainExtras = [this] {
+      ads = eng::NewObject("Ads")->AddComponent<FakeAds>();
+      auto* soundGo = eng::NewObject("SoundManager");
+      sound = soundGo->AddComponent<game::SoundManager>();
+      sound->bgMusic = eng::NewObject("BgMusic", &soundGo->transform())->AddComponent<eng::AudioSource>();
+      sound->fxSound = eng::NewObject("FxSound", &soundGo->transform())->AddComponent<eng::AudioSource>();
+    };
+    StartGame();
     WaitForLevel();
   }
 
   void TearDown() override {
-    engine.RemoveSystem(&uiSystem);
-    engine.RemoveSystem(&input);
     game::OrvexRemoteConfig::InitSuccess = false;
     platform::Platform::Uninstall();
-    eng::PlayerPrefs::SetStore(nullptr);
   }
 
-  void BuildMain() {
-    data = eng::NewObject("PlayerDataManager")->AddComponent<game::PlayerDataManager>();
-    data->UseTables(tables);
-    ui = game::UiController::Build(data);
-    top = ui->UiTop.get();
-    eng::NewObject("PrefabStorage")->AddComponent<game::PrefabStorage>();
-    ads = eng::NewObject("Ads")->AddComponent<FakeAds>();
-    auto* soundGo = eng::NewObject("SoundManager");
-    sound = soundGo->AddComponent<game::SoundManager>();
-    sound->bgMusic = eng::NewObject("BgMusic", &soundGo->transform())->AddComponent<eng::AudioSource>();
-    sound->fxSound = eng::NewObject("FxSound", &soundGo->transform())->AddComponent<eng::AudioSource>();
-    player = eng::NewObject("Player")->AddComponent<game::PlayerController>();
-    camera = eng::NewObject("MainCamera")->AddComponent<game::CameraController>();
-    gm = eng::NewObject("GameManager")->AddComponent<game::GameManager>();
-    gm->playerDataManager = data;
-    gm->uiController = ui;
-    gm->playerController = player;
-    gm->mainCamera = camera;
-  }
-
-  void Frames(int n) { engine.RunFrames(n); }
-  void Seconds(float s) { engine.RunFrames(static_cast<int>(s * 60.f + 0.5f)); }
-  void WaitForLevel() {
-    for (int i = 0; i < 10 && !gm->CurrentLevelManager(); ++i) engine.Frame();
-    ASSERT_NE(gm->CurrentLevelManager(), nullptr);
-  }
   // Plays the loaded level to `result` and waits for the end screens.
   void PlayTo(game::LevelResult result) {
     gm->StartCurrentLevel();
@@ -166,7 +115,7 @@ class ScreensFixture : public ::testing::Test {
   // A click as the player makes it, through the pointer and the UI pass.
   void Tap(eng::ui::Button* b) {
     ASSERT_NE(b, nullptr);
-    uiSystem.Layout();
+    uiSystem->Layout();
     ASSERT_TRUE(b->rectTransform()->laidOut()) << b->name() << " is not on screen";
     const glm::vec2 at = b->rectTransform()->ScreenBounds().center();
     eng::Input::InjectPointerDown(at);
@@ -182,22 +131,12 @@ class ScreensFixture : public ::testing::Test {
     return d && d->isShow() && d->text ? d->text->text : std::string();
   }
 
-  eng::Engine engine;
   eng::TweenManager tweens{engine};
-  eng::InputSystem input;
-  eng::ui::UiSystem uiSystem{&input};
-  std::unique_ptr<eng::PreferenceStore> store;
   game::GameTables tables;
   FakeRemoteConfig remote;
   platform::PlatformServices services;
-  game::PlayerDataManager* data = nullptr;
-  game::UiController* ui = nullptr;
-  game::UiTop* top = nullptr;
   FakeAds* ads = nullptr;
   game::SoundManager* sound = nullptr;
-  game::PlayerController* player = nullptr;
-  game::CameraController* camera = nullptr;
-  game::GameManager* gm = nullptr;
 };
 
 }  // namespace uitest

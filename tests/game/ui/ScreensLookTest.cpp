@@ -1,7 +1,8 @@
 // Every screen drawn at two phone sizes, through the GL ES renderer on an
 // offscreen surface (the software rasteriser where no GL context can be
-// made), saved as PNGs in the build folder for a look. Checked here: every
-// button of the screen on show lies inside the screen at both sizes.
+// made), saved as PNGs in the build folder for a look. Checked here: each
+// screen is open with controls on show, and every one of them lies inside
+// the screen at both sizes.
 #include <functional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "engine/gfx2d/DrawList2D.h"
 #include "engine/render/RenderApp.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/PointerHandlers.h"
 #include "game/ui/PopupRateGame.h"
 #include "game/ui/UiSprites.h"
 
@@ -24,8 +26,8 @@ class ScreensLook : public ScreensFixture, public ::testing::WithParamInterface<
   void SetUp() override {
     ScreensFixture::SetUp();
     size = GetParam();
-    uiSystem.SetScreenSize({static_cast<float>(size.w), static_cast<float>(size.h)});
-    if (app.Open(eng::RenderMode::Offscreen, size.w, size.h)) app.renderer()->AddOverlay(&uiSystem.drawList());
+    uiSystem->SetScreenSize({static_cast<float>(size.w), static_cast<float>(size.h)});
+    if (app.Open(eng::RenderMode::Offscreen, size.w, size.h)) app.renderer()->AddOverlay(&uiSystem->drawList());
     // Stands for the level's map behind the screens.
     eng::ui::RectTransform* map = eng::ui::NewUiObject("Map");
     map->gameObject()->AddComponent<eng::ui::Canvas>()->sortOrder = -10;
@@ -39,7 +41,7 @@ class ScreensLook : public ScreensFixture, public ::testing::WithParamInterface<
     ground->gameObject()->AddComponent<eng::ui::Image>()->color = eng::gfx::Hex(0x6f8f5a);
   }
   void TearDown() override {
-    if (app.isOpen()) app.renderer()->RemoveOverlay(&uiSystem.drawList());
+    if (app.isOpen()) app.renderer()->RemoveOverlay(&uiSystem->drawList());
     ScreensFixture::TearDown();
   }
 
@@ -56,22 +58,31 @@ class ScreensLook : public ScreensFixture, public ::testing::WithParamInterface<
     } else {
       Frames(1);
       frame.Reset(size.w, size.h, eng::gfx::Hex(0x6aa8d8));
-      eng::gfx::RasterizeDrawList(uiSystem.Build(), frame);
+      eng::gfx::RasterizeDrawList(uiSystem->Build(), frame);
     }
     const std::string path = std::string(SHOOTER_BINARY_DIR) + "/ui_" + name + "_" + std::to_string(size.w) + "x" +
                              std::to_string(size.h) + ".png";
     EXPECT_TRUE(frame.WritePng(path));
     if (!screen) return;
-    std::vector<eng::ui::Button*> buttons;
-    screen->GetComponentsInChildren(buttons, false);
-    for (eng::ui::Button* b : buttons) {
-      if (!b->rectTransform()->laidOut()) continue;
-      const eng::ui::Rect r = b->rectTransform()->ScreenBounds();
-      EXPECT_GE(r.xMin(), -1.f) << name << ": " << b->name();
-      EXPECT_GE(r.yMin(), -1.f) << name << ": " << b->name();
-      EXPECT_LE(r.xMax(), size.w + 1.f) << name << ": " << b->name();
-      EXPECT_LE(r.yMax(), size.h + 1.f) << name << ": " << b->name();
+    // A screen that failed to open has no control on show: that is a fault
+    // here, not a pass. Controls are whatever takes a press (buttons, the
+    // weapon and replay buttons of the play screen).
+    EXPECT_TRUE(screen->activeInHierarchy()) << name << " is not open";
+    std::vector<eng::Component*> parts;
+    screen->GetComponentsInChildren(parts, false);
+    int onShow = 0;
+    for (eng::Component* c : parts) {
+      if (!dynamic_cast<eng::ui::IPointerDownHandler*>(c) && !dynamic_cast<eng::ui::IPointerClickHandler*>(c)) continue;
+      eng::ui::RectTransform* rt = c->GetComponent<eng::ui::RectTransform>();
+      if (!rt || !rt->laidOut()) continue;
+      ++onShow;
+      const eng::ui::Rect r = rt->ScreenBounds();
+      EXPECT_GE(r.xMin(), -1.f) << name << ": " << c->name();
+      EXPECT_GE(r.yMin(), -1.f) << name << ": " << c->name();
+      EXPECT_LE(r.xMax(), size.w + 1.f) << name << ": " << c->name();
+      EXPECT_LE(r.yMax(), size.h + 1.f) << name << ": " << c->name();
     }
+    EXPECT_GT(onShow, 0) << name << ": no control on show";
   }
 
   Size size{};

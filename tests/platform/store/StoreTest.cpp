@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "platform/Platform.h"
 #include "platform/store/InAppReview.h"
 #include "platform/store/SdlVibration.h"
 #include "platform/store/StoreLink.h"
@@ -26,11 +27,15 @@ class RecordingOpener : public platform::IUrlOpener {
 
 class Links : public ::testing::Test {
  protected:
-  void SetUp() override { StoreLink::SetOpener(&opener); }
-  void TearDown() override {
-    StoreLink::SetOpener(nullptr);
-    StoreLink::SetOpensMarketLinks(false);
+  // Installs the services with this opener (or none).
+  void Install(platform::IUrlOpener* o, bool opensMarketLinks = false) {
+    platform::PlatformServices s;
+    s.urlOpener = o;
+    s.opensMarketLinks = opensMarketLinks;
+    platform::Platform::Install(s);
   }
+  void SetUp() override { Install(&opener); }
+  void TearDown() override { platform::Platform::Uninstall(); }
   RecordingOpener opener;
 };
 
@@ -71,17 +76,17 @@ TEST_F(Links, OnlyStoreAndHttpsLinksReachTheOpener) {
 }
 
 TEST_F(Links, APhoneStoreTakesMarketLinksAsTheyAre) {
-  StoreLink::SetOpensMarketLinks(true);
+  Install(&opener, true);
   EXPECT_EQ(StoreLink::Open(StoreLink::MarketLink("com.example.game")), OpenLinkResult::Opened);
   EXPECT_EQ(opener.opened, std::vector<std::string>{"market://details?id=com.example.game"});
 }
 
 TEST_F(Links, WithoutAnOpenerValidLinksAreLoggedAndASystemRefusalIsReported) {
-  StoreLink::SetOpener(nullptr);
+  Install(nullptr);
   eng::LogCapture log;
   EXPECT_EQ(StoreLink::Open("market://details?id=com.example.game"), OpenLinkResult::Logged);
   EXPECT_EQ(log.CountContaining("com.example.game"), 1u);
-  StoreLink::SetOpener(&opener);
+  Install(&opener);
   opener.answer = false;
   EXPECT_EQ(StoreLink::Open("https://example.com/"), OpenLinkResult::Failed);
 }

@@ -2,11 +2,11 @@
 
 #include "HostageFixture.h"
 #include "engine/anim/Animator.h"
-#include "game/actors/CoinDrop.h"
-#include "game/actors/CoinRagdoll.h"
-#include "game/actors/CoinTextUI.h"
-#include "game/actors/EnemyCoin.h"
-#include "game/actors/WeightAdjustor.h"
+#include "game/actors/hostages/CoinDrop.h"
+#include "game/actors/hostages/CoinRagdoll.h"
+#include "game/actors/hostages/CoinTextUI.h"
+#include "game/actors/hostages/EnemyCoin.h"
+#include "game/actors/hostages/WeightAdjustor.h"
 #include "game/core/SimplePool.h"
 
 namespace hostages {

@@ -4,19 +4,19 @@
 // navmesh, a row of standing hostages 3 m apart along x and, on request, one
 // hostage on the roof of a house whose core (layer "Core") stays when the roof
 // goes.
-#include "../../spine/SpineFixture.h"
+#include "GameRig.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Random.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/TweenManager.h"
-#include "game/actors/BaseHostage.h"
-#include "game/actors/HostageTemplates.h"
+#include "game/actors/hostages/BaseHostage.h"
+#include "game/actors/hostages/HostageTemplates.h"
 
 namespace hostages {
 
-class HostageFixture : public spine::SpineFixture {
+class HostageFixture : public rig::GameTest {
 protected:
   static constexpr float kRowZ = 0.f;
   static constexpr float kRoofHeight = 5.f;
@@ -29,8 +29,8 @@ protected:
 
   void SetUp() override {
     eng::Random::InitState(7);
-    levelSetup = [this](game::LevelManager &lm, int) { BuildLevel(lm); };
-    SpineFixture::SetUp();
+    options.levelSetup = [this](game::LevelManager &lm, int) { BuildLevel(lm); };
+    GameTest::SetUp();
     WaitForLevel();
     level = gm->CurrentLevelManager();
     Frames(2); // hostages start, the navmesh is in

@@ -12,8 +12,8 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Shader.h"
 #include "engine/tween/TweenManager.h"
-#include "game/actors/BaseHostage.h"
-#include "game/actors/HostageTemplates.h"
+#include "game/actors/hostages/BaseHostage.h"
+#include "game/actors/hostages/HostageTemplates.h"
 
 namespace hostages {
 namespace {

@@ -5,9 +5,9 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/actors/BaseEnemy.h"
-#include "game/actors/EmojiTextures.h"
-#include "game/actors/MonsterTemplates.h"
+#include "game/actors/monsters/BaseEnemy.h"
+#include "game/actors/hostages/EmojiTextures.h"
+#include "game/actors/monsters/MonsterTemplates.h"
 
 namespace hostages {
 namespace {

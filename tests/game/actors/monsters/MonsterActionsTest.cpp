@@ -5,10 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSystem.h"
-#include "game/actors/BaseHostage.h"
-#include "game/actors/BrokenBuilding.h"
-#include "game/actors/HostageTemplates.h"
-#include "game/actors/ThrowObject.h"
+#include "game/actors/hostages/BaseHostage.h"
+#include "game/actors/breakables/BrokenBuilding.h"
+#include "game/actors/hostages/HostageTemplates.h"
+#include "game/actors/monsters/ThrowObject.h"
 
 namespace monsters {
 namespace {

@@ -1,35 +1,35 @@
 #pragma once
-// A main scene with the game controller and a registered level (the flow
-// tests' fixture), plus the physics, animation and tween systems monsters
+// A main scene with the game controller and a registered level (the game
+// rig), plus the physics, animation and tween systems monsters
 // need; monsters are copies of the real templates.
 #include <memory>
 
-#include "../../spine/SpineFixture.h"
+#include "GameRig.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Ragdoll.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/TweenManager.h"
-#include "game/actors/BaseEnemy.h"
-#include "game/actors/EnemyKinds.h"
-#include "game/actors/MonsterTemplates.h"
+#include "game/actors/monsters/BaseEnemy.h"
+#include "game/actors/monsters/EnemyKinds.h"
+#include "game/actors/monsters/MonsterTemplates.h"
 #include "game/combat/CameraController.h"
 #include "game/core/SimplePool.h"
 
 namespace monsters {
 
-class MonsterTest : public spine::SpineFixture {
+class MonsterTest : public rig::GameTest {
  protected:
   int enemies = 1;
   bool slowMotion = false;
 
   void SetUp() override {
-    levelSetup = [this](game::LevelManager& lm, int) {
+    options.levelSetup = [this](game::LevelManager& lm, int) {
       lm.EnemyAmount = enemies;
       lm.IsSlowMotion = slowMotion;
     };
-    SpineFixture::SetUp();
+    GameTest::SetUp();
     physics = std::make_unique<eng::PhysicsWorld>(engine);
     anim = std::make_unique<eng::AnimationSystem>(engine);
     tweens = std::make_unique<eng::TweenManager>(engine);
@@ -44,7 +44,7 @@ class MonsterTest : public spine::SpineFixture {
     game::SimplePool::ClearPool();
     eng::Time::SetTimeScale(1.f);
     eng::Time::SetFixedDeltaTime(0.02f);
-    SpineFixture::TearDown();
+    GameTest::TearDown();
   }
 
   // A copy of the named template, started (one frame run).

@@ -2,8 +2,8 @@
 // (not as empty frames), alive and as a broken ragdoll. The PNGs land in the
 // build folder for a look.
 #include "../../common/LookFixture.h"
-#include "game/actors/BaseEnemy.h"
-#include "game/actors/MonsterTemplates.h"
+#include "game/actors/monsters/BaseEnemy.h"
+#include "game/actors/monsters/MonsterTemplates.h"
 
 namespace monsters {
 namespace {

@@ -11,14 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "TempDir.h"
-#include "engine/core/Engine.h"
-#include "engine/data/PlayerPrefs.h"
+#include "GameRig.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
-#include "game/content/Boot.h"
-#include "game/content/Runtime.h"
 #include "game/flow/GameFSM.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"
@@ -43,12 +39,10 @@ namespace adstest {
 // machine's network must not decide a test.
 inline constexpr const char* kOnline = R"("network": {"reachability": "online"})";
 
-class AdsGame : public ::testing::Test {
+class AdsGame : public ::testing::Test, public rig::GameRig {
  protected:
   ~AdsGame() override {
-    runtime.reset();
-    boot = {};
-    eng::PlayerPrefs::SetStore(nullptr);
+    StopGame();
     game::OrvexRemoteConfig::Reset();
   }
 
@@ -56,15 +50,9 @@ class AdsGame : public ::testing::Test {
   // over the shipped settings, and builds scene 0.
   void Start(const std::string& settingsKeys = kOnline) {
     game::OrvexRemoteConfig::Reset();
-    game::content::BootConfig cfg;
-    cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
-    cfg.memoryStore = true;
-    cfg.dataDir = dataDir.path.string();
-    cfg.settingsText = "{" + settingsKeys + "}";
-    boot = game::content::Boot(engine, cfg);
-    ASSERT_TRUE(boot.ok) << boot.error;
-    runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
-    ASSERT_NE(engine.LoadSceneImmediate(0), nullptr);
+    rig::BootOptions o;
+    o.settingsText = "{" + settingsKeys + "}";
+    ASSERT_TRUE(BootGame(o));
     // Returns the scene's own overlay once the main scene builds one.
     overlay = game::BuildAdOverlay();
     ASSERT_NE(overlay, nullptr);
@@ -162,10 +150,6 @@ class AdsGame : public ::testing::Test {
     return r;
   }
 
-  eng::Engine engine;
-  TempDir dataDir;
-  game::content::BootResult boot;
-  std::unique_ptr<game::content::Runtime> runtime;
   game::AdOverlay* overlay = nullptr;
 };
 

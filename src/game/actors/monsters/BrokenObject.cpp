@@ -1,0 +1,65 @@
+#include "game/actors/monsters/BrokenObject.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/physics/Physics.h"
+#include "engine/tween/Tween.h"
+#include "game/core/SimplePool.h"
+
+namespace game {
+
+void BrokenObject::Breaking() {
+  if (brokenPrefab)
+    SimplePool::Spawn(brokenPrefab.get(), transform()->position(), transform()->rotation());
+  else
+    eng::Log::Warning(eng::Str("armour '", gameObject()->name, "' has no broken version"));
+  eng::Destroy(gameObject());
+}
+
+void BodyPart::ActiveBreakingArmor() {
+  if (!brokenObject) return;
+  eng::DebugLog::Log("DestroyBreakingArmor");
+  brokenObject->Breaking();
+}
+
+void Armor::Awake() {
+  rest_.clear();
+  for (auto& p : brokenPieceList) {
+    eng::Transform* t = p ? &p->transform() : nullptr;
+    rest_.push_back(t ? Rest{t->localPosition(), t->localScale(), t->localRotation()}
+                      : Rest{glm::vec3(0.f), glm::vec3(1.f), glm::quat(1.f, 0.f, 0.f, 0.f)});
+  }
+}
+
+void Armor::OnEnable() {
+  const glm::vec3 from = transform()->localPosition();
+  for (size_t i = 0; i < brokenPieceList.size(); ++i) {
+    eng::GameObject* piece = brokenPieceList[i].get();
+    if (!piece) continue;
+    if (i < rest_.size()) {
+      piece->transform().SetLocalPosition(rest_[i].position);
+      piece->transform().SetLocalRotation(rest_[i].rotation);
+      piece->transform().SetLocalScale(rest_[i].scale);
+    }
+    piece->SetActive(true);
+    if (auto* rb = piece->GetComponent<eng::Rigidbody>()) {
+      rb->SetKinematic(false);
+      rb->AddExplosionForce(eng::Random::Range(10.f, 20.f), from, 2.f, eng::Random::Range(1.f, 1.5f),
+                            eng::ForceMode::VelocityChange);
+      rb->AddTorque(glm::vec3(30.f, 0.f, 0.f), eng::ForceMode::VelocityChange);
+    }
+    StartCoroutine(ShrinkAway(piece, static_cast<float>(eng::Random::Range(1, 3))));
+  }
+}
+
+eng::Routine Armor::ShrinkAway(eng::GameObject* piece, float delay) {
+  eng::Ref<eng::GameObject> ref = piece;
+  co_await eng::WaitForSeconds(delay);
+  if (!ref) co_return;
+  eng::Tween::Scale(&ref->transform(), glm::vec3(0.08f), 1.f).OnComplete([ref] {
+    if (ref) ref->SetActive(false);
+  });
+}
+
+}  // namespace game

@@ -1,0 +1,17 @@
+#pragma once
+// The game's particle effects: settings and a material with a sprite drawn
+// in code for each.
+#include <memory>
+
+#include "engine/render/ParticleSystem.h"
+
+namespace game::content {
+
+enum class ParticlePreset { Blood, Explosion, MuzzleFlash, Emoji, Coins, Flames, Smoke };
+
+eng::ParticleSettings MakeParticleSettings(ParticlePreset preset);
+std::shared_ptr<eng::Material> MakeParticleMaterial(ParticlePreset preset);
+// Settings and material of a preset on one system.
+void ApplyPreset(eng::ParticleSystem& ps, ParticlePreset preset);
+
+}  // namespace game::content

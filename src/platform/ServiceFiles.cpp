@@ -1,0 +1,110 @@
+#include "platform/ServiceFiles.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+
+ServiceFiles::ServiceFiles(std::string root) : root_(std::move(root)) {
+  if (root_.empty()) root_ = ".";
+  std::error_code ec;
+  fs::create_directories(root_, ec);
+  if (ec) eng::Log::Error(eng::Str("data directory ", root_, " cannot be created: ", ec.message()));
+}
+
+std::string ServiceFiles::PathOf(std::string_view name) const {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
+      name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos)
+    return {};
+  return (fs::path(root_) / std::string(name)).string();
+}
+
+std::optional<std::string> ServiceFiles::Read(std::string_view name) const {
+  const std::string p = PathOf(name);
+  if (p.empty()) return std::nullopt;
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+bool ServiceFiles::WriteAtomic(std::string_view name, std::string_view text) const {
+  const std::string p = PathOf(name);
+  if (p.empty()) return false;
+  const std::string tmp = p + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
+    if (!out) {
+      eng::Log::Error(eng::Str("cannot write ", tmp));
+      return false;
+    }
+  }
+  std::error_code ec;
+  fs::rename(tmp, p, ec);
+  if (ec) {
+    eng::Log::Error(eng::Str("cannot replace ", p, ": ", ec.message()));
+    return false;
+  }
+  return true;
+}
+
+bool ServiceFiles::AppendLine(std::string_view name, std::string_view line) const {
+  const std::string p = PathOf(name);
+  if (p.empty()) return false;
+  std::ofstream out(p, std::ios::binary | std::ios::app);
+  out.write(line.data(), static_cast<std::streamsize>(line.size()));
+  out.put('\n');
+  out.flush();
+  if (!out) {
+    eng::Log::Error(eng::Str("cannot append to ", p));
+    return false;
+  }
+  return true;
+}
+
+void ServiceFiles::KeepAside(std::string_view name) const {
+  const std::string p = PathOf(name);
+  if (p.empty()) return;
+  std::error_code ec;
+  fs::rename(p, p + ".corrupt", ec);
+}
+
+std::string UtcTimestamp() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t t = system_clock::to_time_t(now);
+  const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
+                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  return buf;
+}
+
+std::string RandomHex(size_t bytes) {
+  std::random_device rd;
+  static const char* kDigits = "0123456789abcdef";
+  std::string s;
+  s.reserve(bytes * 2);
+  for (size_t i = 0; i < bytes; ++i) {
+    const unsigned b = rd() & 0xFF;
+    s += kDigits[b >> 4];
+    s += kDigits[b & 15];
+  }
+  return s;
+}
+
+}  // namespace platform

@@ -1,0 +1,38 @@
+#pragma once
+// Files of the outside services in the app's data directory. Callers pass
+// fixed file names of their own; a name with a path separator or ".." is
+// refused, so nothing read from a file or the network can steer a write.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class ServiceFiles {
+ public:
+  // Creates the directory when it does not exist yet.
+  explicit ServiceFiles(std::string root);
+
+  const std::string& root() const { return root_; }
+  // Full path of a plain file name; empty for a name that is not plain.
+  std::string PathOf(std::string_view name) const;
+
+  // Whole file, or nothing when it is missing or unreadable.
+  std::optional<std::string> Read(std::string_view name) const;
+  // Replaces the file atomically (temporary file, then rename).
+  bool WriteAtomic(std::string_view name, std::string_view text) const;
+  // Appends one line (a newline is added) and flushes it.
+  bool AppendLine(std::string_view name, std::string_view line) const;
+  // Moves a bad file aside as "<name>.corrupt" so a fresh one can start.
+  void KeepAside(std::string_view name) const;
+
+ private:
+  std::string root_;
+};
+
+// "2026-12-23T05:59:00.123Z": when a record was written.
+std::string UtcTimestamp();
+// `bytes` random bytes as lower-case hex, from the OS entropy source.
+std::string RandomHex(size_t bytes);
+
+}  // namespace platform

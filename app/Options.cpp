@@ -43,10 +43,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return true;
     };
     std::string v;
-    if (a == "--headless") o.mode = Mode::Headless;
-    else if (a == "--offscreen") o.mode = Mode::Offscreen;
-    else if (a == "--autoplay") o.autoplay = true;
-    else if (a == "--help" || a == "-h") o.help = true;
+    if (a == "--headless")
+      o.mode = Mode::Headless;
+    else if (a == "--offscreen")
+      o.mode = Mode::Offscreen;
+    else if (a == "--autoplay")
+      o.autoplay = true;
+    else if (a == "--help" || a == "-h")
+      o.help = true;
     else if (a == "--screenshot") {
       if (!value(o.screenshot)) return fail("--screenshot needs a file name");
     } else if (a == "--frames") {
@@ -71,9 +75,12 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(v) || !ToNumber(v, o.seed)) return fail("--seed needs a number");
     } else if (a == "--bot-skill") {
       if (!value(v)) return fail("--bot-skill needs perfect or average");
-      if (v == "perfect") o.botSkill = BotSkill::Perfect;
-      else if (v == "average") o.botSkill = BotSkill::Average;
-      else return fail("--bot-skill needs perfect or average");
+      if (v == "perfect")
+        o.botSkill = BotSkill::Perfect;
+      else if (v == "average")
+        o.botSkill = BotSkill::Average;
+      else
+        return fail("--bot-skill needs perfect or average");
     } else if (a == "--tries") {
       if (!value(v) || !ToNumber(v, o.tries) || o.tries < 1) return fail("--tries needs a count >= 1");
     } else if (a == "--settings") {

@@ -20,8 +20,8 @@ struct Options {
   unsigned long long seed = 1;
   BotSkill botSkill = BotSkill::Perfect;
   int tries = 5;
-  std::string settingsFile;        // --settings FILE
-  std::string dataDir;             // --data-dir DIR
+  std::string settingsFile;  // --settings FILE
+  std::string dataDir;       // --data-dir DIR
   bool help = false;
 };
 

@@ -1,7 +1,7 @@
 // The shooter executable: windowed, offscreen or headless.
 #include <algorithm>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -170,8 +170,7 @@ int main(int argc, char** argv) {
       if (opt->autoplay) return game.Autoplay(BotOptionsOf(*opt));
       return RunHeadless(engine, game, *opt);
     case app::Mode::Offscreen:
-    case app::Mode::Windowed:
-      return RunRendered(engine, game, *opt);
+    case app::Mode::Windowed: return RunRendered(engine, game, *opt);
   }
   return 0;
 }

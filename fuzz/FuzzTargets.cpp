@@ -27,7 +27,9 @@
 #include "platform/Settings.h"
 
 namespace {
-[[maybe_unused]] std::string_view Text(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
+[[maybe_unused]] std::string_view Text(const uint8_t* data, size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
 }  // namespace
 
 #if defined(FUZZ_RECORD)
@@ -67,8 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 // One designer table file over the shipped others: the first byte picks the
 // file, the rest is its text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const char* const kFiles[] = {"DataTexture.json",       "DataShopSkin.json",   "DataRewardEndGame.json",
-                                       "DataGunItemReward.json", "DataBrokenAnim.json", "DataEmojiType.json",
+  static const char* const kFiles[] = {"DataTexture.json",       "DataShopSkin.json",    "DataRewardEndGame.json",
+                                       "DataGunItemReward.json", "DataBrokenAnim.json",  "DataEmojiType.json",
                                        "DataTypeEnemyIcon.json", "DataNotification.json"};
   static const game::GameTables shipped = [] {
     game::GameTables t;

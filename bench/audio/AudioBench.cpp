@@ -5,8 +5,8 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "game/content/recipes/GameSounds.h"
 #include "engine/core/Engine.h"
+#include "game/content/recipes/GameSounds.h"
 
 namespace {
 

@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
     --argc;
   }
   if (argc < 5) {
-    std::fprintf(stderr, "usage: bot_run FROM TO SEED perfect|average [TRIES [PASSIVE [REVIVES]]] [--no-slow-motion]\n");
+    std::fprintf(stderr,
+                 "usage: bot_run FROM TO SEED perfect|average [TRIES [PASSIVE [REVIVES]]] [--no-slow-motion]\n");
     return 2;
   }
   game::bot::BotOptions o;

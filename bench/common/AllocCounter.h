@@ -7,4 +7,4 @@ namespace bench {
 long long Allocations();
 // Counts one allocation made outside operator new (a library's own allocator hook).
 void CountAllocation();
-}
+}  // namespace bench

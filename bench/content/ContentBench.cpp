@@ -14,16 +14,16 @@
 #include "ScratchDir.h"
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
-#include "game/actors/breakables/BrokenBuilding.h"
-#include "game/content/Boot.h"
-#include "game/content/Runtime.h"
-#include "game/data/DataLevel.h"
-#include "game/flow/GameManager.h"
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Physics.h"
+#include "game/actors/breakables/BrokenBuilding.h"
+#include "game/content/Boot.h"
+#include "game/content/Runtime.h"
 #include "game/content/SceneLoader.h"
 #include "game/content/Templates.h"
+#include "game/data/DataLevel.h"
+#include "game/flow/GameManager.h"
 
 namespace {
 

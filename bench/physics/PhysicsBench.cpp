@@ -70,13 +70,15 @@ class RawScene {
     Add(0.f, groundShape_.get(), btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)), false);
     for (int b = 0; b < kBuildings; ++b)
       for (int i = 0; i < kBricksPerBuilding; ++i) {
-        btRigidBody* r = Add(0.f, brickShape_.get(), btTransform(btQuaternion::getIdentity(), V(BrickPosition(b, i))), true);
+        btRigidBody* r =
+            Add(0.f, brickShape_.get(), btTransform(btQuaternion::getIdentity(), V(BrickPosition(b, i))), true);
         r->setActivationState(ISLAND_SLEEPING);  // resting kinematic bricks sleep
         bricks_.push_back(r);
       }
     for (int r = 0; r < kRagdolls; ++r) AddRagdoll(r);
     for (int h = 0; h < kHostages; ++h)
-      hostages_.push_back(Add(0.f, hostageShape_.get(), btTransform(btQuaternion::getIdentity(), V(HostagePosition(h, 0))), true));
+      hostages_.push_back(
+          Add(0.f, hostageShape_.get(), btTransform(btQuaternion::getIdentity(), V(HostagePosition(h, 0))), true));
   }
   ~RawScene() {
     for (auto& c : constraints_) world_.removeConstraint(c.get());
@@ -126,9 +128,12 @@ class RawScene {
     for (size_t i = 0; i < bones.size(); ++i) {
       const Bone& bone = bones[i];
       std::unique_ptr<btCollisionShape> shape;
-      if (bone.sphere) shape = std::make_unique<btSphereShape>(bone.radius);
-      else if (bone.direction == 0) shape = std::make_unique<btCapsuleShapeX>(bone.radius, bone.height - 2 * bone.radius);
-      else shape = std::make_unique<btCapsuleShape>(bone.radius, bone.height - 2 * bone.radius);
+      if (bone.sphere)
+        shape = std::make_unique<btSphereShape>(bone.radius);
+      else if (bone.direction == 0)
+        shape = std::make_unique<btCapsuleShapeX>(bone.radius, bone.height - 2 * bone.radius);
+      else
+        shape = std::make_unique<btCapsuleShape>(bone.radius, bone.height - 2 * bone.radius);
       glm::vec3 centre = BonePivot(r, static_cast<int>(i)) + bone.center;
       made.push_back(Add(1.f, shape.get(), btTransform(btQuaternion::getIdentity(), V(centre)), false));
       shapes_.push_back(std::move(shape));

@@ -51,26 +51,26 @@ inline glm::vec3 HostagePosition(int h, int step) {
 
 // One ragdoll bone: the object sits at the joint; the capsule hangs off it.
 struct Bone {
-  int parent;           // -1 for the pelvis
-  glm::vec3 pivot;      // joint position relative to the parent's pivot (rest pose, no rotation)
-  glm::vec3 center;     // capsule centre relative to the pivot
+  int parent;        // -1 for the pelvis
+  glm::vec3 pivot;   // joint position relative to the parent's pivot (rest pose, no rotation)
+  glm::vec3 center;  // capsule centre relative to the pivot
   float radius, height;
-  int direction;        // capsule axis: 0 X, 1 Y
-  bool sphere;          // the head
-  bool hinge;           // else cone twist
-  glm::vec3 axis;       // joint axis
-  float lo, hi;         // hinge limits, degrees; cone: twist, swing
+  int direction;   // capsule axis: 0 X, 1 Y
+  bool sphere;     // the head
+  bool hinge;      // else cone twist
+  glm::vec3 axis;  // joint axis
+  float lo, hi;    // hinge limits, degrees; cone: twist, swing
 };
 
 inline const std::vector<Bone>& Bones() {
   static const std::vector<Bone> bones = {
-      {-1, {0, 0, 0}, {0, 0, 0}, 0.15f, 0.5f, 0, false, false, {0, 1, 0}, 0, 0},            // 0 pelvis
-      {0, {0, 0.1f, 0}, {0, 0.25f, 0}, 0.15f, 0.5f, 1, false, false, {0, 1, 0}, 15, 30},    // 1 spine
-      {1, {0, 0.55f, 0}, {0, 0.15f, 0}, 0.12f, 0.f, 1, true, false, {0, 1, 0}, 20, 30},     // 2 head
+      {-1, {0, 0, 0}, {0, 0, 0}, 0.15f, 0.5f, 0, false, false, {0, 1, 0}, 0, 0},                  // 0 pelvis
+      {0, {0, 0.1f, 0}, {0, 0.25f, 0}, 0.15f, 0.5f, 1, false, false, {0, 1, 0}, 15, 30},          // 1 spine
+      {1, {0, 0.55f, 0}, {0, 0.15f, 0}, 0.12f, 0.f, 1, true, false, {0, 1, 0}, 20, 30},           // 2 head
       {1, {-0.2f, 0.45f, 0}, {-0.15f, 0, 0}, 0.06f, 0.36f, 0, false, false, {-1, 0, 0}, 20, 70},  // 3 upper arm L
-      {3, {-0.3f, 0, 0}, {-0.15f, 0, 0}, 0.05f, 0.34f, 0, false, true, {0, 1, 0}, 0, 120},  // 4 lower arm L
+      {3, {-0.3f, 0, 0}, {-0.15f, 0, 0}, 0.05f, 0.34f, 0, false, true, {0, 1, 0}, 0, 120},        // 4 lower arm L
       {1, {0.2f, 0.45f, 0}, {0.15f, 0, 0}, 0.06f, 0.36f, 0, false, false, {1, 0, 0}, 20, 70},     // 5 upper arm R
-      {5, {0.3f, 0, 0}, {0.15f, 0, 0}, 0.05f, 0.34f, 0, false, true, {0, 1, 0}, -120, 0},   // 6 lower arm R
+      {5, {0.3f, 0, 0}, {0.15f, 0, 0}, 0.05f, 0.34f, 0, false, true, {0, 1, 0}, -120, 0},         // 6 lower arm R
       {0, {-0.1f, -0.05f, 0}, {0, -0.22f, 0}, 0.08f, 0.5f, 1, false, false, {0, -1, 0}, 15, 40},  // 7 thigh L
       {7, {0, -0.45f, 0}, {0, -0.22f, 0}, 0.07f, 0.5f, 1, false, true, {1, 0, 0}, -120, 0},       // 8 shin L
       {0, {0.1f, -0.05f, 0}, {0, -0.22f, 0}, 0.08f, 0.5f, 1, false, false, {0, -1, 0}, 15, 40},   // 9 thigh R
@@ -89,7 +89,8 @@ inline glm::vec3 BonePivot(int r, int i) {
 // Ray targets: across the city from the main camera's rest position.
 inline const glm::vec3 kCamera{0.f, 11.f, -25.f};
 inline glm::vec3 RayTarget(int i) {
-  return BrickPosition(i % kBuildings, (i * 7) % kBricksPerBuilding) + glm::vec3(0.1f * static_cast<float>(i % 5), 0, 0);
+  return BrickPosition(i % kBuildings, (i * 7) % kBricksPerBuilding) +
+         glm::vec3(0.1f * static_cast<float>(i % 5), 0, 0);
 }
 
 }  // namespace physics_bench

@@ -104,8 +104,8 @@ void LevelScene::Build() {
   // Buildings: one shared brick material; each building's colour is its
   // bricks' property block, so all 960 bricks are one instanced draw.
   auto brick = Lit(gfx::Color(1.f));
-  const gfx::Color palette[] = {gfx::Hex(0xE8C39E), gfx::Hex(0xC9D6DF), gfx::Hex(0xF2A07B), gfx::Hex(0xB5C99A),
-                                gfx::Hex(0xE5E5E5), gfx::Hex(0xF6D186)};
+  const gfx::Color palette[] = {gfx::Hex(0xE8C39E), gfx::Hex(0xC9D6DF), gfx::Hex(0xF2A07B),
+                                gfx::Hex(0xB5C99A), gfx::Hex(0xE5E5E5), gfx::Hex(0xF6D186)};
   for (int b = 0; b < 24; ++b) {
     const int col = b % 6, row = b / 6;
     const glm::vec3 base((col - 2.5f) * 11.f + (col >= 3 ? 6.f : -6.f) * 0.5f, 0, 8.f + row * 16.f);
@@ -115,9 +115,9 @@ void LevelScene::Build() {
     block.SetColor(props::Color, palette[(b * 5) % 6]);
     for (int i = 0; i < 40; ++i) {
       const int layer = i / 4, cell = i % 4;
-      GameObject* go = Part("Brick", &building->transform(), meshes::UnitBox(), brick,
-                            {(cell % 2) * 2.05f - 1.025f, 0.6f + layer * 1.22f, (cell / 2) * 2.05f - 1.025f},
-                            {2.f, 1.2f, 2.f});
+      GameObject* go =
+          Part("Brick", &building->transform(), meshes::UnitBox(), brick,
+               {(cell % 2) * 2.05f - 1.025f, 0.6f + layer * 1.22f, (cell / 2) * 2.05f - 1.025f}, {2.f, 1.2f, 2.f});
       go->SetLayer(19);
       go->GetComponent<MeshRenderer>()->SetPropertyBlock(block);
       ++bricks;
@@ -154,9 +154,12 @@ void LevelScene::Build() {
   struct Fx {
     ParticlePreset preset;
     glm::vec3 at;
-  } fx[] = {{ParticlePreset::Explosion, {12, 2, 14}}, {ParticlePreset::Blood, {-3, 6, 12}},
-            {ParticlePreset::Flames, {20, 1, 30}},    {ParticlePreset::Flames, {-20, 1, 26}},
-            {ParticlePreset::Smoke, {20, 3, 30}},     {ParticlePreset::Coins, {4, 1, 6}},
+  } fx[] = {{ParticlePreset::Explosion, {12, 2, 14}},
+            {ParticlePreset::Blood, {-3, 6, 12}},
+            {ParticlePreset::Flames, {20, 1, 30}},
+            {ParticlePreset::Flames, {-20, 1, 26}},
+            {ParticlePreset::Smoke, {20, 3, 30}},
+            {ParticlePreset::Coins, {4, 1, 6}},
             {ParticlePreset::MuzzleFlash, {1.2f, 9.3f, -23}}};
   for (const auto& f : fx) {
     GameObject* go = NewObject("Effect");

@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "LevelScene.h"
 #include "AllocCounter.h"
+#include "LevelScene.h"
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/RenderApp.h"

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     engine.Frame();
   }
   const eng::RenderStats& s = app.renderer()->stats();
-  std::printf("draw calls %d, triangles %lld, instances %d, culled %d, overlay quads %d\n", s.drawCalls,
-              s.triangles, s.instances, s.culled, s.overlayQuads);
+  std::printf("draw calls %d, triangles %lld, instances %d, culled %d, overlay quads %d\n", s.drawCalls, s.triangles,
+              s.instances, s.culled, s.overlayQuads);
   return app.Screenshot(out) ? 0 : 1;
 }

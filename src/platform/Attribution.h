@@ -18,8 +18,7 @@ class IAttribution {
   virtual void SetIsDebug(bool debug) = 0;
   // Sets the account's developer key; `onConversionData`, when given, later
   // receives the install's attribution data (or an error text).
-  virtual void InitSdk(const std::string& devKey,
-                       std::function<void(const AttributionValues&)> onConversionData = {},
+  virtual void InitSdk(const std::string& devKey, std::function<void(const AttributionValues&)> onConversionData = {},
                        std::function<void(const std::string&)> onConversionFailure = {}) = 0;
   // Starts reporting; events sent before are held until then.
   virtual void StartSdk() = 0;

@@ -79,7 +79,8 @@ void DesktopAnalytics::SetUserProperty(std::string_view name, std::string_view v
   dir_.AppendLine(kEventsFile, line.dump());
 }
 
-void DesktopAnalytics::LogEventWithParameters(std::string_view name, const std::vector<AnalyticsParameter>& parameters) {
+void DesktopAnalytics::LogEventWithParameters(std::string_view name,
+                                              const std::vector<AnalyticsParameter>& parameters) {
   if (!Accepting("event", name)) return;
   if (parameters.size() > kMaxParameters) {
     ++dropped_;

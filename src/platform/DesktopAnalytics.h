@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "platform/AnalyticsService.h"
-#include "platform/ServiceFiles.h"
 #include "platform/MainLoop.h"
+#include "platform/ServiceFiles.h"
 #include "platform/Settings.h"
 
 namespace platform {

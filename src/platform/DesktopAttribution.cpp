@@ -13,7 +13,8 @@ DesktopAttribution::DesktopAttribution(MainLoop& loop, ServiceFiles dir) : loop_
 
 DesktopAttribution::~DesktopAttribution() { *alive_ = false; }
 
-void DesktopAttribution::InitSdk(const std::string& devKey, std::function<void(const AttributionValues&)> onConversionData,
+void DesktopAttribution::InitSdk(const std::string& devKey,
+                                 std::function<void(const AttributionValues&)> onConversionData,
                                  std::function<void(const std::string&)> onConversionFailure) {
   keyOk_ = formats::IsDevKey(devKey);
   if (!keyOk_) eng::Log::Error("attribution: developer key missing or malformed; nothing will be reported");
@@ -59,8 +60,9 @@ std::string DesktopAttribution::GetDeviceId() {
     dir_.KeepAside(kDeviceIdFile);
   }
   // The install's first-run time in milliseconds and 19 random digits.
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::system_clock::now().time_since_epoch()).count();
+  const auto ms =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+          .count();
   std::random_device rd;
   std::string digits;
   digits += static_cast<char>('1' + rd() % 9);
@@ -83,7 +85,8 @@ void DesktopAttribution::SendEvent(std::string_view name, const AttributionValue
 }
 
 void DesktopAttribution::Write(const std::string& name, const AttributionValues& values) {
-  nlohmann::ordered_json line{{"time", UtcTimestamp()}, {"device_id", GetDeviceId()}, {"name", name}, {"values", values}};
+  nlohmann::ordered_json line{
+      {"time", UtcTimestamp()}, {"device_id", GetDeviceId()}, {"name", name}, {"values", values}};
   dir_.AppendLine(kEventsFile, line.dump());
 }
 

@@ -254,7 +254,7 @@ void DesktopMediationSdk::LoadView(const std::string& unitId) {
       ev.OnAdLoadedEvent.Invoke(unitId, info);
       if (v.visible) PayViewImpression(unitId);
     } else {
-      const AdErrorInfo err = !initializedFlag_ ? AdErrorInfo{kAdErrorNotInitialized, "SDK not initialised"}
+      const AdErrorInfo err = !initializedFlag_   ? AdErrorInfo{kAdErrorNotInitialized, "SDK not initialised"}
                               : !IsUnitId(unitId) ? AdErrorInfo{kAdErrorInvalidAdUnit, "invalid ad unit id"}
                                                   : AdErrorInfo{NextFailureCode(), "load failed"};
       ev.OnAdLoadFailedEvent.Invoke(unitId, err);

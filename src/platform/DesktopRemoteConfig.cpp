@@ -83,10 +83,14 @@ std::optional<std::map<std::string, std::string>> ParseRemoteValues(std::string_
   std::map<std::string, std::string> values;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const json& v = *it;
-    if (v.is_string()) values[it.key()] = v.get<std::string>();
-    else if (v.is_boolean()) values[it.key()] = v.get<bool>() ? "true" : "false";
-    else if (v.is_number()) values[it.key()] = v.dump();
-    else if (skipped) skipped->push_back(it.key());
+    if (v.is_string())
+      values[it.key()] = v.get<std::string>();
+    else if (v.is_boolean())
+      values[it.key()] = v.get<bool>() ? "true" : "false";
+    else if (v.is_number())
+      values[it.key()] = v.dump();
+    else if (skipped)
+      skipped->push_back(it.key());
   }
   return values;
 }
@@ -106,8 +110,10 @@ DesktopRemoteConfig::~DesktopRemoteConfig() {
   cancel_->store(true);
   for (int i = 0; i < 50 && !answer_->ready.load(std::memory_order_acquire); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  if (answer_->ready.load(std::memory_order_acquire)) worker_.join();
-  else worker_.detach();
+  if (answer_->ready.load(std::memory_order_acquire))
+    worker_.join();
+  else
+    worker_.detach();
 }
 
 // ---------------------------------------------------------------- persistence
@@ -215,8 +221,8 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
     });
     return;
   }
-  const bool fresh = info_.FetchTime != Clock::time_point{} &&
-                     now - info_.FetchTime < SecondsToMs(cacheExpirationSeconds);
+  const bool fresh =
+      info_.FetchTime != Clock::time_point{} && now - info_.FetchTime < SecondsToMs(cacheExpirationSeconds);
   if (fresh) {
     // Young enough: served from the cache without asking the server.
     info_.LastFetchStatus = FetchStatus::Success;

@@ -11,10 +11,10 @@
 #include <optional>
 #include <thread>
 
-#include "platform/ServiceFiles.h"
 #include "platform/HttpClient.h"
 #include "platform/MainLoop.h"
 #include "platform/RemoteConfigService.h"
+#include "platform/ServiceFiles.h"
 #include "platform/Settings.h"
 
 namespace platform {
@@ -72,8 +72,8 @@ class DesktopRemoteConfig final : public IRemoteConfig {
   bool fetching_ = false;
   std::vector<std::function<void(TaskOutcome)>> waiting_;  // callers of the fetch in flight
   std::thread worker_;
-  std::shared_ptr<Answer> answer_;                  // of the worker's fetch
-  std::shared_ptr<std::atomic<bool>> cancel_;       // stops the worker's transfer
+  std::shared_ptr<Answer> answer_;             // of the worker's fetch
+  std::shared_ptr<std::atomic<bool>> cancel_;  // stops the worker's transfer
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

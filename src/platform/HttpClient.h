@@ -15,8 +15,8 @@ struct HttpOptions {
   static constexpr double kMinTimeoutSeconds = 0.001;
   static constexpr double kMaxTimeoutSeconds = 600;
   double connectTimeoutSeconds = 5;
-  double timeoutSeconds = 10;     // whole request
-  int64_t maxBytes = 1 << 20;     // a larger body is refused
+  double timeoutSeconds = 10;  // whole request
+  int64_t maxBytes = 1 << 20;  // a larger body is refused
   int maxRedirects = 3;
   // When set and true, the transfer stops soon (within about a second) and
   // the answer is a Network failure: how an owner shuts down without waiting.
@@ -26,9 +26,9 @@ struct HttpOptions {
 struct HttpResponse {
   enum class Status { Ok, BadUrl, Network, Timeout, TooLarge, HttpError };
   Status status = Status::Network;
-  long httpCode = 0;   // the server's status code when one came back
-  std::string body;    // complete body when Ok
-  std::string error;   // what went wrong, for the log
+  long httpCode = 0;  // the server's status code when one came back
+  std::string body;   // complete body when Ok
+  std::string error;  // what went wrong, for the log
   bool ok() const { return status == Status::Ok; }
 };
 

@@ -5,9 +5,7 @@
 
 namespace platform {
 
-MainLoop::MainLoop(eng::Engine& engine) : engine_(engine) {
-  engine_.AddSystem(this, std::numeric_limits<int>::min());
-}
+MainLoop::MainLoop(eng::Engine& engine) : engine_(engine) { engine_.AddSystem(this, std::numeric_limits<int>::min()); }
 
 MainLoop::~MainLoop() { engine_.RemoveSystem(this); }
 

@@ -195,7 +195,9 @@ void Read(const json& root, PlatformSettings& s) {
   {
     Section a = top.Child("network");
     a.Enum("reachability", s.network.reachability,
-           {{"auto", ReachabilityMode::Auto}, {"online", ReachabilityMode::Online}, {"offline", ReachabilityMode::Offline}});
+           {{"auto", ReachabilityMode::Auto},
+            {"online", ReachabilityMode::Online},
+            {"offline", ReachabilityMode::Offline}});
     a.Done();
   }
   top.Done();
@@ -209,8 +211,8 @@ std::string CheckNonNegative(const char* name, double v) {
 }
 std::string CheckPositive(const char* name, double v) { return v > 0 ? "" : std::string(name) + " must be positive"; }
 
-const char* kAllowedDependency[] = {"available", "missing", "disabled", "invalid", "permission",
-                                    "update_required", "updating", "other", "start_error"};
+const char* kAllowedDependency[] = {"available",       "missing",  "disabled", "invalid",    "permission",
+                                    "update_required", "updating", "other",    "start_error"};
 
 }  // namespace
 

@@ -37,23 +37,23 @@ struct MediationSettings {
   std::string platformName;                  // lower-case vendor word reported with revenue
 
   // Behaviour of the desktop SDK.
-  double initDelaySeconds = 1.0;        // real seconds until the initialised event, >= 0
-  double fillRate = 1.0;                // chance a load fills, 0..1
-  double loadLatencySeconds = 0.5;      // real seconds per load, >= 0
+  double initDelaySeconds = 1.0;           // real seconds until the initialised event, >= 0
+  double fillRate = 1.0;                   // chance a load fills, 0..1
+  double loadLatencySeconds = 0.5;         // real seconds per load, >= 0
   std::vector<int> loadFailureCodes{204};  // codes a failed load reports (drawn in turn)
-  double displayFailureRate = 0.0;      // chance a show fails to display, 0..1
-  double interstitialRevenue = 0.01;    // US dollars per impression, >= 0
+  double displayFailureRate = 0.0;         // chance a show fails to display, 0..1
+  double interstitialRevenue = 0.01;       // US dollars per impression, >= 0
   double rewardedRevenue = 0.02;
   double bannerRevenue = 0.0005;
-  double interstitialSeconds = 5.0;     // countdown of a full-screen ad, > 0
+  double interstitialSeconds = 5.0;  // countdown of a full-screen ad, > 0
   double rewardedSeconds = 15.0;
-  double bannerRefreshSeconds = 30.0;   // banner reload period, > 0
-  std::string countryCode = "US";       // two letters
+  double bannerRefreshSeconds = 30.0;  // banner reload period, > 0
+  std::string countryCode = "US";      // two letters
   std::string networkName = "DesktopNetwork";
   ViewerPolicy viewerPolicy = ViewerPolicy::WatchToEnd;
-  double closeAfterSeconds = 2.0;       // CloseEarly: seconds before closing, >= 0
-  double clickRate = 0.0;               // headless: chance the viewer clicks an ad, 0..1
-  uint64_t seed = 1;                    // fill/failure draws are reproducible
+  double closeAfterSeconds = 2.0;  // CloseEarly: seconds before closing, >= 0
+  double clickRate = 0.0;          // headless: chance the viewer clicks an ad, 0..1
+  uint64_t seed = 1;               // fill/failure draws are reproducible
 };
 
 struct AnalyticsSettings {
@@ -68,11 +68,11 @@ struct RemoteConfigSettings {
   // Where fetched values come from: empty (nothing on the server), a local
   // JSON file (relative to the settings file) or an http/https URL.
   std::string source;
-  double fetchLatencySeconds = 0.2;     // extra real seconds per fetch, >= 0
-  double connectTimeoutSeconds = 5.0;   // HTTP connect time-out, > 0
-  double timeoutSeconds = 10.0;         // HTTP whole-request time-out, > 0
-  int64_t maxBytes = 64 * 1024;         // largest accepted response, > 0
-  double throttleSeconds = 0.0;         // > 0: every fetch reports throttled for that long
+  double fetchLatencySeconds = 0.2;    // extra real seconds per fetch, >= 0
+  double connectTimeoutSeconds = 5.0;  // HTTP connect time-out, > 0
+  double timeoutSeconds = 10.0;        // HTTP whole-request time-out, > 0
+  int64_t maxBytes = 64 * 1024;        // largest accepted response, > 0
+  double throttleSeconds = 0.0;        // > 0: every fetch reports throttled for that long
 };
 
 struct AttributionSettings {

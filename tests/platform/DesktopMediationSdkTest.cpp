@@ -32,7 +32,8 @@ struct MediationSdkTest : ::testing::Test {
     auto& r = sdk.Rewarded();
     r.OnAdLoadedEvent.Add([this](auto&, auto&) { log.push_back("loaded"); });
     r.OnAdLoadFailedEvent.Add([this](auto&, auto& e) { log.push_back("load_failed " + std::to_string(e.Code)); });
-    r.OnAdDisplayFailedEvent.Add([this](auto&, auto& e, auto&) { log.push_back("display_failed " + std::to_string(e.Code)); });
+    r.OnAdDisplayFailedEvent.Add(
+        [this](auto&, auto& e, auto&) { log.push_back("display_failed " + std::to_string(e.Code)); });
     r.OnAdDisplayedEvent.Add([this](auto&, auto& i) { log.push_back("displayed " + i.Placement); });
     r.OnAdRevenuePaidEvent.Add([this](auto&, auto& i) { log.push_back("revenue " + std::to_string(i.Revenue)); });
     r.OnAdReceivedRewardEvent.Add([this](auto&, auto&, auto&) { log.push_back("reward"); });

@@ -1,7 +1,7 @@
 #include "platform/DesktopRemoteConfig.h"
 
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -146,7 +146,8 @@ TEST_F(RemoteFixture, ThrottledFetchReportsItsEndTime) {
 }
 
 TEST(ConfigValue, BooleanReading) {
-  for (const char* t : {"1", "true", "TRUE", "t", "yes", "y", "on"}) EXPECT_TRUE(platform::ConfigValue{t}.BooleanValue()) << t;
+  for (const char* t : {"1", "true", "TRUE", "t", "yes", "y", "on"})
+    EXPECT_TRUE(platform::ConfigValue{t}.BooleanValue()) << t;
   for (const char* f : {"0", "false", "f", "no", "n", "off", ""}) {
     bool ok = false;
     EXPECT_FALSE(platform::ConfigValue{f}.BooleanValue(&ok)) << f;

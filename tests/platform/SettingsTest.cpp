@@ -62,7 +62,9 @@ TEST(Settings, FaultsNameTheFileAndTheFaultAndLeaveSettingsUntouched) {
       {R"({"mediation": {"loadFailureCodes": [4294967297]}})", "mediation.loadFailureCodes holds a value out of range"},
       {nullptr, nullptr},  // a 5000-byte network name, built below
       {R"({"remoteConfig": {"timeoutSeconds": 1e400}})", "not valid JSON"},
-      {"{\"a\":" "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+      {"{\"a\":"
+       "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"
+       "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
        "nested deeper"},
   };
   const PlatformSettings base = Shipped();

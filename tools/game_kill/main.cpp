@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/data/UserDataPath.h"
 #include "engine/data/JsonUtility.h"
 #include "engine/data/PreferenceStore.h"
+#include "engine/data/UserDataPath.h"
 #include "game/data/DataLevel.h"
 
 namespace fs = std::filesystem;
@@ -77,12 +77,18 @@ int main(int argc, char** argv) {
   unsigned long long seed = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i], v = argv[i + 1];
-    if (a == "--game") game = v;
-    else if (a == "--kills") kills = std::atoi(v.c_str());
-    else if (a == "--seed") seed = std::strtoull(v.c_str(), nullptr, 10);
-    else if (a == "--dir") dir = v;
-    else if (a == "--min-ms") minMs = std::atoi(v.c_str());
-    else if (a == "--max-ms") maxMs = std::atoi(v.c_str());
+    if (a == "--game")
+      game = v;
+    else if (a == "--kills")
+      kills = std::atoi(v.c_str());
+    else if (a == "--seed")
+      seed = std::strtoull(v.c_str(), nullptr, 10);
+    else if (a == "--dir")
+      dir = v;
+    else if (a == "--min-ms")
+      minMs = std::atoi(v.c_str());
+    else if (a == "--max-ms")
+      maxMs = std::atoi(v.c_str());
     else {
       std::fprintf(stderr, "game_kill: unknown option %s\n", a.c_str());
       return 2;
@@ -150,14 +156,14 @@ int main(int argc, char** argv) {
       break;  // the folder is no longer a fair start
     }
     if (now.maxLevel < last.maxLevel || now.displayLevel < last.displayLevel) {
-      std::printf("trial %d (%s): progress went back: max level %d -> %d, shown level %d -> %d\n", trial,
-                  data.c_str(), last.maxLevel, now.maxLevel, last.displayLevel, now.displayLevel);
+      std::printf("trial %d (%s): progress went back: max level %d -> %d, shown level %d -> %d\n", trial, data.c_str(),
+                  last.maxLevel, now.maxLevel, last.displayLevel, now.displayLevel);
       ++faults;
     }
     last = now;
   }
-  std::printf("game_kill: trials=%d killed=%d finished_first=%d folders=%d last_level=%d faults=%d\n", kills,
-              killed, finished, devices, last.maxLevel, faults);
+  std::printf("game_kill: trials=%d killed=%d finished_first=%d folders=%d last_level=%d faults=%d\n", kills, killed,
+              finished, devices, last.maxLevel, faults);
   if (ownDir) fs::remove_all(dir);
   return faults == 0 ? 0 : 1;
 }

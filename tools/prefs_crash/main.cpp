@@ -44,10 +44,8 @@ Set SetOf(int trial, int i) {
   int k = (i * 7 + trial) % kKeys;
   int v = trial * kMaxSetsPerTrial + i;
   switch (k % 3) {
-    case 0:
-      return {"int" + std::to_string(k), v};
-    case 1:
-      return {"float" + std::to_string(k), static_cast<float>(v)};
+    case 0: return {"int" + std::to_string(k), v};
+    case 1: return {"float" + std::to_string(k), static_cast<float>(v)};
     default: {
       // Lengths up to a few pages, so some values span overflow pages.
       std::string s = "v" + std::to_string(v) + ":";

@@ -21,8 +21,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
-#include "engine/data/UserDataPath.h"
 #include "engine/data/PlayerPrefs.h"
+#include "engine/data/UserDataPath.h"
 #include "game/bot/AutoplayRun.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
@@ -73,11 +73,16 @@ int main(int argc, char** argv) {
   std::string dataDir;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string a = argv[i];
-    if (a == "--levels") levelsWanted = std::atoi(argv[i + 1]);
-    else if (a == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
-    else if (a == "--data-dir") dataDir = argv[i + 1];
-    else if (a == "--warmup-rounds") warmup = std::atoi(argv[i + 1]);
-    else if (a == "--attempts") showAttempts = std::atoi(argv[i + 1]);
+    if (a == "--levels")
+      levelsWanted = std::atoi(argv[i + 1]);
+    else if (a == "--seed")
+      seed = std::strtoull(argv[i + 1], nullptr, 10);
+    else if (a == "--data-dir")
+      dataDir = argv[i + 1];
+    else if (a == "--warmup-rounds")
+      warmup = std::atoi(argv[i + 1]);
+    else if (a == "--attempts")
+      showAttempts = std::atoi(argv[i + 1]);
     else {
       std::fprintf(stderr, "soak: unknown option %s\n", a.c_str());
       return 2;
@@ -141,11 +146,12 @@ int main(int argc, char** argv) {
       total.heapMb = LiveHeapMb();
       total.residentMb = ResidentMb();
       samples.push_back(total);
-      std::printf("round %d: seed=%llu skill=%s revives=%d passive=%d won=%d attempts=%zu exit=%d | levels=%d "
-                  "game=%.0fs wall=%.0fs heap=%.2fMB rss=%.1fMB\n",
-                  round + 1, static_cast<unsigned long long>(o.seed), round % 2 ? "average" : "perfect", o.revivesWanted, o.passiveAttempts,
-                  r.levelsWon, r.attempts.size(), r.exitCode, total.levels, total.gameSeconds, total.wallSeconds,
-                  total.heapMb, total.residentMb);
+      std::printf(
+          "round %d: seed=%llu skill=%s revives=%d passive=%d won=%d attempts=%zu exit=%d | levels=%d "
+          "game=%.0fs wall=%.0fs heap=%.2fMB rss=%.1fMB\n",
+          round + 1, static_cast<unsigned long long>(o.seed), round % 2 ? "average" : "perfect", o.revivesWanted,
+          o.passiveAttempts, r.levelsWon, r.attempts.size(), r.exitCode, total.levels, total.gameSeconds,
+          total.wallSeconds, total.heapMb, total.residentMb);
       std::fflush(stdout);
     }
     std::printf("levels=%d attempts=%d rounds=%zu lost_rounds=%d stuck_rounds=%d\n", total.levels, attempts,
@@ -155,11 +161,12 @@ int main(int argc, char** argv) {
       const Sample& a = samples[static_cast<size_t>(warmup > 0 ? warmup - 1 : 0)];
       const Sample& b = samples.back();
       const double gameH = (b.gameSeconds - a.gameSeconds) / 3600, wallH = (b.wallSeconds - a.wallSeconds) / 3600;
-      std::printf("after warm-up: heap %.2f -> %.2f MB (%.3f MB/game-hour, %.3f MB/wall-hour), "
-                  "rss %.1f -> %.1f MB (%.3f MB/game-hour)\n",
-                  a.heapMb, b.heapMb, gameH > 0 ? (b.heapMb - a.heapMb) / gameH : 0.0,
-                  wallH > 0 ? (b.heapMb - a.heapMb) / wallH : 0.0, a.residentMb, b.residentMb,
-                  gameH > 0 ? (b.residentMb - a.residentMb) / gameH : 0.0);
+      std::printf(
+          "after warm-up: heap %.2f -> %.2f MB (%.3f MB/game-hour, %.3f MB/wall-hour), "
+          "rss %.1f -> %.1f MB (%.3f MB/game-hour)\n",
+          a.heapMb, b.heapMb, gameH > 0 ? (b.heapMb - a.heapMb) / gameH : 0.0,
+          wallH > 0 ? (b.heapMb - a.heapMb) / wallH : 0.0, a.residentMb, b.residentMb,
+          gameH > 0 ? (b.residentMb - a.residentMb) / gameH : 0.0);
     }
     eng::PlayerPrefs::SetStore(nullptr);
   }

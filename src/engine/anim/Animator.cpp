@@ -696,9 +696,12 @@ void Animator::WritePose() {
     if (!final_.has[i]) continue;
     Transform* t = skeleton_.bone(static_cast<int>(i)).transform.get();
     if (!t) continue;
-    if ((final_.has[i] & kPos) && (final_.has[i] & kRot)) t->SetLocalPositionAndRotation(final_.pos[i], final_.rot[i]);
-    else if (final_.has[i] & kPos) t->SetLocalPosition(final_.pos[i]);
-    else if (final_.has[i] & kRot) t->SetLocalRotation(final_.rot[i]);
+    if ((final_.has[i] & kPos) && (final_.has[i] & kRot))
+      t->SetLocalPositionAndRotation(final_.pos[i], final_.rot[i]);
+    else if (final_.has[i] & kPos)
+      t->SetLocalPosition(final_.pos[i]);
+    else if (final_.has[i] & kRot)
+      t->SetLocalRotation(final_.rot[i]);
   }
 }
 

@@ -102,18 +102,16 @@ class Component : public Object {
   size_t liveIndex_ = static_cast<size_t>(-1);  // slot in the engine's update list
   enum Hook { kFixedUpdateHook, kUpdateHook, kLateUpdateHook, kHookCount };
   static constexpr uint8_t HookBit(int hook) { return static_cast<uint8_t>(1u << hook); }
-  uint8_t hooksUnused_ = 0;                         // HookBit of each hook its class leaves alone
+  uint8_t hooksUnused_ = 0;                           // HookBit of each hook its class leaves alone
   uint32_t hookIndex_[kHookCount] = {~0u, ~0u, ~0u};  // slots in the engine's per-hook lists
 };
 
-#define ENG_COMPONENT(ClassName)                                                          \
- public:                                                                                  \
-  static constexpr const char* kTypeName = #ClassName;                                   \
-  const char* TypeName() const override { return kTypeName; }                            \
-  std::unique_ptr<::eng::Component> Clone() const override {                             \
-    return std::make_unique<ClassName>(*this);                                            \
-  }                                                                                       \
-                                                                                          \
+#define ENG_COMPONENT(ClassName)                                                                          \
+ public:                                                                                                  \
+  static constexpr const char* kTypeName = #ClassName;                                                    \
+  const char* TypeName() const override { return kTypeName; }                                             \
+  std::unique_ptr<::eng::Component> Clone() const override { return std::make_unique<ClassName>(*this); } \
+                                                                                                          \
  private:
 
 }  // namespace eng

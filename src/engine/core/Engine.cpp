@@ -119,7 +119,8 @@ void Engine::Frame(float realDelta) {
     c.inFixedTimeStep = false;
     c.deltaTime = static_cast<float>(c.frameDeltaScaled);
   }
-  if (steps == settings_.maxFixedStepsPerFrame) fixedAccum_ = std::min(fixedAccum_, static_cast<double>(c.fixedDeltaTime));
+  if (steps == settings_.maxFixedStepsPerFrame)
+    fixedAccum_ = std::min(fixedAccum_, static_cast<double>(c.fixedDeltaTime));
 
   RunStarts();
   RunHook(Component::kUpdateHook, [](Component* comp) { comp->Update(); });
@@ -299,9 +300,12 @@ void Engine::Destroy(Object* o, float delaySeconds) {
 
 void Engine::DestroyImmediate(Object* o) {
   if (!o || o->Killed()) return;
-  if (auto* g = dynamic_cast<GameObject*>(o)) DestroyObjectNow(g);
-  else if (auto* c = dynamic_cast<Component*>(o)) DestroyComponentNow(c);
-  else if (auto* t = dynamic_cast<Transform*>(o)) DestroyObjectNow(t->gameObject());
+  if (auto* g = dynamic_cast<GameObject*>(o))
+    DestroyObjectNow(g);
+  else if (auto* c = dynamic_cast<Component*>(o))
+    DestroyComponentNow(c);
+  else if (auto* t = dynamic_cast<Transform*>(o))
+    DestroyObjectNow(t->gameObject());
 }
 
 void Engine::DontDestroyOnLoad(GameObject* go) {
@@ -600,8 +604,7 @@ GameObject* Engine::FindActive(std::string_view name) const {
 RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
   if (!routine.valid()) return {};
   if (!owner || !owner->owner_ || !owner->owner_->activeInHierarchy()) {
-    Log::Warning(Str("Routine could not be started: '", owner ? owner->name() : std::string("?"),
-                     "' is inactive"));
+    Log::Warning(Str("Routine could not be started: '", owner ? owner->name() : std::string("?"), "' is inactive"));
     return {};
   }
   size_t index;

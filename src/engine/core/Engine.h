@@ -61,8 +61,8 @@ class Engine {
   const Settings& settings() const { return settings_; }
 
   // ---- Frames ----
-  void Frame();                  // one frame of settings().frameTime
-  void Frame(float realDelta);   // one frame of the given real time
+  void Frame();                 // one frame of settings().frameTime
+  void Frame(float realDelta);  // one frame of the given real time
   void RunFrames(int count);
   // Work posted from any thread, run at the start of the next frame.
   void Post(std::function<void()> fn);
@@ -161,7 +161,7 @@ class Engine {
   void CompactLive();
   void DestroyObjectNow(GameObject* go);
   void DestroyComponentNow(Component* c);
-  void Wake(Component* c);           // Awake + registration
+  void Wake(Component* c);  // Awake + registration
   void ActivateComponent(Component* c);
   void DeactivateComponent(Component* c);
   void Attach(std::unique_ptr<GameObject> go, Scene& scene, Transform* parent);
@@ -219,9 +219,7 @@ GameObject* Instantiate(const GameObject& original, const glm::vec3& position, c
                         Transform* parent = nullptr);
 template <class T>
 T* Instantiate(const T& originalComponent, const glm::vec3& position, const glm::quat& rotation,
-               Transform* parent = nullptr)
-  requires std::is_base_of_v<Component, T>
-{
+               Transform* parent = nullptr) requires std::is_base_of_v<Component, T> {
   GameObject* g = Instantiate(*originalComponent.gameObject(), position, rotation, parent);
   return g ? g->GetComponent<T>() : nullptr;
 }

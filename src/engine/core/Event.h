@@ -3,8 +3,8 @@
 // removed while the list is being invoked: removals take effect at once,
 // additions from the next invocation.
 #include <cstdint>
-#include <functional>
 #include <deque>
+#include <functional>
 
 namespace eng {
 

@@ -22,7 +22,9 @@ namespace eng {
 class FieldVisitor;
 
 template <class T>
-concept HasFields = requires(T& t, FieldVisitor& v) { t.Fields(v); };
+concept HasFields = requires(T& t, FieldVisitor& v) {
+  t.Fields(v);
+};
 
 class FieldVisitor {
  public:
@@ -53,8 +55,7 @@ class FieldVisitor {
       int i = static_cast<int>(v);
       Visit(name, i);
       v = static_cast<T>(i);
-    } else if constexpr (std::is_same_v<T, long> || std::is_same_v<T, long long> ||
-                         std::is_same_v<T, unsigned>) {
+    } else if constexpr (std::is_same_v<T, long> || std::is_same_v<T, long long> || std::is_same_v<T, unsigned>) {
       int i = static_cast<int>(v);
       Visit(name, i);
       v = static_cast<T>(i);
@@ -89,8 +90,10 @@ class FieldVisitor {
  private:
   template <class E>
   static const char* RefTypeName() {
-    if constexpr (requires { E::kTypeName; }) return E::kTypeName;
-    else return "Object";
+    if constexpr (requires { E::kTypeName; })
+      return E::kTypeName;
+    else
+      return "Object";
   }
 };
 

@@ -36,8 +36,7 @@ void GameObject::RefreshActive(bool parentActive) {
   if (now == activeInHierarchy_) {
     // Children may still differ (first activation after a load).
     if (now)
-      for (size_t i = 0; i < transform_.children_.size(); ++i)
-        transform_.children_[i]->owner_->RefreshActive(true);
+      for (size_t i = 0; i < transform_.children_.size(); ++i) transform_.children_[i]->owner_->RefreshActive(true);
     return;
   }
   activeInHierarchy_ = now;
@@ -90,9 +89,7 @@ const std::string& Component::name() const {
   return owner_ ? owner_->name : empty;
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy();
-}
+bool Component::isActiveAndEnabled() const { return enabled_ && !destroyed_ && owner_ && owner_->activeInHierarchy(); }
 
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) return;
@@ -100,14 +97,17 @@ void Component::SetEnabled(bool on) {
   if (!owner_ || !owner_->activeInHierarchy()) return;
   Engine* e = Engine::TryGet();
   if (!e) return;
-  if (on) e->ActivateComponent(this);
+  if (on)
+    e->ActivateComponent(this);
   else if (enabledCalled_) {
     enabledCalled_ = false;
     OnDisable();
   }
 }
 
-RoutineHandle Component::StartCoroutine(Routine routine) { return Engine::Get().StartRoutine(this, std::move(routine)); }
+RoutineHandle Component::StartCoroutine(Routine routine) {
+  return Engine::Get().StartRoutine(this, std::move(routine));
+}
 void Component::StopCoroutine(RoutineHandle h) {
   if (Engine* e = Engine::TryGet()) e->StopRoutine(h);
 }
@@ -153,15 +153,19 @@ std::unique_ptr<GameObject> Scene::Release(GameObject* go) {
 }
 
 void Scene::AddRoot(GameObject* go, int index) {
-  if (index < 0 || index >= static_cast<int>(roots_.size())) roots_.push_back(go);
-  else roots_.insert(roots_.begin() + index, go);
+  if (index < 0 || index >= static_cast<int>(roots_.size()))
+    roots_.push_back(go);
+  else
+    roots_.insert(roots_.begin() + index, go);
 }
 
 void Scene::RemoveRoot(GameObject* go) { std::erase(roots_, go); }
 
 void AsyncOperation::OnCompleted(std::function<void(AsyncOperation&)> fn) {
-  if (done_) fn(*this);
-  else completed_.push_back(std::move(fn));
+  if (done_)
+    fn(*this);
+  else
+    completed_.push_back(std::move(fn));
 }
 
 void AsyncOperation::Complete() {

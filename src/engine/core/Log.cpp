@@ -84,17 +84,31 @@ size_t LogCapture::CountContaining(std::string_view needle, LogLevel level) cons
 }
 
 namespace detail {
-std::string FormatImpl(std::string_view fmt, const std::vector<std::string>& args,
-                       const std::vector<bool>& integral, const std::vector<long long>& ints) {
+std::string FormatImpl(std::string_view fmt, const std::vector<std::string>& args, const std::vector<bool>& integral,
+                       const std::vector<long long>& ints) {
   std::string out;
   out.reserve(fmt.size() + 16);
   for (size_t i = 0; i < fmt.size(); ++i) {
     char c = fmt[i];
-    if (c == '{' && i + 1 < fmt.size() && fmt[i + 1] == '{') { out += '{'; ++i; continue; }
-    if (c == '}' && i + 1 < fmt.size() && fmt[i + 1] == '}') { out += '}'; ++i; continue; }
-    if (c != '{') { out += c; continue; }
+    if (c == '{' && i + 1 < fmt.size() && fmt[i + 1] == '{') {
+      out += '{';
+      ++i;
+      continue;
+    }
+    if (c == '}' && i + 1 < fmt.size() && fmt[i + 1] == '}') {
+      out += '}';
+      ++i;
+      continue;
+    }
+    if (c != '{') {
+      out += c;
+      continue;
+    }
     size_t close = fmt.find('}', i);
-    if (close == std::string_view::npos) { out.append(fmt.substr(i)); break; }
+    if (close == std::string_view::npos) {
+      out.append(fmt.substr(i));
+      break;
+    }
     std::string_view field = fmt.substr(i + 1, close - i - 1);
     std::string_view pad;
     if (auto colon = field.find(':'); colon != std::string_view::npos) {
@@ -104,7 +118,10 @@ std::string FormatImpl(std::string_view fmt, const std::vector<std::string>& arg
     size_t idx = 0;
     bool ok = !field.empty();
     for (char d : field) {
-      if (d < '0' || d > '9') { ok = false; break; }
+      if (d < '0' || d > '9') {
+        ok = false;
+        break;
+      }
       idx = idx * 10 + static_cast<size_t>(d - '0');
     }
     if (!ok || idx >= args.size()) {

@@ -73,11 +73,10 @@ template <class... A>
 std::string Format(std::string_view fmt, A&&... a);
 
 namespace detail {
-std::string FormatImpl(std::string_view fmt, const std::vector<std::string>& args,
-                       const std::vector<bool>& integral, const std::vector<long long>& ints);
+std::string FormatImpl(std::string_view fmt, const std::vector<std::string>& args, const std::vector<bool>& integral,
+                       const std::vector<long long>& ints);
 template <class T>
-void FormatArg(std::vector<std::string>& s, std::vector<bool>& isInt, std::vector<long long>& iv,
-               const T& v) {
+void FormatArg(std::vector<std::string>& s, std::vector<bool>& isInt, std::vector<long long>& iv, const T& v) {
   std::ostringstream os;
   os << v;
   s.push_back(os.str());

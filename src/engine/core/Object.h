@@ -3,8 +3,8 @@
 // components). Each live object owns a slot in a global generation table;
 // destroying the object bumps the slot's generation, so every Ref<T> that
 // still names it reads as empty. Copies get a fresh slot.
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -65,8 +65,7 @@ class Ref : public RefBase {
   Ref(std::nullptr_t) {}
   Ref(T* p) : RefBase(ToObject(p)) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : Ref(o.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.get()) {}
 
   T* get() const { return static_cast<T*>(GetObject()); }
   T* operator->() const { return get(); }

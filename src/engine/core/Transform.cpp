@@ -100,12 +100,16 @@ glm::quat Transform::rotation() const {
 glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::SetPosition(const glm::vec3& p) {
-  if (parent_) SetLocalPosition(glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1.f)));
-  else SetLocalPosition(p);
+  if (parent_)
+    SetLocalPosition(glm::vec3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1.f)));
+  else
+    SetLocalPosition(p);
 }
 void Transform::SetRotation(const glm::quat& q) {
-  if (parent_) SetLocalRotation(glm::inverse(parent_->rotation()) * q);
-  else SetLocalRotation(q);
+  if (parent_)
+    SetLocalRotation(glm::inverse(parent_->rotation()) * q);
+  else
+    SetLocalRotation(q);
 }
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
   // Neither local value depends on this transform's own pose, so both are
@@ -165,8 +169,10 @@ void Transform::SetSiblingIndex(int index) {
     size_t i = static_cast<size_t>(std::clamp(index, 0, static_cast<int>(v.size())));
     v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), item);
   };
-  if (parent_) move(parent_->children_, this);
-  else if (Scene* s = owner_->scene()) move(s->roots_, owner_);
+  if (parent_)
+    move(parent_->children_, this);
+  else if (Scene* s = owner_->scene())
+    move(s->roots_, owner_);
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }

@@ -73,7 +73,7 @@ class Transform final : public Object {
   void SetSiblingIndex(int index);
   void SetAsFirstSibling() { SetSiblingIndex(0); }
   void SetAsLastSibling();
-  Transform* Find(std::string_view childName) const;  // direct child by name, or a/b path
+  Transform* Find(std::string_view childName) const;      // direct child by name, or a/b path
   Transform* FindDeep(std::string_view childName) const;  // any descendant by name
   Transform* root() const;
   bool IsChildOf(const Transform* t) const;

@@ -17,23 +17,15 @@ bool FitsFloat(const ordered_json& j) {
 
 const char* KindName(const ordered_json& j) {
   switch (j.type()) {
-    case ordered_json::value_t::null:
-      return "null";
-    case ordered_json::value_t::object:
-      return "object";
-    case ordered_json::value_t::array:
-      return "array";
-    case ordered_json::value_t::string:
-      return "string";
-    case ordered_json::value_t::boolean:
-      return "boolean";
+    case ordered_json::value_t::null: return "null";
+    case ordered_json::value_t::object: return "object";
+    case ordered_json::value_t::array: return "array";
+    case ordered_json::value_t::string: return "string";
+    case ordered_json::value_t::boolean: return "boolean";
     case ordered_json::value_t::number_integer:
-    case ordered_json::value_t::number_unsigned:
-      return "integer";
-    case ordered_json::value_t::number_float:
-      return "number";
-    default:
-      return "value";
+    case ordered_json::value_t::number_unsigned: return "integer";
+    case ordered_json::value_t::number_float: return "number";
+    default: return "value";
   }
 }
 constexpr const char* kAxes[4] = {"x", "y", "z", "w"};

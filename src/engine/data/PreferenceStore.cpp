@@ -16,12 +16,9 @@ namespace fs = std::filesystem;
 
 const char* TypeName(PreferenceStore::ValueType t) {
   switch (t) {
-    case PreferenceStore::ValueType::Int:
-      return "int";
-    case PreferenceStore::ValueType::Float:
-      return "float";
-    case PreferenceStore::ValueType::String:
-      return "string";
+    case PreferenceStore::ValueType::Int: return "int";
+    case PreferenceStore::ValueType::Float: return "float";
+    case PreferenceStore::ValueType::String: return "string";
   }
   return "unknown";
 }
@@ -30,21 +27,16 @@ const char* TypeName(PreferenceStore::ValueType t) {
 uint32_t Classify(int rc) {
   switch (rc & 0xff) {
     case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-      return StoreStatus::kCorrupt;
+    case SQLITE_CORRUPT: return StoreStatus::kCorrupt;
     case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-      return StoreStatus::kBusy;
+    case SQLITE_LOCKED: return StoreStatus::kBusy;
     case SQLITE_CANTOPEN:
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-      return StoreStatus::kCannotOpen;
+    case SQLITE_AUTH: return StoreStatus::kCannotOpen;
     case SQLITE_MISUSE:
     case SQLITE_RANGE:
-    case SQLITE_TOOBIG:
-      return StoreStatus::kInvalidArgument;
-    default:
-      return StoreStatus::kIoError;  // IOERR, FULL, READONLY, NOMEM, ...
+    case SQLITE_TOOBIG: return StoreStatus::kInvalidArgument;
+    default: return StoreStatus::kIoError;  // IOERR, FULL, READONLY, NOMEM, ...
   }
 }
 
@@ -120,17 +112,14 @@ Cached DecodeRow(sqlite3_stmt* st, int col) {
       c.value = static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
       break;
     }
-    case ValueType::Float:
-      c.value = sqlite3_column_double(st, col + 1);
-      break;
+    case ValueType::Float: c.value = sqlite3_column_double(st, col + 1); break;
     case ValueType::String: {
       const unsigned char* t = sqlite3_column_text(st, col + 1);
       int n = sqlite3_column_bytes(st, col + 1);
       c.value = std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(n));
       break;
     }
-    default:
-      break;  // a type code we never write: every getter reports it
+    default: break;  // a type code we never write: every getter reports it
   }
   return c;
 }
@@ -210,9 +199,9 @@ bool PreferenceStore::OpenReadOnly(const std::string& path) {
     ok = sqlite3_prepare_v2(ro, "SELECT key, type, value FROM prefs", -1, &st, nullptr) == SQLITE_OK;
     while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
       const unsigned char* k = sqlite3_column_text(st, 0);
-      values.insert_or_assign(std::string(k ? reinterpret_cast<const char*>(k) : "",
-                                          static_cast<size_t>(sqlite3_column_bytes(st, 0))),
-                              DecodeRow<Cached, ValueType>(st, 1));
+      values.insert_or_assign(
+          std::string(k ? reinterpret_cast<const char*>(k) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0))),
+          DecodeRow<Cached, ValueType>(st, 1));
     }
     ok = ok && rc == SQLITE_DONE;
     sqlite3_finalize(st);
@@ -329,7 +318,6 @@ void PreferenceStore::Close() {
 
 // ---------------------------------------------------------------- reads
 
-
 void PreferenceStore::LoadAll() {
   // Preferences are small: reading them all once makes every Get a memory
   // lookup, misses included.
@@ -442,12 +430,8 @@ StoreStatus PreferenceStore::Write(std::string_view key, ValueType type,
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
   switch (type) {
-    case ValueType::Int:
-      sqlite3_bind_int(upsert_, 3, std::get<int>(v));
-      break;
-    case ValueType::Float:
-      sqlite3_bind_double(upsert_, 3, std::get<double>(v));
-      break;
+    case ValueType::Int: sqlite3_bind_int(upsert_, 3, std::get<int>(v)); break;
+    case ValueType::Float: sqlite3_bind_double(upsert_, 3, std::get<double>(v)); break;
     case ValueType::String: {
       const std::string& s = std::get<std::string>(v);
       sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
@@ -483,8 +467,10 @@ StoreStatus PreferenceStore::Store(std::string_view key, const Cached& c) {
   }
   sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   sqlite3_bind_int(upsert_, 2, static_cast<int>(c.type));
-  if (const int* i = std::get_if<int>(&c.value)) sqlite3_bind_int(upsert_, 3, *i);
-  else if (const double* d = std::get_if<double>(&c.value)) sqlite3_bind_double(upsert_, 3, *d);
+  if (const int* i = std::get_if<int>(&c.value))
+    sqlite3_bind_int(upsert_, 3, *i);
+  else if (const double* d = std::get_if<double>(&c.value))
+    sqlite3_bind_double(upsert_, 3, *d);
   else {
     const std::string& t = std::get<std::string>(c.value);
     sqlite3_bind_text(upsert_, 3, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);

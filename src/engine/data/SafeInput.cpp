@@ -15,9 +15,12 @@ bool JsonDepthWithin(std::string_view text, int maxDepth) {
   bool escaped = false;
   for (char c : text) {
     if (inString) {
-      if (escaped) escaped = false;
-      else if (c == '\\') escaped = true;
-      else if (c == '"') inString = false;
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
       continue;
     }
     if (c == '"') {
@@ -67,7 +70,9 @@ bool ReadFileLimited(const std::string& path, uint64_t maxBytes, std::string& ou
   };
   // Non-blocking, so opening a FIFO with no writer returns at once.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(errno == ENOENT ? std::string("cannot be opened") : std::string("cannot be opened: ") + std::strerror(errno));
+  if (fd < 0)
+    return fail(errno == ENOENT ? std::string("cannot be opened")
+                                : std::string("cannot be opened: ") + std::strerror(errno));
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }

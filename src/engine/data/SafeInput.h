@@ -28,8 +28,7 @@ inline constexpr int kMaxJsonDepth = 64;
 bool JsonDepthWithin(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // Parses `text` into `out`; false (out untouched) with the reason in `error`.
-bool ParseJson(std::string_view text, nlohmann::json& out, std::string* error = nullptr,
-               int maxDepth = kMaxJsonDepth);
+bool ParseJson(std::string_view text, nlohmann::json& out, std::string* error = nullptr, int maxDepth = kMaxJsonDepth);
 bool ParseJson(std::string_view text, nlohmann::ordered_json& out, std::string* error = nullptr,
                int maxDepth = kMaxJsonDepth);
 

@@ -34,8 +34,7 @@ bool FillCovers(const Quad2D& q, float s, float t) {
   if (amount >= 1.f) return true;
   if (amount <= 0.f) return false;
   switch (q.fill) {
-    case FillMethod::Horizontal:
-      return q.fillOrigin == 1 ? s >= 1.f - amount : s <= amount;
+    case FillMethod::Horizontal: return q.fillOrigin == 1 ? s >= 1.f - amount : s <= amount;
     case FillMethod::Vertical:
       // Origin 0 fills from the bottom edge up, 1 from the top down.
       return q.fillOrigin == 0 ? (1.f - t) <= amount : t <= amount;
@@ -49,8 +48,7 @@ bool FillCovers(const Quad2D& q, float s, float t) {
       if (rel < 0) rel += 360.f;
       return rel <= amount * 360.f;
     }
-    case FillMethod::None:
-      break;
+    case FillMethod::None: break;
   }
   return true;
 }
@@ -61,8 +59,8 @@ void DrawList2D::AddImage(const RectF& r, const Image& img, const Color& c, glm:
   q.uv1 = uv1;
 }
 
-TextSize DrawList2D::AddText(Font& font, std::string_view utf8, const RectF& box, const TextStyle& style,
-                             VAlign valign, const Color& c, const RectF* clip) {
+TextSize DrawList2D::AddText(Font& font, std::string_view utf8, const RectF& box, const TextStyle& style, VAlign valign,
+                             const Color& c, const RectF* clip) {
   glyphs_.clear();
   const TextSize size = font.LayoutInRect(utf8, style, box, valign, glyphs_);
   for (const GlyphQuad& g : glyphs_) {
@@ -89,7 +87,8 @@ void RasterizeDrawList(const DrawList2D& list, Image& target) {
       lo = glm::max(lo, q.clip.Min());
       hi = glm::min(hi, q.clip.Max());
     }
-    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x))), y0 = std::max(0, static_cast<int>(std::floor(lo.y)));
+    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x))),
+              y0 = std::max(0, static_cast<int>(std::floor(lo.y)));
     const int x1 = std::min(W, static_cast<int>(std::ceil(hi.x))), y1 = std::min(H, static_cast<int>(std::ceil(hi.y)));
     for (int y = y0; y < y1; ++y) {
       Rgba8* row = target.row(y);
@@ -107,8 +106,8 @@ void RasterizeDrawList(const DrawList2D& list, Image& target) {
         if (src.a <= 0) continue;
         Color dst = ToColor(row[x]);
         const float outA = src.a + dst.a * (1 - src.a);
-        const glm::vec3 rgb = outA > 0 ? (glm::vec3(src) * src.a + glm::vec3(dst) * dst.a * (1 - src.a)) / outA
-                                       : glm::vec3(0.f);
+        const glm::vec3 rgb =
+            outA > 0 ? (glm::vec3(src) * src.a + glm::vec3(dst) * dst.a * (1 - src.a)) / outA : glm::vec3(0.f);
         row[x] = ToRgba8(Color(rgb, outA));
       }
     }

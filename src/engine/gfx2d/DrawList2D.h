@@ -33,9 +33,9 @@ struct Quad2D {
   bool clipped = false;                // discard outside `clip` (window pixels)
   RectF clip;
   FillMethod fill = FillMethod::None;
-  float fillAmount = 1.f;              // 0..1
-  uint8_t fillOrigin = 0;              // see above
-  bool fillClockwise = true;           // Radial360 only
+  float fillAmount = 1.f;     // 0..1
+  uint8_t fillOrigin = 0;     // see above
+  bool fillClockwise = true;  // Radial360 only
 
   // An axis-aligned quad covering `r`.
   static Quad2D Rect(const RectF& r, const Color& c = Color(1.f), const Image* img = nullptr);

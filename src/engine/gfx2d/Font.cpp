@@ -24,7 +24,7 @@ constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu/";
 
 // Sizes glyphs are rasterised at. Text is drawn from the smallest bucket at
 // or above its size (scaled down), above the last bucket scaled up.
-constexpr int kBuckets[] = {8,  9,  10, 11, 12, 13, 14, 15, 16, 18, 20, 22,  24,  26,  28,  32,
+constexpr int kBuckets[] = {8,  9,  10, 11, 12, 13, 14, 15, 16, 18,  20,  22,  24,  26,  28, 32,
                             36, 40, 44, 48, 56, 64, 72, 80, 96, 112, 128, 160, 192, 224, 256};
 
 // Built-in fallback font units: a glyph cell is 10 units high, the baseline
@@ -155,9 +155,7 @@ void Font::UseFallback(const std::string& why) {
   shelfX_ = shelfY_ = shelfH_ = 0;
 }
 
-float Font::Scale(float size) const {
-  return face_ ? stbtt_ScaleForPixelHeight(&face_->info, size) : size / 10.f;
-}
+float Font::Scale(float size) const { return face_ ? stbtt_ScaleForPixelHeight(&face_->info, size) : size / 10.f; }
 
 float Font::Ascent(float size) const { return face_ ? face_->ascent * Scale(size) : kFallbackAscent * size; }
 float Font::Descent(float size) const { return face_ ? -face_->descent * Scale(size) : kFallbackDescent * size; }

@@ -23,16 +23,16 @@ enum class VAlign : uint8_t { Top, Middle, Bottom };
 
 // How a block of text is laid out.
 struct TextStyle {
-  float size = 24.f;          // pixel size: ascent minus descent, in pixels
-  float maxWidth = 0.f;       // > 0: wrap words at this width in pixels
-  float lineSpacing = 1.f;    // multiplier of the font's line height
+  float size = 24.f;        // pixel size: ascent minus descent, in pixels
+  float maxWidth = 0.f;     // > 0: wrap words at this width in pixels
+  float lineSpacing = 1.f;  // multiplier of the font's line height
   HAlign align = HAlign::Left;
 };
 
 // One glyph placed on screen: its rectangle and where it sits in the atlas.
 struct GlyphQuad {
-  RectF rect;         // pixels, y down
-  glm::vec2 uv0, uv1; // atlas uv of the top-left and bottom-right corners
+  RectF rect;          // pixels, y down
+  glm::vec2 uv0, uv1;  // atlas uv of the top-left and bottom-right corners
   uint32_t codepoint;
 };
 

@@ -41,7 +41,11 @@ Image& Image::operator=(const Image& o) {
 }
 
 Image::Image(Image&& o) noexcept
-    : smooth(o.smooth), repeat(o.repeat), width_(o.width_), height_(o.height_), id_(NextId()),
+    : smooth(o.smooth),
+      repeat(o.repeat),
+      width_(o.width_),
+      height_(o.height_),
+      id_(NextId()),
       pixels_(std::move(o.pixels_)) {
   o.width_ = o.height_ = 0;
   ++o.version_;

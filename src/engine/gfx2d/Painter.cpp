@@ -70,8 +70,7 @@ Paint Paint::Radial(glm::vec2 center, float radius, const Color& inner, const Co
 
 Color Paint::At(glm::vec2 p) const {
   switch (kind) {
-    case Kind::Solid:
-      return c0;
+    case Kind::Solid: return c0;
     case Kind::Linear: {
       const glm::vec2 d = p1 - p0;
       const float len2 = glm::dot(d, d);
@@ -88,9 +87,7 @@ Color Paint::At(glm::vec2 p) const {
 
 Painter::Painter(Image& target) : img_(&target) { ResetClip(); }
 
-void Painter::ResetClip() {
-  clip_ = {0, 0, static_cast<float>(img_->width()), static_cast<float>(img_->height())};
-}
+void Painter::ResetClip() { clip_ = {0, 0, static_cast<float>(img_->width()), static_cast<float>(img_->height())}; }
 
 void Painter::Clear(const Color& c) { img_->Fill(c); }
 
@@ -106,12 +103,8 @@ void Painter::BlendPixel(Rgba8& dst, const Color& src, float coverage) {
       d = Color(rgb, outA);
       break;
     }
-    case Blend::Copy:
-      d = glm::mix(d, src, coverage);
-      break;
-    case Blend::Erase:
-      d.a *= 1.f - a;
-      break;
+    case Blend::Copy: d = glm::mix(d, src, coverage); break;
+    case Blend::Erase: d.a *= 1.f - a; break;
   }
   dst = ToRgba8(d);
 }
@@ -279,16 +272,15 @@ void Painter::DrawGlyphs(const Font& font, const Color& color) {
   }
 }
 
-TextSize Painter::Text(Font& font, std::string_view utf8, glm::vec2 origin, const TextStyle& style,
-                       const Color& c) {
+TextSize Painter::Text(Font& font, std::string_view utf8, glm::vec2 origin, const TextStyle& style, const Color& c) {
   glyphs_.clear();
   const TextSize size = font.Layout(utf8, style, origin, glyphs_);
   DrawGlyphs(font, c);
   return size;
 }
 
-TextSize Painter::TextInRect(Font& font, std::string_view utf8, const RectF& box, const TextStyle& style,
-                             VAlign valign, const Color& c) {
+TextSize Painter::TextInRect(Font& font, std::string_view utf8, const RectF& box, const TextStyle& style, VAlign valign,
+                             const Color& c) {
   glyphs_.clear();
   const TextSize size = font.LayoutInRect(utf8, style, box, valign, glyphs_);
   DrawGlyphs(font, c);

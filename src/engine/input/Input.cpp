@@ -172,19 +172,21 @@ void DropWarning() {
 }  // namespace
 
 void Input::Feed(const PointerEvent& e) {
-  if (g_input) g_input->Feed(e);
-  else DropWarning();
+  if (g_input)
+    g_input->Feed(e);
+  else
+    DropWarning();
 }
 void Input::Feed(const KeyEvent& e) {
-  if (g_input) g_input->Feed(e);
-  else DropWarning();
+  if (g_input)
+    g_input->Feed(e);
+  else
+    DropWarning();
 }
 bool Input::GetMouseButton(int b) { return g_input && g_input->GetMouseButton(b); }
 bool Input::GetMouseButtonDown(int b) { return g_input && g_input->GetMouseButtonDown(b); }
 bool Input::GetMouseButtonUp(int b) { return g_input && g_input->GetMouseButtonUp(b); }
-glm::vec3 Input::mousePosition() {
-  return g_input ? glm::vec3(g_input->mousePosition(), 0.f) : glm::vec3(0.f);
-}
+glm::vec3 Input::mousePosition() { return g_input ? glm::vec3(g_input->mousePosition(), 0.f) : glm::vec3(0.f); }
 int Input::touchCount() { return g_input ? g_input->touchCount() : 0; }
 Touch Input::GetTouch(int i) { return g_input ? g_input->GetTouch(i) : Touch{}; }
 float Input::GetAxis(std::string_view name) { return g_input ? g_input->GetAxis(name) : 0.f; }

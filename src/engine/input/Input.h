@@ -28,17 +28,17 @@
 namespace eng {
 
 enum class PointerPhase : uint8_t {
-  Down,   // pressed
-  Move,   // moved (a drag while pressed, a hover otherwise)
-  Up,     // released
-  Cancel, // the platform took the pointer away (treated as a release off-screen)
+  Down,    // pressed
+  Move,    // moved (a drag while pressed, a hover otherwise)
+  Up,      // released
+  Cancel,  // the platform took the pointer away (treated as a release off-screen)
 };
 
 struct PointerEvent {
   PointerPhase phase = PointerPhase::Move;
-  int pointerId = 0;   // 0..InputSystem::kMaxPointers-1
-  int button = 0;      // mouse button (0 left, 1 right, 2 middle); 0 for touches
-  bool touch = false;  // from a touch screen rather than a mouse
+  int pointerId = 0;        // 0..InputSystem::kMaxPointers-1
+  int button = 0;           // mouse button (0 left, 1 right, 2 middle); 0 for touches
+  bool touch = false;       // from a touch screen rather than a mouse
   glm::vec2 position{0.f};  // screen pixels, bottom-left origin, y up
   // Movement since this pointer's previous event; filled in by Input when the
   // event is processed (whatever the sender put here is replaced).

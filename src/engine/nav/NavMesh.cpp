@@ -52,8 +52,8 @@ const char* CheckTile(const uint8_t* data, size_t size) {
   if (h.polyCount == 0 || h.vertCount < 3) return "navmesh tile has no polygons";
   if (h.detailMeshCount != h.polyCount) return "navmesh tile's detail meshes do not match its polygons";
   if (h.bvNodeCount > 2 * h.polyCount + 1) return "navmesh tile's search tree is too large";
-  if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) ||
-      !std::isfinite(h.walkableClimb) || !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableHeight))
+  if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) || !std::isfinite(h.walkableClimb) ||
+      !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableHeight))
     return "navmesh tile has non-finite bounds";
   for (int i = 0; i < 3; ++i)
     if (h.bmin[i] > h.bmax[i]) return "navmesh tile has inverted bounds";
@@ -73,12 +73,14 @@ const char* CheckTile(const uint8_t* data, size_t size) {
   const auto* dverts = reinterpret_cast<const float*>(take(sizeof(float) * 3 * n(h.detailVertCount)));
   const uint8_t* dtris = take(4 * n(h.detailTriCount));
   const auto* nodes = reinterpret_cast<const dtBVNode*>(take(sizeof(dtBVNode) * n(h.bvNodeCount)));
-  if (!Finite(verts, 3 * h.vertCount) || !Finite(dverts, 3 * h.detailVertCount)) return "navmesh tile has non-finite vertices";
+  if (!Finite(verts, 3 * h.vertCount) || !Finite(dverts, 3 * h.detailVertCount))
+    return "navmesh tile has non-finite vertices";
   int links = 0;
   for (int i = 0; i < h.polyCount; ++i) {
     const dtPoly& poly = polys[i];
     if (poly.getType() != DT_POLYTYPE_GROUND) return "navmesh tile has a polygon of an unknown type";
-    if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON) return "navmesh tile has a polygon with a bad vertex count";
+    if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON)
+      return "navmesh tile has a polygon with a bad vertex count";
     for (int k = 0; k < poly.vertCount; ++k) {
       if (poly.verts[k] >= h.vertCount) return "navmesh tile has a polygon vertex out of range";
       const unsigned short nei = poly.neis[k];

@@ -16,8 +16,8 @@ inline btTransform T(const glm::vec3& p, const glm::quat& q) { return btTransfor
 inline bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 // Kinds of collision object, kept in the object's user index.
-inline constexpr int kBodyObject = 1;        // a Rigidbody's body; user pointer: Rigidbody*
-inline constexpr int kColliderObject = 2;    // a static or trigger collider; user pointer: Collider*
+inline constexpr int kBodyObject = 1;      // a Rigidbody's body; user pointer: Rigidbody*
+inline constexpr int kColliderObject = 2;  // a static or trigger collider; user pointer: Collider*
 
 // The collider local to the body's object, as Bullet's transform.
 inline btTransform FromMatrix(const glm::mat4& m) {

@@ -111,7 +111,8 @@ std::unique_ptr<btCollisionShape> SphereCollider::BuildShape(const glm::vec3& sc
   glm::vec3 s = glm::abs(scale);
   float r = radius_ * std::max(s.x, std::max(s.y, s.z));
   if (!PositiveFinite(r)) {
-    Log::Error(Str(Where(*this), ": radius ", radius_, " times scale must be positive; the collider is left out of physics"));
+    Log::Error(
+        Str(Where(*this), ": radius ", radius_, " times scale must be positive; the collider is left out of physics"));
     return nullptr;
   }
   return std::make_unique<btSphereShape>(r);
@@ -183,7 +184,8 @@ std::unique_ptr<btCollisionShape> MeshCollider::BuildShape(const glm::vec3& scal
   glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   for (int index : triangles_) {
     if (index < 0 || static_cast<size_t>(index) >= vertices_.size()) {
-      Log::Error(Str(Where(*this), ": triangle index ", index, " is out of range; the collider is left out of physics"));
+      Log::Error(
+          Str(Where(*this), ": triangle index ", index, " is out of range; the collider is left out of physics"));
       return nullptr;
     }
   }

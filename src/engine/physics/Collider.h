@@ -70,7 +70,7 @@ class Collider : public Component {
   // Own collision object when static or a trigger; else part of body_.
   std::unique_ptr<btCollisionObject> object_;
   Rigidbody* body_ = nullptr;
-  int childIndex_ = -1;  // index in the body's shape (solid colliders)
+  int childIndex_ = -1;         // index in the body's shape (solid colliders)
   glm::mat4 localToBody_{1.f};  // shape pose relative to the body (unscaled)
   uint64_t seenVersion_ = 0;    // transform version of the last sync (static)
   ListenerId layerListener_ = 0;

@@ -92,8 +92,10 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
     return;
   }
   auto set = [&](int row, int col) {
-    if (ignore) matrix_[static_cast<size_t>(row)] &= ~(1 << col);
-    else matrix_[static_cast<size_t>(row)] |= 1 << col;
+    if (ignore)
+      matrix_[static_cast<size_t>(row)] &= ~(1 << col);
+    else
+      matrix_[static_cast<size_t>(row)] |= 1 << col;
   };
   set(a, b);
   set(b, a);

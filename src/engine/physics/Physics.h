@@ -58,7 +58,7 @@ class PhysicsWorld final : public System {
     int maxPersistentManifolds = 4096;
     int maxCollisionAlgorithms = 4096;
     int maxOverlappingPairs = 8192;  // broadphase pairs before its cache grows
-    int expectedContacts = 4096;  // per step, for the callback buffers
+    int expectedContacts = 4096;     // per step, for the callback buffers
     // Contacts farther apart than this (metres) are not reported.
     float contactOffset = 0.01f;
     // Order among the engine's systems.
@@ -180,14 +180,14 @@ class PhysicsWorld final : public System {
   PhysicsWorld* previous_ = nullptr;
   std::array<int, layers::kCount> matrix_{};  // bit b of row a: a and b collide
 
-  std::vector<Rigidbody*> bodies_;        // registered
-  std::vector<Slot> kinematicSlots_;      // bodies in the world by mode;
-  std::vector<Slot> dynamicSlots_;        // dynamic ones parents first
-  std::vector<Rigidbody*> movers_;        // with a MovePosition/MoveRotation pending
-  std::vector<Collider*> colliders_;      // registered
-  std::vector<Collider*> statics_;        // static colliders (own collision object)
-  std::vector<Collider*> followers_;      // triggers moving with a body (own collision object)
-  std::vector<Joint*> joints_;            // registered
+  std::vector<Rigidbody*> bodies_;    // registered
+  std::vector<Slot> kinematicSlots_;  // bodies in the world by mode;
+  std::vector<Slot> dynamicSlots_;    // dynamic ones parents first
+  std::vector<Rigidbody*> movers_;    // with a MovePosition/MoveRotation pending
+  std::vector<Collider*> colliders_;  // registered
+  std::vector<Collider*> statics_;    // static colliders (own collision object)
+  std::vector<Collider*> followers_;  // triggers moving with a body (own collision object)
+  std::vector<Joint*> joints_;        // registered
   std::vector<Collider*> dirtyColliders_;
   std::vector<Rigidbody*> dirtyBodies_;
   std::vector<Rigidbody*> dirtyShapes_;

@@ -185,7 +185,8 @@ struct PhysicsWorld::Impl {
         proxies.back().m_uniqueId = i + 1;
       }
       for (int i = 0; i < k; ++i)
-        for (int j = i + 1; j < k; ++j) addOverlappingPair(&proxies[static_cast<size_t>(i)], &proxies[static_cast<size_t>(j)]);
+        for (int j = i + 1; j < k; ++j)
+          addOverlappingPair(&proxies[static_cast<size_t>(i)], &proxies[static_cast<size_t>(j)]);
       for (int i = 0; i < k; ++i)
         for (int j = i + 1; j < k; ++j)
           removeOverlappingPair(&proxies[static_cast<size_t>(i)], &proxies[static_cast<size_t>(j)], nullptr);

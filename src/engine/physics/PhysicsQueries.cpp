@@ -43,8 +43,8 @@ struct PhysicsWorld::RayWalk {
   PhysicsWorld* world;
   Impl::Ray* cb;
   btVector3 from, to, dir, inv;
-  float length;     // of the from-to segment
-  float best;       // distance of the closest hit so far
+  float length;  // of the from-to segment
+  float best;    // distance of the closest hit so far
   btNodeStack* stack;
 
   // Analytic hit of one shape at `pose`; false when the shape is not a box

@@ -170,13 +170,17 @@ void PhysicsWorld::Settle(btCollisionObject& o) {
 }
 
 void PhysicsWorld::AddToWorld(btCollisionObject* o) {
-  if (auto* body = btRigidBody::upcast(o)) world_->addRigidBody(body);
-  else world_->addCollisionObject(o);
+  if (auto* body = btRigidBody::upcast(o))
+    world_->addRigidBody(body);
+  else
+    world_->addCollisionObject(o);
 }
 
 void PhysicsWorld::RemoveFromWorld(btCollisionObject* o) {
-  if (auto* body = btRigidBody::upcast(o)) world_->removeRigidBody(body);
-  else world_->removeCollisionObject(o);
+  if (auto* body = btRigidBody::upcast(o))
+    world_->removeRigidBody(body);
+  else
+    world_->removeCollisionObject(o);
 }
 
 void PhysicsWorld::Flush() {
@@ -260,15 +264,17 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
   }
   b.setDamping(Damping(rb->drag_), Damping(rb->angularDrag_));
   int k = rb->constraints_;
-  b.setLinearFactor(btVector3(k & kFreezePositionX ? 0.f : 1.f, k & kFreezePositionY ? 0.f : 1.f,
-                              k & kFreezePositionZ ? 0.f : 1.f));
-  b.setAngularFactor(btVector3(k & kFreezeRotationX ? 0.f : 1.f, k & kFreezeRotationY ? 0.f : 1.f,
-                               k & kFreezeRotationZ ? 0.f : 1.f));
+  b.setLinearFactor(
+      btVector3(k & kFreezePositionX ? 0.f : 1.f, k & kFreezePositionY ? 0.f : 1.f, k & kFreezePositionZ ? 0.f : 1.f));
+  b.setAngularFactor(
+      btVector3(k & kFreezeRotationX ? 0.f : 1.f, k & kFreezeRotationY ? 0.f : 1.f, k & kFreezeRotationZ ? 0.f : 1.f));
   ApplyContinuous(rb);
   int flags = b.getFlags();
   b.setFlags(rb->useGravity_ ? flags & ~BT_DISABLE_WORLD_GRAVITY : flags | BT_DISABLE_WORLD_GRAVITY);
-  if (!rb->useGravity_) b.setGravity(btVector3(0, 0, 0));
-  else if (!rb->isKinematic_) b.setGravity(world_->getGravity());
+  if (!rb->useGravity_)
+    b.setGravity(btVector3(0, 0, 0));
+  else if (!rb->isKinematic_)
+    b.setGravity(world_->getGravity());
 
   bool modeChanged = rb->builtKinematic_ != rb->isKinematic_;
   if (modeChanged && rb->inWorld_) {
@@ -297,8 +303,10 @@ void PhysicsWorld::BuildBody(Rigidbody* rb) {
     // Mass and gravity may have changed while in the world.
     btVector3 inertia(0, 0, 0);
     if (!rb->isKinematic_) {
-      if (HasShape(&b)) b.getCollisionShape()->calculateLocalInertia(rb->mass_, inertia);
-      else inertia.setValue(0.1f * rb->mass_, 0.1f * rb->mass_, 0.1f * rb->mass_);
+      if (HasShape(&b))
+        b.getCollisionShape()->calculateLocalInertia(rb->mass_, inertia);
+      else
+        inertia.setValue(0.1f * rb->mass_, 0.1f * rb->mass_, 0.1f * rb->mass_);
       b.setMassProps(rb->mass_, inertia);
       b.updateInertiaTensor();
     }
@@ -436,8 +444,10 @@ void PhysicsWorld::RebuildShape(Rigidbody* rb) {
   if (rb->isKinematic_) {
     b.setMassProps(0.f, inertia);
   } else {
-    if (HasShape(&b)) shape->calculateLocalInertia(rb->mass_, inertia);
-    else inertia.setValue(0.1f * rb->mass_, 0.1f * rb->mass_, 0.1f * rb->mass_);
+    if (HasShape(&b))
+      shape->calculateLocalInertia(rb->mass_, inertia);
+    else
+      inertia.setValue(0.1f * rb->mass_, 0.1f * rb->mass_, 0.1f * rb->mass_);
     b.setMassProps(rb->mass_, inertia);
   }
   b.updateInertiaTensor();

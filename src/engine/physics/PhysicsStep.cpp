@@ -159,8 +159,8 @@ void PhysicsWorld::CollectContacts() {
   for (uint32_t i = 0; i < touches_.size();) {
     uint32_t j = i;
     while (j < touches_.size() && touches_[j].a == touches_[i].a && touches_[j].b == touches_[i].b) ++j;
-    Pair p{touches_[i].a, touches_[i].b, touches_[i].a->isTrigger_ || touches_[i].b->isTrigger_, touches_[i].asleep,
-           i, j - i};
+    Pair p{touches_[i].a, touches_[i].b, touches_[i].a->isTrigger_ || touches_[i].b->isTrigger_, touches_[i].asleep, i,
+           j - i};
     pairs_.push_back(p);
     i = j;
   }
@@ -182,8 +182,8 @@ void PhysicsWorld::DispatchContacts() {
     return rb && rb->body_ ? bt::G(rb->body_->getLinearVelocity()) : glm::vec3(0.f);
   };
   auto addEvent = [&](Event::Kind kind, const Pair& p, bool withContacts) {
-    Event e{kind, p.trigger, Ref<Collider>(p.a), Ref<Collider>(p.b), static_cast<uint32_t>(contacts_.size()), 0,
-            velocityOf(p.a), velocityOf(p.b)};
+    Event e{kind, p.trigger,       Ref<Collider>(p.a), Ref<Collider>(p.b), static_cast<uint32_t>(contacts_.size()),
+            0,    velocityOf(p.a), velocityOf(p.b)};
     if (withContacts && !p.trigger) {
       e.count = p.count;
       for (uint32_t i = 0; i < p.count; ++i) {
@@ -220,13 +220,19 @@ void PhysicsWorld::DispatchContacts() {
       Component* c = comps[k].get();
       if (c->Killed() || !g->activeInHierarchy()) continue;
       if (e.trigger) {
-        if (e.kind == Event::Enter) c->OnTriggerEnter(other);
-        else if (e.kind == Event::Stay) c->OnTriggerStay(other);
-        else c->OnTriggerExit(other);
+        if (e.kind == Event::Enter)
+          c->OnTriggerEnter(other);
+        else if (e.kind == Event::Stay)
+          c->OnTriggerStay(other);
+        else
+          c->OnTriggerExit(other);
       } else {
-        if (e.kind == Event::Enter) c->OnCollisionEnter(*col);
-        else if (e.kind == Event::Stay) c->OnCollisionStay(*col);
-        else c->OnCollisionExit(*col);
+        if (e.kind == Event::Enter)
+          c->OnCollisionEnter(*col);
+        else if (e.kind == Event::Stay)
+          c->OnCollisionStay(*col);
+        else
+          c->OnCollisionExit(*col);
       }
     }
   };

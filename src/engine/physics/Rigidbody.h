@@ -88,8 +88,8 @@ class Rigidbody final : public Component {
   // measured to the body's centre of mass.
   // The push comes from `upwardsModifier` below the centre, which lifts
   // bodies beside it. Bodies farther than `radius` are not touched.
-  void AddExplosionForce(float force, const glm::vec3& explosionPosition, float radius,
-                         float upwardsModifier = 0.f, ForceMode mode = ForceMode::Force);
+  void AddExplosionForce(float force, const glm::vec3& explosionPosition, float radius, float upwardsModifier = 0.f,
+                         ForceMode mode = ForceMode::Force);
 
   // ---- Kinematic motion ----
   // Moves a kinematic body to the pose during the next step, so that it
@@ -114,7 +114,7 @@ class Rigidbody final : public Component {
   friend btTransform BodyPoseFor(const Rigidbody* rb, const btTransform& objectPose);
   friend btTransform ObjectPoseOf(const Rigidbody* rb, const btTransform& bodyPose);
 
-  void Changed();      // settings changed: apply at the next flush
+  void Changed();              // settings changed: apply at the next flush
   btRigidBody* Ready() const;  // the Bullet body after pending changes, or null
 
   float mass_ = 1.f;
@@ -130,20 +130,20 @@ class Rigidbody final : public Component {
   std::unique_ptr<btRigidBody> body_;
   std::unique_ptr<btCollisionShape> compound_;  // when the colliders need one
   std::unique_ptr<btCollisionShape> empty_;     // when there is no solid collider
-  std::vector<Collider*> solids_;    // colliders in the body's shape, by child index
-  std::vector<Collider*> triggers_;  // trigger colliders moving with the body
+  std::vector<Collider*> solids_;               // colliders in the body's shape, by child index
+  std::vector<Collider*> triggers_;             // trigger colliders moving with the body
   // A body of one collider is centred on it (no compound shape): its Bullet
   // frame is the object's pose times this offset.
   bool hasOffset_ = false;
   glm::vec3 offsetPos_{0.f};
   glm::quat offsetRot_{1.f, 0.f, 0.f, 0.f};
-  glm::vec3 velocity_{0.f};         // kept while there is no Bullet body
+  glm::vec3 velocity_{0.f};  // kept while there is no Bullet body
   glm::vec3 angularVelocity_{0.f};
   uint64_t seenVersion_ = 0;  // transform version of the last sync while out of the world
   int slot_ = -1;             // index in the world's slots while in the world
   bool slotKinematic_ = false;
-  bool aabbStale_ = false;    // teleported since Bullet last updated its bounds
-  int depth_ = 0;             // hierarchy depth, to write parents first
+  bool aabbStale_ = false;  // teleported since Bullet last updated its bounds
+  int depth_ = 0;           // hierarchy depth, to write parents first
   bool builtKinematic_ = false;
   bool inWorld_ = false;
   bool hasMove_ = false;

@@ -24,9 +24,9 @@ class Camera final : public Component {
   float farClipPlane = 1000.f;  // world units, > near
   ClearFlags clearFlags = ClearFlags::Skybox;
   gfx::Color backgroundColor{0.19f, 0.30f, 0.47f, 1.f};
-  float depth = 0.f;              // draw order: lower first
-  gfx::RectF rect{0, 0, 1, 1};    // viewport in 0..1 of the screen, origin bottom-left
-  uint32_t cullingMask = ~0u;     // layers drawn
+  float depth = 0.f;            // draw order: lower first
+  gfx::RectF rect{0, 0, 1, 1};  // viewport in 0..1 of the screen, origin bottom-left
+  uint32_t cullingMask = ~0u;   // layers drawn
 
   Camera() = default;
   Camera(const Camera&) = default;

@@ -26,8 +26,8 @@ void DrawCollector::Reset(const glm::mat4& vp, const glm::vec3& cameraPos, uint3
 bool DrawCollector::Visible(const Bounds& b, const glm::mat4& model) const {
   const glm::vec3 c = glm::vec3(model * glm::vec4(b.center(), 1.f));
   const glm::vec3 e = b.extents();
-  const float scale = std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])),
-                                glm::length(glm::vec3(model[2]))});
+  const float scale =
+      std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
   const float r = glm::length(e) * scale;
   for (const auto& p : planes_)
     if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
@@ -39,9 +39,8 @@ const Shader* DrawCollector::Resolve(const Material& m) {
   return s ? s : &Shader::Fallback();
 }
 
-
-void DrawCollector::AddMesh(const Mesh& mesh, const Material& material, const glm::mat4& model,
-                            const glm::vec4* color, const PropertySet* block) {
+void DrawCollector::AddMesh(const Mesh& mesh, const Material& material, const glm::mat4& model, const glm::vec4* color,
+                            const PropertySet* block) {
   if (mesh.indices.empty()) return;
   if (!Visible(mesh.bounds(), model)) {
     ++culled_;

@@ -20,14 +20,14 @@ struct DrawItem {
   uint64_t program = 0;        // shader index and pass
   uint64_t materialState = 0;  // Material::stateHash(): copies with equal properties batch together
   uint64_t meshId = 0;         // 0 for dynamic ranges
-  float distance = 0; // from the camera, for back-to-front transparents
+  float distance = 0;          // from the camera, for back-to-front transparents
   int queue = 0;
   const Shader* shader = nullptr;
   int pass = 0;
   const Material* material = nullptr;
-  const PropertySet* block = nullptr;  // overrides beyond _Color, or null
-  const Mesh* mesh = nullptr;          // null: a dynamic range
-  uint32_t instance = 0;               // index into instances
+  const PropertySet* block = nullptr;       // overrides beyond _Color, or null
+  const Mesh* mesh = nullptr;               // null: a dynamic range
+  uint32_t instance = 0;                    // index into instances
   uint32_t firstIndex = 0, indexCount = 0;  // dynamic range in the stream
   glm::vec4 color{1.f};                     // dynamic: the material's _Color
 };
@@ -44,8 +44,8 @@ class DrawCollector {
   // A mesh with a material; every pass of the material's shader is drawn.
   // `color` replaces the material's _Color for this instance when given;
   // `block` carries other overrides. Meshes outside the view are skipped.
-  void AddMesh(const Mesh& mesh, const Material& material, const glm::mat4& model,
-               const glm::vec4* color = nullptr, const PropertySet* block = nullptr);
+  void AddMesh(const Mesh& mesh, const Material& material, const glm::mat4& model, const glm::vec4* color = nullptr,
+               const PropertySet* block = nullptr);
   // World-space triangles copied into this frame's stream (indices relative
   // to `verts`).
   void AddDynamic(std::span<const Vertex> verts, std::span<const uint32_t> indices, const Material& material,

@@ -58,8 +58,6 @@ const std::string& PropertyName(int id) {
   return id >= 0 && static_cast<size_t>(id) < in.names.size() ? in.names[static_cast<size_t>(id)] : none;
 }
 
-
-
 const PropertySet::Property* PropertySet::Find(int id) const {
   for (const auto& p : props_)
     if (p.id == id) return &p;
@@ -128,7 +126,10 @@ void PropertySet::Clear() {
 Material::Material(std::string shaderName) : shaderName_(std::move(shaderName)), id_(NextMaterialId()) {}
 
 Material::Material(const Material& o)
-    : PropertySet(o), name(o.name), renderQueueOffset(o.renderQueueOffset), shaderName_(o.shaderName_),
+    : PropertySet(o),
+      name(o.name),
+      renderQueueOffset(o.renderQueueOffset),
+      shaderName_(o.shaderName_),
       id_(NextMaterialId()) {}
 
 Material& Material::operator=(const Material& o) {

@@ -55,7 +55,8 @@ void Disc(Mesh& m, float r, float y, bool up, int segments) {
   m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}});
   for (int s = 0; s <= segments; ++s) {
     const float a = 2 * kPi * s / segments;
-    m.vertices.push_back({{r * std::cos(a), y, r * std::sin(a)}, n, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
+    m.vertices.push_back(
+        {{r * std::cos(a), y, r * std::sin(a)}, n, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)}});
   }
   for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
     if (up)
@@ -135,9 +136,11 @@ void Mesh::Append(const Mesh& other, const glm::mat4& m, gfx::Color tint) {
   }
   for (size_t i = 0; i + 2 < other.indices.size(); i += 3) {
     if (flip)
-      indices.insert(indices.end(), {base + other.indices[i], base + other.indices[i + 2], base + other.indices[i + 1]});
+      indices.insert(indices.end(),
+                     {base + other.indices[i], base + other.indices[i + 2], base + other.indices[i + 1]});
     else
-      indices.insert(indices.end(), {base + other.indices[i], base + other.indices[i + 1], base + other.indices[i + 2]});
+      indices.insert(indices.end(),
+                     {base + other.indices[i], base + other.indices[i + 1], base + other.indices[i + 2]});
   }
   // Grow the bounds by the new vertices only: merging thousands of parts
   // into one batch must not rescan the whole mesh each time.
@@ -190,8 +193,8 @@ std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
   std::vector<ProfilePoint> prof;
   for (int r = 0; r <= rings; ++r) {
     const float phi = -kPi / 2 + kPi * r / rings;
-    prof.push_back({radius * std::cos(phi), radius * std::sin(phi), std::cos(phi), std::sin(phi),
-                    static_cast<float>(r) / rings});
+    prof.push_back(
+        {radius * std::cos(phi), radius * std::sin(phi), std::cos(phi), std::sin(phi), static_cast<float>(r) / rings});
   }
   Lathe(*m, prof, segments);
   m->Touch();
@@ -233,8 +236,7 @@ std::shared_ptr<Mesh> Plane(glm::vec2 size, int divisions) {
   for (int z = 0; z < divisions; ++z)
     for (int x = 0; x < divisions; ++x) {
       const float x0 = -size.x / 2 + x * step.x, z0 = -size.y / 2 + z * step.y;
-      AddQuad(*m, {x0, 0, z0}, {x0, 0, z0 + step.y}, {x0 + step.x, 0, z0 + step.y}, {x0 + step.x, 0, z0},
-              {0, 1, 0});
+      AddQuad(*m, {x0, 0, z0}, {x0, 0, z0 + step.y}, {x0 + step.x, 0, z0 + step.y}, {x0 + step.x, 0, z0}, {0, 1, 0});
     }
   m->Touch();
   return m;

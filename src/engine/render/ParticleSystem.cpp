@@ -28,8 +28,8 @@ float Between(glm::vec2 range, float t) { return range.x + (range.y - range.x) *
 
 std::shared_ptr<gfx::Image> SoftDot() {
   auto img = std::make_shared<gfx::Image>(64, 64);
-  gfx::Painter(*img).FillCircle({32, 32}, 31, gfx::Paint::Radial({32, 32}, 31, gfx::Color(1, 1, 1, 1),
-                                                                  gfx::Color(1, 1, 1, 0)));
+  gfx::Painter(*img).FillCircle({32, 32}, 31,
+                                gfx::Paint::Radial({32, 32}, 31, gfx::Color(1, 1, 1, 1), gfx::Color(1, 1, 1, 0)));
   return img;
 }
 
@@ -49,8 +49,7 @@ const std::shared_ptr<Material>& ParticleSystem::DefaultMaterial(bool additive) 
   return additive ? add : alpha;
 }
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Drawable(o), settings(o.settings), material(o.material) {}
+ParticleSystem::ParticleSystem(const ParticleSystem& o) : Drawable(o), settings(o.settings), material(o.material) {}
 
 float ParticleSystem::Rand01() {
   rng_ ^= rng_ << 13;

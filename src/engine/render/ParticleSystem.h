@@ -22,32 +22,32 @@
 namespace eng {
 
 struct ParticleSettings {
-  float duration = 1.f;          // seconds of one emission cycle, > 0
+  float duration = 1.f;  // seconds of one emission cycle, > 0
   bool looping = false;
   bool playOnAwake = true;
-  float startDelay = 0.f;        // seconds before the first emission
-  glm::vec2 startLifetime{1.f};  // seconds, random in [x, y]
-  glm::vec2 startSpeed{1.f};     // units per second, random in [x, y]
-  glm::vec2 startSize{0.5f};     // world units, random in [x, y]
-  glm::vec2 startRotation{0.f};  // degrees, random in [x, y]
-  glm::vec2 angularVelocity{0.f};  // degrees per second, random in [x, y]
+  float startDelay = 0.f;                         // seconds before the first emission
+  glm::vec2 startLifetime{1.f};                   // seconds, random in [x, y]
+  glm::vec2 startSpeed{1.f};                      // units per second, random in [x, y]
+  glm::vec2 startSize{0.5f};                      // world units, random in [x, y]
+  glm::vec2 startRotation{0.f};                   // degrees, random in [x, y]
+  glm::vec2 angularVelocity{0.f};                 // degrees per second, random in [x, y]
   gfx::Color startColorA{1.f}, startColorB{1.f};  // random blend of the two
   gfx::Color endColor{1.f, 1.f, 1.f, 0.f};        // multiplier reached at the end of life
-  float sizeAtEnd = 1.f;         // size multiplier reached at the end of life
-  float gravity = 0.f;           // multiples of 9.81 down
-  float drag = 0.f;              // fraction of velocity lost per second, 0..1
-  float rateOverTime = 10.f;     // particles per second while emitting
+  float sizeAtEnd = 1.f;                          // size multiplier reached at the end of life
+  float gravity = 0.f;                            // multiples of 9.81 down
+  float drag = 0.f;                               // fraction of velocity lost per second, 0..1
+  float rateOverTime = 10.f;                      // particles per second while emitting
   struct Burst {
-    float time = 0.f;            // seconds into the cycle
+    float time = 0.f;  // seconds into the cycle
     int count = 10;
   };
   std::vector<Burst> bursts;
   enum class Shape : uint8_t { Point, Sphere, Hemisphere, Cone } shape = Shape::Sphere;
-  float shapeRadius = 0.1f;      // emission volume radius, world units
-  float coneAngle = 25.f;        // degrees (Cone: around the object's +Z)
-  int maxParticles = 100;        // the pool size, fixed when the system wakes
-  bool worldSpace = true;        // particles stay where emitted when the object moves
-  bool additive = false;         // blend mode of the default material
+  float shapeRadius = 0.1f;  // emission volume radius, world units
+  float coneAngle = 25.f;    // degrees (Cone: around the object's +Z)
+  int maxParticles = 100;    // the pool size, fixed when the system wakes
+  bool worldSpace = true;    // particles stay where emitted when the object moves
+  bool additive = false;     // blend mode of the default material
   // When the system stops, also send "OnParticleSystemStopped" to the
   // components of its object (pooled effects return themselves on it).
   bool sendStoppedMessage = true;

@@ -56,21 +56,19 @@ bool RenderApp::PumpEvents(std::vector<AppEvent>& out) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT:
-        running = false;
-        break;
+      case SDL_QUIT: running = false; break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
-        const int button = e.button.button == SDL_BUTTON_LEFT    ? 0
-                           : e.button.button == SDL_BUTTON_RIGHT ? 1
+        const int button = e.button.button == SDL_BUTTON_LEFT     ? 0
+                           : e.button.button == SDL_BUTTON_RIGHT  ? 1
                            : e.button.button == SDL_BUTTON_MIDDLE ? 2
-                                                                 : -1;
+                                                                  : -1;
         if (button < 0) break;
         const bool down = e.type == SDL_MOUSEBUTTONDOWN;
         if (button == 0) mouseDown_ = down;
-        AppEvent ev{down ? AppEvent::Kind::PointerDown : AppEvent::Kind::PointerUp, 0, e.button.x * sx,
-                    e.button.y * sy, down};
+        AppEvent ev{down ? AppEvent::Kind::PointerDown : AppEvent::Kind::PointerUp, 0, e.button.x * sx, e.button.y * sy,
+                    down};
         ev.button = button;
         out.push_back(ev);
         break;
@@ -112,8 +110,7 @@ bool RenderApp::PumpEvents(std::vector<AppEvent>& out) {
         }
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) running = false;
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return running;

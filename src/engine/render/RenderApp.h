@@ -28,21 +28,21 @@ class Engine;
 // at the top-left (y down): eng::PointerEvent::FromWindow converts them.
 struct AppEvent {
   enum class Kind : uint8_t {
-    PointerDown,   // finger or mouse button down
-    PointerMove,   // moved (a drag while down; a mouse hover has pressed = false)
+    PointerDown,  // finger or mouse button down
+    PointerMove,  // moved (a drag while down; a mouse hover has pressed = false)
     PointerUp,
-    Key,           // key: the SDL key code; pressed: down or up
-    Back,          // Escape on desktop, the Back button on a phone
+    Key,   // key: the SDL key code; pressed: down or up
+    Back,  // Escape on desktop, the Back button on a phone
     FocusLost,
     FocusGained,
-    Resized,       // x, y: the new drawable size
+    Resized,  // x, y: the new drawable size
   };
   Kind kind = Kind::PointerMove;
-  int pointerId = 0;     // the mouse is 0; touches take finger slots 0..9
+  int pointerId = 0;  // the mouse is 0; touches take finger slots 0..9
   float x = 0, y = 0;
   bool pressed = false;
   bool touch = false;
-  int button = 0;        // mouse: 0 left, 1 right, 2 middle; touches 0
+  int button = 0;  // mouse: 0 left, 1 right, 2 middle; touches 0
   int key = 0;
 };
 

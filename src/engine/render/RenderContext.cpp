@@ -42,8 +42,7 @@ bool RenderContext::Open(const Settings& s) {
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (s.mode == RenderMode::Offscreen) flags |= SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height,
-                             flags);
+  window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width, s.height, flags);
   if (!window_) {
     error_ = Str("Cannot open a ", s.width, "x", s.height, " window: ", SDL_GetError());
     Log::Error(error_);
@@ -66,8 +65,8 @@ bool RenderContext::Open(const Settings& s) {
     Close();
     return false;
   }
-  Log::Info(Str("Render context: ", version, " on ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                ", ", width(), "x", height()));
+  Log::Info(Str("Render context: ", version, " on ", reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", ",
+                width(), "x", height()));
   return true;
 }
 

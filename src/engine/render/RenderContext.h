@@ -17,7 +17,7 @@ class RenderContext {
  public:
   struct Settings {
     RenderMode mode = RenderMode::Windowed;
-    int width = 720;   // portrait phone reference
+    int width = 720;  // portrait phone reference
     int height = 1280;
     std::string title = "Shooter";
     bool resizable = true;

@@ -308,14 +308,22 @@ struct Renderer::Gpu {
       glGetActiveUniform(p.id, static_cast<GLuint>(i), sizeof name, &len, &size, &type, name);
       const std::string n(name, static_cast<size_t>(len));
       const GLint loc = glGetUniformLocation(p.id, name);
-      if (n == "u_ViewProj") p.viewProj = loc;
-      else if (n == "u_InvViewProj") p.invViewProj = loc;
-      else if (n == "u_CameraPos") p.cameraPos = loc;
-      else if (n == "u_SunDir") p.sunDir = loc;
-      else if (n == "u_SunColor") p.sunColor = loc;
-      else if (n == "u_Ambient") p.ambient = loc;
-      else if (n == "u_FogColor") p.fogColor = loc;
-      else if (n == "u_Fog") p.fog = loc;
+      if (n == "u_ViewProj")
+        p.viewProj = loc;
+      else if (n == "u_InvViewProj")
+        p.invViewProj = loc;
+      else if (n == "u_CameraPos")
+        p.cameraPos = loc;
+      else if (n == "u_SunDir")
+        p.sunDir = loc;
+      else if (n == "u_SunColor")
+        p.sunColor = loc;
+      else if (n == "u_Ambient")
+        p.ambient = loc;
+      else if (n == "u_FogColor")
+        p.fogColor = loc;
+      else if (n == "u_Fog")
+        p.fog = loc;
       else {
         const int id = PropertyToID(n);
         Uniform u{id, loc, type, -1, shader.DefaultValue(id, type == GL_FLOAT)};
@@ -352,9 +360,7 @@ struct Renderer::Gpu {
       const PropertySet::Property* v = block ? block->Find(u.property) : nullptr;
       if (!v) v = material.Find(u.property);
       switch (u.type) {
-        case GL_FLOAT:
-          glUniform1f(u.location, v ? v->value.x : u.fallback.x);
-          break;
+        case GL_FLOAT: glUniform1f(u.location, v ? v->value.x : u.fallback.x); break;
         case GL_FLOAT_VEC3: {
           const glm::vec4 c = v ? v->value : u.fallback;
           glUniform3f(u.location, c.x, c.y, c.z);
@@ -369,8 +375,7 @@ struct Renderer::Gpu {
           glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(u.unit));
           glBindTexture(GL_TEXTURE_2D, v && v->texture ? Texture(*v->texture) : white);
           break;
-        default:
-          break;
+        default: break;
       }
     }
     glActiveTexture(GL_TEXTURE0);
@@ -594,11 +599,8 @@ void Renderer::ClearCamera(const Camera& cam) {
       glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1.f);
       glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
       break;
-    case ClearFlags::Depth:
-      glClear(GL_DEPTH_BUFFER_BIT);
-      break;
-    case ClearFlags::Nothing:
-      break;
+    case ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case ClearFlags::Nothing: break;
   }
   glDisable(GL_SCISSOR_TEST);
 
@@ -723,8 +725,7 @@ void Renderer::DrawGroups(bool sky) {
       for (GLuint k = 0; k < 4; ++k)
         glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + k * 16));
       glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + 64));
-      glDrawElementsInstanced(GL_TRIANGLES, mb.indexCount, GL_UNSIGNED_INT, nullptr,
-                              static_cast<GLsizei>(grp.count));
+      glDrawElementsInstanced(GL_TRIANGLES, mb.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(grp.count));
       stats_.triangles += static_cast<long long>(mb.indexCount / 3) * grp.count;
       stats_.instances += static_cast<int>(grp.count);
     } else {

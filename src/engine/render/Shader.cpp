@@ -202,8 +202,9 @@ void AddBuiltins(Registry& r) {
   ShaderPass sky{kSkyVs, kSkyFs, queue::Skybox, DepthTest::LessEqual, false};
   sky.cull = Cull::Off;
   reg(shaders::SkyboxGradient, {sky});
-  ShaderPass alpha{kMeshVs, Join(kCommonFs, kParticleFs), queue::Transparent, DepthTest::LessEqual, false,
-                   BlendMode::Alpha, Cull::Off};
+  ShaderPass alpha{
+      kMeshVs,  Join(kCommonFs, kParticleFs), queue::Transparent, DepthTest::LessEqual, false, BlendMode::Alpha,
+      Cull::Off};
   reg(shaders::ParticlesAlpha, {alpha});
   ShaderPass add = alpha;
   add.blend = BlendMode::Additive;
@@ -242,7 +243,7 @@ void Shader::RegisterBuiltins() {
 }
 
 const Shader* Shader::Register(std::string name, std::vector<ShaderPass> passes,
-                              std::vector<PropertyDefault> defaults) {
+                               std::vector<PropertyDefault> defaults) {
   RegisterBuiltins();
   Registry& r = Reg();
   std::lock_guard lock(r.mu);

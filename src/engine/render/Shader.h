@@ -26,9 +26,9 @@ enum class Cull : uint8_t { Back, Front, Off };
 namespace queue {
 constexpr int Background = 1000;
 constexpr int Geometry = 2000;
-constexpr int XrayHidden = 2450;  // hidden parts of x-ray models, after all occluders
-constexpr int XrayVisible = 2460; // the x-ray models themselves, over their hidden-part pass
-constexpr int Skybox = 2500;      // drawn where nothing was, before transparents
+constexpr int XrayHidden = 2450;   // hidden parts of x-ray models, after all occluders
+constexpr int XrayVisible = 2460;  // the x-ray models themselves, over their hidden-part pass
+constexpr int Skybox = 2500;       // drawn where nothing was, before transparents
 constexpr int Transparent = 3000;
 }  // namespace queue
 

@@ -7,8 +7,14 @@
 namespace eng {
 
 TextMesh::TextMesh(const TextMesh& o)
-    : Drawable(o), text(o.text), font(o.font), fontSize(o.fontSize), characterSize(o.characterSize),
-      anchor(o.anchor), alignment(o.alignment), color(o.color) {}
+    : Drawable(o),
+      text(o.text),
+      font(o.font),
+      fontSize(o.fontSize),
+      characterSize(o.characterSize),
+      anchor(o.anchor),
+      alignment(o.alignment),
+      color(o.color) {}
 
 void TextMesh::Fields(FieldVisitor& v) {
   v("text", text);

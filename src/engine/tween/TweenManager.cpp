@@ -384,8 +384,7 @@ TweenValue TweenManager::Read(const Node& n) const {
     case Prop::Custom:
       if (n.get) v = n.get();
       break;
-    case Prop::None:
-      break;
+    case Prop::None: break;
   }
   return v;
 }
@@ -419,8 +418,7 @@ void TweenManager::Write(Node& n, const TweenValue& value) {
     case Prop::Custom:
       if (n.set) n.set(*v);
       break;
-    case Prop::None:
-      break;
+    case Prop::None: break;
   }
 }
 

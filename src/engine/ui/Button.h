@@ -25,7 +25,10 @@ class ButtonClickedEvent {
   Event<> event_;
 };
 
-class Button final : public UiBehaviour, public IPointerDownHandler, public IPointerUpHandler, public IPointerClickHandler {
+class Button final : public UiBehaviour,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler {
   ENG_COMPONENT(Button)
  public:
   Button() = default;

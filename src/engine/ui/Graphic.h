@@ -20,7 +20,7 @@ struct DrawContext {
   gfx::Color color{1.f};    // graphic colour x button tint x canvas-group alpha
   float pixelScale = 1.f;   // window pixels per canvas unit along the node's axes
   bool clipped = false;
-  gfx::RectF clip;          // window pixels
+  gfx::RectF clip;                                // window pixels
   std::vector<gfx::GlyphQuad>* glyphs = nullptr;  // scratch for text layout
 
   glm::vec2 ToWindow(glm::vec2 local) const { return glm::vec2(toWindow * glm::vec3(local, 1.f)); }

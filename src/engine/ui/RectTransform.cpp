@@ -98,8 +98,8 @@ bool RectTransform::laidOut() const { return layoutPass_ != 0 && layoutPass_ == 
 
 std::array<glm::vec2, 4> RectTransform::ScreenCorners() const {
   const Rect& r = rect_;
-  return {LocalToScreen({r.xMin(), r.yMin()}), LocalToScreen({r.xMin(), r.yMax()}),
-          LocalToScreen({r.xMax(), r.yMax()}), LocalToScreen({r.xMax(), r.yMin()})};
+  return {LocalToScreen({r.xMin(), r.yMin()}), LocalToScreen({r.xMin(), r.yMax()}), LocalToScreen({r.xMax(), r.yMax()}),
+          LocalToScreen({r.xMax(), r.yMin()})};
 }
 
 Rect RectTransform::ScreenBounds() const {
@@ -153,7 +153,8 @@ template <class T>
 void SetLink(T*& slot, T* self, bool on) {
   if (on) {
     if (slot && slot != self)
-      Log::Warning(Str("UI: object \"", self->gameObject()->name, "\" has two ", self->TypeName(), "s; the first is used"));
+      Log::Warning(
+          Str("UI: object \"", self->gameObject()->name, "\" has two ", self->TypeName(), "s; the first is used"));
     else
       slot = self;
   } else if (slot == self) {

@@ -126,12 +126,12 @@ class RectTransform final : public Component {
 
   // Written by the layout pass.
   Rect rect_;
-  glm::mat3 toScreen_{1.f};    // local (pivot-relative) -> screen pixels, y up
+  glm::mat3 toScreen_{1.f};  // local (pivot-relative) -> screen pixels, y up
   glm::mat3 fromScreen_{1.f};
   uint64_t layoutPass_ = 0;
-  float alpha_ = 1.f;          // product of the canvas groups above
+  float alpha_ = 1.f;  // product of the canvas groups above
   bool clipped_ = false;
-  Rect clip_;                  // screen pixels, y up
+  Rect clip_;  // screen pixels, y up
 };
 
 // A new UI object with its RectTransform, under `parent` (or a root of the

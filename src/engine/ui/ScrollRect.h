@@ -27,11 +27,11 @@ class ScrollRect final : public Component, public IBeginDragHandler, public IDra
   ScrollRect(const ScrollRect& o);
 
   Ref<RectTransform> content;
-  Ref<RectTransform> viewport;  // null: this object's rect
-  float pageWidth = 0.f;        // canvas units; 0: the viewport's width
-  int pageCount = 0;            // 0: the number of active children of the content
-  float snapTime = 0.08f;       // seconds (unscaled) of the glide's exponential approach
-  float flickSpeed = 600.f;     // canvas units per second that turn a page on release
+  Ref<RectTransform> viewport;         // null: this object's rect
+  float pageWidth = 0.f;               // canvas units; 0: the viewport's width
+  int pageCount = 0;                   // 0: the number of active children of the content
+  float snapTime = 0.08f;              // seconds (unscaled) of the glide's exponential approach
+  float flickSpeed = 600.f;            // canvas units per second that turn a page on release
   float overscrollResistance = 0.35f;  // share of the pointer motion applied past an end
 
   Event<int> onPageSelected;

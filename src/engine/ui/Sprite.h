@@ -15,9 +15,9 @@ namespace eng::ui {
 
 struct Sprite {
   std::shared_ptr<const gfx::Image> texture;
-  gfx::RectF rect;           // pixels of the texture, y down; empty = the whole texture
-  glm::vec4 border{0.f};     // left, bottom, right, top in texture pixels (sliced images)
-  float pixelsPerUnit = 1.f; // texture pixels per canvas unit (native size)
+  gfx::RectF rect;            // pixels of the texture, y down; empty = the whole texture
+  glm::vec4 border{0.f};      // left, bottom, right, top in texture pixels (sliced images)
+  float pixelsPerUnit = 1.f;  // texture pixels per canvas unit (native size)
   std::string name;
 
   // The texture region, the whole texture when `rect` is empty.

@@ -47,8 +47,10 @@ float Text::FitSize(float width, float height) const {
     const int mid = (lo + hi) / 2;
     st.size = static_cast<float>(mid);
     const gfx::TextSize ts = f.Measure(text, st);
-    if (ts.width <= width + 0.5f && ts.height <= height + 0.5f) best = mid, lo = mid + 1;
-    else hi = mid - 1;
+    if (ts.width <= width + 0.5f && ts.height <= height + 0.5f)
+      best = mid, lo = mid + 1;
+    else
+      hi = mid - 1;
   }
   fitText_ = text;
   fitBox_ = {width, height};
@@ -102,7 +104,7 @@ void Text::Populate(DrawContext& ctx) {
     for (const gfx::GlyphQuad& g : glyphs) {
       const float x0 = r.xMin() + (g.rect.x + offX) / k + shift.x;
       const float x1 = r.xMin() + (g.rect.Right() + offX) / k + shift.x;
-      const float y0 = r.yMax() - (g.rect.y + offY) / k + shift.y;       // glyph top
+      const float y0 = r.yMax() - (g.rect.y + offY) / k + shift.y;         // glyph top
       const float y1 = r.yMax() - (g.rect.Bottom() + offY) / k + shift.y;  // glyph bottom
       ctx.AddQuad({x0, y1, x1 - x0, y0 - y1}, atlas, g.uv0, g.uv1, c);
     }
@@ -111,8 +113,14 @@ void Text::Populate(DrawContext& ctx) {
     gfx::Color oc = outlineColor;
     oc.a *= ctx.color.a;
     const float d = outlineDistance;
-    static constexpr glm::vec2 kDirs[8] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f},
-                                           {0.7071f, -0.7071f}, {-0.7071f, -0.7071f}};
+    static constexpr glm::vec2 kDirs[8] = {{1, 0},
+                                           {-1, 0},
+                                           {0, 1},
+                                           {0, -1},
+                                           {0.7071f, 0.7071f},
+                                           {-0.7071f, 0.7071f},
+                                           {0.7071f, -0.7071f},
+                                           {-0.7071f, -0.7071f}};
     for (glm::vec2 dir : kDirs) emit(dir * d, oc);
   }
   emit({0.f, 0.f}, ctx.color);

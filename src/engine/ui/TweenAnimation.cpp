@@ -99,8 +99,10 @@ void TweenAnimation::Apply(const glm::vec3& v) {
     case TweenProperty::Scale: t->SetLocalScale(v); break;
     case TweenProperty::Rotation: t->SetLocalEulerAngles(v); break;
     case TweenProperty::Position:
-      if (RectTransform* rt = GetComponent<RectTransform>()) rt->anchoredPosition = glm::vec2(v);
-      else t->SetLocalPosition(v);
+      if (RectTransform* rt = GetComponent<RectTransform>())
+        rt->anchoredPosition = glm::vec2(v);
+      else
+        t->SetLocalPosition(v);
       break;
   }
 }

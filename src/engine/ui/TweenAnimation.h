@@ -25,9 +25,9 @@ class TweenAnimation final : public Component {
   float duration = 0.5f;  // seconds per leg, > 0
   float delay = 0.f;      // seconds before the first leg
   TweenLoop loopType = TweenLoop::Yoyo;
-  int loops = -1;         // legs; -1 forever
+  int loops = -1;  // legs; -1 forever
   TweenEase ease = TweenEase::InOutSine;
-  bool autoPlay = true;   // starts playing when the component starts
+  bool autoPlay = true;  // starts playing when the component starts
   bool unscaledTime = false;
 
   void Play();

@@ -45,10 +45,9 @@ Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 Rect Bounds(const glm::mat3& m, const Rect& r) {
-  const glm::vec2 c[4] = {glm::vec2(m * glm::vec3(r.xMin(), r.yMin(), 1.f)),
-                          glm::vec2(m * glm::vec3(r.xMin(), r.yMax(), 1.f)),
-                          glm::vec2(m * glm::vec3(r.xMax(), r.yMax(), 1.f)),
-                          glm::vec2(m * glm::vec3(r.xMax(), r.yMin(), 1.f))};
+  const glm::vec2 c[4] = {
+      glm::vec2(m * glm::vec3(r.xMin(), r.yMin(), 1.f)), glm::vec2(m * glm::vec3(r.xMin(), r.yMax(), 1.f)),
+      glm::vec2(m * glm::vec3(r.xMax(), r.yMax(), 1.f)), glm::vec2(m * glm::vec3(r.xMax(), r.yMin(), 1.f))};
   glm::vec2 lo = c[0], hi = c[0];
   for (auto& p : c) lo = glm::min(lo, p), hi = glm::max(hi, p);
   return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
@@ -293,7 +292,7 @@ void UiSystem::HandlePointer(const PointerEvent& e) {
 
 void UiSystem::Down(PointerState& st, const PointerEvent& e) {
   if (st.down) Up(st, e, true);  // a press without its release: end the old one
-  Layout();  // hit what is on screen now, after this frame's changes
+  Layout();                      // hit what is on screen now, after this frame's changes
   GameObject* hit = Raycast(e.position);
 
   st = PointerState{};
@@ -345,7 +344,8 @@ void UiSystem::Up(PointerState& st, const PointerEvent& e, bool cancelled) {
   d.pointerCurrentRaycast = over;
 
   Execute<IPointerUpHandler>(d.pointerPress, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
-  if (!cancelled && d.eligibleForClick && st.clickHandler && FindHandlerObject<IPointerClickHandler>(over) == st.clickHandler.get())
+  if (!cancelled && d.eligibleForClick && st.clickHandler &&
+      FindHandlerObject<IPointerClickHandler>(over) == st.clickHandler.get())
     Execute<IPointerClickHandler>(st.clickHandler, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
   if (d.dragging) Execute<IEndDragHandler>(d.pointerDrag, [&](IEndDragHandler& h) { h.OnEndDrag(d); });
   st = PointerState{};

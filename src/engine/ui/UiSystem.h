@@ -61,8 +61,10 @@ class UiSystem final : public System {
   void HandlePointer(const PointerEvent& e);
 
   void OnRender() override {
-    if (buildDrawList) Build();
-    else Layout();
+    if (buildDrawList)
+      Build();
+    else
+      Layout();
   }
   // Headless runs have nothing to draw the list with: they lay the tree out
   // (pointer routing needs it) and skip the draw list.

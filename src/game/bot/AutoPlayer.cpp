@@ -19,8 +19,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "game/actors/monsters/BaseEnemy.h"
 #include "game/actors/hostages/BaseHostage.h"
+#include "game/actors/monsters/BaseEnemy.h"
 #include "game/combat/NormalGun.h"
 #include "game/combat/PlayerController.h"
 #include "game/data/DataLevel.h"
@@ -209,7 +209,7 @@ bool AutoPlayer::HandleScreens(GameManager& gm) {
     key = ui->UiLose.get();
     lose = true;
     answer = revives_ < revivesWanted ? ButtonOf(ui->UiLose.get(), ui->UiLose->btnSkipLevel, "BtnSkipLevel")
-                                       : ButtonOf(ui->UiLose.get(), ui->UiLose->btnRetry, "BtnRetry");
+                                      : ButtonOf(ui->UiLose.get(), ui->UiLose->btnRetry, "BtnRetry");
   } else if (gm.IsLobbyState && !gm.IsLevelLoading() && gm.CurrentLevelManager() && ui->UiMainLobby &&
              ui->UiMainLobby->IsShow()) {
     key = ui->UiMainLobby.get();
@@ -319,7 +319,8 @@ bool AutoPlayer::AimPoint(BaseEnemy& enemy, glm::vec3& point, std::string* partN
       if (c->gameObject()->name == kPreferred[k]) return k;
     return 4;
   };
-  std::stable_sort(colliders.begin(), colliders.end(), [&](eng::Collider* a, eng::Collider* b) { return rank(a) < rank(b); });
+  std::stable_sort(colliders.begin(), colliders.end(),
+                   [&](eng::Collider* a, eng::Collider* b) { return rank(a) < rank(b); });
   if (colliders.empty()) return false;
   if (!cam) {
     eng::Collider* c = colliders.front();

@@ -47,13 +47,13 @@ enum class Skill { Perfect, Average };
 // Reflexes and hands of one skill. Times are seconds of game time.
 struct SkillProfile {
   float reactionMin = 0.f, reactionMax = 0.f;  // before pressing for a new shot
-  float aimNoiseDeg = 0.f;    // std. deviation of the aim point's offset, degrees of view
-  float pursuitGain = 1.f;    // share of the remaining aim error corrected per frame (0..1]
+  float aimNoiseDeg = 0.f;                     // std. deviation of the aim point's offset, degrees of view
+  float pursuitGain = 1.f;                     // share of the remaining aim error corrected per frame (0..1]
   float maxTurnDegPerSec = 1e6f;
-  float releaseToleranceDeg = 0.05f;  // release once the crosshair is this close to the aim point
-  float settleTime = 0.f;     // the crosshair must stay on the aim point this long
-  float wrongTargetChance = 0.f;  // chance of taking the monster nearest the crosshair
-  bool leadTarget = true;     // aim where the target will be when the shot is fired
+  float releaseToleranceDeg = 0.05f;             // release once the crosshair is this close to the aim point
+  float settleTime = 0.f;                        // the crosshair must stay on the aim point this long
+  float wrongTargetChance = 0.f;                 // chance of taking the monster nearest the crosshair
+  bool leadTarget = true;                        // aim where the target will be when the shot is fired
   float tapDelayMin = 0.1f, tapDelayMax = 0.1f;  // before tapping a screen button
 };
 
@@ -65,7 +65,7 @@ struct AttemptRecord {
   int attempt = 0;      // 1 = first attempt at this level
   int buildIndex = -1;  // the scene played
   bool win = false;
-  float time = 0.f;     // seconds of game time from the start of play to the result
+  float time = 0.f;  // seconds of game time from the start of play to the result
   int shots = 0;
   int kills = 0;
   int enemies = 0;
@@ -80,9 +80,9 @@ class AutoPlayer {
   AutoPlayer(Skill skill, uint64_t seed, eng::ui::UiSystem& ui);
 
   // Test settings.
-  int passiveAttempts = 0;   // the first N attempts of every level fire no shot
-  int revivesWanted = 0;     // on a loss, take the revive video this many times per level
-  int expectedLevel = -1;    // the normal level to play next (-1: whatever the lobby shows)
+  int passiveAttempts = 0;  // the first N attempts of every level fire no shot
+  int revivesWanted = 0;    // on a loss, take the revive video this many times per level
+  int expectedLevel = -1;   // the normal level to play next (-1: whatever the lobby shows)
 
   // One frame of decisions; call after each engine frame.
   void Tick();
@@ -129,7 +129,7 @@ class AutoPlayer {
   eng::ui::UiSystem& ui_;
 
   // Screens.
-  double nextTapAt_ = 0;   // real time before which no button is tapped
+  double nextTapAt_ = 0;    // real time before which no button is tapped
   double screenSeen_ = -1;  // real time the current screen was first seen
   const void* screenKey_ = nullptr;
 
@@ -139,10 +139,10 @@ class AutoPlayer {
   glm::vec2 pointer_{0.f};
   glm::vec2 pressAt_{0.f};
   bool dragging_ = false;
-  double readyAt_ = 0;        // game time before which the bot does not press
+  double readyAt_ = 0;  // game time before which the bot does not press
   double pressedAt_ = 0;
   double onTargetSince_ = -1;
-  glm::vec2 noise_{0.f};      // aim offset for this shot (pitch, yaw), degrees
+  glm::vec2 noise_{0.f};  // aim offset for this shot (pitch, yaw), degrees
   glm::vec3 lastAimPoint_{0.f};
   bool haveLastAim_ = false;
   double blockedSince_ = -1;

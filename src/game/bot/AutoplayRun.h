@@ -24,7 +24,7 @@ struct BotOptions {
   int levelFrom = 1, levelTo = 1;  // normal levels, 1-based, from <= to
   uint64_t seed = 1;
   Skill skill = Skill::Perfect;
-  int tries = 5;                   // attempts per level, >= 1
+  int tries = 5;  // attempts per level, >= 1
   // Game seconds one attempt may last before the run is declared stuck
   // (the countdown ends every attempt long before this).
   double stuckSeconds = 400.0;

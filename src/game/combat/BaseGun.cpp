@@ -2,11 +2,11 @@
 
 #include "engine/tween/Tween.h"
 #include "game/combat/Bullets.h"
+#include "game/combat/CombatControl.h"
 #include "game/combat/PlayerController.h"
+#include "game/core/LevelState.h"
 #include "game/core/SimplePool.h"
 #include "game/sound/SoundManager.h"
-#include "game/combat/CombatControl.h"
-#include "game/core/LevelState.h"
 
 namespace game {
 

@@ -20,18 +20,18 @@ class BaseGun : public eng::Component {
   ENG_COMPONENT(BaseGun)
  public:
   // ---- Template values ----
-  glm::vec3 loadBulletPos{1.2f, -3.2f, 1.f};  // reload pose, local position
-  glm::vec3 loadBulletRot{-30.f, 20.f, 25.f}; // reload pose, local Euler degrees
-  eng::Ref<eng::Transform> fireFxTrans;       // not read
-  eng::Ref<eng::ParticleSystem> fireFx;       // muzzle flash, part of the weapon
-  eng::Ref<BaseBullet> bullet;                // template of the bullet fired
+  glm::vec3 loadBulletPos{1.2f, -3.2f, 1.f};   // reload pose, local position
+  glm::vec3 loadBulletRot{-30.f, 20.f, 25.f};  // reload pose, local Euler degrees
+  eng::Ref<eng::Transform> fireFxTrans;        // not read
+  eng::Ref<eng::ParticleSystem> fireFx;        // muzzle flash, part of the weapon
+  eng::Ref<BaseBullet> bullet;                 // template of the bullet fired
 
   // ---- Latest shot ----
   eng::Ref<eng::GameObject> bulletObj;
   bool IsEnemy = false;  // the latest rifle ray hit a monster
   eng::Ref<eng::Rigidbody> bulletRigid;
   eng::RaycastHit hit;
-  eng::Ref<eng::Camera> main;  // the main camera, taken when the weapon is made
+  eng::Ref<eng::Camera> main;        // the main camera, taken when the weapon is made
   eng::Ref<PlayerController> owner;  // the controller that loaded it; null: the game's
 
   // Durations of the reload steps, seconds of game time.

@@ -10,14 +10,14 @@
 #include "engine/physics/Physics.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/CameraController.h"
-#include "game/core/HitTargets.h"
+#include "game/combat/CombatControl.h"
 #include "game/combat/PlayerController.h"
+#include "game/core/HitTargets.h"
+#include "game/core/LevelState.h"
 #include "game/core/SimplePool.h"
-#include "game/sound/SoundManager.h"
 #include "game/core/Vibration.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/combat/CombatControl.h"
-#include "game/core/LevelState.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 
@@ -182,8 +182,10 @@ void NormalBullet::CheckSlowDieLastShot() {
       gun->gameObject()->SetActive(false);
     }
     CombatControl* gm = CombatControl::Instance();
-    if (CameraController* cam = gm ? gm->MainCamera() : nullptr) cam->SetupLastShopCam(static_cast<int>(i));
-    else TimeController::RestoreTime();
+    if (CameraController* cam = gm ? gm->MainCamera() : nullptr)
+      cam->SetupLastShopCam(static_cast<int>(i));
+    else
+      TimeController::RestoreTime();
     enemy->CheckToDie();
     return;
   }
@@ -316,8 +318,6 @@ void B52Bullet::OnDisable() {
   dropped_ = false;
 }
 
-void BulletRotation::Update() {
-  transform()->Rotate(glm::vec3(0.f, degreesPerSecond * eng::Time::deltaTime(), 0.f));
-}
+void BulletRotation::Update() { transform()->Rotate(glm::vec3(0.f, degreesPerSecond * eng::Time::deltaTime(), 0.f)); }
 
 }  // namespace game

@@ -23,8 +23,7 @@ namespace game {
 
 // Takes an effect from the pool at `position`, turned by `rotation`, and
 // plays it; the effect template returns itself to the pool (1 s).
-eng::GameObject* SpawnEffect(eng::ParticleSystem* effectTemplate, const glm::vec3& position,
-                             const glm::quat& rotation);
+eng::GameObject* SpawnEffect(eng::ParticleSystem* effectTemplate, const glm::vec3& position, const glm::quat& rotation);
 // The rotation turning the world up axis into `normal`.
 glm::quat UpTo(const glm::vec3& normal);
 // Whether vibration is on in the player's settings, then vibrates.
@@ -49,8 +48,8 @@ class NormalBullet : public BaseBullet {
   ENG_COMPONENT(NormalBullet)
  public:
   std::vector<eng::Ref<eng::GameObject>> bulletList;  // one model per bullet skin
-  eng::Ref<eng::GameObject> BulletCam;  // child camera, inactive until the last shot
-  bool _isSLow = false;                 // not read
+  eng::Ref<eng::GameObject> BulletCam;                // child camera, inactive until the last shot
+  bool _isSLow = false;                               // not read
   eng::Ref<eng::Camera> cameraMain;
 
   // Brick explosion force of a rifle bullet.

@@ -7,9 +7,9 @@
 #include "engine/tween/Tween.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/Bullets.h"
-#include "game/core/HitTargets.h"
-#include "game/combat/PlayerController.h"
 #include "game/combat/CombatControl.h"
+#include "game/combat/PlayerController.h"
+#include "game/core/HitTargets.h"
 #include "game/core/LevelState.h"
 
 namespace game {
@@ -28,9 +28,7 @@ void CameraController::Fields(eng::FieldVisitor& v) {
   v("turnPerFrame", turnPerFrame);
 }
 
-eng::Camera* CameraController::Camera() const {
-  return camera ? camera.get() : GetComponent<eng::Camera>();
-}
+eng::Camera* CameraController::Camera() const { return camera ? camera.get() : GetComponent<eng::Camera>(); }
 
 void CameraController::Init() {
   eng::Camera* cam = Camera();

@@ -47,10 +47,10 @@ class BulletCameraController : public eng::Component {
   ENG_COMPONENT(BulletCameraController)
  public:
   eng::Ref<eng::Camera> bulletCam;
-  glm::vec3 _camMoveTarget{-17.f, 0.f, 10.f};     // local position swung to
-  glm::vec3 _camRotationTarget{-1.f, 111.f, 1.f}; // local Euler degrees turned to
-  float moveTime = 0.f;                           // seconds, computed
-  static constexpr float kSwingSpeed = 200.f;     // metres per second of game time
+  glm::vec3 _camMoveTarget{-17.f, 0.f, 10.f};      // local position swung to
+  glm::vec3 _camRotationTarget{-1.f, 111.f, 1.f};  // local Euler degrees turned to
+  float moveTime = 0.f;                            // seconds, computed
+  static constexpr float kSwingSpeed = 200.f;      // metres per second of game time
 
   void CalculateTime();
   void Fields(eng::FieldVisitor& v) override;

@@ -11,7 +11,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/content/recipes/ParticlePresets.h"
 #include "engine/render/Shader.h"
 #include "engine/render/TextMesh.h"
 #include "engine/ui/Canvas.h"
@@ -25,6 +24,7 @@
 #include "game/combat/NormalGun.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/Scope.h"
+#include "game/content/recipes/ParticlePresets.h"
 #include "game/core/AutoDestructor.h"
 
 namespace game {
@@ -110,9 +110,8 @@ NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* explo
   // Larger than life: the bullet is the star of the last-shot view.
   auto capsule = eng::meshes::Capsule(0.25f, 1.4f);
   for (int i = 0; i < kSkinCount; ++i) {
-    eng::GameObject* skin =
-        Part(("BulletSkin" + std::to_string(i)).c_str(), &t->transform(), capsule, Mat(SkinColor(i)), glm::vec3(0.f),
-             {90.f, 0.f, 0.f});
+    eng::GameObject* skin = Part(("BulletSkin" + std::to_string(i)).c_str(), &t->transform(), capsule,
+                                 Mat(SkinColor(i)), glm::vec3(0.f), {90.f, 0.f, 0.f});
     skin->SetLayer(eng::layers::Bullet);
     skin->SetActive(i == 0);
     b->bulletList.push_back(skin);
@@ -367,7 +366,7 @@ void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, eng::
   if (!scopeHolder) {
     eng::ui::RectTransform* holder = eng::ui::NewUiObject("ScopeUI");
     holder->gameObject()->AddComponent<eng::ui::Canvas>()->sortOrder = 5;  // over the view, under the screens
-    holder->gameObject()->SetActive(false);  // the in-game state shows it
+    holder->gameObject()->SetActive(false);                                // the in-game state shows it
     scopeHolder = holder->gameObject();
     *scopeUI = scopeHolder;
   }

@@ -37,8 +37,10 @@ void FireHasBullet::SetTargetToDestroy(eng::GameObject* bulletObj) {
   auto* shell = bulletObj->GetComponent<DestroyBullet>();
   eng::GameObject* struck = _hit.gameObject();
   if (!shell || !struck) return;
-  if (IsMonsterPart(struck)) shell->SetTarget(&struck->transform());
-  else shell->SetGroundTarget(_hit.point);
+  if (IsMonsterPart(struck))
+    shell->SetTarget(&struck->transform());
+  else
+    shell->SetGroundTarget(_hit.point);
   shell->IsFire = true;
 }
 
@@ -90,14 +92,11 @@ void FireNoBullet::SetFire(eng::GameObject* bulletObj, eng::ParticleSystem* expl
 
 std::shared_ptr<IFire> DestroyGun::MakeStrategy(GunTypeName type, eng::Camera* mainCamera) {
   switch (type) {
-    case GunTypeName::Plasma:
-      return std::make_shared<FireNoBullet>(mainCamera);
+    case GunTypeName::Plasma: return std::make_shared<FireNoBullet>(mainCamera);
     case GunTypeName::Cannon:
     case GunTypeName::Bazooka:
-    case GunTypeName::B52:
-      return std::make_shared<FireHasBullet>(mainCamera);
-    default:
-      return nullptr;
+    case GunTypeName::B52: return std::make_shared<FireHasBullet>(mainCamera);
+    default: return nullptr;
   }
 }
 

@@ -4,8 +4,8 @@
 #include "game/combat/BaseGun.h"
 #include "game/combat/Bullets.h"
 #include "game/combat/CameraController.h"
-#include "game/combat/PlayerController.h"
 #include "game/combat/CombatControl.h"
+#include "game/combat/PlayerController.h"
 #include "game/core/LevelState.h"
 
 namespace game {

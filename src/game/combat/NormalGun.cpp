@@ -4,11 +4,11 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/Bullets.h"
-#include "game/core/SimplePool.h"
-#include "game/sound/SoundManager.h"
-#include "game/data/PlayerDataManager.h"
 #include "game/combat/CombatControl.h"
 #include "game/core/LevelState.h"
+#include "game/core/SimplePool.h"
+#include "game/data/PlayerDataManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 
@@ -102,8 +102,7 @@ void NormalGun::DoBulletEffect(EnemyHitTarget& enemy) {
   eng::Ragdoll* ragdoll = root->GetComponentInChildren<eng::Ragdoll>(true);
   if (!ragdoll) return;
   eng::Tween::To(
-      ragdoll, [ragdoll] { return ragdoll->pinWeight(); }, [ragdoll](float w) { ragdoll->SetPinWeight(w); }, 0.5f,
-      0.3f)
+      ragdoll, [ragdoll] { return ragdoll->pinWeight(); }, [ragdoll](float w) { ragdoll->SetPinWeight(w); }, 0.5f, 0.3f)
       .OnComplete([r = eng::Ref<eng::Ragdoll>(ragdoll)] {
         if (eng::Ragdoll* rd = r.get())
           eng::Tween::To(

@@ -14,11 +14,11 @@ namespace game {
 class NormalGun : public BaseGun {
   ENG_COMPONENT(NormalGun)
  public:
-  float shootForce = 15.f;                       // impulse on the visible bullet, kg*m/s
+  float shootForce = 15.f;                         // impulse on the visible bullet, kg*m/s
   std::vector<eng::Ref<eng::GameObject>> gunList;  // one model per weapon skin
-  eng::Ref<eng::TextMesh> x2Pref;                // headshot marker template
-  eng::Ref<eng::ParticleSystem> bloodFx;         // blood splash template
-  EnemyHitTarget* m_enemy = nullptr;             // the monster of the latest ray; valid during the shot only
+  eng::Ref<eng::TextMesh> x2Pref;                  // headshot marker template
+  eng::Ref<eng::ParticleSystem> bloodFx;           // blood splash template
+  EnemyHitTarget* m_enemy = nullptr;               // the monster of the latest ray; valid during the shot only
 
   // Velocity change given to the body a ray strikes (m/s along the view).
   static constexpr float kHitPush = 200.f;

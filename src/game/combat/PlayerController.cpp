@@ -7,10 +7,10 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/CameraController.h"
-#include "game/combat/Scope.h"
-#include "game/data/PlayerDataManager.h"
 #include "game/combat/CombatControl.h"
+#include "game/combat/Scope.h"
 #include "game/combat/WeaponHud.h"
+#include "game/data/PlayerDataManager.h"
 
 namespace game {
 
@@ -102,9 +102,7 @@ void PlayerController::SetTapAreaTarget(bool on) {
   if (auto* img = TapArea->GetComponent<eng::ui::Image>()) img->raycastTarget = on;
 }
 
-Scope* PlayerController::ScopeComponent() const {
-  return scopeOverlay ? scopeOverlay->GetComponent<Scope>() : nullptr;
-}
+Scope* PlayerController::ScopeComponent() const { return scopeOverlay ? scopeOverlay->GetComponent<Scope>() : nullptr; }
 
 // ---------------------------------------------------------------- touches
 
@@ -322,8 +320,10 @@ void PlayerController::ChangeToDestroyGun(GunTypeName type, bool loadNow) {
 // ---------------------------------------------------------------- cartridge
 
 void PlayerController::CheckCartridge(int bulletCount) {
-  if (bulletCount > 2) SetActiveCartridgeItem(0, true);
-  else SetActiveCartridgeItem(bulletCount, false);
+  if (bulletCount > 2)
+    SetActiveCartridgeItem(0, true);
+  else
+    SetActiveCartridgeItem(bulletCount, false);
 }
 
 void PlayerController::SetActiveCartridgeItem(int offset, bool full) {

@@ -47,7 +47,7 @@ class PlayerController : public eng::Component {
   float upCamBound = -30.f;                // pitch window, degrees (may wrap)
   float rightCamBound = 60.f;
   float downCamBound = 45.f;
-  float smoothTime = 0.1f;                 // drag-factor smoothing, seconds, > 0
+  float smoothTime = 0.1f;  // drag-factor smoothing, seconds, > 0
   DataGun dataGun;
   glm::vec3 gunMovingPos{0.3f, -1.2f, 2.f};  // weapon slide target when scoping (local)
   std::vector<eng::Ref<eng::GameObject>> destroyCartridgeItemsUI;
@@ -56,14 +56,14 @@ class PlayerController : public eng::Component {
   eng::Ref<eng::ui::Image> destroyButtonImg;
 
   // ---- State read by the flow, the level, the screens and the monsters ----
-  eng::Ref<BaseGun> SniperGun;         // the weapon loaded, or none
-  bool IsInteractive = false;          // a press may raise the scope
-  bool IsShowEnemyPopup = false;       // the new-monster warning holds presses back
-  bool CanShoot = false;               // the scope is fully open: a release fires
-  bool IsDestroyGun = false;           // the loaded weapon is a destroy gun
-  bool IsShooting = false;             // from the trigger until the reload starts
-  eng::Ref<eng::GameObject> TapArea;   // full-screen transparent image taking touches
-  float velocity = 0.f;                // drag-factor smoothing state
+  eng::Ref<BaseGun> SniperGun;        // the weapon loaded, or none
+  bool IsInteractive = false;         // a press may raise the scope
+  bool IsShowEnemyPopup = false;      // the new-monster warning holds presses back
+  bool CanShoot = false;              // the scope is fully open: a release fires
+  bool IsDestroyGun = false;          // the loaded weapon is a destroy gun
+  bool IsShooting = false;            // from the trigger until the reload starts
+  eng::Ref<eng::GameObject> TapArea;  // full-screen transparent image taking touches
+  float velocity = 0.f;               // drag-factor smoothing state
   int m_DestroyBulletAmount = 0;
   eng::Ref<eng::Camera> m_camera;
   bool m_ispointDown = false;

@@ -1,8 +1,8 @@
 #include "game/combat/Scope.h"
 
 #include "engine/tween/Tween.h"
-#include "game/combat/PlayerController.h"
 #include "game/combat/CombatControl.h"
+#include "game/combat/PlayerController.h"
 
 namespace game {
 

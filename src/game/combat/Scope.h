@@ -19,7 +19,7 @@ class Scope : public eng::Component {
   ENG_COMPONENT(Scope)
  public:
   std::vector<eng::Ref<eng::ui::Image>> scopeImgList;
-  float fadeTime = 0.2f;  // seconds of game time for each image's fade-in, >= 0
+  float fadeTime = 0.2f;              // seconds of game time for each image's fade-in, >= 0
   eng::Ref<PlayerController> player;  // armed when the fade ends; null: the game controller's
 
   // Fades every image to alpha 1; the last image's fade completing sets the

@@ -6,17 +6,17 @@
 #include "engine/anim/AnimComponents.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
-#include "engine/nav/NavMeshSource.h"
-#include "engine/physics/Physics.h"
-#include "engine/ui/UiSystem.h"
 #include "engine/core/Log.h"
-#include "engine/data/UserDataPath.h"
 #include "engine/core/LogFile.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
-#include "game/ui/PopupDialogCanvas.h"
+#include "engine/data/UserDataPath.h"
+#include "engine/nav/NavMeshSource.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UiSystem.h"
 #include "game/content/MainScene.h"
 #include "game/data/GameTables.h"
+#include "game/ui/PopupDialogCanvas.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 
@@ -51,7 +51,8 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
 
   platform::PlatformSettings settings;
   platform::SettingsStatus st = platform::LoadStartupSettings(assets, config.settingsFile, settings);
-  if (st && !config.settingsText.empty()) st = platform::LoadSettingsText(config.settingsText, "test settings", settings);
+  if (st && !config.settingsText.empty())
+    st = platform::LoadSettingsText(config.settingsText, "test settings", settings);
   if (!st) {
     r.error = st.error;
     return r;

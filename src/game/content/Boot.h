@@ -34,7 +34,7 @@ struct BootResult {
   std::string error;  // start-up error to print (file and fault), exit code 2
   std::shared_ptr<eng::PreferenceStore> store;
   std::shared_ptr<platform::DesktopPlatform> services;  // the outside services' stand-ins
-  std::shared_ptr<eng::LogFile> logFile;                 // "shooter.log" in the data folder
+  std::shared_ptr<eng::LogFile> logFile;                // "shooter.log" in the data folder
 };
 
 // Shown once in the message dialog when progress cannot be stored.

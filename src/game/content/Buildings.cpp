@@ -26,11 +26,11 @@ enum class RoofKind { Flat, Tank, Gable, Awning };
 
 struct BuildingStyle {
   const char* name;
-  glm::vec3 size;        // width (x), height (y), depth (z), metres
+  glm::vec3 size;  // width (x), height (y), depth (z), metres
   uint32_t wall, trim, window, roof, door;
-  float floorHeight;     // metres per storey
+  float floorHeight;  // metres per storey
   RoofKind roof_kind;
-  bool shopFront;        // a ground floor of wide shop windows
+  bool shopFront;  // a ground floor of wide shop windows
 };
 
 // One style per district of the city, and the beach house.
@@ -87,7 +87,8 @@ void AddFacade(MeshBatch& b, const BuildingStyle& st) {
       }
     }
     // Floor bands.
-    for (int f = 1; f < floors; ++f) b.Box({0.f, fh * static_cast<float>(f), z}, {w, 0.12f, inset}, Shade(st.wall, 0.85f));
+    for (int f = 1; f < floors; ++f)
+      b.Box({0.f, fh * static_cast<float>(f), z}, {w, 0.12f, inset}, Shade(st.wall, 0.85f));
   }
   // Sides (+/-X).
   for (int side = 0; side < 2; ++side) {
@@ -159,7 +160,7 @@ std::shared_ptr<eng::Mesh> IntactMesh(const BuildingStyle& st) {
   const float w = st.size.x, h = st.size.y, d = st.size.z;
   b.Box({0.f, h * 0.5f, 0.f}, {w, h, d}, st.wall);
   b.Box({0.f, 0.25f, 0.f}, {w + 0.2f, 0.5f, d + 0.2f}, Shade(st.wall, 0.7f));  // plinth
-  b.Box({0.f, h - 0.15f, 0.f}, {w + 0.3f, 0.3f, d + 0.3f}, st.trim);         // cornice
+  b.Box({0.f, h - 0.15f, 0.f}, {w + 0.3f, 0.3f, d + 0.3f}, st.trim);           // cornice
   AddFacade(b, st);
   AddRoof(b, st);
   return b.Finish();
@@ -208,7 +209,7 @@ void AddBricks(eng::GameObject* brokenGo, BrokenBuilding& broken, const Building
   const int ny = std::max(2, static_cast<int>(std::lround(h / 2.4f)));
   const glm::vec3 cell(w / static_cast<float>(nx), h / static_cast<float>(ny), d / static_cast<float>(nz));
   std::vector<eng::Ref<Brick>>* lists[5] = {&broken.brickList1, &broken.brickList2, &broken.brickList3,
-                                           &broken.brickList4, &broken.brickList5};
+                                            &broken.brickList4, &broken.brickList5};
   int count = 0;
   for (int y = 0; y < ny; ++y) {
     int section = std::min(4, y * 5 / ny);

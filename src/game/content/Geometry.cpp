@@ -19,7 +19,9 @@ void MeshBatch::Box(const glm::vec3& center, const glm::vec3& size, uint32_t rgb
   BoxM(glm::scale(m, size), rgb);
 }
 
-void MeshBatch::BoxM(const glm::mat4& m, uint32_t rgb) { mesh_->Append(*eng::meshes::UnitBox(), m, eng::gfx::Hex(rgb)); }
+void MeshBatch::BoxM(const glm::mat4& m, uint32_t rgb) {
+  mesh_->Append(*eng::meshes::UnitBox(), m, eng::gfx::Hex(rgb));
+}
 
 void MeshBatch::Cylinder(const glm::vec3& base, float radius, float height, uint32_t rgb) {
   // The shared cylinder has radius 0.5 and height 2, centred.

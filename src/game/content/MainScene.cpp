@@ -12,7 +12,6 @@
 #include "game/content/SceneLoader.h"
 #include "game/content/Sounds.h"
 #include "game/content/Templates.h"
-#include "game/sound/SoundManager.h"
 #include "game/data/GameTables.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
@@ -22,6 +21,7 @@
 #include "game/services/ads/MaxMediationController.h"
 #include "game/services/analytics/AttributionStartup.h"
 #include "game/services/analytics/GameService.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/UiController.h"
 
 namespace game::content {
@@ -51,9 +51,12 @@ bool BuildMainScene(const MainSceneConfig& config) {
   auto* storage = eng::NewObject("PrefabStorage")->AddComponent<PrefabStorage>();
   // City: clear noon blue; beach: warm and bright; bonus: dusk violet.
   storage->skyboxes = {
-      eng::RenderSettings::MakeGradientSky({0.20f, 0.45f, 0.85f, 1}, {0.72f, 0.84f, 0.95f, 1}, {0.35f, 0.38f, 0.42f, 1}),
-      eng::RenderSettings::MakeGradientSky({0.10f, 0.55f, 0.95f, 1}, {0.98f, 0.90f, 0.72f, 1}, {0.85f, 0.78f, 0.60f, 1}),
-      eng::RenderSettings::MakeGradientSky({0.25f, 0.12f, 0.45f, 1}, {0.95f, 0.55f, 0.45f, 1}, {0.20f, 0.15f, 0.25f, 1}),
+      eng::RenderSettings::MakeGradientSky({0.20f, 0.45f, 0.85f, 1}, {0.72f, 0.84f, 0.95f, 1},
+                                           {0.35f, 0.38f, 0.42f, 1}),
+      eng::RenderSettings::MakeGradientSky({0.10f, 0.55f, 0.95f, 1}, {0.98f, 0.90f, 0.72f, 1},
+                                           {0.85f, 0.78f, 0.60f, 1}),
+      eng::RenderSettings::MakeGradientSky({0.25f, 0.12f, 0.45f, 1}, {0.95f, 0.55f, 0.45f, 1},
+                                           {0.20f, 0.15f, 0.25f, 1}),
   };
   eng::GameObject* adsGo = eng::NewObject("AdManager");
   auto* ads = adsGo->AddComponent<AdManager>();

@@ -11,8 +11,8 @@
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Layers.h"
-#include "game/content/Maps.h"
 #include "game/content/Geometry.h"
+#include "game/content/Maps.h"
 
 namespace game::content {
 namespace {
@@ -76,8 +76,10 @@ eng::GameObject* BuildMapCity() {
   }
   // Zebra crossings in front of the plaza.
   for (float x0 : {-12.f, 12.f})
-    for (int i = 0; i < 6; ++i) b.Box({x0, 0.05f, 20.f - 2.5f + static_cast<float>(i) * 1.f}, {kStreetWidth - 1.f, 0.02f, 0.5f}, 0xf4f4f4);
-  for (int i = 0; i < 7; ++i) b.Box({-3.f + static_cast<float>(i), 0.05f, 20.f}, {0.5f, 0.02f, kStreetWidth - 1.f}, 0xf4f4f4);
+    for (int i = 0; i < 6; ++i)
+      b.Box({x0, 0.05f, 20.f - 2.5f + static_cast<float>(i) * 1.f}, {kStreetWidth - 1.f, 0.02f, 0.5f}, 0xf4f4f4);
+  for (int i = 0; i < 7; ++i)
+    b.Box({-3.f + static_cast<float>(i), 0.05f, 20.f}, {0.5f, 0.02f, kStreetWidth - 1.f}, 0xf4f4f4);
 
   // Blocks: a raised sidewalk ring round each one; the plaza block is paved.
   auto* obstacles = eng::NewObject("Obstacles", &root->transform());
@@ -151,8 +153,8 @@ void Palm(MeshBatch& b, glm::vec3 p, float lean, float yaw) {
   const int segments = 6;
   for (int i = 0; i < segments; ++i) {
     float t = static_cast<float>(i) / segments;
-    glm::vec3 dir = glm::normalize(glm::vec3(std::sin(glm::radians(yaw)) * lean * (0.3f + t),
-                                             1.f, std::cos(glm::radians(yaw)) * lean * (0.3f + t)));
+    glm::vec3 dir = glm::normalize(glm::vec3(std::sin(glm::radians(yaw)) * lean * (0.3f + t), 1.f,
+                                             std::cos(glm::radians(yaw)) * lean * (0.3f + t)));
     glm::vec3 next = top + dir * 1.1f;
     b.Box((top + next) * 0.5f, {0.38f - t * 0.12f, 1.15f, 0.38f - t * 0.12f}, i % 2 ? 0x8a6a43 : 0x7a5c38, yaw);
     top = next;
@@ -207,11 +209,13 @@ eng::GameObject* BuildMapBeach() {
   // Dunes and rocks.
   for (int i = 0; i < 8; ++i) {
     float x = (i % 2 ? 1.f : -1.f) * (50.f + static_cast<float>(i) * 3.f);
-    glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.f), {x, -0.5f, -4.f + static_cast<float>(i) * 7.f}),
-                             {14.f, 3.f, 9.f});
+    glm::mat4 m =
+        glm::scale(glm::translate(glm::mat4(1.f), {x, -0.5f, -4.f + static_cast<float>(i) * 7.f}), {14.f, 3.f, 9.f});
     b.BoxM(m, 0xcfb274);
   }
-  for (int i = 0; i < 6; ++i) b.Sphere({-30.f + static_cast<float>(i) * 12.f, 0.f, 55.f + static_cast<float>(i % 3)}, 0.8f + static_cast<float>(i % 3) * 0.3f, 0x8a8580);
+  for (int i = 0; i < 6; ++i)
+    b.Sphere({-30.f + static_cast<float>(i) * 12.f, 0.f, 55.f + static_cast<float>(i % 3)},
+             0.8f + static_cast<float>(i % 3) * 0.3f, 0x8a8580);
 
   // Sea to the horizon, foam at the shore; distant islands.
   auto* water = eng::NewObject("Water", &root->transform());
@@ -234,22 +238,23 @@ eng::GameObject* BuildMapBeach() {
   auto* obstacles = eng::NewObject("Obstacles", &root->transform());
   auto* obstacleNav = obstacles->AddComponent<eng::NavMeshSource>();
   obstacleNav->walkable = false;
-  const glm::vec4 huts[] = {{-36.f, 0.f, 8.f, 80.f}, {-38.f, 0.f, 24.f, 90.f}, {-35.f, 0.f, 40.f, 100.f},
+  const glm::vec4 huts[] = {{-36.f, 0.f, 8.f, 80.f},  {-38.f, 0.f, 24.f, 90.f}, {-35.f, 0.f, 40.f, 100.f},
                             {36.f, 0.f, 10.f, -80.f}, {38.f, 0.f, 26.f, -90.f}, {35.f, 0.f, 42.f, -100.f}};
   for (const glm::vec4& h : huts) {
     Hut(b, glm::vec3(h), h.w);
     obstacleNav->AddBox({h.x, 2.f, h.z}, {5.4f, 4.f, 5.4f});
   }
-  const glm::vec4 palms[] = {{-7.5f, 0.f, 1.f, 40.f},   {8.5f, 0.f, 2.f, 120.f},   {-15.f, 0.f, 52.f, 200.f},
-                             {15.f, 0.f, 52.f, 300.f},  {-26.f, 0.f, 18.f, 220.f}, {26.f, 0.f, 20.f, 300.f},
-                             {-27.f, 0.f, 36.f, 20.f},  {27.f, 0.f, 34.f, 90.f},   {-44.f, 0.f, -2.f, 10.f},
-                             {45.f, 0.f, -1.f, 170.f},  {-46.f, 0.f, 30.f, 260.f}, {46.f, 0.f, 36.f, 80.f}};
+  const glm::vec4 palms[] = {{-7.5f, 0.f, 1.f, 40.f},  {8.5f, 0.f, 2.f, 120.f},   {-15.f, 0.f, 52.f, 200.f},
+                             {15.f, 0.f, 52.f, 300.f}, {-26.f, 0.f, 18.f, 220.f}, {26.f, 0.f, 20.f, 300.f},
+                             {-27.f, 0.f, 36.f, 20.f}, {27.f, 0.f, 34.f, 90.f},   {-44.f, 0.f, -2.f, 10.f},
+                             {45.f, 0.f, -1.f, 170.f}, {-46.f, 0.f, 30.f, 260.f}, {46.f, 0.f, 36.f, 80.f}};
   for (const glm::vec4& p : palms) {
     Palm(b, glm::vec3(p), 0.25f, p.w);
     obstacleNav->AddBox({p.x, 1.f, p.z}, {0.8f, 2.f, 0.8f});
   }
   // Lifeguard tower.
-  for (int k = 0; k < 4; ++k) b.Box({-8.f + ((k & 1) ? 1.f : -1.f), 1.5f, 50.f + ((k & 2) ? 1.f : -1.f)}, {0.2f, 3.f, 0.2f}, 0xf2f2f2);
+  for (int k = 0; k < 4; ++k)
+    b.Box({-8.f + ((k & 1) ? 1.f : -1.f), 1.5f, 50.f + ((k & 2) ? 1.f : -1.f)}, {0.2f, 3.f, 0.2f}, 0xf2f2f2);
   b.Box({-8.f, 3.6f, 50.f}, {2.6f, 1.4f, 2.6f}, 0xe53b2f);
   b.Box({-8.f, 4.5f, 50.f}, {3.f, 0.2f, 3.f}, 0xf2f2f2);
   obstacleNav->AddBox({-8.f, 2.f, 50.f}, {2.6f, 4.f, 2.6f});

@@ -12,8 +12,8 @@
 #include "engine/physics/Layers.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/actors/breakables/BrokenBuilding.h"
-#include "game/content/Props.h"
 #include "game/content/Geometry.h"
+#include "game/content/Props.h"
 
 namespace game::content {
 namespace {
@@ -80,26 +80,41 @@ void Umbrella(MeshBatch& b) {
 
 const std::vector<PropStyle>& Styles() {
   static const std::vector<PropStyle> s = {
-      {"Car", {0.f, 0.8f, 0.f}, {1.9f, 1.6f, 4.2f}, Car,
+      {"Car",
+       {0.f, 0.8f, 0.f},
+       {1.9f, 1.6f, 4.2f},
+       Car,
        {{{0.f, 0.65f, -1.2f}, {1.9f, 0.7f, 1.8f}, 0xd23b30},
         {{0.f, 0.65f, 1.2f}, {1.9f, 0.7f, 1.8f}, 0xb33228},
         {{0.f, 1.3f, -0.2f}, {1.6f, 0.5f, 2.f}, 0x9fd3ea},
         {{-0.9f, 0.35f, -1.35f}, {0.3f, 0.7f, 0.7f}, 0x1e1e1e},
         {{0.9f, 0.35f, 1.35f}, {0.3f, 0.7f, 0.7f}, 0x1e1e1e}}},
-      {"Bench", {0.f, 0.5f, 0.f}, {2.f, 1.f, 0.7f}, Bench,
+      {"Bench",
+       {0.f, 0.5f, 0.f},
+       {2.f, 1.f, 0.7f},
+       Bench,
        {{{-0.5f, 0.5f, 0.f}, {1.f, 0.08f, 0.5f}, 0x9a6634},
         {{0.5f, 0.5f, 0.f}, {1.f, 0.08f, 0.5f}, 0x9a6634},
         {{0.f, 0.9f, 0.3f}, {2.f, 0.14f, 0.06f}, 0x9a6634}}},
-      {"LampPost", {0.f, 2.3f, 0.f}, {0.4f, 4.6f, 0.4f}, LampPost,
+      {"LampPost",
+       {0.f, 2.3f, 0.f},
+       {0.4f, 4.6f, 0.4f},
+       LampPost,
        {{{0.f, 1.2f, 0.f}, {0.16f, 2.4f, 0.16f}, 0x2c3e40},
         {{0.f, 3.4f, 0.f}, {0.16f, 2.f, 0.16f}, 0x2c3e40},
         {{0.f, 4.4f, -0.7f}, {0.35f, 0.25f, 0.45f}, 0xfff1b8}}},
-      {"Crate", {0.f, 0.5f, 0.f}, {1.f, 1.f, 1.f}, Crate,
+      {"Crate",
+       {0.f, 0.5f, 0.f},
+       {1.f, 1.f, 1.f},
+       Crate,
        {{{0.f, 0.5f, -0.45f}, {1.f, 1.f, 0.1f}, 0xb9844a},
         {{0.f, 0.5f, 0.45f}, {1.f, 1.f, 0.1f}, 0xb9844a},
         {{-0.45f, 0.5f, 0.f}, {0.1f, 1.f, 0.8f}, 0xa8773f},
         {{0.45f, 0.5f, 0.f}, {0.1f, 1.f, 0.8f}, 0xa8773f}}},
-      {"Umbrella", {0.f, 1.5f, 0.f}, {2.4f, 3.f, 2.4f}, Umbrella,
+      {"Umbrella",
+       {0.f, 1.5f, 0.f},
+       {2.4f, 3.f, 2.4f},
+       Umbrella,
        {{{0.f, 0.6f, 0.f}, {0.1f, 1.2f, 0.1f}, 0xeeeeee},
         {{0.f, 0.2f, 0.6f}, {1.6f, 0.08f, 1.2f}, 0xe8463a},
         {{0.f, 0.2f, -0.6f}, {1.6f, 0.08f, 1.2f}, 0xffffff}}},

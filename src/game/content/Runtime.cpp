@@ -1,12 +1,12 @@
 #include "game/content/Runtime.h"
 
+#include "engine/anim/AnimComponents.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "engine/physics/Physics.h"
-#include "engine/anim/AnimComponents.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
 

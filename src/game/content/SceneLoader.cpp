@@ -7,8 +7,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/data/SafeInput.h"
 #include "engine/data/JsonFields.h"
+#include "engine/data/SafeInput.h"
 
 namespace game::content {
 namespace {
@@ -47,8 +47,8 @@ class SceneFieldReader final : public eng::JsonFieldReader {
     if (!path.empty()) {
       eng::Transform* t = go->transform().Find(path);
       if (!t) {
-        unresolved_ += (unresolved_.empty() ? "" : "; ") + std::string(name) + ": '" + id + "' has no child '" +
-                       path + "'";
+        unresolved_ +=
+            (unresolved_.empty() ? "" : "; ") + std::string(name) + ": '" + id + "' has no child '" + path + "'";
         return;
       }
       go = t->gameObject();
@@ -65,8 +65,8 @@ class SceneFieldReader final : public eng::JsonFieldReader {
           return;
         }
       }
-      unresolved_ += (unresolved_.empty() ? "" : "; ") + std::string(name) + ": '" + ref + "' has no " +
-                     std::string(want);
+      unresolved_ +=
+          (unresolved_.empty() ? "" : "; ") + std::string(name) + ": '" + ref + "' has no " + std::string(want);
     }
   }
   const std::string& unresolved() const { return unresolved_; }

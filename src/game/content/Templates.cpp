@@ -5,13 +5,13 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
-#include "game/actors/monsters/BaseEnemy.h"
 #include "game/actors/breakables/BrokenBuilding.h"
 #include "game/actors/hostages/BaseHostage.h"
-#include "game/combat/CombatTemplates.h"
-#include "game/actors/monsters/EnemyKinds.h"
 #include "game/actors/hostages/HostageTemplates.h"
+#include "game/actors/monsters/BaseEnemy.h"
+#include "game/actors/monsters/EnemyKinds.h"
 #include "game/actors/monsters/MonsterTemplates.h"
+#include "game/combat/CombatTemplates.h"
 #include "game/content/Buildings.h"
 #include "game/content/Maps.h"
 #include "game/content/Props.h"
@@ -94,7 +94,8 @@ const eng::GameObject* FindTemplate(const std::string& name) {
 
 const std::vector<LevelFile>& LevelFiles() {
   static const std::vector<LevelFile> files = [] {
-    std::vector<LevelFile> v = {{"Bonus1", "bonus_01.json"}, {"Bonus2", "bonus_02.json"}, {"Tutorial", "tutorial_01.json"}};
+    std::vector<LevelFile> v = {
+        {"Bonus1", "bonus_01.json"}, {"Bonus2", "bonus_02.json"}, {"Tutorial", "tutorial_01.json"}};
     for (int i = 1; i <= 30; ++i) {
       char buf[32];
       std::snprintf(buf, sizeof buf, "level_%02d.json", i);

@@ -24,11 +24,11 @@ class AnimatorParameters {
 
 class AutoRandomValue {
  public:
-  std::string valueParameter;       // integer parameter set to the random value
-  int minValue = 0;                 // inclusive
-  int maxValue = 0;                 // inclusive
-  int stopValue = 0;                // while the parameter holds this, nothing changes
-  std::string transitionParameter;  // trigger fired after setting; may be empty
+  std::string valueParameter;                    // integer parameter set to the random value
+  int minValue = 0;                              // inclusive
+  int maxValue = 0;                              // inclusive
+  int stopValue = 0;                             // while the parameter holds this, nothing changes
+  std::string transitionParameter;               // trigger fired after setting; may be empty
   float percentCompleteBeforeCallTrigger = 0.f;  // fraction of the state's length, 0..1
   bool shouldStop = false;
 

@@ -29,9 +29,9 @@ std::string_view ToString(AdFormat v) {
 }
 
 std::string_view ToString(AnimOverrideName v) {
-  static constexpr std::string_view kNames[] = {"BrokenLeftArm", "BrokenRightArm", "BrokenLeftLeg",
+  static constexpr std::string_view kNames[] = {"BrokenLeftArm",  "BrokenRightArm", "BrokenLeftLeg",
                                                 "BrokenRightLeg", "CrawlUp",        "CrawlMove",
-                                                "StompLeft",     "StompRight",     "Break"};
+                                                "StompLeft",      "StompRight",     "Break"};
   return Pick(kNames, static_cast<int>(v));
 }
 

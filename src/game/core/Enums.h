@@ -58,7 +58,12 @@ enum class TypeLobbyRewardButton { DAMAGE_UP = 0, PROFIT_UP = 1 };
 
 enum class TypeDialogReward { LUCKY_WHEEL = 0, END_GAME = 1 };
 
-enum class RewardAdStatus { NoInternet = 0, ShowVideoReward = 1, ShowInterstitialReward = 2, NoVideoNoInterstitialReward = 3 };
+enum class RewardAdStatus {
+  NoInternet = 0,
+  ShowVideoReward = 1,
+  ShowInterstitialReward = 2,
+  NoVideoNoInterstitialReward = 3
+};
 
 enum class AdFormat { interstitial = 0, video_rewarded = 1, banner = 2 };
 

@@ -5,7 +5,8 @@
 namespace game {
 
 void MaterialValueModifier::Start() {
-  if (MaterialProperties* m = MaterialProperties::Of(gameObject())) m->GetFloat(targetMaterialSlot, propertyName, value);
+  if (MaterialProperties* m = MaterialProperties::Of(gameObject()))
+    m->GetFloat(targetMaterialSlot, propertyName, value);
 }
 
 void MaterialValueModifier::Step() {
@@ -21,7 +22,8 @@ void MaterialValueModifier::Step() {
 
 void MaterialValueModifier::Update() {
   Step();
-  if (MaterialProperties* m = MaterialProperties::Of(gameObject())) m->SetFloat(targetMaterialSlot, propertyName, value);
+  if (MaterialProperties* m = MaterialProperties::Of(gameObject()))
+    m->SetFloat(targetMaterialSlot, propertyName, value);
 }
 
 }  // namespace game

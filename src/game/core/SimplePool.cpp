@@ -87,8 +87,7 @@ void SimplePool::Prewarm(eng::GameObject* prefab, int count) {
   Pools()[prefab]->Fill(count);
 }
 
-eng::GameObject* SimplePool::Spawn(eng::GameObject* prefab, const glm::vec3& pos, const glm::quat& rot,
-                                   bool isActive) {
+eng::GameObject* SimplePool::Spawn(eng::GameObject* prefab, const glm::vec3& pos, const glm::quat& rot, bool isActive) {
   if (!prefab) {
     eng::Log::Warning("SimplePool: cannot spawn an empty template");
     return nullptr;

@@ -60,7 +60,7 @@ class SimplePool {
                                 bool isActive = true);
   // The same, keyed by the component's object; returns the copy's component.
   template <class T>
-    requires std::is_base_of_v<eng::Component, T>
+  requires std::is_base_of_v<eng::Component, T>
   static T* Spawn(T* prefab, const glm::vec3& pos, const glm::quat& rot, bool isActive = true) {
     if (!prefab) return static_cast<T*>(Spawn(static_cast<eng::GameObject*>(nullptr), pos, rot, isActive));
     eng::GameObject* g = Spawn(prefab->gameObject(), pos, rot, isActive);

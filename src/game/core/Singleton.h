@@ -73,8 +73,10 @@ class Singleton : public eng::Component {
 
  private:
   static constexpr const SingletonAttribute* Declaration() {
-    if constexpr (requires { T::kSingleton; }) return &T::kSingleton;
-    else return nullptr;
+    if constexpr (requires { T::kSingleton; })
+      return &T::kSingleton;
+    else
+      return nullptr;
   }
 
   static T* Resolve() {

@@ -10,10 +10,10 @@ enum class TypeUnlockSkin : int { NONE = 0, SPIN = 2, COIN = 4, VIDEO = 8 };
 
 struct DataShop {
   int idSkin = 0;
-  int typeUnlock = 0;                     // TypeUnlockSkin flags, or-ed
-  int numberVideoUnlock = 0;              // videos asked for
-  int numberCoinUnlock = 0;               // coin price shown
-  int levelUnlock = 0;                    // level asked for
+  int typeUnlock = 0;         // TypeUnlockSkin flags, or-ed
+  int numberVideoUnlock = 0;  // videos asked for
+  int numberCoinUnlock = 0;   // coin price shown
+  int levelUnlock = 0;        // level asked for
 
   bool Offers(TypeUnlockSkin way) const { return (typeUnlock & static_cast<int>(way)) != 0; }
 };

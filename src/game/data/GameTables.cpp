@@ -80,9 +80,8 @@ class Node {
 
   int Int(int64_t min = std::numeric_limits<int>::min(), int64_t max = std::numeric_limits<int>::max()) const {
     if (!j_.is_number_integer()) Fail(eng::Str("expected an integer, found ", KindOf(j_)));
-    int64_t v = j_.is_number_unsigned() && j_.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX)
-                    ? INT64_MAX
-                    : j_.get<int64_t>();
+    int64_t v = j_.is_number_unsigned() && j_.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX
+                                                                                                 : j_.get<int64_t>();
     if (v < min || v > max) Fail(eng::Str("expected a value from ", min, " to ", max, ", found ", v));
     return static_cast<int>(v);
   }
@@ -338,14 +337,22 @@ bool LoadTables(const std::string& dir, GameTables& tables, std::string* error) 
 bool ReadTableText(const std::string& name, std::string_view text, GameTables& tables, std::string* error) {
   GameTables t = tables;
   bool ok;
-  if (name == "DataTexture.json") ok = ReadText(name, text, t.DataTexture, error);
-  else if (name == "DataShopSkin.json") ok = ReadText(name, text, t.DataShopSkin, error);
-  else if (name == "DataRewardEndGame.json") ok = ReadText(name, text, t.DataRewardEndGame, error);
-  else if (name == "DataGunItemReward.json") ok = ReadText(name, text, t.DataGunItemReward, error);
-  else if (name == "DataBrokenAnim.json") ok = ReadText(name, text, t.DataBrokenAnim, error);
-  else if (name == "DataEmojiType.json") ok = ReadText(name, text, t.DataEmojiType, error);
-  else if (name == "DataTypeEnemyIcon.json") ok = ReadText(name, text, t.DataTypeEnemyIcon, error);
-  else if (name == "DataNotification.json") ok = ReadText(name, text, t.DataNotification, error);
+  if (name == "DataTexture.json")
+    ok = ReadText(name, text, t.DataTexture, error);
+  else if (name == "DataShopSkin.json")
+    ok = ReadText(name, text, t.DataShopSkin, error);
+  else if (name == "DataRewardEndGame.json")
+    ok = ReadText(name, text, t.DataRewardEndGame, error);
+  else if (name == "DataGunItemReward.json")
+    ok = ReadText(name, text, t.DataGunItemReward, error);
+  else if (name == "DataBrokenAnim.json")
+    ok = ReadText(name, text, t.DataBrokenAnim, error);
+  else if (name == "DataEmojiType.json")
+    ok = ReadText(name, text, t.DataEmojiType, error);
+  else if (name == "DataTypeEnemyIcon.json")
+    ok = ReadText(name, text, t.DataTypeEnemyIcon, error);
+  else if (name == "DataNotification.json")
+    ok = ReadText(name, text, t.DataNotification, error);
   else {
     if (error) *error = name + ": not a table";
     return false;

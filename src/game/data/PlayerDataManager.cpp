@@ -81,8 +81,10 @@ DataLevel& PlayerDataManager::GetDataLevel() {
 }
 
 void PlayerDataManager::SetDataLevel(const DataLevel& record) {
-  if (!dataLevel) dataLevel = record;
-  else if (&*dataLevel != &record) *dataLevel = record;
+  if (!dataLevel)
+    dataLevel = record;
+  else if (&*dataLevel != &record)
+    *dataLevel = record;
   PlayerPrefs::SetString("DataLevel", eng::JsonUtility::ToJson(*dataLevel));
   SetMaxLevelReached(dataLevel->level);
 }
@@ -108,7 +110,9 @@ GunTypeName PlayerDataManager::GetCurrentGun() {
   const int v = PlayerPrefs::GetInt("GUN_TYPE_CURRENT", 0);
   return v >= 0 && v <= static_cast<int>(GunTypeName::B52) ? static_cast<GunTypeName>(v) : GunTypeName::Normal;
 }
-void PlayerDataManager::SetCurrentGun(GunTypeName gun) { PlayerPrefs::SetInt("GUN_TYPE_CURRENT", static_cast<int>(gun)); }
+void PlayerDataManager::SetCurrentGun(GunTypeName gun) {
+  PlayerPrefs::SetInt("GUN_TYPE_CURRENT", static_cast<int>(gun));
+}
 int PlayerDataManager::GetDestroyBulletAmount() { return Count("DESTROY_BULLET_AMOUNT", 0); }
 void PlayerDataManager::SetDestroyBulletAmount(int amount) { PlayerPrefs::SetInt("DESTROY_BULLET_AMOUNT", amount); }
 int PlayerDataManager::GetRandomIndex() { return PlayerPrefs::GetInt("RANDOM_INDEX", 0); }
@@ -163,16 +167,24 @@ bool PlayerDataManager::GetUnlockItem(TypeEquipment type, int id) {
 void PlayerDataManager::SetUnlockItem(TypeEquipment type, int id) {
   PlayerPrefs::SetInt(Composite("DataTypeSkin", type, id), 1);
 }
-int PlayerDataManager::GetIdItem(TypeEquipment type) { return PlayerPrefs::GetInt(Composite("DataEquipSkin", type), 0); }
-void PlayerDataManager::SetIdItem(TypeEquipment type, int id) { PlayerPrefs::SetInt(Composite("DataEquipSkin", type), id); }
-int PlayerDataManager::GetCacheItem(TypeEquipment type) { return PlayerPrefs::GetInt(Composite("CacheEquipSkin", type), 0); }
+int PlayerDataManager::GetIdItem(TypeEquipment type) {
+  return PlayerPrefs::GetInt(Composite("DataEquipSkin", type), 0);
+}
+void PlayerDataManager::SetIdItem(TypeEquipment type, int id) {
+  PlayerPrefs::SetInt(Composite("DataEquipSkin", type), id);
+}
+int PlayerDataManager::GetCacheItem(TypeEquipment type) {
+  return PlayerPrefs::GetInt(Composite("CacheEquipSkin", type), 0);
+}
 void PlayerDataManager::SetCacheItem(TypeEquipment type, int id) {
   PlayerPrefs::SetInt(Composite("CacheEquipSkin", type), id);
 }
 bool PlayerDataManager::GetHasReward(TypeEquipment type, int id) {
   return PlayerPrefs::GetInt(Composite("HAS_REWARD", type, id), 0) != 0;
 }
-void PlayerDataManager::SetHasReward(TypeEquipment type, int id) { PlayerPrefs::SetInt(Composite("HAS_REWARD", type, id), 1); }
+void PlayerDataManager::SetHasReward(TypeEquipment type, int id) {
+  PlayerPrefs::SetInt(Composite("HAS_REWARD", type, id), 1);
+}
 
 // ---------------------------------------------------------------- settings
 

@@ -51,8 +51,10 @@ void GameEntry::AfterFrame() {
   GameManager* gm = GameManager::Instance();
   if (gm && gm->CurrentLevelManager() && gm->IsLobbyState) {
     // As the lobby's play button does (it also closes the lobby).
-    if (UiController* ui = gm->GetUiController(); ui && ui->UiMainLobby) ui->UiMainLobby->OnClickBtnPlay();
-    else gm->StartCurrentLevel();
+    if (UiController* ui = gm->GetUiController(); ui && ui->UiMainLobby)
+      ui->UiMainLobby->OnClickBtnPlay();
+    else
+      gm->StartCurrentLevel();
     playStarted_ = true;
   }
 }

@@ -22,7 +22,7 @@ namespace game {
 namespace content {
 class Runtime;
 struct BootResult;
-}
+}  // namespace content
 
 struct EntryOptions {
   std::string dataDir;       // the per-user data folder; "" = the default one

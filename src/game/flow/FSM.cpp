@@ -67,9 +67,9 @@ void FSM::SendEvent(int eventId) {
     ChangeToState(next);
     return;
   }
-  eng::Log::Warning(eng::Format("The current state {0} of FSM {1} has no transition for event ",
-                                currentState_->GetId(), name_) +
-                    std::to_string(eventId));
+  eng::Log::Warning(
+      eng::Format("The current state {0} of FSM {1} has no transition for event ", currentState_->GetId(), name_) +
+      std::to_string(eventId));
 }
 
 FSMState* FSM::ResolveTransition(int eventId) const {

@@ -11,8 +11,7 @@ namespace game {
 std::string FSMAction::ToString() const {
   const char* mangled = typeid(*this).name();
   int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
-                                                   std::free);
+  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
   std::string full = status == 0 && demangled ? demangled.get() : mangled;
   // Drop the namespace, but not qualifiers inside template arguments.
   size_t end = full.find('<');

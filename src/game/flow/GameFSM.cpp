@@ -5,13 +5,13 @@
 #include "game/combat/CameraController.h"
 #include "game/combat/PlayerController.h"
 #include "game/core/SimplePool.h"
-#include "game/sound/SoundManager.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"
 #include "game/level/PrefabStorage.h"
 #include "game/services/analytics/Analytics.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/DestroyGunRewardPopup.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiMainLobby.h"
@@ -233,8 +233,7 @@ void EndgameAction::ProcessWinLose(int gold) {
       }
       Analytics::LogEndGameWin(levelNumber);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -11,7 +11,6 @@
 #include "game/combat/CameraController.h"
 #include "game/combat/LastShot.h"
 #include "game/combat/PlayerController.h"
-#include "game/sound/SoundManager.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
@@ -19,6 +18,7 @@
 #include "game/services/ads/AdManager.h"
 #include "game/services/analytics/Analytics.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiMainLobby.h"
 #include "game/ui/UiTop.h"
@@ -267,14 +267,17 @@ void GameManager::LoadLevel() {
 void GameManager::ClampToBuild(DataLevel& d) {
   const int scenes = eng::Engine::Get().sceneCountInBuildSettings();
   int first = 0, count = 0;
-  if (d.levelType == LevelType::Bonus) first = bonusStartIndex, count = tutorialStartIndex - bonusStartIndex;
-  else if (d.levelType == LevelType::Tutorial) first = tutorialStartIndex, count = levelStartIndex - tutorialStartIndex;
-  else if (d.levelType == LevelType::NormalLevel) first = levelStartIndex, count = scenes - levelStartIndex;
+  if (d.levelType == LevelType::Bonus)
+    first = bonusStartIndex, count = tutorialStartIndex - bonusStartIndex;
+  else if (d.levelType == LevelType::Tutorial)
+    first = tutorialStartIndex, count = levelStartIndex - tutorialStartIndex;
+  else if (d.levelType == LevelType::NormalLevel)
+    first = levelStartIndex, count = scenes - levelStartIndex;
   if (first < 1 || count < 1 || first + count > scenes) return;  // a build without that kind
   const int level = std::clamp(d.level, 1, count);
   if (level == d.level) return;
-  eng::Log::Error(eng::Str("DataLevel holds ", ToString(d.levelType), " level ", d.level, ", which the build does not have; playing level ",
-                           level));
+  eng::Log::Error(eng::Str("DataLevel holds ", ToString(d.levelType), " level ", d.level,
+                           ", which the build does not have; playing level ", level));
   d.level = level;
 }
 
@@ -282,8 +285,10 @@ int GameManager::GetCurrentLevelBuildIndex(DataLevel& d) {
   ClampToBuild(d);
   for (int guard = 0; d.levelType != LevelType::NormalLevel; ++guard) {
     int start;
-    if (d.levelType == LevelType::Bonus) start = bonusStartIndex;
-    else if (d.levelType == LevelType::Tutorial) start = tutorialStartIndex;
+    if (d.levelType == LevelType::Bonus)
+      start = bonusStartIndex;
+    else if (d.levelType == LevelType::Tutorial)
+      start = tutorialStartIndex;
     else {
       // A stored type outside the three kinds is read as a normal level
       // rather than stopping the game.
@@ -308,9 +313,7 @@ int GameManager::GetCurrentLevelBuildIndex(DataLevel& d) {
 
 void GameManager::IncreaseLevel(DataLevel& d) {
   switch (d.levelType) {
-    case LevelType::NormalLevel:
-      d.level = GetNextNormalLevel();
-      break;
+    case LevelType::NormalLevel: d.level = GetNextNormalLevel(); break;
     case LevelType::Tutorial:
       if (tutorialStartIndex <= 0 || GetCurrentLevelBuildIndex(d) + 1 == levelStartIndex) {
         d.level = 1;

@@ -40,18 +40,18 @@ class GameManager : public eng::Component, public ScreenControl {
 
   // ---- Progression settings (build indices; see the build list) ----
   std::vector<int> bonusStepInterstitial{5};  // bonus cadence table
-  int bonusStartIndex = 1;                   // build index of bonus level 1
-  int tutorialStartIndex = 3;                // build index of tutorial level 1
-  int levelStartIndex = 4;                   // build index of normal level 1
-  int loopLevelMin = 21;                     // first level of the replay loop
-  std::vector<int> loopLevels;               // the replay loop's queue; memory only
+  int bonusStartIndex = 1;                    // build index of bonus level 1
+  int tutorialStartIndex = 3;                 // build index of tutorial level 1
+  int levelStartIndex = 4;                    // build index of normal level 1
+  int loopLevelMin = 21;                      // first level of the replay loop
+  std::vector<int> loopLevels;                // the replay loop's queue; memory only
 
   // ---- Play state ----
   bool IsStartGame = false;   // a level is being played (IN_GAME or REVIVE)
   bool IsLobbyState = false;  // in LOBBY
   bool IsReplay = false;      // the level now loading is a retry or replay
   eng::RoutineHandle _ICountDown;
-  int _remainTime = 0;        // seconds left on the countdown
+  int _remainTime = 0;  // seconds left on the countdown
   bool InPlay() const override { return IsStartGame; }
   void SetInPlay(bool inPlay) override { IsStartGame = inPlay; }
   bool InLobby() const override { return IsLobbyState; }

@@ -3,8 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/actors/monsters/BaseEnemy.h"
 #include "game/actors/hostages/BaseHostage.h"
+#include "game/actors/monsters/BaseEnemy.h"
 #include "game/actors/monsters/EnemyKinds.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/PlayerController.h"
@@ -62,8 +62,10 @@ void LevelManager::Start() {
   LoadSkyboxFollowLevelTopic();
   gm->SetLobbyPlayButtonShown(true);
   if (data->GetDataLevel().level >= 21) {
-    if (IsBonusLevel) GenerateBonusMap();
-    else GenerateMap();
+    if (IsBonusLevel)
+      GenerateBonusMap();
+    else
+      GenerateMap();
   }
   _enemyDefaultAmount = EnemyAmount;
   _hostageDefaultAmount = HostageAmount;
@@ -209,8 +211,7 @@ void LevelManager::ShowEnemyPopup() {
   if (!top || !top->WarningPopupObject()) return;
   eng::GameObject* popup = top->WarningPopupObject();
   popup->SetActive(true);
-  eng::GameObject* icon =
-      popup->transform().childCount() > 0 ? popup->transform().GetChild(0)->gameObject() : nullptr;
+  eng::GameObject* icon = popup->transform().childCount() > 0 ? popup->transform().GetChild(0)->gameObject() : nullptr;
   top->SetWarningIcon(static_cast<int>(newtypeEnemyIcon));
   StartCoroutine(FlickingEnemyPopup(popup, icon));
 }

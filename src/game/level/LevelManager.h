@@ -26,20 +26,20 @@ class LevelManager : public eng::Component, public LevelState {
   std::vector<eng::Ref<DataMapTranform>> dataMapTranforms;  // spawn layouts, by topic
   std::vector<eng::Ref<BaseEnemy>> EnenmyInLevelList;
   std::vector<eng::Ref<BaseHostage>> HostageInLevelList;
-  std::vector<eng::Ref<eng::GameObject>> EnemyData;     // generator templates
+  std::vector<eng::Ref<eng::GameObject>> EnemyData;  // generator templates
   std::vector<eng::Ref<eng::GameObject>> HostageData;
   std::vector<eng::Ref<eng::GameObject>> BuildingData;
-  bool IsSlowMotion = false;      // the last kill plays in slow motion
-  bool IsBonusLevel = false;      // levels above 20 use the bonus generator
-  bool IsShowWarning = false;     // show the new-monster warning when play starts
-  int TimeLimit = 61;             // seconds on the countdown; set at start-up
-  int HostageDeathLimit = 0;      // lost when the living hostages fall to this
-  int EnemyAmount = 0;            // monsters still alive
-  int HostageAmount = 0;          // hostages still alive
-  int DamageNormalBullet = 30;    // damage of one rifle bullet in this level
+  bool IsSlowMotion = false;    // the last kill plays in slow motion
+  bool IsBonusLevel = false;    // levels above 20 use the bonus generator
+  bool IsShowWarning = false;   // show the new-monster warning when play starts
+  int TimeLimit = 61;           // seconds on the countdown; set at start-up
+  int HostageDeathLimit = 0;    // lost when the living hostages fall to this
+  int EnemyAmount = 0;          // monsters still alive
+  int HostageAmount = 0;        // hostages still alive
+  int DamageNormalBullet = 30;  // damage of one rifle bullet in this level
 
   // ---- Runtime ----
-  bool IsLastShot = false;        // a rifle hit killed the last monster of a slow-motion level
+  bool IsLastShot = false;  // a rifle hit killed the last monster of a slow-motion level
   LevelResult Result() const { return result_; }
 
   void Start() override;

@@ -30,9 +30,12 @@ void SoundManager::OneShot(const eng::AudioClipPtr& clip) {
 
 void SoundManager::PlayFxSound(LevelResult v) {
   if (!Data()) return;
-  if (v == LevelResult::Win) OneShot(Data()->AudioWin);
-  else if (v == LevelResult::Lose) OneShot(Data()->AudioLose);
-  else OutOfRange("LevelResult", static_cast<int>(v));
+  if (v == LevelResult::Win)
+    OneShot(Data()->AudioWin);
+  else if (v == LevelResult::Lose)
+    OneShot(Data()->AudioLose);
+  else
+    OutOfRange("LevelResult", static_cast<int>(v));
 }
 
 void SoundManager::PlayFxSound(GameSound v) {
@@ -54,9 +57,12 @@ void SoundManager::PlayFxSound(GameSound v) {
 
 void SoundManager::PlayFxSound(Other v) {
   if (!Data()) return;
-  if (v == Other::MineExplode) OneShot(Data()->AudioMineExplode);
-  else if (v == Other::ObjectExploded) OneShot(Data()->ObjectExploded);
-  else OutOfRange("Other", static_cast<int>(v));
+  if (v == Other::MineExplode)
+    OneShot(Data()->AudioMineExplode);
+  else if (v == Other::ObjectExploded)
+    OneShot(Data()->ObjectExploded);
+  else
+    OutOfRange("Other", static_cast<int>(v));
 }
 
 void SoundManager::PlayFxSound(TypeSoundIngame v) {
@@ -79,8 +85,10 @@ void SoundManager::StopSound(GameSound v) {
 void SoundManager::StopSound(LevelResult) { StopFxSound(); }
 void SoundManager::StopSound(TypeSoundIngame) { StopFxSound(); }
 void SoundManager::StopSound(Other v) {
-  if (v == Other::MineExplode) StopFxSound();
-  else OutOfRange("Other", static_cast<int>(v));
+  if (v == Other::MineExplode)
+    StopFxSound();
+  else
+    OutOfRange("Other", static_cast<int>(v));
 }
 
 // ---------------------------------------------------------------- music
@@ -98,7 +106,8 @@ void SoundManager::PlayBGM(const eng::AudioClipPtr& clip) {
   m->SetVolume(0.f);
   // A fade-out still running from a stop must neither finish nor stop this track.
   eng::Tween::Kill(m);
-  eng::Tween::To(m, [m] { return m->volume(); }, [m](float v) { m->SetVolume(v); }, bgVol, 1.f);
+  eng::Tween::To(
+      m, [m] { return m->volume(); }, [m](float v) { m->SetVolume(v); }, bgVol, 1.f);
   m->Play();
 }
 
@@ -106,7 +115,8 @@ void SoundManager::FadeOutMusic() {
   eng::AudioSource* m = bgMusic.get();
   if (!m) return;
   eng::Tween::Kill(m);
-  eng::Tween::To(m, [m] { return m->volume(); }, [m](float v) { m->SetVolume(v); }, 0.f, 1.f)
+  eng::Tween::To(
+      m, [m] { return m->volume(); }, [m](float v) { m->SetVolume(v); }, 0.f, 1.f)
       .OnComplete([ref = eng::Ref<eng::AudioSource>(m)] {
         if (ref) ref->Stop();
       });
@@ -174,23 +184,51 @@ void SoundManager::PlayShootSoundFx(GunTypeName gun) {
 
 void SoundManager::PlaySoundCollectible(TypeSoundIngame type) {
   if (!Data()) return;
-  if (const eng::AudioClipPtr* c = Pick(Data()->ListAudioCollects, static_cast<int>(type) - 1)) OneShot(*c);
-  else OutOfRange("TypeSoundIngame", static_cast<int>(type));
+  if (const eng::AudioClipPtr* c = Pick(Data()->ListAudioCollects, static_cast<int>(type) - 1))
+    OneShot(*c);
+  else
+    OutOfRange("TypeSoundIngame", static_cast<int>(type));
 }
 
-void SoundManager::PlaySoundButton() { if (Data()) OneShot(Data()->AudioClickBtn); }
-void SoundManager::PlaySoundReward() { if (Data()) OneShot(Data()->AudioReward); }
-void SoundManager::PlaySoundRevive() { if (Data()) OneShot(Data()->AudioRevive); }
-void SoundManager::PlaySoundSpin() { if (Data()) OneShot(Data()->AudioSpinWheel); }
-void SoundManager::PlaySoundOverTime() { if (Data()) OneShot(Data()->AudioOverTime); }
-void SoundManager::PlayUpgradeSoundFx() { if (Data()) OneShot(Data()->AudioUpgradeFx); }
-void SoundManager::PlayReloadSoundFx() { if (Data()) OneShot(Data()->BulletReloadSound); }
-void SoundManager::PlayBulletExplosionSoundFx() { if (Data()) OneShot(Data()->BulletExplosionSound); }
-void SoundManager::PlayBrokenBuildingSound() { if (Data()) OneShot(Data()->BuildingCollsionSound); }
-void SoundManager::PlaySoundWinCrewmate() { if (Data()) OneShot(Data()->AudioWin); }
-void SoundManager::PlaySoundWinImposter() { if (Data()) OneShot(Data()->AudioLose); }
-void SoundManager::PlaySoundStartCrewmate() { if (Data()) OneShot(Data()->AudioStartCrewmate); }
-void SoundManager::PlaySoundStartImpostor() { if (Data()) OneShot(Data()->AudioStartImpostor); }
+void SoundManager::PlaySoundButton() {
+  if (Data()) OneShot(Data()->AudioClickBtn);
+}
+void SoundManager::PlaySoundReward() {
+  if (Data()) OneShot(Data()->AudioReward);
+}
+void SoundManager::PlaySoundRevive() {
+  if (Data()) OneShot(Data()->AudioRevive);
+}
+void SoundManager::PlaySoundSpin() {
+  if (Data()) OneShot(Data()->AudioSpinWheel);
+}
+void SoundManager::PlaySoundOverTime() {
+  if (Data()) OneShot(Data()->AudioOverTime);
+}
+void SoundManager::PlayUpgradeSoundFx() {
+  if (Data()) OneShot(Data()->AudioUpgradeFx);
+}
+void SoundManager::PlayReloadSoundFx() {
+  if (Data()) OneShot(Data()->BulletReloadSound);
+}
+void SoundManager::PlayBulletExplosionSoundFx() {
+  if (Data()) OneShot(Data()->BulletExplosionSound);
+}
+void SoundManager::PlayBrokenBuildingSound() {
+  if (Data()) OneShot(Data()->BuildingCollsionSound);
+}
+void SoundManager::PlaySoundWinCrewmate() {
+  if (Data()) OneShot(Data()->AudioWin);
+}
+void SoundManager::PlaySoundWinImposter() {
+  if (Data()) OneShot(Data()->AudioLose);
+}
+void SoundManager::PlaySoundStartCrewmate() {
+  if (Data()) OneShot(Data()->AudioStartCrewmate);
+}
+void SoundManager::PlaySoundStartImpostor() {
+  if (Data()) OneShot(Data()->AudioStartImpostor);
+}
 void SoundManager::StopFxSound() {
   if (fxSound) fxSound->Stop();
 }

@@ -52,7 +52,7 @@ class SoundManager : public Singleton<SoundManager> {
   eng::Ref<eng::AudioSource> bgMusic;
   eng::Ref<eng::AudioSource> fxSound;
   eng::Ref<eng::AudioSource> fxSoundFootStep;
-  float bgVol = 1.f;          // music target volume: 1 on, 0 off
+  float bgVol = 1.f;  // music target volume: 1 on, 0 off
   bool isPlayFootStep = false;
 
   // Dispatch by enumeration. Values with nothing to play are logged errors.

@@ -1,8 +1,8 @@
 #include "game/ui/DestroyGunButton.h"
 
 #include "game/data/PlayerDataManager.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/PlayerLink.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiTop.h"
@@ -68,9 +68,8 @@ void DestroyGunButton::ShowCartridge() {
   if (destroyGunButtonImg) destroyGunButtonImg->gameObject()->SetActive(false);
   if (destroyCartridgeUI) destroyCartridgeUI->SetActive(true);
   ScreenControl* gm = screens::Game();
-  screens::ShowCartridgeOn(gm ? gm->GetPlayerController() : nullptr, destroyCartridgeItemsUI,
-                           destroyCartridgeUI.get(), destroyGunButtonImg.get(),
-                           PlayerDataManager::GetDestroyBulletAmount());
+  screens::ShowCartridgeOn(gm ? gm->GetPlayerController() : nullptr, destroyCartridgeItemsUI, destroyCartridgeUI.get(),
+                           destroyGunButtonImg.get(), PlayerDataManager::GetDestroyBulletAmount());
 }
 
 }  // namespace game

@@ -4,8 +4,8 @@
 #include "engine/core/Random.h"
 #include "game/data/DataGunItemReward.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/PlayerLink.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiKit.h"
@@ -119,7 +119,8 @@ DestroyGunRewardPopup* DestroyGunRewardPopup::Build(eng::ui::RectTransform* pare
   Backdrop(root);
   eng::ui::RectTransform* panel = Node("Panel", root, {0.5f, 0.5f}, {0, 60}, {900, 1120});
   AddImage(panel, "panel");
-  eng::ui::Text* title = Label("Title", panel, "KEEP THIS WEAPON?", 78, palette::kGold, {0.5f, 1.f}, {0, -110}, {840, 120});
+  eng::ui::Text* title =
+      Label("Title", panel, "KEEP THIS WEAPON?", 78, palette::kGold, {0.5f, 1.f}, {0, -110}, {840, 120});
   title->outlineDistance = 6;
   eng::ui::RectTransform* fx = SpinningGlow(panel, {0, 170}, {640, 640});
   eng::ui::RectTransform* iconBox = Node("IconBox", panel, {0.5f, 0.5f}, {0, 170}, {160, 128});

@@ -83,9 +83,12 @@ void PopupRateGame::RequestForReview() {
   // only logs.
   const int flow = ++flow_;
   if (WaitingCanvas* w = WaitingCanvas::Instance())
-    w->Show("", [self, flow] {
-      if (self && self->flow_ == flow) self->EndReview();
-    }, 15.f);
+    w->Show(
+        "",
+        [self, flow] {
+          if (self && self->flow_ == flow) self->EndReview();
+        },
+        15.f);
   _reviewManager = &platform::InAppReview::Service();
   _reviewManager->RequestReviewFlow([self, flow](platform::ReviewErrorCode error, platform::ReviewTicket ticket) {
     if (error != platform::ReviewErrorCode::NoError) {
@@ -118,7 +121,8 @@ PopupRateGame* PopupRateGame::Build(eng::ui::RectTransform* parent) {
   Backdrop(root);
   eng::ui::RectTransform* panel = Node("Panel", root, {0.5f, 0.5f}, {0, 40}, {920, 860});
   AddImage(panel, "panel");
-  eng::ui::Text* title = Label("Title", panel, "ENJOYING THE GAME?", 72, palette::kGold, {0.5f, 1.f}, {0, -110}, {860, 110});
+  eng::ui::Text* title =
+      Label("Title", panel, "ENJOYING THE GAME?", 72, palette::kGold, {0.5f, 1.f}, {0, -110}, {860, 110});
   title->outlineDistance = 6;
   Label("Sub", panel, "TAP A STAR TO RATE US", 48, palette::kWhite, {0.5f, 1.f}, {0, -210}, {860, 70});
   std::vector<eng::Ref<eng::ui::Button>> buttons;

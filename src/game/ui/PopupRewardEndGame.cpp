@@ -3,8 +3,8 @@
 #include "engine/data/PlayerPrefs.h"
 #include "game/data/DataTexture.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/ui/ScreenControl.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiKit.h"
@@ -40,9 +40,10 @@ UiWin* WinScreen() {
 void PopupRewardEndGame::Show(bool _isShown, bool isHideMain) {
   const bool wasShown = isShow;
   UICanvas::Show(_isShown, isHideMain);
-  if (isShow && !wasShown) ui::PopIn(panel.get(), [self = eng::Ref<PopupRewardEndGame>(this)] {
-    if (self && self->IsShow()) self->ActiveReward();
-  });
+  if (isShow && !wasShown)
+    ui::PopIn(panel.get(), [self = eng::Ref<PopupRewardEndGame>(this)] {
+      if (self && self->IsShow()) self->ActiveReward();
+    });
 }
 
 void PopupRewardEndGame::Init(RewardEndGame reward, TypeDialogReward type) {

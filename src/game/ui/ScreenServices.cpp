@@ -1,11 +1,11 @@
 #include "game/ui/ScreenServices.h"
 
-#include "game/sound/SoundManager.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
-#include "game/ui/ScreenControl.h"
 #include "game/services/ads/AdManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/PopupDialogCanvas.h"
+#include "game/ui/ScreenControl.h"
 
 namespace game::screens {
 
@@ -39,8 +39,10 @@ RewardAdStatus ShowRewardVideo(const std::string& placement, std::function<void(
   AdManager* ads = AdManager::Instance();
   RewardAdStatus status =
       ads ? ads->ShowAdsReward(std::move(onReward), placement, true) : RewardAdStatus::NoVideoNoInterstitialReward;
-  if (status == RewardAdStatus::NoVideoNoInterstitialReward) ShowMessage("No Video!");
-  else if (status == RewardAdStatus::NoInternet) ShowMessage("No Internet!");
+  if (status == RewardAdStatus::NoVideoNoInterstitialReward)
+    ShowMessage("No Video!");
+  else if (status == RewardAdStatus::NoInternet)
+    ShowMessage("No Internet!");
   return status;
 }
 

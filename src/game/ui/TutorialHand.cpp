@@ -6,12 +6,13 @@ namespace game {
 namespace {
 
 eng::Tween Fade(eng::ui::Image* img, float to, float seconds) {
-  return eng::Tween::To(img, [img] { return img->alpha(); }, [img](float a) { img->SetAlpha(a); }, to, seconds);
+  return eng::Tween::To(
+      img, [img] { return img->alpha(); }, [img](float a) { img->SetAlpha(a); }, to, seconds);
 }
 
 eng::Tween MoveX(eng::ui::RectTransform* rt, float to, float seconds) {
-  return eng::Tween::To(rt, [rt] { return rt->anchoredPosition.x; }, [rt](float x) { rt->anchoredPosition.x = x; }, to,
-                        seconds);
+  return eng::Tween::To(
+      rt, [rt] { return rt->anchoredPosition.x; }, [rt](float x) { rt->anchoredPosition.x = x; }, to, seconds);
 }
 
 }  // namespace

@@ -30,9 +30,12 @@ void UICanvas::Show(bool _isShown, bool /*isHideMain*/) {
     _actionClose.pop_back();
     a();
   }
-  if (isDisableWhenClosed) gameObject()->SetActive(false);
-  else if (isDestroyWhenClosed) eng::Destroy(gameObject());
-  else gameObject()->SetActive(false);
+  if (isDisableWhenClosed)
+    gameObject()->SetActive(false);
+  else if (isDestroyWhenClosed)
+    eng::Destroy(gameObject());
+  else
+    gameObject()->SetActive(false);
 }
 
 void UICanvasPopup::Awake() {

@@ -1,8 +1,8 @@
 #include "game/ui/UISetting.h"
 
 #include "engine/core/Log.h"
-#include "game/sound/SoundManager.h"
 #include "game/data/PlayerDataManager.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiKit.h"

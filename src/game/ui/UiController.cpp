@@ -2,9 +2,9 @@
 
 #include "engine/ui/Canvas.h"
 #include "game/data/PlayerDataManager.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/PopupDialogCanvas.h"
 #include "game/ui/PopupRateGame.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/TutorialHand.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/WaitingCanvas.h"

@@ -31,8 +31,10 @@ eng::ui::Image* AddImage(eng::ui::RectTransform* rt, std::string_view sprite, en
   img->sprite = sprite.empty() ? nullptr : UiSprites::Get(sprite);
   img->color = tint;
   img->raycastTarget = raycast;
-  if (img->sprite && img->sprite->border != glm::vec4(0.f)) img->type = eng::ui::ImageType::Sliced;
-  else img->preserveAspect = true;
+  if (img->sprite && img->sprite->border != glm::vec4(0.f))
+    img->type = eng::ui::ImageType::Sliced;
+  else
+    img->preserveAspect = true;
   return img;
 }
 
@@ -43,8 +45,8 @@ eng::ui::Image* ImageNode(std::string name, eng::ui::RectTransform* parent, std:
 
 eng::ui::Text* Label(std::string name, eng::ui::RectTransform* parent, std::string_view text, float size,
                      eng::gfx::Color color, glm::vec2 anchor, glm::vec2 pos, glm::vec2 box) {
-  eng::ui::RectTransform* rt = box == glm::vec2(0.f) ? Fill(std::move(name), parent)
-                                                     : Node(std::move(name), parent, anchor, pos, box);
+  eng::ui::RectTransform* rt =
+      box == glm::vec2(0.f) ? Fill(std::move(name), parent) : Node(std::move(name), parent, anchor, pos, box);
   auto* t = rt->gameObject()->AddComponent<eng::ui::Text>();
   t->text.assign(text);
   t->font = BoldFont();

@@ -30,8 +30,8 @@ void UiLose::Show(bool _isShown, bool /*isHideMain*/) {
   if (!ring) return;
   ring->SetFillAmount(0.f);
   eng::Ref<eng::ui::Button> button = btnSkipLevel;
-  tween = eng::Tween::To(ring, [ring] { return ring->fillAmount(); }, [ring](float f) { ring->SetFillAmount(f); },
-                         1.f, 10.f)
+  tween = eng::Tween::To(
+              ring, [ring] { return ring->fillAmount(); }, [ring](float f) { ring->SetFillAmount(f); }, 1.f, 10.f)
               .SetFrom(0.f)
               .SetEase(eng::Ease::Linear)
               .OnComplete([button] {
@@ -81,7 +81,8 @@ UiLose* UiLose::Build(eng::ui::RectTransform* parent) {
   ButtonParts revive = MakeButton("BtnSkipLevel", root, "btn_round_orange", {0.5f, 0.5f}, {0, 120}, {420, 420});
   revive.image->type = eng::ui::ImageType::Simple;
   ImageNode("RingBg", revive.rt, "ring_bg", {0.5f, 0.5f}, {0, 6}, {500, 500});
-  eng::ui::Image* ring = ImageNode("ImgSkipLevelBg", revive.rt, "ring", {0.5f, 0.5f}, {0, 6}, {500, 500}, palette::kGold);
+  eng::ui::Image* ring =
+      ImageNode("ImgSkipLevelBg", revive.rt, "ring", {0.5f, 0.5f}, {0, 6}, {500, 500}, palette::kGold);
   ring->type = eng::ui::ImageType::Filled;
   ring->fillMethod = eng::ui::FillMethod::Radial360;
   ring->fillOrigin = 2;

@@ -14,8 +14,8 @@ class UiLose : public UICanvas {
   ENG_COMPONENT(UiLose)
  public:
   eng::Ref<eng::ui::Button> btnRetry;
-  eng::Ref<eng::ui::Button> btnSkipLevel;  // revive
-  eng::Ref<eng::ui::Image> imgSkipLevelBg; // countdown ring, fill 0 -> 1 over 10 s
+  eng::Ref<eng::ui::Button> btnSkipLevel;   // revive
+  eng::Ref<eng::ui::Image> imgSkipLevelBg;  // countdown ring, fill 0 -> 1 over 10 s
 
   void Show(bool _isShown, bool isHideMain) override;
   void OnClickBtnRetry();

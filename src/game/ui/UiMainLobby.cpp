@@ -70,8 +70,10 @@ void UiMainLobby::Awake() {
 
 void UiMainLobby::Show(bool _isShown, bool /*isHideMain*/) {
   UICanvas::Show(_isShown, false);
-  if (isShow) Init();
-  else if (btnHide) btnHide->gameObject()->SetActive(false);
+  if (isShow)
+    Init();
+  else if (btnHide)
+    btnHide->gameObject()->SetActive(false);
 }
 
 void UiMainLobby::SetHideButtonShown(bool shown) {
@@ -259,8 +261,11 @@ void UiMainLobby::OnClickOnlineReward() {
   if (pile < 50) return;
   screens::ButtonSound();
   if (pile < target / 2) {
-    if (Profile* wallet = screens::Wallet()) wallet->AddGold(pile, "online_reward");
-    else PlayerDataManager::SetGold(static_cast<int>(std::min<int64_t>(int64_t{PlayerDataManager::GetGold()} + pile, INT_MAX)));
+    if (Profile* wallet = screens::Wallet())
+      wallet->AddGold(pile, "online_reward");
+    else
+      PlayerDataManager::SetGold(
+          static_cast<int>(std::min<int64_t>(int64_t{PlayerDataManager::GetGold()} + pile, INT_MAX)));
     screens::RewardSound();
     if (txtGold) txtGold->SetText(std::to_string(PlayerDataManager::GetGold()));
     ResetOnlineReward();
@@ -377,7 +382,8 @@ UiMainLobby* UiMainLobby::Build(eng::ui::RectTransform* parent) {
   // Online reward, left edge.
   ButtonParts online = MakeButton("BtnOnlineReward", root, "btn_round_orange", {0.f, 0.5f}, {120, 180}, {170, 170});
   ImageNode("Coin", online.rt, "icon_coin", {0.5f, 0.5f}, {0, 14}, {100, 100});
-  eng::ui::Text* onlineCoin = Label("TxtOnlineCoin", online.rt, "0", 44, palette::kWhite, {0.5f, 0.f}, {0, 10}, {170, 56});
+  eng::ui::Text* onlineCoin =
+      Label("TxtOnlineCoin", online.rt, "0", 44, palette::kWhite, {0.5f, 0.f}, {0, 10}, {170, 56});
 
   // Shop, right edge.
   ButtonParts shop = MakeButton("BtnSkin", root, "btn_round_purple", {0.f, 0.5f}, {120, -20}, {170, 170});

@@ -28,7 +28,7 @@ class UiMainLobby : public UICanvas {
   eng::Ref<eng::ui::Text> txtOnlineCoin, txtGold;
   eng::Ref<eng::ui::Image> damageVideoImg, profitVideoImg;
   std::string damageOnImg = "upgrade_on", profitOnImg = "upgrade_on";  // payable look (sprite names)
-  eng::Ref<eng::GameObject> damageUpgradeFx, profitUpgradeFx;        // replayed on a gain
+  eng::Ref<eng::GameObject> damageUpgradeFx, profitUpgradeFx;          // replayed on a gain
   // Backdrops of the price labels, shown and hidden with them.
   eng::Ref<eng::GameObject> damagePriceRow, profitPriceRow;
 

@@ -208,7 +208,8 @@ SpritePtr Gun(int kind, std::string name) {
       break;
     }
     case 2: {  // plasma: rounded body with a glowing core
-      p.FillCircle({118, 60}, 30, Paint::Radial({118, 60}, 30, Color(0.6f, 1.f, 1.f, 0.9f), Color(0.2f, 0.8f, 1.f, 0.f)));
+      p.FillCircle({118, 60}, 30,
+                   Paint::Radial({118, 60}, 30, Color(0.6f, 1.f, 1.f, 0.9f), Color(0.2f, 0.8f, 1.f, 0.f)));
       p.FillRoundRect({14, 38, 110, 46}, 22, line);
       p.FillRoundRect({19, 43, 100, 36}, 18, Paint::Linear({0, 43}, Hex(0xb78cff), {0, 79}, Hex(0x5a2fc0)));
       p.FillCircle({92, 61}, 13, Hex(0x7ff6ff));
@@ -248,8 +249,8 @@ SpritePtr Cartridge(bool full, std::string name) {
 // by skin colour, eyes, horns and mouth.
 struct MonsterLook {
   uint32_t skin;
-  int eyes;      // 1, 2 or 3
-  int horns;     // 0 none, 1 small, 2 long
+  int eyes;   // 1, 2 or 3
+  int horns;  // 0 none, 1 small, 2 long
   bool teeth;
   bool helmet;
 };
@@ -296,9 +297,12 @@ SpritePtr Monster(int i, std::string name) {
     p.FillCircle(c, r, Color(1.f));
     p.FillCircle(c + vec2(2, 2), r * 0.5f, kOutline);
   };
-  if (m.eyes == 1) eye({80, ey}, 15);
-  else if (m.eyes == 2) eye({64, ey}, 11), eye({96, ey}, 11);
-  else eye({60, ey + 2}, 9), eye({80, ey - 6}, 9), eye({100, ey + 2}, 9);
+  if (m.eyes == 1)
+    eye({80, ey}, 15);
+  else if (m.eyes == 2)
+    eye({64, ey}, 11), eye({96, ey}, 11);
+  else
+    eye({60, ey + 2}, 9), eye({80, ey - 6}, 9), eye({100, ey + 2}, 9);
   p.FillRoundRect({58, 106, 44, 14}, 7, kOutline);
   if (m.teeth) {
     for (int k = 0; k < 4; ++k) {
@@ -310,7 +314,7 @@ SpritePtr Monster(int i, std::string name) {
 }
 
 constexpr std::string_view kMonsterNames[10] = {
-    "icon_enemy_vezor", "icon_enemy_mommy", "icon_enemy_gator",        "icon_enemy_freddy", "icon_enemy_killy",
+    "icon_enemy_vezor", "icon_enemy_mommy",        "icon_enemy_gator",  "icon_enemy_freddy", "icon_enemy_killy",
     "icon_enemy_armor", "icon_enemy_green_goblin", "icon_enemy_thanos", "icon_enemy_titan",  "icon_enemy_brontel",
 };
 
@@ -322,7 +326,7 @@ const uint32_t kSkinColors[10][2] = {
 };
 constexpr std::string_view kWeaponSkins[10] = {"standard", "desert", "jungle", "arctic", "crimson",
                                                "gold",     "carbon", "neon",   "dragon", "galaxy"};
-constexpr std::string_view kBulletSkins[10] = {"brass", "silver", "tracer",  "frost",   "venom",
+constexpr std::string_view kBulletSkins[10] = {"brass",   "silver", "tracer", "frost",   "venom",
                                                "inferno", "plasma", "shadow", "crystal", "comet"};
 
 SpritePtr Rifle(int v, std::string name) {
@@ -363,8 +367,7 @@ SpritePtr Ring(Color c, float width, std::string name) {
 SpritePtr Glow(std::string name) {
   auto img = NewImage(256, 256);
   Painter p(*img);
-  for (int i = 0; i < 12; ++i)
-    p.FillPie({128, 128}, 126, i * 30.f, 14.f, Color(1.f, 0.95f, 0.6f, 0.35f));
+  for (int i = 0; i < 12; ++i) p.FillPie({128, 128}, 126, i * 30.f, 14.f, Color(1.f, 0.95f, 0.6f, 0.35f));
   p.FillCircle({128, 128}, 100, Paint::Radial({128, 128}, 100, Color(1, 1, 0.8f, 0.8f), Color(1, 0.9f, 0.4f, 0.f)));
   return Make(img, std::move(name));
 }

@@ -5,9 +5,9 @@
 #include "game/data/DataTypeEnemyIcon.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/DestroyGunButton.h"
 #include "game/ui/ReplayButton.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/UiSprites.h"
 
@@ -108,7 +108,9 @@ void UiTop::PlayAnimationScale(eng::Transform* t) {
 void UiTop::UpdateLayoutKey(bool isAni) {
   PlayerDataManager* d = Data();
   const DataTexture* tex = d ? d->DataTexture : nullptr;
-  auto icon = [&](bool on) { return ui::UiSprites::Get(tex ? tex->GetIconKey(on) : (on ? "icon_key_collected" : "icon_key_empty")); };
+  auto icon = [&](bool on) {
+    return ui::UiSprites::Get(tex ? tex->GetIconKey(on) : (on ? "icon_key_collected" : "icon_key_empty"));
+  };
   for (auto& img : listImgKeys)
     if (img) img->sprite = icon(false);
   int n = std::min(PlayerDataManager::GetKey(), 3);
@@ -148,8 +150,10 @@ void UiTop::Flicking(bool isActive) {
 }
 
 void UiTop::HideUI(bool isShow) {
-  if (coinPanel) coinPanel->SetActive(isShow);
-  else if (txtGold && txtGold->transform()->parent()) txtGold->transform()->parent()->gameObject()->SetActive(isShow);
+  if (coinPanel)
+    coinPanel->SetActive(isShow);
+  else if (txtGold && txtGold->transform()->parent())
+    txtGold->transform()->parent()->gameObject()->SetActive(isShow);
   SetShown(ReplayBtn, isShow);
 }
 
@@ -187,8 +191,10 @@ void UiTop::SetWarningAlpha(float a) {
 void UiTop::PlayWarningAnimation(bool play) {
   if (!WarningPopup) return;
   if (auto* anim = WarningPopup->GetComponent<eng::ui::TweenAnimation>()) {
-    if (play) anim->Restart();
-    else anim->Pause();
+    if (play)
+      anim->Restart();
+    else
+      anim->Pause();
   }
 }
 
@@ -304,7 +310,8 @@ UiTop* UiTop::Build(eng::ui::RectTransform* parent) {
   eng::ui::RectTransform* keys = Node("ObjKey", root, {0.5f, 1.f}, {0, 135}, {400, 130});
   AddImage(keys, "pill_dark");
   std::vector<eng::Ref<eng::ui::Image>> keyImgs;
-  for (int i = 0; i < 3; ++i) keyImgs.push_back(ImageNode("Key", keys, "icon_key_empty", {0.5f, 0.5f}, {-120.f + i * 120.f, 0}, {110, 110}));
+  for (int i = 0; i < 3; ++i)
+    keyImgs.push_back(ImageNode("Key", keys, "icon_key_empty", {0.5f, 0.5f}, {-120.f + i * 120.f, 0}, {110, 110}));
 
   // Settings and replay, top right.
   ButtonParts setting = MakeButton("BtnSetting", root, "btn_round_blue", {1.f, 1.f}, {-100, -100}, {150, 150});

@@ -27,21 +27,21 @@ class UiTop : public eng::Component, public WeaponHud, public LevelHud {
   ENG_COMPONENT(UiTop)
  public:
   // ---- Scene wiring ----
-  eng::Ref<eng::ui::Text> txtGold;          // its parent is the coin panel
-  eng::Ref<eng::Transform> transCoin;       // pulses on a coin gain
+  eng::Ref<eng::ui::Text> txtGold;     // its parent is the coin panel
+  eng::Ref<eng::Transform> transCoin;  // pulses on a coin gain
   std::vector<eng::Ref<eng::ui::Image>> listImgKeys;
-  eng::Ref<eng::ui::RectTransform> objKey;  // slides down and back on a key gain
-  eng::Ref<eng::GameObject> infoUI;         // monsters left and hostages left
-  eng::Ref<eng::GameObject> timeUI;         // countdown panel
-  eng::Ref<eng::GameObject> tutUI;          // first-level hint
-  eng::Ref<eng::GameObject> destroyButtons; // children: cannon, plasma, bazooka
+  eng::Ref<eng::ui::RectTransform> objKey;   // slides down and back on a key gain
+  eng::Ref<eng::GameObject> infoUI;          // monsters left and hostages left
+  eng::Ref<eng::GameObject> timeUI;          // countdown panel
+  eng::Ref<eng::GameObject> tutUI;           // first-level hint
+  eng::Ref<eng::GameObject> destroyButtons;  // children: cannon, plasma, bazooka
   std::vector<eng::Ref<DestroyGunButton>> DestroyGunButtonList;
   std::vector<eng::Ref<eng::ui::Text>> InfoUITexts;  // [0] countdown, [1] monsters, [2] hostages
   eng::Ref<eng::GameObject> btnSetting;
-  eng::Ref<eng::GameObject> ReplayBtn;      // the replay button's image object
-  eng::Ref<eng::GameObject> WarningPopup;   // first child: the monster icon
-  eng::Ref<eng::GameObject> coinPanel;      // null: the parent of txtGold
-  eng::Ref<PlayerDataManager> playerData;   // null: the game controller's
+  eng::Ref<eng::GameObject> ReplayBtn;     // the replay button's image object
+  eng::Ref<eng::GameObject> WarningPopup;  // first child: the monster icon
+  eng::Ref<eng::GameObject> coinPanel;     // null: the parent of txtGold
+  eng::Ref<PlayerDataManager> playerData;  // null: the game controller's
 
   int tmpCoin = 0;  // the coin number on screen
 

@@ -7,8 +7,8 @@
 #include "game/data/DataTexture.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/PopupRateGame.h"
+#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiKit.h"
@@ -82,8 +82,9 @@ void UiWin::SetupRewardEndGame() {
     DebugCustom::Log("Unlock roi");
   } else if (iconReward) {
     const DataTexture* tex = data ? data->DataTexture : nullptr;
-    std::string name = tex ? (reward.Type == TypeEquipment::WEAPON ? tex->GetIconHat(reward.Id) : tex->GetIconSkin(reward.Id))
-                           : std::string();
+    std::string name =
+        tex ? (reward.Type == TypeEquipment::WEAPON ? tex->GetIconHat(reward.Id) : tex->GetIconSkin(reward.Id))
+            : std::string();
     iconReward->sprite = ui::UiSprites::Get(name);
   }
   if (iconRewardBg && iconReward) iconRewardBg->sprite = iconReward->sprite;
@@ -106,7 +107,8 @@ void UiWin::SetupRewardEndGame() {
     if (!img) return;
     img->SetFillAmount(0.f);
     eng::Tween::Kill(img);
-    eng::Tween::To(img, [img] { return img->fillAmount(); }, [img](float f) { img->SetFillAmount(f); }, to, 1.f);
+    eng::Tween::To(
+        img, [img] { return img->fillAmount(); }, [img](float f) { img->SetFillAmount(f); }, to, 1.f);
   };
   tweenFill(imgProcessReward.get(), fill);
   percentReward = static_cast<int>(fill * 100.f);
@@ -189,7 +191,8 @@ UiWin* UiWin::Build(eng::ui::RectTransform* parent) {
   using namespace game::ui;
   eng::ui::RectTransform* root = MakeScreenRoot("UiWin", parent);
   Backdrop(root);
-  eng::ui::Text* title = Label("Title", root, "LEVEL CLEARED!", 110, palette::kGold, {0.5f, 1.f}, {0, -250}, {1000, 150});
+  eng::ui::Text* title =
+      Label("Title", root, "LEVEL CLEARED!", 110, palette::kGold, {0.5f, 1.f}, {0, -250}, {1000, 150});
   title->outlineDistance = 8;
 
   // Reward progress: the skin filling up from the bottom over its dim copy.
@@ -217,7 +220,8 @@ UiWin* UiWin::Build(eng::ui::RectTransform* parent) {
   eng::ui::RectTransform* barRoot = Node("ForceBar", root, {0.5f, 0.5f}, {0, -80}, {600, 96});
   AddImage(barRoot, "multiplier_bar");
   const char* marks[5] = {"x2", "x3", "x6", "x3", "x2"};
-  for (int i = 0; i < 5; ++i) Label("Mark", barRoot, marks[i], 44, palette::kWhite, {0.f, 0.5f}, {60.f + i * 120.f, 0}, {110, 70});
+  for (int i = 0; i < 5; ++i)
+    Label("Mark", barRoot, marks[i], 44, palette::kWhite, {0.f, 0.5f}, {60.f + i * 120.f, 0}, {110, 70});
   eng::ui::RectTransform* handle = Node("Handle", barRoot, {0.f, 0.5f}, {0, 34}, {64, 140});
   AddImage(handle, "multiplier_handle");
   auto* sweep = handle->gameObject()->AddComponent<eng::ui::TweenAnimation>();

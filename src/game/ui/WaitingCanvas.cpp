@@ -40,7 +40,8 @@ void WaitingCanvas::Hide() {
 }
 
 void WaitingCanvas::Update() {
-  if (spinner) spinner->transform()->SetLocalEulerAngles({0.f, 0.f, -360.f * static_cast<float>(eng::Time::unscaledTime())});
+  if (spinner)
+    spinner->transform()->SetLocalEulerAngles({0.f, 0.f, -360.f * static_cast<float>(eng::Time::unscaledTime())});
 }
 
 WaitingCanvas* WaitingCanvas::Build(eng::ui::RectTransform* parent) {

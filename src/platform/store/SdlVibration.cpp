@@ -46,8 +46,7 @@ void SdlVibration::Vibrate(long milliseconds) {
     return;
   }
   const auto ms = static_cast<Uint32>(std::min<long>(milliseconds, 10000));
-  if (SDL_HapticRumblePlay(haptic_, 0.75f, ms) != 0)
-    eng::Log::Info(eng::Str("Vibration failed: ", SDL_GetError()));
+  if (SDL_HapticRumblePlay(haptic_, 0.75f, ms) != 0) eng::Log::Info(eng::Str("Vibration failed: ", SDL_GetError()));
 }
 
 }  // namespace platform

@@ -9,8 +9,8 @@ class Link : public eng::Component {
  public:
   int hp = 10;
   std::string label = "x";
-  eng::Ref<eng::Transform> partner;          // inside the template: remapped
-  eng::Ref<eng::GameObject> outside;         // outside: kept
+  eng::Ref<eng::Transform> partner;   // inside the template: remapped
+  eng::Ref<eng::GameObject> outside;  // outside: kept
   std::vector<eng::Ref<eng::Component>> parts;
   void Fields(eng::FieldVisitor& v) override {
     v("hp", hp);

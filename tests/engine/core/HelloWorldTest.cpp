@@ -13,9 +13,7 @@ class Mover : public eng::Component {
   bool rang = false;
 
   void Start() override { StartCoroutine(Alarm()); }
-  void Update() override {
-    transform()->Translate(glm::vec3(speed * eng::Time::deltaTime(), 0, 0));
-  }
+  void Update() override { transform()->Translate(glm::vec3(speed * eng::Time::deltaTime(), 0, 0)); }
   void Fields(eng::FieldVisitor& v) override { v("speed", speed); }
 
  private:

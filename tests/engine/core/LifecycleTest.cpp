@@ -59,8 +59,8 @@ TEST_F(Lifecycle, CallsRunInFrameOrder) {
   g_log.clear();
   engine.Frame();
   engine.Frame();
-  std::vector<std::string> want = {"a.Start",  "a.FixedUpdate", "a.Update", "a.LateUpdate",
-                                   "a.FixedUpdate", "a.Update", "a.LateUpdate"};
+  std::vector<std::string> want = {"a.Start",       "a.FixedUpdate", "a.Update",    "a.LateUpdate",
+                                   "a.FixedUpdate", "a.Update",      "a.LateUpdate"};
   EXPECT_EQ(g_log, want);
 }
 
@@ -104,7 +104,7 @@ TEST_F(Lifecycle, DestroyDuringUpdateIsDeferredAndSkipsNothingElse) {
   pa->onUpdate = [&](Probe&) { eng::Destroy(b); };
   engine.Frame();
   // B still updates this frame, then goes at the end of the frame.
-  std::vector<std::string> want = {"a.FixedUpdate", "b.FixedUpdate", "a.Update",     "b.Update",
+  std::vector<std::string> want = {"a.FixedUpdate", "b.FixedUpdate", "a.Update",    "b.Update",
                                    "a.LateUpdate",  "b.LateUpdate",  "b.OnDisable", "b.OnDestroy"};
   EXPECT_EQ(g_log, want);
   EXPECT_FALSE(refB);
@@ -156,9 +156,7 @@ TEST_F(Lifecycle, ActivationDuringUpdateStartsNextFrame) {
   g_log.clear();
   engine.Frame();
   engine.Frame();
-  auto pos = [](const std::string& s) {
-    return std::find(g_log.begin(), g_log.end(), s) - g_log.begin();
-  };
+  auto pos = [](const std::string& s) { return std::find(g_log.begin(), g_log.end(), s) - g_log.begin(); };
   // Created in Update: woken at once (id set after Awake), started next frame, before its Update.
   EXPECT_LT(pos("a.Update"), pos("s.Start"));
   EXPECT_LT(pos("s.Start"), pos("s.Update"));

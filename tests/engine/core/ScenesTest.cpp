@@ -23,10 +23,17 @@ class Scenes : public ::testing::Test {
         return true;
       };
     };
-    engine.SetBuildList({{"Main", [](eng::Scene&) { eng::NewObject("Controller"); return true; }},
+    engine.SetBuildList({{"Main",
+                          [](eng::Scene&) {
+                            eng::NewObject("Controller");
+                            return true;
+                          }},
                          {"Level1", level("Map1")},
                          {"Level2", level("Map2")},
-                         {"Broken", [](eng::Scene&) { eng::NewObject("Half"); return false; }}});
+                         {"Broken", [](eng::Scene&) {
+                            eng::NewObject("Half");
+                            return false;
+                          }}});
     engine.LoadSceneImmediate(0);
   }
   eng::Engine engine;

@@ -10,12 +10,9 @@ TEST(Format, PositionalAndPadded) {
   struct Case {
     std::string got, want;
   } cases[] = {
-      {eng::Format("LEVEL {0}", 3), "LEVEL 3"},
-      {eng::Format("{0:00}:{1:00}", 1, 5), "01:05"},
-      {eng::Format("{1}-{0}", "a", "b"), "b-a"},
-      {eng::Format("+{0}", 500), "+500"},
-      {eng::Format("{0}%", 12.5), "12.5%"},
-      {eng::Format("{2} stays", 1), "{2} stays"},
+      {eng::Format("LEVEL {0}", 3), "LEVEL 3"},  {eng::Format("{0:00}:{1:00}", 1, 5), "01:05"},
+      {eng::Format("{1}-{0}", "a", "b"), "b-a"}, {eng::Format("+{0}", 500), "+500"},
+      {eng::Format("{0}%", 12.5), "12.5%"},      {eng::Format("{2} stays", 1), "{2} stays"},
       {eng::Format("{{0}}", 1), "{0}"},
   };
   for (auto& c : cases) EXPECT_EQ(c.got, c.want);

@@ -1,6 +1,6 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -250,8 +250,8 @@ TEST_F(PreferenceStoreFile, ReadOnlyFolderLoadsTheValuesAndSaysProgressIsNotSave
     store->SetInt("level", 7);
   }
   fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
   struct Restore {
     fs::path d;
     ~Restore() { fs::permissions(d, fs::perms::owner_all); }
@@ -265,10 +265,14 @@ TEST_F(PreferenceStoreFile, ReadOnlyFolderLoadsTheValuesAndSaysProgressIsNotSave
     {
       LogCapture log;
       auto store = PreferenceStore::Open(path_);
-      if (!store->readOnly()) code = 10;
-      else if (store->GetInt("level") != 7) code = 11;
-      else if (log.CountContaining("progress will not be saved", LogLevel::Error) != 1u) code = 12;
-      else if (store->SetInt("level", 8); store->GetInt("level") != 8) code = 13;
+      if (!store->readOnly())
+        code = 10;
+      else if (store->GetInt("level") != 7)
+        code = 11;
+      else if (log.CountContaining("progress will not be saved", LogLevel::Error) != 1u)
+        code = 12;
+      else if (store->SetInt("level", 8); store->GetInt("level") != 8)
+        code = 13;
     }
     _exit(code);
   }

@@ -25,7 +25,9 @@ struct Record {
   }
 };
 
-std::string Nested(int depth) { return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']'); }
+std::string Nested(int depth) {
+  return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
 
 TEST(SafeInput, HostileStoredJsonReadsAsRefusedOrDefaultNeverThrows) {
   struct Case {
@@ -65,8 +67,8 @@ TEST(SafeInput, DepthIsCountedOutsideStringsOnly) {
 class SafeFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("safe_input_" + std::to_string(getpid()) + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir_ = fs::temp_directory_path() / ("safe_input_" + std::to_string(getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
@@ -86,7 +88,7 @@ TEST_F(SafeFile, OnlyRegularFilesWithinTheLimitAreRead) {
   } cases[] = {
       {small, true, ""},
       {big, false, "larger than 4096"},
-      {fifo, false, "not a regular file"},  // used to hang
+      {fifo, false, "not a regular file"},         // used to hang
       {"/dev/zero", false, "not a regular file"},  // used to read until memory ran out
       {(dir_ / "missing").string(), false, "cannot be opened"},
       {dir_.string(), false, "not a regular file"},

@@ -21,8 +21,8 @@ TEST(DrawList2D, FillsShowTheExpectedPartOfTheRect) {
     FillMethod method;
     float amount;
     uint8_t origin;
-    RectF shown;  // must be fully covered
-    RectF hidden; // must be empty
+    RectF shown;   // must be fully covered
+    RectF hidden;  // must be empty
   } cases[] = {
       {"horizontal from left", FillMethod::Horizontal, 0.5f, 0, {10, 10, 20, 20}, {30, 10, 20, 20}},
       {"horizontal from right", FillMethod::Horizontal, 0.25f, 1, {40, 10, 10, 20}, {10, 10, 30, 20}},
@@ -70,8 +70,8 @@ TEST(DrawList2D, ClipRectAndImageTintAreApplied) {
   q.clip = {0, 0, 10, 100};
   Image img(40, 30);
   RasterizeDrawList(list, img);
-  EXPECT_EQ(img.At(2, 5).r, 255);   // left texel white
-  EXPECT_EQ(img.At(38, 5).r, 0);    // right texel blue
+  EXPECT_EQ(img.At(2, 5).r, 255);  // left texel white
+  EXPECT_EQ(img.At(38, 5).r, 0);   // right texel blue
   EXPECT_EQ(img.At(38, 5).b, 255);
   EXPECT_EQ(img.At(5, 25).g, 255);  // inside the clip
   EXPECT_EQ(img.At(20, 25).a, 0);   // clipped away

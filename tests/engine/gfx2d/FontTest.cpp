@@ -10,14 +10,16 @@ TEST(Utf8, DecodesMultiByteAndReplacesMalformedInput) {
     std::string text;
     std::vector<uint32_t> cps;
   } cases[] = {
-      {"A\xC3\xA9", {'A', 0xE9}},                          // é
-      {"\xE2\x82\xAC", {0x20AC}},                          // €
-      {"\xF0\x9F\x98\x80", {0x1F600}},                     // emoji
-      {"\xC3", {0xFFFD}},                                  // truncated
-      {"\xE2\x82", {0xFFFD, 0xFFFD}},                      // truncated, each byte replaced
-      {"\xFF" "a", {0xFFFD, 'a'}},                         // invalid lead byte
-      {"\xC0\x80", {0xFFFD, 0xFFFD}},                      // overlong NUL
-      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},          // surrogate
+      {"A\xC3\xA9", {'A', 0xE9}},       // é
+      {"\xE2\x82\xAC", {0x20AC}},       // €
+      {"\xF0\x9F\x98\x80", {0x1F600}},  // emoji
+      {"\xC3", {0xFFFD}},               // truncated
+      {"\xE2\x82", {0xFFFD, 0xFFFD}},   // truncated, each byte replaced
+      {"\xFF"
+       "a",
+       {0xFFFD, 'a'}},                             // invalid lead byte
+      {"\xC0\x80", {0xFFFD, 0xFFFD}},              // overlong NUL
+      {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // surrogate
   };
   for (const auto& c : cases) {
     std::vector<uint32_t> got;

@@ -27,10 +27,10 @@ TEST(Painter, CircleCoversInsideLeavesOutsideAndBlendsTheEdge) {
 TEST(Painter, RoundRectCornersAreCutButEdgesAreFull) {
   Image img(50, 30);
   Painter(img).FillRoundRect({5, 5, 40, 20}, 8, kRed);
-  EXPECT_EQ(Alpha(img, 25, 5), 255);   // top edge, middle
-  EXPECT_EQ(Alpha(img, 5, 15), 255);   // left edge, middle
-  EXPECT_EQ(Alpha(img, 5, 5), 0);      // cut corner
-  EXPECT_EQ(Alpha(img, 4, 15), 0);     // outside
+  EXPECT_EQ(Alpha(img, 25, 5), 255);  // top edge, middle
+  EXPECT_EQ(Alpha(img, 5, 15), 255);  // left edge, middle
+  EXPECT_EQ(Alpha(img, 5, 5), 0);     // cut corner
+  EXPECT_EQ(Alpha(img, 4, 15), 0);    // outside
 }
 
 TEST(Painter, StrokeLeavesTheInsideEmpty) {

@@ -336,14 +336,21 @@ TEST_F(PhysicsTest, BadShapesAreLoggedAndLeftOutOfPhysics) {
     std::function<void(eng::GameObject*)> add;
   };
   const Case cases[] = {
-      {"ZeroBox", [](eng::GameObject* g) { g->AddComponent<eng::BoxCollider>()->SetSize({0, 1, 1}); }},
-      {"NegativeBox", [](eng::GameObject* g) { g->AddComponent<eng::BoxCollider>()->SetSize({1, -2, 1}); }},
+      {"ZeroBox",
+       [](eng::GameObject* g) {
+         g->AddComponent<eng::BoxCollider>()->SetSize({0, 1, 1});
+       }},
+      {"NegativeBox",
+       [](eng::GameObject* g) {
+         g->AddComponent<eng::BoxCollider>()->SetSize({1, -2, 1});
+       }},
       {"ZeroSphere", [](eng::GameObject* g) { g->AddComponent<eng::SphereCollider>()->SetRadius(0); }},
       {"NegativeCapsule", [](eng::GameObject* g) { g->AddComponent<eng::CapsuleCollider>()->SetRadius(-1); }},
       {"EmptyMesh", [](eng::GameObject* g) { g->AddComponent<eng::MeshCollider>(); }},
       {"FlatMesh",
        [](eng::GameObject* g) {
-         g->AddComponent<eng::MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}}, {0, 1, 2, 1, 3, 2});
+         g->AddComponent<eng::MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}},
+                                                       {0, 1, 2, 1, 3, 2});
        }},
       {"BadIndexMesh",
        [](eng::GameObject* g) {

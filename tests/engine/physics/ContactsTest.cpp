@@ -138,7 +138,8 @@ class DestroyOther : public eng::Component {
 TEST_F(PhysicsTest, CallbacksMayDestroyEitherObject) {
   eng::GameObject* ground = Ground();
   auto* killer = ground->AddComponent<DestroyOther>();
-  for (int i = 0; i < 3; ++i) Ball("Ball" + std::to_string(i), {static_cast<float>(i) * 2.f, 1.f, 0})->AddComponent<Recorder>();
+  for (int i = 0; i < 3; ++i)
+    Ball("Ball" + std::to_string(i), {static_cast<float>(i) * 2.f, 1.f, 0})->AddComponent<Recorder>();
   RunGameSeconds(1.f);
   EXPECT_EQ(killer->calls, 3);
   EXPECT_EQ(world.bodyCount(), 0);

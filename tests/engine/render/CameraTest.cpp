@@ -28,9 +28,9 @@ TEST_F(CameraMath, ForwardIsScreenCentreAndPlusXIsToTheRight) {
   EXPECT_NEAR(ahead.x, 360, 0.5);
   EXPECT_NEAR(ahead.y, 640, 0.5);
   EXPECT_NEAR(ahead.z, 25, 1e-3);
-  EXPECT_GT(cam->WorldToScreenPoint({5, 11, 0}).x, 360);   // +X right
-  EXPECT_GT(cam->WorldToScreenPoint({0, 16, 0}).y, 640);   // +Y up
-  EXPECT_LT(cam->WorldToScreenPoint({0, 11, -30}).z, 0);   // behind
+  EXPECT_GT(cam->WorldToScreenPoint({5, 11, 0}).x, 360);  // +X right
+  EXPECT_GT(cam->WorldToScreenPoint({0, 16, 0}).y, 640);  // +Y up
+  EXPECT_LT(cam->WorldToScreenPoint({0, 11, -30}).z, 0);  // behind
 }
 
 TEST_F(CameraMath, ScreenRaysInvertProjectionAndFollowRotation) {

@@ -30,12 +30,9 @@ TEST(Mesh, PrimitivesWindOutwardAndHaveTheirSize) {
     std::shared_ptr<Mesh> mesh;
     glm::vec3 size;
   } cases[] = {
-      {"box", meshes::Box({1, 2, 3}), {1, 2, 3}},
-      {"sphere", meshes::Sphere(0.5f), {1, 1, 1}},
-      {"capsule", meshes::Capsule(0.5f, 2.f), {1, 2, 1}},
-      {"cylinder", meshes::Cylinder(0.5f, 2.f), {1, 2, 1}},
-      {"plane", meshes::Plane({4, 6}), {4, 0, 6}},
-      {"extrusion", meshes::Extrude(outline, 0.5f), {2, 3, 0.5f}},
+      {"box", meshes::Box({1, 2, 3}), {1, 2, 3}},         {"sphere", meshes::Sphere(0.5f), {1, 1, 1}},
+      {"capsule", meshes::Capsule(0.5f, 2.f), {1, 2, 1}}, {"cylinder", meshes::Cylinder(0.5f, 2.f), {1, 2, 1}},
+      {"plane", meshes::Plane({4, 6}), {4, 0, 6}},        {"extrusion", meshes::Extrude(outline, 0.5f), {2, 3, 0.5f}},
       {"quad", meshes::Quad({2, 1}), {2, 1, 0}},
   };
   for (const auto& c : cases) {

@@ -73,7 +73,7 @@ TEST_F(Particles, StopEndsEmissionAndReportsWhenTheLastParticleDies) {
   ParticleSystem* ps = Make(s);
   ps->Play();
   for (int i = 0; i < 30; ++i) ps->Simulate(0.05f);
-  EXPECT_TRUE(ps->isPlaying());  // looping never ends by itself
+  EXPECT_TRUE(ps->isPlaying());             // looping never ends by itself
   EXPECT_NEAR(ps->particleCount(), 10, 2);  // rate x lifetime
   EXPECT_EQ(stops, 0);
   ps->Stop();

@@ -24,8 +24,7 @@ class RenderTest : public ::testing::Test {
     engine->SetBuildList({{"main", [](Scene&) { return true; }}});
     engine->LoadSceneImmediate(0);
     RenderSettings::Get() = RenderSettings{};
-    if (!app.Open(RenderMode::Offscreen, kW, kH))
-      GTEST_SKIP() << "no GL ES 3.0 context: " << app.context().error();
+    if (!app.Open(RenderMode::Offscreen, kW, kH)) GTEST_SKIP() << "no GL ES 3.0 context: " << app.context().error();
   }
   void TearDown() override {
     app.Close();

@@ -205,7 +205,6 @@ TEST_F(PagedScroll, DraggingFromAButtonScrollsWithoutClicking) {
   scroll->GoToPage(0, false);
   Tap(At({0.f, 0.f}));
   EXPECT_EQ(clicks, 1);
-
 }
 
 struct TweenCase {

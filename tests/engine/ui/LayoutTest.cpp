@@ -128,9 +128,8 @@ TEST_F(Layout, GridPlacesActiveChildrenRowByRow) {
   ui.Layout();
   // Block: 3 * 100 + 2 * 10 = 320 wide, 2 * 50 + 20 = 120 high, centred.
   const float left = 540.f - 160.f, top = 960.f + 60.f;
-  const glm::vec2 expectedMin[] = {{left, top - 50.f},        {0.f, 0.f},
-                                   {left + 110.f, top - 50.f}, {left + 220.f, top - 50.f},
-                                   {left, top - 120.f},        {left + 110.f, top - 120.f}};
+  const glm::vec2 expectedMin[] = {{left, top - 50.f},         {0.f, 0.f},          {left + 110.f, top - 50.f},
+                                   {left + 220.f, top - 50.f}, {left, top - 120.f}, {left + 110.f, top - 120.f}};
   for (int i = 0; i < 6; ++i) {
     if (i == 1) continue;
     SCOPED_TRACE(i);

@@ -16,8 +16,8 @@ namespace uitest {
 
 struct WidgetSheet {
   eng::ui::Button* pressed = nullptr;
-  eng::ui::Image* ring = nullptr;      // radial fill 0.65
-  eng::ui::Image* bar = nullptr;       // horizontal fill 0.6
+  eng::ui::Image* ring = nullptr;  // radial fill 0.65
+  eng::ui::Image* bar = nullptr;   // horizontal fill 0.6
   eng::ui::RectTransform* view = nullptr;
   eng::ui::RectTransform* content = nullptr;
 };
@@ -25,7 +25,8 @@ struct WidgetSheet {
 inline std::shared_ptr<eng::gfx::Image> RoundedTexture(eng::gfx::Color c) {
   auto img = std::make_shared<eng::gfx::Image>(64, 64);
   eng::gfx::Painter p(*img);
-  p.FillRoundRect({1.f, 1.f, 62.f, 62.f}, 16.f, eng::gfx::Paint::Linear({0, 0}, c, {0, 64}, c * 0.75f + glm::vec4(0, 0, 0, 0.25f)));
+  p.FillRoundRect({1.f, 1.f, 62.f, 62.f}, 16.f,
+                  eng::gfx::Paint::Linear({0, 0}, c, {0, 64}, c * 0.75f + glm::vec4(0, 0, 0, 0.25f)));
   p.StrokeRoundRect({1.f, 1.f, 62.f, 62.f}, 16.f, 3.f, eng::gfx::Color(1.f, 1.f, 1.f, 0.9f));
   return img;
 }
@@ -47,8 +48,10 @@ inline eng::ui::RectTransform* Node(const char* name, eng::ui::RectTransform* pa
 inline eng::ui::Text* Label(eng::ui::RectTransform* parent, const char* s, float size, glm::vec2 pos = {0, 0},
                             glm::vec2 box = {0, 0}) {
   eng::ui::RectTransform* rt = eng::ui::NewUiObject("Label", parent);
-  if (box == glm::vec2(0.f)) rt->Stretch();
-  else rt->Place({0.5f, 0.5f}, pos, box);
+  if (box == glm::vec2(0.f))
+    rt->Stretch();
+  else
+    rt->Place({0.5f, 0.5f}, pos, box);
   auto* t = rt->gameObject()->AddComponent<eng::ui::Text>();
   t->text = s;
   t->fontSize = size;

@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "GameRig.h"
-#include "game/actors/monsters/BaseEnemy.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/TweenManager.h"
+#include "game/actors/monsters/BaseEnemy.h"
 #include "game/combat/CombatTemplates.h"
 #include "game/combat/Scope.h"
 #include "game/core/SimplePool.h"

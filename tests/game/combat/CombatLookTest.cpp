@@ -94,10 +94,10 @@ TEST_F(CombatLook, TheRaisedScopeDarkensAllButTheLensAndTheBulletCameraDrawsOver
   eng::Input::InjectPointerDown(centre);
   Seconds(0.5f);
   Grab("combat_scope.png");
-  EXPECT_LT(Luma(4, kH / 2), 0.1f);              // outside the lens
-  EXPECT_LT(Luma(kW / 2, kH - 4), 0.1f);         // the band above the lens
-  EXPECT_GT(cornerBefore, 0.1f);                 // that was scenery before
-  EXPECT_GT(RedPixels(), redUnscoped);           // the zoom makes the monster bigger
+  EXPECT_LT(Luma(4, kH / 2), 0.1f);       // outside the lens
+  EXPECT_LT(Luma(kW / 2, kH - 4), 0.1f);  // the band above the lens
+  EXPECT_GT(cornerBefore, 0.1f);          // that was scenery before
+  EXPECT_GT(RedPixels(), redUnscoped);    // the zoom makes the monster bigger
 
   eng::Input::InjectPointerUp(centre);
   Seconds(2.5f);  // real time: the bullet camera swings out in slow motion

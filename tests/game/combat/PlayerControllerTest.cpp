@@ -132,10 +132,7 @@ TEST(ClampAngle, HoldsWindowsAcrossTheSeam) {
   const Case cases[] = {
       {350.f, -60.f, 60.f, 350.f},  // -10 reported as 350 stays put
       {290.f, -60.f, 60.f, 300.f},  // past the left bound, in 0..360 terms
-      {70.f, -60.f, 60.f, 60.f},
-      {-70.f, -60.f, 60.f, -60.f},
-      {50.f, -30.f, 45.f, 45.f},
-      {10.f, -30.f, 45.f, 10.f},
+      {70.f, -60.f, 60.f, 60.f},   {-70.f, -60.f, 60.f, -60.f}, {50.f, -30.f, 45.f, 45.f}, {10.f, -30.f, 45.f, 10.f},
   };
   for (const Case& c : cases)
     EXPECT_NEAR(PlayerController::ClampAngle(c.angle, c.min, c.max), c.want, 1e-4f) << c.angle;
@@ -155,8 +152,11 @@ TEST_F(Aiming, CartridgeSlotsShowTheBulletsLeft) {
     int bullets;
     bool f0, f1, f2;
   };
-  const Case cases[] = {{6, true, true, true}, {3, true, true, true}, {2, false, true, true},
-                        {1, false, false, true}, {0, false, false, false}};
+  const Case cases[] = {{6, true, true, true},
+                        {3, true, true, true},
+                        {2, false, true, true},
+                        {1, false, false, true},
+                        {0, false, false, false}};
   for (const Case& c : cases) {
     player->CheckCartridge(3);  // from a full display
     player->CheckCartridge(c.bullets);

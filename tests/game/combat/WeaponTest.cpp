@@ -143,7 +143,7 @@ TEST_P(Shells, FlyOntoTheMonsterPartAndBlowItApart) {
   EXPECT_FLOAT_EQ(monster->HeathPoint, 0.f);
   EXPECT_EQ(monster->m_cacheName, "Name");  // matches no body part
   EXPECT_TRUE(monster->isDestroyBody);
-  EXPECT_GT(highest, kEye.y);  // it came down from above, not straight along the view
+  EXPECT_GT(highest, kEye.y);                       // it came down from above, not straight along the view
   EXPECT_FALSE(shell->gameObject()->activeSelf());  // back in the pool
 }
 

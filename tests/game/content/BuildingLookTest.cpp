@@ -15,8 +15,8 @@ class BuildingLook : public look::LookTest {
     game::content::RegisterGameComponents();
     LookTest::SetUp();
     if (IsSkipped()) return;
-    building = eng::Instantiate(*game::content::FindTemplate("Building_B"), glm::vec3(0.f, 0.f, 6.f),
-                                glm::quat(1, 0, 0, 0));
+    building =
+        eng::Instantiate(*game::content::FindTemplate("Building_B"), glm::vec3(0.f, 0.f, 6.f), glm::quat(1, 0, 0, 0));
   }
   eng::GameObject* building = nullptr;
 };

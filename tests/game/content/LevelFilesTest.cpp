@@ -15,8 +15,8 @@
 #include "engine/nav/NavMeshBuilder.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/physics/Physics.h"
-#include "game/actors/monsters/BaseEnemy.h"
 #include "game/actors/hostages/BaseHostage.h"
+#include "game/actors/monsters/BaseEnemy.h"
 #include "game/content/SceneLoader.h"
 #include "game/content/Templates.h"
 #include "game/level/DataMapTranform.h"
@@ -151,8 +151,7 @@ TEST_P(LevelFilesTest, LoadsAndKeepsItsPointsOnTheNavmesh) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(BuildList, LevelFilesTest,
-                         ::testing::Range<size_t>(0, game::content::LevelFiles().size()),
+INSTANTIATE_TEST_SUITE_P(BuildList, LevelFilesTest, ::testing::Range<size_t>(0, game::content::LevelFiles().size()),
                          [](const auto& info) {
                            std::string n = game::content::LevelFiles()[info.param].scene;
                            return n;

@@ -123,8 +123,7 @@ TEST_F(SimplePoolTest, ClearDestroysQueuedObjectsAndForgetsPools) {
 }
 
 TEST_F(SimplePoolTest, EmptyTemplateSpawnsNothing) {
-  EXPECT_EQ(SimplePool::Spawn(static_cast<eng::GameObject*>(nullptr), glm::vec3(0), glm::quat(1, 0, 0, 0)),
-            nullptr);
+  EXPECT_EQ(SimplePool::Spawn(static_cast<eng::GameObject*>(nullptr), glm::vec3(0), glm::quat(1, 0, 0, 0)), nullptr);
 }
 
 }  // namespace

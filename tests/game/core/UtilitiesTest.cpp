@@ -6,8 +6,8 @@
 #include "engine/core/Log.h"
 #include "game/core/Helper.h"
 #include "game/core/Vibration.h"
-#include "platform/Platform.h"
 #include "game/core/Yielders.h"
+#include "platform/Platform.h"
 
 namespace game {
 namespace {
@@ -19,8 +19,8 @@ TEST(HelperTest, FormatTime) {
     const char* expected;
   };
   const Case cases[] = {
-      {5, 7, false, "05:07"},  {12, 30, true, "12M 30S"}, {0, 0, false, "00:00"}, {9, 9, true, "09M 09S"},
-      {100, 5, false, "100:05"}, {10, 10, false, "10:10"}, {0, -1, false, "00:00"},
+      {5, 7, false, "05:07"},    {12, 30, true, "12M 30S"}, {0, 0, false, "00:00"},  {9, 9, true, "09M 09S"},
+      {100, 5, false, "100:05"}, {10, 10, false, "10:10"},  {0, -1, false, "00:00"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Helper::FormatTime(c.minute, c.second, c.special), c.expected) << c.minute << " " << c.second;

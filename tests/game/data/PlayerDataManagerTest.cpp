@@ -83,8 +83,8 @@ struct FlagCase {
   const char* key;
   bool (*get)();
   void (*set)(bool);
-  bool fresh;       // read with nothing stored
-  int stored;       // then with this raw value stored
+  bool fresh;  // read with nothing stored
+  int stored;  // then with this raw value stored
   bool readsAs;
 };
 
@@ -128,7 +128,9 @@ TEST_F(PlayerDataManagerTest, SkinKeysAreComposedFromTypeNameAndId) {
   EXPECT_TRUE(PDM::GetUnlockItem(TypeEquipment::WEAPON, 1));
 
   PDM::SetHasReward(TypeEquipment::WEAPON, 2);
-  EXPECT_EQ(PlayerPrefs::GetInt("HAS_REWARD" "WEAPON2"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("HAS_REWARD"
+                                "WEAPON2"),
+            1);
   EXPECT_TRUE(PDM::GetHasReward(TypeEquipment::WEAPON, 2));
   EXPECT_FALSE(PDM::GetHasReward(TypeEquipment::BULLET, 2));
 }
@@ -168,7 +170,12 @@ TEST_F(PlayerDataManagerTest, StoredRecordMissingKeysTakesFreshValues) {
 }
 
 TEST_F(PlayerDataManagerTest, UnreadableRecordReadsFreshWithOneWarning) {
-  const char* texts[] = {"{not json", "42", "[1,2]", "null", R"("level")", R"({"level":3,"levelType":9})",
+  const char* texts[] = {"{not json",
+                         "42",
+                         "[1,2]",
+                         "null",
+                         R"("level")",
+                         R"({"level":3,"levelType":9})",
                          R"({"level":"seven","displayLevel":4})"};
   for (const char* text : texts) {
     PlayerPrefs::SetString("DataLevel", text);

@@ -59,8 +59,8 @@ TEST_F(FSMTest, FirstChangeRunsNoExitAndEachTickRunsItsPass) {
   fsm.Tick();
   fsm.LateTick();
   fsm.FixedTick();
-  EXPECT_EQ(journal, (Journal{"a1.enter", "a2.enter", "a1.update", "a2.update", "a1.late", "a2.late", "a1.fixed",
-                              "a2.fixed"}));
+  EXPECT_EQ(journal,
+            (Journal{"a1.enter", "a2.enter", "a1.update", "a2.update", "a1.late", "a2.late", "a1.fixed", "a2.fixed"}));
   EXPECT_EQ(fsm.GetCurrentState(), 0);
 }
 
@@ -118,9 +118,9 @@ TEST_F(FSMTest, MisuseIsLoggedAndChangesNothing) {
 
   fsm.Start(2);
   fsm.SendEvent(5);
-  EXPECT_EQ(log.CountContaining("The current state 2 of FSM Game FSM has no transition for event 5",
-                                eng::LogLevel::Warning),
-            1u);
+  EXPECT_EQ(
+      log.CountContaining("The current state 2 of FSM Game FSM has no transition for event 5", eng::LogLevel::Warning),
+      1u);
   EXPECT_EQ(fsm.GetCurrentState(), 2);
 }
 

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "engine/core/Random.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "game/data/DataLevel.h"
 
 namespace flowtest {
@@ -216,7 +216,7 @@ TEST_F(Progression, OutOfRangeStoredLevelsReadAsTheNearestValidLevel) {
     game::LevelType type;
     int level;
     int index;
-  } cases[] = {{game::LevelType::Tutorial, -3, 3},         // recursed until the stack overflowed
+  } cases[] = {{game::LevelType::Tutorial, -3, 3},  // recursed until the stack overflowed
                {game::LevelType::Tutorial, INT_MIN, 3},
                {game::LevelType::NormalLevel, 99999, 33},  // left a lobby with no level
                {game::LevelType::NormalLevel, INT_MAX, 33},

@@ -3,8 +3,8 @@
 #include <set>
 
 #include "engine/core/Random.h"
-#include "game/actors/monsters/BaseEnemy.h"
 #include "game/actors/hostages/BaseHostage.h"
+#include "game/actors/monsters/BaseEnemy.h"
 #include "game/actors/monsters/EnemyKinds.h"
 #include "game/data/DataLevel.h"
 #include "game/level/DataMapTranform.h"

@@ -96,7 +96,8 @@ TEST_F(AdManagerTest, NothingLoadedGivesNoVideoAndAsksForTheFallback) {
   for (bool autoLog : {true, false}) {
     const std::size_t before = MonetizeEvents().size();
     const int interLoads = sdk().LoadRequests(interUnit());
-    EXPECT_EQ(ads->ShowAdsReward([](int) {}, "video_lobby_reward", autoLog), RewardAdStatus::NoVideoNoInterstitialReward);
+    EXPECT_EQ(ads->ShowAdsReward([](int) {}, "video_lobby_reward", autoLog),
+              RewardAdStatus::NoVideoNoInterstitialReward);
     EXPECT_EQ(sdk().LoadRequests(interUnit()), interLoads + 1);
     EXPECT_EQ(sdk().LoadRequests(rewardedUnit()), 0);  // the controller retries rewarded loads itself
     auto events = MonetizeEvents();
@@ -112,7 +113,8 @@ TEST_F(AdManagerTest, NothingLoadedGivesNoVideoAndAsksForTheFallback) {
 TEST_F(AdManagerTest, ShowByFormat) {
   AdManager* ads = StartAds();
   int closed = 0;
-  ads->RegisterInterstitialListener(nullptr, [&] { ++closed; }, nullptr, nullptr);
+  ads->RegisterInterstitialListener(
+      nullptr, [&] { ++closed; }, nullptr, nullptr);
   EXPECT_TRUE(ads->ShowInterstitial("replay", AdEnums::NO_AD));
   EXPECT_EQ(closed, 1);
   EXPECT_FALSE(ads->ShowInterstitial("replay", AdEnums::BANNER));

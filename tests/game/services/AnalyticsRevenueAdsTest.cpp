@@ -91,7 +91,8 @@ TEST_F(RevenueTest, DayRuleCountsFromTheMidnightOfTheStoredDate) {
 
 TEST_F(RevenueTest, DueDayOrUnreadableDateSendsWhateverTheSum) {
   StartAnalytics();
-  for (const std::string& stored : {AnalyticsRevenueAds::TimeText(Local(2026, 12, 22, 23, 59)), std::string("garbage")}) {
+  for (const std::string& stored :
+       {AnalyticsRevenueAds::TimeText(Local(2026, 12, 22, 23, 59)), std::string("garbage")}) {
     AnalyticsRevenueAds::SetTimeLogin(AdFormat::video_rewarded, stored);
     now = Local(2026, 12, 23, 0, 1);
     const size_t before = Named("ad_impression_threshold").size();

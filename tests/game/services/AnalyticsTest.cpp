@@ -27,7 +27,8 @@ TEST_F(AnalyticsTest, EventsBeforeStartUpAreDroppedNotQueued) {
   std::vector<std::string> props;
   for (auto& l : dataDir.Lines(platform::DesktopAnalytics::kEventsFile)) {
     auto j = nlohmann::json::parse(l);
-    if (j["kind"] == "user_property") props.push_back(j["name"].get<std::string>() + "=" + j["value"].get<std::string>());
+    if (j["kind"] == "user_property")
+      props.push_back(j["name"].get<std::string>() + "=" + j["value"].get<std::string>());
   }
   ASSERT_EQ(props.size(), 3u);
   EXPECT_TRUE(props[0].starts_with("last_login="));

@@ -16,8 +16,9 @@ class MaxMediationTest : public ServicesFixture {
   // Real seconds of each interstitial load failure.
   std::vector<double> failures;
   void RecordFailures() {
-    sdk().Interstitial().OnAdLoadFailedEvent.Add(
-        [this](const std::string&, const platform::AdErrorInfo&) { failures.push_back(engine.clock().realtimeSinceStartup); });
+    sdk().Interstitial().OnAdLoadFailedEvent.Add([this](const std::string&, const platform::AdErrorInfo&) {
+      failures.push_back(engine.clock().realtimeSinceStartup);
+    });
   }
   std::vector<double> Gaps() const {
     std::vector<double> g;
@@ -70,7 +71,8 @@ TEST_F(MaxMediationTest, AClickOnAnInterstitialResetsItsBackOff) {
   bool clicked = false, impression = false;
   for (auto& l : lines) {
     auto j = nlohmann::json::parse(l);
-    clicked |= j["name"] == "event_interstitial_ad_clicked" && j["values"]["interstitial_ad_clicked"] == "interstitial_ad_clicked";
+    clicked |= j["name"] == "event_interstitial_ad_clicked" &&
+               j["values"]["interstitial_ad_clicked"] == "interstitial_ad_clicked";
     impression |= j["name"] == "event_interstitial_ad_impression";
   }
   EXPECT_TRUE(clicked);

@@ -17,13 +17,13 @@
 #include "game/services/ads/AdManager.h"
 #include "game/services/ads/MaxMediationController.h"
 #include "game/services/analytics/AnalyticsRevenueAds.h"
+#include "game/services/analytics/AttributionStartup.h"
 #include "game/services/analytics/GameService.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
-#include "game/services/analytics/AttributionStartup.h"
 #include "platform/DesktopAnalytics.h"
 #include "platform/DesktopAttribution.h"
-#include "platform/DesktopRemoteConfig.h"
 #include "platform/DesktopMediationSdk.h"
+#include "platform/DesktopRemoteConfig.h"
 #include "platform/Platform.h"
 
 namespace game::testing {
@@ -73,7 +73,8 @@ class ServicesFixture : public ::testing::Test {
   }
 
   // Facade and controller, wired, with the SDK started and its formats loaded.
-  AdManager* StartAds(int typeAdsUse = TypeAdsMax::Inter | TypeAdsMax::Banner | TypeAdsMax::Reward, bool waitForLoads = true) {
+  AdManager* StartAds(int typeAdsUse = TypeAdsMax::Inter | TypeAdsMax::Banner | TypeAdsMax::Reward,
+                      bool waitForLoads = true) {
     if (!plat) StartPlatform();
     auto* go = engine.NewObject("Ads");
     auto* controller = go->AddComponent<MaxMediationController>();

@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioSystem.h"
-#include "game/content/recipes/GameSounds.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/tween/TweenManager.h"
-#include "game/sound/SoundManager.h"
+#include "game/content/recipes/GameSounds.h"
 #include "game/data/PlayerDataManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ class Sound : public ::testing::Test {
                             sm->bgMusic = src("Bg");
                             sm->fxSound = src("Fx");
                             sm->fxSoundFootStep = src("Step");
-                            sm->fxSoundFootStep->SetClip(game::content::GameSounds::Make(game::content::GameSound::Footstep));
+                            sm->fxSoundFootStep->SetClip(
+                                game::content::GameSounds::Make(game::content::GameSound::Footstep));
                             return true;
                           }}});
     engine.LoadSceneImmediate(0);

@@ -149,7 +149,11 @@ TEST_F(TopBar, SpecialWeaponRowFollowsTheCurrentWeapon) {
   EXPECT_FALSE(bazooka->destroyGunButtonImg->gameObject()->activeSelf());
   // One bullet left: the first two slots are spent.
   auto loaded = [&](int slot) {
-    return bazooka->destroyCartridgeItemsUI[static_cast<size_t>(slot)]->transform().GetChild(0)->gameObject()->activeSelf();
+    return bazooka->destroyCartridgeItemsUI[static_cast<size_t>(slot)]
+        ->transform()
+        .GetChild(0)
+        ->gameObject()
+        ->activeSelf();
   };
   EXPECT_FALSE(loaded(0));
   EXPECT_FALSE(loaded(1));

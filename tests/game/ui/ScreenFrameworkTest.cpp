@@ -85,9 +85,11 @@ TEST_F(Overlays, ASecondWaitReplacesTheFirstTimeOut) {
   game::WaitingCanvas* w = game::WaitingCanvas::Instance();
   ASSERT_NE(w, nullptr);
   int first = 0, second = 0;
-  w->Show("a", [&] { ++first; }, 1.f);
+  w->Show(
+      "a", [&] { ++first; }, 1.f);
   Seconds(0.5f);
-  w->Show("b", [&] { ++second; }, 1.f);
+  w->Show(
+      "b", [&] { ++second; }, 1.f);
   Seconds(0.7f);  // past the first time-out
   EXPECT_EQ(first, 0);
   EXPECT_TRUE(w->isShow());
@@ -98,7 +100,8 @@ TEST_F(Overlays, ASecondWaitReplacesTheFirstTimeOut) {
   EXPECT_FALSE(w->gameObject()->activeSelf());
 
   // Hidden before its time: the action never runs, even shown again later.
-  w->Show("c", [&] { ++first; }, 0.5f);
+  w->Show(
+      "c", [&] { ++first; }, 0.5f);
   w->Hide();
   w->Show("d", nullptr, 10.f);
   Seconds(1.f);
@@ -110,7 +113,8 @@ TEST_F(Overlays, TheWaitCountsRealTimeWhileTheGameIsPaused) {
   game::WaitingCanvas* w = game::WaitingCanvas::Instance();
   int fired = 0;
   eng::Time::SetTimeScale(0.f);
-  w->Show("", [&] { ++fired; }, 0.5f);
+  w->Show(
+      "", [&] { ++fired; }, 0.5f);
   Seconds(0.6f);
   eng::Time::SetTimeScale(1.f);
   EXPECT_EQ(fired, 1);

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "GameRig.h"
-#include "engine/tween/TweenManager.h"
-#include "game/sound/SoundManager.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/tween/TweenManager.h"
 #include "game/services/ads/AdManager.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
+#include "game/sound/SoundManager.h"
 #include "game/ui/DestroyGunButton.h"
 #include "game/ui/PopupDialogCanvas.h"
 #include "platform/Platform.h"
@@ -70,7 +70,8 @@ class FakeRemoteConfig : public platform::IRemoteConfig {
   }
   platform::ConfigValue GetValue(std::string_view key) const override {
     platform::ConfigValue v;
-    if (auto it = values.find(key); it != values.end()) v.StringValue = it->second, v.Source = platform::ValueSource::RemoteValue;
+    if (auto it = values.find(key); it != values.end())
+      v.StringValue = it->second, v.Source = platform::ValueSource::RemoteValue;
     return v;
   }
   platform::ConfigInfo Info() const override { return {}; }

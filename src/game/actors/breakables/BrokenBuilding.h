@@ -104,8 +104,8 @@ class BreakableProp : public eng::Component {
 class PropPieces : public eng::Component {
   ENG_COMPONENT(PropPieces)
  public:
-  float pieceSpeed = 4.f;   // outward and upward velocity given to each piece, m/s, >= 0
-  float lifetime = 3.f;     // seconds of game time before the pieces shrink away, >= 0
+  float pieceSpeed = 4.f;  // outward and upward velocity given to each piece, m/s, >= 0
+  float lifetime = 3.f;    // seconds of game time before the pieces shrink away, >= 0
 
   void OnEnable() override;
   void Fields(eng::FieldVisitor& v) override {

@@ -30,7 +30,7 @@ class MeshRenderer;
 class NavMeshAgent;
 class ParticleSystem;
 class Rigidbody;
-} // namespace eng
+}  // namespace eng
 
 namespace game {
 
@@ -38,26 +38,22 @@ class LevelState;
 
 class BaseHostage : public eng::Component {
   ENG_COMPONENT(BaseHostage)
-public:
+ public:
   // Distance (metres) within which a monster ragdoll makes the hostage sad.
   static constexpr float kSadRadius = 26.f;
 
   // ---- Set-up (level, template) ----
-  eng::Ref<eng::Transform> hideout;         // where a hiding hostage runs to
-  eng::Ref<eng::NavMeshAgent> hostageAgent; // walks the hostage on the navmesh
-  eng::Ref<eng::Animator>
-      hostageAnimator; // triggers "Idle", "Hide"; int "idleIndex"
-  eng::Ref<eng::Collider> hostageCol; // contact volume while animated
-  int targetLayer = 0;                // layer mask; kept for the data, not read
-  eng::Ref<eng::MeshRenderer> hostageRenderer;  // the body
-  std::shared_ptr<eng::Material> deathMaterial; // body material after death
-  eng::Ref<eng::ParticleSystem> emojiFx;        // the mood emoji over the head
-  bool isIdleState =
-      false; // stand still (cleared once the idle pose is entered)
-  bool isHideState =
-      false; // run to `hideout` when the level starts (cleared on the way)
-  bool isOnBuildingState =
-      false; // stands on a roof: dies when the roof is gone
+  eng::Ref<eng::Transform> hideout;              // where a hiding hostage runs to
+  eng::Ref<eng::NavMeshAgent> hostageAgent;      // walks the hostage on the navmesh
+  eng::Ref<eng::Animator> hostageAnimator;       // triggers "Idle", "Hide"; int "idleIndex"
+  eng::Ref<eng::Collider> hostageCol;            // contact volume while animated
+  int targetLayer = 0;                           // layer mask; kept for the data, not read
+  eng::Ref<eng::MeshRenderer> hostageRenderer;   // the body
+  std::shared_ptr<eng::Material> deathMaterial;  // body material after death
+  eng::Ref<eng::ParticleSystem> emojiFx;         // the mood emoji over the head
+  bool isIdleState = false;                      // stand still (cleared once the idle pose is entered)
+  bool isHideState = false;                      // run to `hideout` when the level starts (cleared on the way)
+  bool isOnBuildingState = false;                // stands on a roof: dies when the roof is gone
   // The choice the level made (SelectState); HIDE in a level file also hides.
   HostageStateSelection stateSelection = HostageStateSelection::IDLE;
   // The level's destination (SetUpDestination); the same transform as
@@ -65,13 +61,11 @@ public:
   eng::Ref<eng::Transform> destination;
 
   // ---- State ----
-  bool IsBoom = false; // set by a thrown object's blast: die thrown by it
-  eng::RaycastHit hit; // the last rooftop ground test
-  std::vector<eng::Ref<eng::Rigidbody>>
-      rigidbodies;         // the ragdoll's bodies, taken at start
-  bool isSadEmoji = false; // a monster ragdoll was within kSadRadius at the last icon switch
-  std::shared_ptr<eng::Material>
-      cacheMaterial; // body material at start, back on revive
+  bool IsBoom = false;                                // set by a thrown object's blast: die thrown by it
+  eng::RaycastHit hit;                                // the last rooftop ground test
+  std::vector<eng::Ref<eng::Rigidbody>> rigidbodies;  // the ragdoll's bodies, taken at start
+  bool isSadEmoji = false;                            // a monster ragdoll was within kSadRadius at the last icon switch
+  std::shared_ptr<eng::Material> cacheMaterial;       // body material at start, back on revive
   eng::Ref<eng::Camera> cameraMain;
 
   bool isWelcomeState() const { return _isWelcomeState; }
@@ -80,7 +74,7 @@ public:
   // ---- Orders from the level ----
   // HIDE: run to the destination when the level starts; IDLE: stand.
   virtual void SelectState(HostageStateSelection s);
-  virtual void SetUpDestination(eng::Transform *t);
+  virtual void SetUpDestination(eng::Transform* t);
   // Brings a dead hostage back standing at height 0 (nothing when alive).
   virtual void Revive();
 
@@ -92,25 +86,25 @@ public:
   void ChangeEmoji(EmojiType type);
   eng::Routine DisplayIcon();
 
-  void Fields(eng::FieldVisitor &v) override;
+  void Fields(eng::FieldVisitor& v) override;
   void Awake() override;
   void Start() override;
   void Update() override;
-  void OnCollisionEnter(const eng::Collision &collision) override;
-  void OnTriggerEnter(eng::Collider &other) override;
+  void OnCollisionEnter(const eng::Collision& collision) override;
+  void OnTriggerEnter(eng::Collider& other) override;
 
-private:
+ private:
   void Die();
   void OnBuilding();
   // Kills the hostage if `other` is a living monster's body or a killer object.
-  void Touch(eng::GameObject *other);
+  void Touch(eng::GameObject* other);
   void StartEmoji();
-  static LevelState *Level();
+  static LevelState* Level();
 
   bool _isWelcomeState = false;
   bool m_isDieState = false;
   eng::RoutineHandle emojiRoutine_;
-  std::vector<eng::Collider *> overlap_; // mood test buffer, reused every frame
+  std::vector<eng::Collider*> overlap_;  // mood test buffer, reused every frame
 };
 
-} // namespace game
+}  // namespace game

@@ -7,35 +7,32 @@
 namespace game {
 
 namespace {
-constexpr std::array<std::string_view, CharacterAnimatorHashedKey::kCount>
-    kNames = {
-        "Attack",
-        "Tremble",
-        "Victory",
-        "Run",
-        "Idle",
-        "Die",
-        "Action",
-        "Skill",
-        "Taunt",
-        "TauntOption",
-        "Jumping",
-        "StartJump",
-        "IsTauntAfterAttack",
-        "VictoryAction",
-        "IsLoopVictory",
-        "RandomValue",
-        "Jump",
+constexpr std::array<std::string_view, CharacterAnimatorHashedKey::kCount> kNames = {
+    "Attack",
+    "Tremble",
+    "Victory",
+    "Run",
+    "Idle",
+    "Die",
+    "Action",
+    "Skill",
+    "Taunt",
+    "TauntOption",
+    "Jumping",
+    "StartJump",
+    "IsTauntAfterAttack",
+    "VictoryAction",
+    "IsLoopVictory",
+    "RandomValue",
+    "Jump",
 };
 
-size_t Index(CharacterAction action) {
-  return static_cast<size_t>(static_cast<int>(action));
-}
+size_t Index(CharacterAction action) { return static_cast<size_t>(static_cast<int>(action)); }
 bool Valid(CharacterAction action) {
   const int i = static_cast<int>(action);
   return i >= 0 && i < CharacterAnimatorHashedKey::kCount;
 }
-} // namespace
+}  // namespace
 
 std::string_view CharacterAnimatorHashedKey::Name(CharacterAction action) {
   return Valid(action) ? kNames[Index(action)] : std::string_view{};
@@ -44,8 +41,7 @@ std::string_view CharacterAnimatorHashedKey::Name(CharacterAction action) {
 int CharacterAnimatorHashedKey::ToAnimatorHashedKey(CharacterAction action) {
   static std::array<int, kCount> hashes{};
   static std::array<bool, kCount> known{};
-  if (!Valid(action))
-    return eng::Animator::StringToHash("");
+  if (!Valid(action)) return eng::Animator::StringToHash("");
   const size_t i = Index(action);
   if (!known[i]) {
     hashes[i] = eng::Animator::StringToHash(kNames[i]);
@@ -54,4 +50,4 @@ int CharacterAnimatorHashedKey::ToAnimatorHashedKey(CharacterAction action) {
   return hashes[i];
 }
 
-} // namespace game
+}  // namespace game

@@ -26,7 +26,7 @@ enum class CharacterAction {
 };
 
 class CharacterAnimatorHashedKey {
-public:
+ public:
   static constexpr int kCount = 17;
   // The parameter name of the action ("Run"); "" for a value out of range.
   static std::string_view Name(CharacterAction action);
@@ -34,4 +34,4 @@ public:
   static int ToAnimatorHashedKey(CharacterAction action);
 };
 
-} // namespace game
+}  // namespace game

@@ -4,35 +4,30 @@
 #include "game/actors/hostages/CoinRagdoll.h"
 #include "game/actors/hostages/HostageTemplates.h"
 #include "game/core/SimplePool.h"
-#include "game/data/Profile.h"
 #include "game/data/GameControl.h"
+#include "game/data/Profile.h"
 
 namespace game {
 
-CoinRagdoll *CoinDrop::Burst(const glm::vec3 &position, int coins,
-                             std::string_view source) {
+CoinRagdoll* CoinDrop::Burst(const glm::vec3& position, int coins, std::string_view source) {
   if (coins <= 0) {
-    if (coins < 0)
-      eng::Log::Warning(eng::Format("Coin burst of {0} coins refused", coins));
+    if (coins < 0) eng::Log::Warning(eng::Format("Coin burst of {0} coins refused", coins));
     return nullptr;
   }
-  GameControl *gm = GameControl::Instance();
-  if (Profile *wallet = gm ? gm->GetProfile() : nullptr) {
+  GameControl* gm = GameControl::Instance();
+  if (Profile* wallet = gm ? gm->GetProfile() : nullptr) {
     wallet->AddGold(coins, source);
   } else {
     Profile{}.AddGold(coins, source);
   }
-  eng::GameObject *prefab = HostageTemplates::Get(HostageTemplates::kCoinBurst);
-  if (!prefab)
-    return nullptr;
-  eng::GameObject *go = SimplePool::Spawn(
-      prefab, position, prefab->transform().rotation(), false);
-  CoinRagdoll *burst = go ? go->GetComponent<CoinRagdoll>() : nullptr;
-  if (!burst)
-    return nullptr;
+  eng::GameObject* prefab = HostageTemplates::Get(HostageTemplates::kCoinBurst);
+  if (!prefab) return nullptr;
+  eng::GameObject* go = SimplePool::Spawn(prefab, position, prefab->transform().rotation(), false);
+  CoinRagdoll* burst = go ? go->GetComponent<CoinRagdoll>() : nullptr;
+  if (!burst) return nullptr;
   burst->coinsShown = coins;
   go->SetActive(true);
   return burst;
 }
 
-} // namespace game
+}  // namespace game

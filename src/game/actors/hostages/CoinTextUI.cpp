@@ -8,8 +8,7 @@
 namespace game {
 
 void CoinTextUI::SetAlpha(float a) {
-  if (eng::TextMesh *t = coinTxt.get())
-    t->color.a = a;
+  if (eng::TextMesh* t = coinTxt.get()) t->color.a = a;
 }
 
 void CoinTextUI::AnimatingForText() {
@@ -19,16 +18,13 @@ void CoinTextUI::AnimatingForText() {
   eng::Tween::LocalMoveY(transform(), height, kSeconds);
   eng::Ref<CoinTextUI> self(this);
   eng::Tween::To(
-      this,
-      [self] { return self && self->coinTxt ? self->coinTxt->color.a : 0.f; },
+      this, [self] { return self && self->coinTxt ? self->coinTxt->color.a : 0.f; },
       [self](float a) {
-        if (self)
-          self->SetAlpha(a);
+        if (self) self->SetAlpha(a);
       },
       0.f, kSeconds)
       .OnComplete([self] {
-        if (self)
-          SimplePool::Despawn(self->gameObject());
+        if (self) SimplePool::Despawn(self->gameObject());
       });
 }
 
@@ -41,4 +37,4 @@ void CoinTextUI::OnDisable() {
   eng::Tween::Kill(this);
 }
 
-} // namespace game
+}  // namespace game

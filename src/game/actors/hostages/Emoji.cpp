@@ -7,10 +7,8 @@ namespace game {
 void Emoji::Update() {
   // Taken again when the camera seen at creation is gone (a level made
   // before the main scene's camera, a camera replaced).
-  if (!cameraMain)
-    cameraMain = eng::Camera::main();
-  if (eng::Camera *cam = cameraMain.get())
-    transform()->SetForward(cam->transform()->forward());
+  if (!cameraMain) cameraMain = eng::Camera::main();
+  if (eng::Camera* cam = cameraMain.get()) transform()->SetForward(cam->transform()->forward());
 }
 
-} // namespace game
+}  // namespace game

@@ -8,11 +8,11 @@ namespace game {
 
 class Emoji : public eng::Component {
   ENG_COMPONENT(Emoji)
-public:
+ public:
   eng::Ref<eng::Camera> cameraMain;
 
   void Awake() override { cameraMain = eng::Camera::main(); }
   void Update() override;
 };
 
-} // namespace game
+}  // namespace game

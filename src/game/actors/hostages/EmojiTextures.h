@@ -17,6 +17,6 @@ eng::Texture EmojiTexture(std::string_view name);
 void PrepareEmojiTextures();
 
 // The table used when the designer table is not loaded.
-const DataEmojiType &DefaultEmojiTable();
+const DataEmojiType& DefaultEmojiTable();
 
-} // namespace game
+}  // namespace game

@@ -10,7 +10,7 @@ namespace game {
 void EnemyCoin::OnEnable() {
   textSent_ = false;
   // A reused coin waits, held, for the next drop.
-  if (eng::Rigidbody *rb = CoinRb.get()) {
+  if (eng::Rigidbody* rb = CoinRb.get()) {
     rb->SetKinematic(true);
     rb->SetVelocity(glm::vec3(0.f));
     rb->SetAngularVelocity(glm::vec3(0.f));
@@ -18,36 +18,28 @@ void EnemyCoin::OnEnable() {
 }
 
 void EnemyCoin::FixedUpdate() {
-  transform()->SetLocalEulerAngles(transform()->localEulerAngles() +
-                                   glm::vec3(0.f, kSpinDegreesPerStep, 0.f));
+  transform()->SetLocalEulerAngles(transform()->localEulerAngles() + glm::vec3(0.f, kSpinDegreesPerStep, 0.f));
 }
 
-void EnemyCoin::OnCollisionEnter(const eng::Collision &collision) {
-  if (!collision.gameObject ||
-      collision.gameObject->layer() != eng::layers::Ground)
-    return;
-  if (textSent_)
-    return; // bounces on the ground send no more texts
+void EnemyCoin::OnCollisionEnter(const eng::Collision& collision) {
+  if (!collision.gameObject || collision.gameObject->layer() != eng::layers::Ground) return;
+  if (textSent_) return;  // bounces on the ground send no more texts
   textSent_ = true;
   CreatingTextFx();
 }
 
 void EnemyCoin::CreatingTextFx() {
-  eng::GameObject *prefab = coinTextUIPrefab.get();
+  eng::GameObject* prefab = coinTextUIPrefab.get();
   if (!prefab) {
-    eng::Log::Warning(eng::Format("Coin {0} has no floating text template",
-                                  gameObject()->name));
+    eng::Log::Warning(eng::Format("Coin {0} has no floating text template", gameObject()->name));
     return;
   }
-  eng::GameObject *go = SimplePool::Spawn(prefab, transform()->localPosition(),
-                                          prefab->transform().localRotation());
-  if (!go)
-    return;
-  if (CoinTextUI *text = go->GetComponent<CoinTextUI>()) {
-    if (text->coinTxt)
-      text->coinTxt->text = eng::Format("+{0}", value);
+  eng::GameObject* go = SimplePool::Spawn(prefab, transform()->localPosition(), prefab->transform().localRotation());
+  if (!go) return;
+  if (CoinTextUI* text = go->GetComponent<CoinTextUI>()) {
+    if (text->coinTxt) text->coinTxt->text = eng::Format("+{0}", value);
     text->AnimatingForText();
   }
 }
 
-} // namespace game
+}  // namespace game

@@ -8,11 +8,11 @@ namespace game {
 
 class HeathBar : public eng::Component {
   ENG_COMPONENT(HeathBar)
-public:
+ public:
   eng::Ref<eng::Camera> cameraMain;
 
   void Awake() override { cameraMain = eng::Camera::main(); }
   void Update() override;
 };
 
-} // namespace game
+}  // namespace game

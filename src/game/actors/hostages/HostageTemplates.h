@@ -22,7 +22,7 @@ namespace game {
 void RegisterHostageComponents();
 
 class HostageTemplates {
-public:
+ public:
   static constexpr std::string_view kHostage = "Hostage";
   static constexpr std::string_view kHostageOnBuilding = "HostageOnBuilding";
   static constexpr std::string_view kCoinBurst = "CoinBurst";
@@ -31,11 +31,11 @@ public:
 
   // The template of that name (built on first use in the current engine);
   // null for another name.
-  static eng::GameObject *Get(std::string_view name);
-  static const std::vector<std::string_view> &Names();
+  static eng::GameObject* Get(std::string_view name);
+  static const std::vector<std::string_view>& Names();
 
   // The hostage's ragdoll: one body per main bone, on layer 9.
   static eng::RagdollDesc HostageRagdoll();
 };
 
-} // namespace game
+}  // namespace game

@@ -7,12 +7,10 @@
 namespace game {
 
 class WeightAdjustor : public eng::BehaviourOf<WeightAdjustor> {
-public:
-  int layerIndexLeg = 2; // the animator layer of the running legs
+ public:
+  int layerIndexLeg = 2;  // the animator layer of the running legs
 
-  void OnStateUpdate(eng::Animator &animator,
-                     const eng::AnimatorStateInfo &info,
-                     int layerIndex) override;
+  void OnStateUpdate(eng::Animator& animator, const eng::AnimatorStateInfo& info, int layerIndex) override;
 };
 
-} // namespace game
+}  // namespace game

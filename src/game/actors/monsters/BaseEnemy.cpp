@@ -17,11 +17,11 @@
 #include "game/actors/monsters/BrokenObject.h"
 #include "game/actors/monsters/EnemyHealthFill.h"
 #include "game/actors/monsters/ThrowObject.h"
-#include "game/core/SimplePool.h"
-#include "game/sound/SoundManager.h"
-#include "game/data/PlayerDataManager.h"
 #include "game/core/LevelState.h"
+#include "game/core/SimplePool.h"
 #include "game/data/GameControl.h"
+#include "game/data/PlayerDataManager.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 
@@ -41,14 +41,10 @@ enum Warn : int {
 
 const char* SlotName(StateAnim s) {
   switch (s) {
-    case StateAnim::Attack:
-      return "Attack";
-    case StateAnim::Idle:
-      return "Idle";
-    case StateAnim::Run:
-      return "Run";
-    case StateAnim::Standup:
-      return "Standup";
+    case StateAnim::Attack: return "Attack";
+    case StateAnim::Idle: return "Idle";
+    case StateAnim::Run: return "Run";
+    case StateAnim::Standup: return "Standup";
   }
   return "";
 }
@@ -141,16 +137,12 @@ void BaseEnemy::SelectState(StateSelection s) {
   setUpApplied_ = true;
   stateSelection = s;
   switch (s) {
-    case StateSelection::PATROL:
-      isPatrolState = true;
-      break;
+    case StateSelection::PATROL: isPatrolState = true; break;
     case StateSelection::NO_ATTACK:
       isNoAttack = true;
       isPatrolState = true;
       break;
-    case StateSelection::IDLE:
-      isIdleState = true;
-      break;
+    case StateSelection::IDLE: isIdleState = true; break;
   }
 }
 
@@ -487,9 +479,7 @@ void BaseEnemy::ChangeEnemyState(EnemyState state) {
       isPatrolState = false;
       Patroling();
       break;
-    case EnemyState::Idle:
-      m_isThrowState = true;
-      break;
+    case EnemyState::Idle: m_isThrowState = true; break;
     case EnemyState::Throw:
       m_isThrowState = false;
       ThrowingObject();
@@ -498,12 +488,8 @@ void BaseEnemy::ChangeEnemyState(EnemyState state) {
       m_isAttackState = false;
       Attacking();
       break;
-    case EnemyState::Injured:
-      Injured();
-      break;
-    case EnemyState::Die:
-      Die();
-      break;
+    case EnemyState::Injured: Injured(); break;
+    case EnemyState::Die: Die(); break;
   }
 }
 
@@ -622,9 +608,7 @@ void BaseEnemy::SwitchBrokenAnim(PartListName kind) {
       spin = (right ? -t->right() : t->right()) * 200.f;
       break;
     }
-    default:
-      spin = t->forward() * 300.f;
-      break;
+    default: spin = t->forward() * 300.f; break;
   }
   for (auto& rb : EnemyRigidbodies)
     if (rb) Spin(*rb, spin, eng::ForceMode::VelocityChange);

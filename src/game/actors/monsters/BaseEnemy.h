@@ -24,8 +24,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "game/core/HitTargets.h"
 #include "game/core/Enums.h"
+#include "game/core/HitTargets.h"
 #include "game/data/DataBrokenAnim.h"
 
 namespace eng {

@@ -5,12 +5,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/actors/monsters/BrokenObject.h"
 #include "game/actors/hostages/CoinDrop.h"
+#include "game/actors/monsters/BrokenObject.h"
 #include "game/core/AutoDestructor.h"
 #include "game/core/SimplePool.h"
-#include "game/sound/SoundManager.h"
 #include "game/data/GameControl.h"
+#include "game/sound/SoundManager.h"
 
 namespace game {
 

@@ -14,14 +14,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/content/recipes/ParticlePresets.h"
 #include "engine/render/Shader.h"
+#include "game/actors/hostages/HeathBar.h"
+#include "game/actors/hostages/HostageTemplates.h"
 #include "game/actors/monsters/BrokenObject.h"
 #include "game/actors/monsters/EnemyHealthFill.h"
 #include "game/actors/monsters/EnemyKinds.h"
-#include "game/actors/hostages/HeathBar.h"
-#include "game/actors/hostages/HostageTemplates.h"
 #include "game/actors/monsters/ThrowObject.h"
+#include "game/content/recipes/ParticlePresets.h"
 #include "game/core/AutoDestructor.h"
 
 namespace game {
@@ -637,18 +637,12 @@ std::shared_ptr<const eng::gfx::Image> StripeTexture(Color a, Color b, int strip
 
 BaseEnemy* AddKind(eng::GameObject* root, const MonsterDesc& s) {
   switch (s.kind) {
-    case Kind::Vezor:
-      return root->AddComponent<Vezor>();
-    case Kind::Mommy:
-      return root->AddComponent<Mommy>();
-    case Kind::Titan:
-      return root->AddComponent<Titan>();
-    case Kind::FlyVezor:
-      return root->AddComponent<FlyVezor>();
-    case Kind::CoinVezor:
-      return root->AddComponent<CoinVezor>();
-    case Kind::ArmorVezor:
-      return root->AddComponent<ArmorVezor>();
+    case Kind::Vezor: return root->AddComponent<Vezor>();
+    case Kind::Mommy: return root->AddComponent<Mommy>();
+    case Kind::Titan: return root->AddComponent<Titan>();
+    case Kind::FlyVezor: return root->AddComponent<FlyVezor>();
+    case Kind::CoinVezor: return root->AddComponent<CoinVezor>();
+    case Kind::ArmorVezor: return root->AddComponent<ArmorVezor>();
   }
   return root->AddComponent<Vezor>();
 }
@@ -743,8 +737,7 @@ void AddJetpack(FlyVezor* fly, eng::Transform* spine, eng::GameObject* centre, f
   eng::GameObject* jet = MeshObject("Jetpack", spine, eng::meshes::UnitBox(), Mat("jetpack", Rgb(0x6d7680)),
                                     {0.f, 1.1f * l.height, -1.1f * l.girth * l.height}, {1.6f, 1.8f, 0.8f});
   for (float x : {-0.35f, 0.35f}) {
-    MeshObject("Nozzle", &jet->transform(), eng::meshes::UnitCylinder(), pal.dark, {x, -0.6f, 0.f},
-               {0.3f, 0.2f, 0.5f});
+    MeshObject("Nozzle", &jet->transform(), eng::meshes::UnitCylinder(), pal.dark, {x, -0.6f, 0.f}, {0.3f, 0.2f, 0.5f});
     eng::GameObject* flame = eng::NewObject("Flame", &jet->transform());
     flame->transform().SetLocalPosition({x, -0.8f, 0.f});
     auto* ps = flame->AddComponent<eng::ParticleSystem>();
@@ -865,20 +858,12 @@ eng::GameObject* BuildMonster(const MonsterDesc& s) {
   e->centerExplosion = centre;
   e->throwndObjectPrefab = ThrowObjectTemplate();
 
-
   // Kind extras.
   switch (s.kind) {
-    case Kind::FlyVezor:
-      AddJetpack(static_cast<FlyVezor*>(e), sk.Resolve(bone::S), centre, lift, l, pal);
-      break;
-    case Kind::CoinVezor:
-      AddCoinSack(static_cast<CoinVezor*>(e), root, sk.Resolve(bone::S), top, l);
-      break;
-    case Kind::ArmorVezor:
-      AddArmorPlates(static_cast<ArmorVezor*>(e), e->ragdollRig.get(), pieces, l);
-      break;
-    default:
-      break;
+    case Kind::FlyVezor: AddJetpack(static_cast<FlyVezor*>(e), sk.Resolve(bone::S), centre, lift, l, pal); break;
+    case Kind::CoinVezor: AddCoinSack(static_cast<CoinVezor*>(e), root, sk.Resolve(bone::S), top, l); break;
+    case Kind::ArmorVezor: AddArmorPlates(static_cast<ArmorVezor*>(e), e->ragdollRig.get(), pieces, l); break;
+    default: break;
   }
   return root;
 }
@@ -925,21 +910,15 @@ MonsterLook LookOf(TypeEnemyIcon type) {
     l = {Rgb(skin), Rgb(belly), Rgb(accent), Rgb(eye), kGiant * height, girth, arms, head, horns, tail};
   };
   switch (type) {
-    case TypeEnemyIcon::Vezor:
-      set(0x4f8f3c, 0xb7c97a, 0x2d4f22, 0xffe14d, 1.f, 1.f, 1.f, 1.f, false, true);
-      break;
+    case TypeEnemyIcon::Vezor: set(0x4f8f3c, 0xb7c97a, 0x2d4f22, 0xffe14d, 1.f, 1.f, 1.f, 1.f, false, true); break;
     case TypeEnemyIcon::Mommy:
       set(0x8a4f9e, 0xe3b7d9, 0x4b2458, 0xff5a5a, 1.12f, 0.8f, 1.25f, 0.9f, false, false);
       break;
     case TypeEnemyIcon::Gator:
       set(0x5e7a2e, 0xd7cf8c, 0x33421a, 0xffb300, 0.95f, 1.15f, 0.85f, 1.2f, false, true);
       break;
-    case TypeEnemyIcon::Freddy:
-      set(0x8c5a34, 0xd9a874, 0x4a2c17, 0xfff1a0, 1.f, 1.2f, 1.f, 1.1f, true, false);
-      break;
-    case TypeEnemyIcon::Killy:
-      set(0xe6e1d8, 0xc23b3b, 0x6b1414, 0x1a1a1a, 1.f, 0.85f, 1.1f, 1.f, false, false);
-      break;
+    case TypeEnemyIcon::Freddy: set(0x8c5a34, 0xd9a874, 0x4a2c17, 0xfff1a0, 1.f, 1.2f, 1.f, 1.1f, true, false); break;
+    case TypeEnemyIcon::Killy: set(0xe6e1d8, 0xc23b3b, 0x6b1414, 0x1a1a1a, 1.f, 0.85f, 1.1f, 1.f, false, false); break;
     case TypeEnemyIcon::Armor:
       set(0x5b6470, 0xa9b3bd, 0x2f353c, 0x59d0ff, 1.05f, 1.25f, 1.f, 0.95f, true, false);
       break;
@@ -949,9 +928,7 @@ MonsterLook LookOf(TypeEnemyIcon type) {
     case TypeEnemyIcon::Thanos:
       set(0x7c5fae, 0xc9b07a, 0xd4a020, 0x9fe8ff, 1.2f, 1.3f, 1.05f, 0.9f, false, false);
       break;
-    case TypeEnemyIcon::Titan:
-      set(0x4f8a3a, 0xc9d98a, 0x2c5222, 0xffffff, 1.45f, 1.3f, 1.1f, 0.85f, true, true);
-      break;
+    case TypeEnemyIcon::Titan: set(0x4f8a3a, 0xc9d98a, 0x2c5222, 0xffffff, 1.45f, 1.3f, 1.1f, 0.85f, true, true); break;
     case TypeEnemyIcon::Brontel:
       set(0xd9722b, 0xf5d29a, 0x7a3510, 0x2b2bff, 1.1f, 1.1f, 0.9f, 1.05f, true, true);
       break;

@@ -345,18 +345,10 @@ void Tone(std::vector<float>& buf, float at, float len, float hz, float amp, flo
   Add(buf, 2, at, len + 0.05f, pan, true, [=](float dt) mutable {
     float s = 0.f;
     switch (wave) {
-      case 0:
-        s = o.Sine(hz);
-        break;
-      case 1:
-        s = o.Triangle(hz) * 0.7f + o2.Sine(hz * 0.5f) * 0.3f;
-        break;
-      case 2:
-        s = o.Saw(hz) * 0.6f + o2.Saw(hz * 1.005f) * 0.4f;
-        break;
-      default:
-        s = o.Square(hz);
-        break;
+      case 0: s = o.Sine(hz); break;
+      case 1: s = o.Triangle(hz) * 0.7f + o2.Sine(hz * 0.5f) * 0.3f; break;
+      case 2: s = o.Saw(hz) * 0.6f + o2.Saw(hz * 1.005f) * 0.4f; break;
+      default: s = o.Square(hz); break;
     }
     const float release = dt < len ? 1.f : Decay(dt - len, 0.015f);
     return amp * lp.Low(s) * Attack(dt, attack) * fall() * release;
@@ -445,66 +437,36 @@ AudioClipPtr GameSounds::Generate(GameSound s, uint32_t seed) {
   Noise rnd(seed + static_cast<uint32_t>(s) * 7919u);
   const char* name = Name(s);
   switch (s) {
-    case GameSound::RifleShot:
-      return Finish(name, 1, RifleShot(rnd));
-    case GameSound::CannonShot:
-      return Finish(name, 1, CannonShot(rnd));
-    case GameSound::BazookaShot:
-      return Finish(name, 1, BazookaShot(rnd));
-    case GameSound::PlasmaShot:
-      return Finish(name, 1, PlasmaShot(rnd));
-    case GameSound::Reload:
-      return Finish(name, 1, Reload(rnd), 0.7f);
-    case GameSound::Explosion:
-      return Finish(name, 1, Explosion(rnd));
-    case GameSound::Impact:
-      return Finish(name, 1, Impact(rnd));
-    case GameSound::BodyThud:
-      return Finish(name, 1, BodyThud(rnd));
-    case GameSound::BuildingCollapse:
-      return Finish(name, 1, BuildingCollapse(rnd));
-    case GameSound::Footstep:
-      return Finish(name, 1, Footstep(rnd));
-    case GameSound::MonsterRoar:
-      return Finish(name, 1, MonsterRoar(rnd));
-    case GameSound::MonsterInjured:
-      return Finish(name, 1, MonsterInjured(rnd));
-    case GameSound::MonsterDie:
-      return Finish(name, 1, MonsterDie(rnd));
-    case GameSound::HostageScream:
-      return Finish(name, 1, HostageScream(rnd), 0.7f);
-    case GameSound::Click:
-      return Finish(name, 1, Click(rnd), 0.6f);
-    case GameSound::Reward:
-      return Finish(name, 1, Reward(rnd), 0.7f);
-    case GameSound::Coin:
-      return Finish(name, 1, Coin(rnd), 0.6f);
-    case GameSound::Whoosh:
-      return Finish(name, 1, Whoosh(rnd), 0.7f);
-    case GameSound::Win:
-      return Finish(name, 1, Win(rnd), 0.7f);
-    case GameSound::Lose:
-      return Finish(name, 1, Lose(rnd), 0.7f);
-    case GameSound::Spin:
-      return Finish(name, 1, Spin(rnd), 0.6f);
-    case GameSound::Upgrade:
-      return Finish(name, 1, Upgrade(rnd), 0.7f);
-    case GameSound::Revive:
-      return Finish(name, 1, Revive(rnd), 0.7f);
-    case GameSound::TimeWarning:
-      return Finish(name, 1, TimeWarning(rnd), 0.6f);
-    case GameSound::PowerUp:
-      return Finish(name, 1, PowerUp(rnd), 0.6f);
-    case GameSound::LobbyMusic:
-      return Finish(name, 2, LobbyMusic(rnd), 0.6f);
-    case GameSound::BattleMusic1:
-      return Finish(name, 2, BattleMusic(rnd, 140.f, 0), 0.6f);  // A minor
-    case GameSound::BattleMusic2:
-      return Finish(name, 2, BattleMusic(rnd, 150.f, -7), 0.6f);  // D minor
-    case GameSound::BattleMusic3:
-      return Finish(name, 2, BattleMusic(rnd, 132.f, -5), 0.6f);  // E minor
-    case GameSound::Count:
-      break;
+    case GameSound::RifleShot: return Finish(name, 1, RifleShot(rnd));
+    case GameSound::CannonShot: return Finish(name, 1, CannonShot(rnd));
+    case GameSound::BazookaShot: return Finish(name, 1, BazookaShot(rnd));
+    case GameSound::PlasmaShot: return Finish(name, 1, PlasmaShot(rnd));
+    case GameSound::Reload: return Finish(name, 1, Reload(rnd), 0.7f);
+    case GameSound::Explosion: return Finish(name, 1, Explosion(rnd));
+    case GameSound::Impact: return Finish(name, 1, Impact(rnd));
+    case GameSound::BodyThud: return Finish(name, 1, BodyThud(rnd));
+    case GameSound::BuildingCollapse: return Finish(name, 1, BuildingCollapse(rnd));
+    case GameSound::Footstep: return Finish(name, 1, Footstep(rnd));
+    case GameSound::MonsterRoar: return Finish(name, 1, MonsterRoar(rnd));
+    case GameSound::MonsterInjured: return Finish(name, 1, MonsterInjured(rnd));
+    case GameSound::MonsterDie: return Finish(name, 1, MonsterDie(rnd));
+    case GameSound::HostageScream: return Finish(name, 1, HostageScream(rnd), 0.7f);
+    case GameSound::Click: return Finish(name, 1, Click(rnd), 0.6f);
+    case GameSound::Reward: return Finish(name, 1, Reward(rnd), 0.7f);
+    case GameSound::Coin: return Finish(name, 1, Coin(rnd), 0.6f);
+    case GameSound::Whoosh: return Finish(name, 1, Whoosh(rnd), 0.7f);
+    case GameSound::Win: return Finish(name, 1, Win(rnd), 0.7f);
+    case GameSound::Lose: return Finish(name, 1, Lose(rnd), 0.7f);
+    case GameSound::Spin: return Finish(name, 1, Spin(rnd), 0.6f);
+    case GameSound::Upgrade: return Finish(name, 1, Upgrade(rnd), 0.7f);
+    case GameSound::Revive: return Finish(name, 1, Revive(rnd), 0.7f);
+    case GameSound::TimeWarning: return Finish(name, 1, TimeWarning(rnd), 0.6f);
+    case GameSound::PowerUp: return Finish(name, 1, PowerUp(rnd), 0.6f);
+    case GameSound::LobbyMusic: return Finish(name, 2, LobbyMusic(rnd), 0.6f);
+    case GameSound::BattleMusic1: return Finish(name, 2, BattleMusic(rnd, 140.f, 0), 0.6f);   // A minor
+    case GameSound::BattleMusic2: return Finish(name, 2, BattleMusic(rnd, 150.f, -7), 0.6f);  // D minor
+    case GameSound::BattleMusic3: return Finish(name, 2, BattleMusic(rnd, 132.f, -5), 0.6f);  // E minor
+    case GameSound::Count: break;
   }
   return nullptr;
 }

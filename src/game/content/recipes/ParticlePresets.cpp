@@ -48,8 +48,7 @@ std::shared_ptr<gfx::Image> HappyFace() {
   return img;
 }
 
-std::shared_ptr<eng::Material> SpriteMaterial(const char* shader, std::shared_ptr<gfx::Image> img,
-                                              const char* name) {
+std::shared_ptr<eng::Material> SpriteMaterial(const char* shader, std::shared_ptr<gfx::Image> img, const char* name) {
   auto m = std::make_shared<eng::Material>(shader);
   m->name = name;
   m->SetMainTexture(std::move(img));
@@ -165,19 +164,15 @@ eng::ParticleSettings MakeParticleSettings(ParticlePreset preset) {
 
 std::shared_ptr<eng::Material> MakeParticleMaterial(ParticlePreset preset) {
   switch (preset) {
-    case ParticlePreset::MuzzleFlash:
-      return SpriteMaterial(eng::shaders::ParticlesAdditive, Flash(), "Muzzle Flash");
-    case ParticlePreset::Coins:
-      return SpriteMaterial(eng::shaders::ParticlesAlpha, Coin(), "Coin");
+    case ParticlePreset::MuzzleFlash: return SpriteMaterial(eng::shaders::ParticlesAdditive, Flash(), "Muzzle Flash");
+    case ParticlePreset::Coins: return SpriteMaterial(eng::shaders::ParticlesAlpha, Coin(), "Coin");
     case ParticlePreset::Emoji:
       // Each emoji gets its own material: the game swaps its _MainTex.
       return SpriteMaterial(eng::shaders::ParticlesAlpha, HappyFace(), "Emoji");
     case ParticlePreset::Explosion:
-    case ParticlePreset::Flames:
-      return eng::ParticleSystem::DefaultMaterial(true);
+    case ParticlePreset::Flames: return eng::ParticleSystem::DefaultMaterial(true);
     case ParticlePreset::Blood:
-    case ParticlePreset::Smoke:
-      return eng::ParticleSystem::DefaultMaterial(false);
+    case ParticlePreset::Smoke: return eng::ParticleSystem::DefaultMaterial(false);
   }
   return eng::ParticleSystem::DefaultMaterial(false);
 }

@@ -5,7 +5,7 @@ namespace game {
 
 struct AdEnums {
   enum ShowType : int {
-    NO_AD = 0,                // nothing is shown; the closed listener fires at once
+    NO_AD = 0,  // nothing is shown; the closed listener fires at once
     INTERSTITIAL = 1,
     VIDEO_REWARD = 2,
     BANNER = 3,               // not handled by the show/loaded operations

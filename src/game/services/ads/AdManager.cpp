@@ -55,8 +55,10 @@ bool AdManager::NetworkReachable() {
 bool AdManager::IsReady() {
   if (!MaxMediation) return false;
   if (MaxMediation->IsLoadRewardedAd()) return true;
-  if (MaxMediation->TypeAdsUse & TypeAdsMax::Inter_Reward) MaxMediation->LoadRewardedInterstitialAd();
-  else MaxMediation->LoadInterstitial();
+  if (MaxMediation->TypeAdsUse & TypeAdsMax::Inter_Reward)
+    MaxMediation->LoadRewardedInterstitialAd();
+  else
+    MaxMediation->LoadInterstitial();
   return false;
 }
 
@@ -184,7 +186,9 @@ bool AdManager::HideBanner(int) {
 
 // ---------------------------------------------------------------- not supported
 
-void AdManager::LoadInterstitial(int, bool) { throw std::logic_error("AdManager::LoadInterstitial is not implemented"); }
+void AdManager::LoadInterstitial(int, bool) {
+  throw std::logic_error("AdManager::LoadInterstitial is not implemented");
+}
 bool AdManager::OnBack() { throw std::logic_error("AdManager::OnBack is not implemented"); }
 int AdManager::GetBannerWidth() { throw std::logic_error("AdManager::GetBannerWidth is not implemented"); }
 int AdManager::GetBannerHeight() { throw std::logic_error("AdManager::GetBannerHeight is not implemented"); }

@@ -34,7 +34,7 @@ class AdManager : public eng::Component, public IAdsManager, public AdEnums {
   eng::Ref<MaxMediationController> MaxMediation;
 
   // ---- Listeners ----
-  AdCallback onLoaded;                         // declared, never invoked
+  AdCallback onLoaded;                              // declared, never invoked
   std::function<void(std::string)> onFailedToLoad;  // declared, never invoked
   AdCallback onOpening;
   AdCallback onClosed;

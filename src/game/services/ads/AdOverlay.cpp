@@ -278,12 +278,9 @@ void Strip(ui::RectTransform* rt, float edge, float height) {
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::Interstitial:
-      return "Advertisement";
-    case Kind::Rewarded:
-      return "Rewarded video";
-    case Kind::RewardedInterstitial:
-      return "Rewarded ad";
+    case Kind::Interstitial: return "Advertisement";
+    case Kind::Rewarded: return "Rewarded video";
+    case Kind::RewardedInterstitial: return "Rewarded ad";
   }
   return "Advertisement";
 }

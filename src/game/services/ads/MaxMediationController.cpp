@@ -23,10 +23,7 @@ void Subscribe(std::vector<std::function<void()>>& off, E& event, F&& fn) {
 }  // namespace
 
 MaxMediationController::MaxMediationController(const MaxMediationController& o)
-    : eng::Component(o),
-      adsManager(o.adsManager),
-      TypeAdsUse(o.TypeAdsUse),
-      onFullscreenShow(o.onFullscreenShow) {}
+    : eng::Component(o), adsManager(o.adsManager), TypeAdsUse(o.TypeAdsUse), onFullscreenShow(o.onFullscreenShow) {}
 
 MaxMediationController::~MaxMediationController() { Unsubscribe(); }
 
@@ -67,7 +64,8 @@ void MaxMediationController::Init() {
 
   Unsubscribe();
   subscribedSdk_ = sdk;
-  Subscribe(unsubscribe_, sdk->OnSdkInitializedEvent(), [this](const platform::SdkConfiguration&) { OnSdkInitialized(); });
+  Subscribe(unsubscribe_, sdk->OnSdkInitializedEvent(),
+            [this](const platform::SdkConfiguration&) { OnSdkInitialized(); });
   platform::IAttribution* attribution = platform::Platform::Attribution();
   sdk->SetUserId(attribution ? attribution->GetDeviceId() : std::string());
   sdk->SetSdkKey(MaxSdkKey);
@@ -87,12 +85,10 @@ void MaxMediationController::OnSdkInitialized() {
 
 void MaxMediationController::InitializeInterstitialAds() {
   platform::FullscreenAdEvents& ev = Sdk()->Interstitial();
-  Subscribe(unsubscribe_, ev.OnAdLoadedEvent, [this](const std::string&, const platform::AdInfo&) {
-    interstitialRetryAttempt = 0;
-  });
-  Subscribe(unsubscribe_, ev.OnAdLoadFailedEvent, [this](const std::string&, const platform::AdErrorInfo&) {
-    ScheduleReload(true);
-  });
+  Subscribe(unsubscribe_, ev.OnAdLoadedEvent,
+            [this](const std::string&, const platform::AdInfo&) { interstitialRetryAttempt = 0; });
+  Subscribe(unsubscribe_, ev.OnAdLoadFailedEvent,
+            [this](const std::string&, const platform::AdErrorInfo&) { ScheduleReload(true); });
   Subscribe(unsubscribe_, ev.OnAdDisplayFailedEvent,
             [this](const std::string&, const platform::AdErrorInfo&, const platform::AdInfo&) {
               if (adsManager) adsManager->OnInterstitialFailedToShow();
@@ -142,14 +138,12 @@ void MaxMediationController::InitializeRewardedAds() {
     eng::Log::Info("Rewarded ad loaded");
     rewardedRetryAttempt = 0;
   });
-  Subscribe(unsubscribe_, ev.OnAdLoadFailedEvent, [this](const std::string&, const platform::AdErrorInfo&) {
-    ScheduleReload(false);
-  });
+  Subscribe(unsubscribe_, ev.OnAdLoadFailedEvent,
+            [this](const std::string&, const platform::AdErrorInfo&) { ScheduleReload(false); });
   Subscribe(unsubscribe_, ev.OnAdDisplayFailedEvent,
             [this](const std::string&, const platform::AdErrorInfo&, const platform::AdInfo&) { LoadRewardedAd(); });
-  Subscribe(unsubscribe_, ev.OnAdDisplayedEvent, [](const std::string&, const platform::AdInfo&) {
-    eng::Log::Info("Rewarded ad displayed");
-  });
+  Subscribe(unsubscribe_, ev.OnAdDisplayedEvent,
+            [](const std::string&, const platform::AdInfo&) { eng::Log::Info("Rewarded ad displayed"); });
   Subscribe(unsubscribe_, ev.OnAdClickedEvent, [this](const std::string&, const platform::AdInfo&) {
     DebugCustom::Log("Rewarded ad clicked");
     SendAttribution("event_video_reward_clicked", "clicked_video", "clicked_video");
@@ -211,15 +205,13 @@ void MaxMediationController::ShowRewardedInterstitialAd(const std::string& place
 void MaxMediationController::InitializeBannerAds() {
   platform::IMediationSdk* sdk = Sdk();
   platform::AdViewEvents& ev = sdk->Banner();
-  Subscribe(unsubscribe_, ev.OnAdLoadedEvent, [](const std::string&, const platform::AdInfo&) {
-    eng::Log::Info("Banner ad loaded");
-  });
+  Subscribe(unsubscribe_, ev.OnAdLoadedEvent,
+            [](const std::string&, const platform::AdInfo&) { eng::Log::Info("Banner ad loaded"); });
   Subscribe(unsubscribe_, ev.OnAdLoadFailedEvent, [](const std::string&, const platform::AdErrorInfo& e) {
     eng::Log::Info(eng::Str("Banner ad failed to load with error code: ", e.Code));
   });
-  Subscribe(unsubscribe_, ev.OnAdClickedEvent, [](const std::string&, const platform::AdInfo&) {
-    eng::Log::Info("Banner ad clicked");
-  });
+  Subscribe(unsubscribe_, ev.OnAdClickedEvent,
+            [](const std::string&, const platform::AdInfo&) { eng::Log::Info("Banner ad clicked"); });
   Subscribe(unsubscribe_, ev.OnAdRevenuePaidEvent, [this](const std::string&, const platform::AdInfo& info) {
     eng::Log::Info("Banner ad revenue paid");
     SendRevenue(info, "banner", AdFormat::banner);
@@ -252,8 +244,10 @@ void MaxMediationController::ScheduleReload(bool interstitial) {
 
 eng::Routine MaxMediationController::ReloadAfter(double seconds, bool interstitial) {
   co_await eng::WaitForSeconds(static_cast<float>(seconds));
-  if (interstitial) LoadInterstitial();
-  else LoadRewardedAd();
+  if (interstitial)
+    LoadInterstitial();
+  else
+    LoadRewardedAd();
 }
 
 void MaxMediationController::SendRevenue(const platform::AdInfo& info, const char* format, AdFormat type) {

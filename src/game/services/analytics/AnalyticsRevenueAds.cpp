@@ -62,9 +62,13 @@ void AnalyticsRevenueAds::SendEventThreshold(const ImpressionData& data, AdForma
   SetTimeLogin(type, TimeText(Now()));
 }
 
-float AnalyticsRevenueAds::GetRevenueCache(AdFormat type) { return eng::PlayerPrefs::GetFloat(Key(kRevenueKey, type), 0.f); }
+float AnalyticsRevenueAds::GetRevenueCache(AdFormat type) {
+  return eng::PlayerPrefs::GetFloat(Key(kRevenueKey, type), 0.f);
+}
 
-void AnalyticsRevenueAds::SetRevenueCache(AdFormat type, float rev) { eng::PlayerPrefs::SetFloat(Key(kRevenueKey, type), rev); }
+void AnalyticsRevenueAds::SetRevenueCache(AdFormat type, float rev) {
+  eng::PlayerPrefs::SetFloat(Key(kRevenueKey, type), rev);
+}
 
 std::string AnalyticsRevenueAds::GetTimeLogin(AdFormat type) {
   const std::string key = Key(kTimeKey, type);

@@ -21,8 +21,11 @@ class GameService : public Singleton<GameService> {
 
   GameService() = default;
   GameService(const GameService& o)
-      : Singleton<GameService>(o), playerDataManager(o.playerDataManager), firebaseReady(o.firebaseReady.load()),
-        FirebaseInitialized(o.FirebaseInitialized), IsLoadRemoteConfigSucces(o.IsLoadRemoteConfigSucces) {}
+      : Singleton<GameService>(o),
+        playerDataManager(o.playerDataManager),
+        firebaseReady(o.firebaseReady.load()),
+        FirebaseInitialized(o.FirebaseInitialized),
+        IsLoadRemoteConfigSucces(o.IsLoadRemoteConfigSucces) {}
 
   // Source of the "current_level" property (scene wiring; found in the
   // loaded scenes when not set).

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
 #include "engine/core/Log.h"
-#include "engine/data/SafeInput.h"
 #include "engine/data/PlayerPrefs.h"
+#include "engine/data/SafeInput.h"
 #include "game/services/analytics/GameService.h"
 #include "platform/Platform.h"
 
@@ -71,7 +71,8 @@ void OrvexRemoteConfig::RemoteConfigFirebaseInit() {
       if (!eng::ParseJson(cached, j, &why)) throw std::runtime_error("CONFIG_CACHED is " + why);
       if (!j.is_object()) throw std::runtime_error("CONFIG_CACHED is not a JSON object");
       std::map<std::string, std::string> m;
-      for (auto it = j.begin(); it != j.end(); ++it) m[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
+      for (auto it = j.begin(); it != j.end(); ++it)
+        m[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
       playfabConfig = std::move(m);
     } catch (const std::exception& e) {
       eng::Log::Error(e.what());

@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavMeshSystem.h"
-#include "game/actors/hostages/BaseHostage.h"
 #include "game/actors/breakables/BrokenBuilding.h"
+#include "game/actors/hostages/BaseHostage.h"
 #include "game/actors/hostages/HostageTemplates.h"
 #include "game/actors/monsters/ThrowObject.h"
 

@@ -4,8 +4,8 @@
 #include "engine/anim/Ragdoll.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/actors/monsters/BrokenObject.h"
 #include "game/actors/hostages/CoinRagdoll.h"
+#include "game/actors/monsters/BrokenObject.h"
 #include "game/data/PlayerDataManager.h"
 
 namespace monsters {

@@ -19,9 +19,7 @@ class ParticlePresets : public ::testing::Test {
     engine.SetBuildList({{"main", [](Scene&) { return true; }}});
     engine.LoadSceneImmediate(0);
   }
-  ParticleSystem* Make(ParticleSettings s) {
-    return NewObject("Fx")->AddComponent<ParticleSystem>(std::move(s));
-  }
+  ParticleSystem* Make(ParticleSettings s) { return NewObject("Fx")->AddComponent<ParticleSystem>(std::move(s)); }
   Engine engine;
 };
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "game/entry/GameEntry.h"
+
 namespace app {
 namespace {
 template <class T>
@@ -12,6 +14,9 @@ bool ToNumber(const std::string& s, T& out) {
 }  // namespace
 
 std::string Usage() {
+  std::string screens;
+  for (const game::EntryScreen& s : game::GameEntry::OpenableScreens())
+    screens += "                                " + s.name + ": " + s.summary + "\n";
   return "usage: shooter [options]\n"
          "  (no option)                 play in a window\n"
          "  --headless                  no renderer, no audio device; fixed 1/60 s frames\n"
@@ -26,7 +31,9 @@ std::string Usage() {
          "  --bot-skill perfect|average\n"
          "  --tries T                   attempts per level before the bot gives up (default 5)\n"
          "  --settings FILE             service settings (default assets/settings.json)\n"
-         "  --data-dir DIR              where preferences and logs live\n";
+         "  --data-dir DIR              where preferences and logs live\n"
+         "  --open NAME                 open a screen straight over the lobby (no cover, no ad over it):\n" +
+         screens;
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -85,6 +92,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(v) || !ToNumber(v, o.tries) || o.tries < 1) return fail("--tries needs a count >= 1");
     } else if (a == "--settings") {
       if (!value(o.settingsFile)) return fail("--settings needs a file");
+    } else if (a == "--open") {
+      if (!value(o.open)) return fail("--open needs a screen name");
+      bool known = false;
+      for (const game::EntryScreen& s : game::GameEntry::OpenableScreens()) known = known || s.name == o.open;
+      if (!known) return fail("--open: no screen named " + o.open);
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return fail("--data-dir needs a folder");
     } else {

@@ -22,6 +22,7 @@ struct Options {
   int tries = 5;
   std::string settingsFile;  // --settings FILE
   std::string dataDir;       // --data-dir DIR
+  std::string open;          // --open NAME: a screen opened over the lobby
   bool help = false;
 };
 

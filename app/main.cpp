@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
   entry.audioDevice = opt->mode == app::Mode::Windowed;
   entry.drawUi = opt->mode != app::Mode::Headless;
   entry.startLevel = opt->level;
+  entry.openScreen = opt->open;
   // With a real window a person can follow store links and feel vibration.
   platform::SdlUrlOpener opener;
   platform::SdlVibration vibration;

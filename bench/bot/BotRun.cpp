@@ -1,5 +1,8 @@
 // Runs the bot headless: bot_run FROM TO SEED perfect|average [TRIES [PASSIVE [REVIVES]]] [--no-slow-motion]
 // Prints the bot's lines, then the run's cost (frames, game seconds, peak RSS).
+// Runs as the headless app does: a preference store on disk, navmesh, sound
+// and picture caches in the data folder (here the run's scratch folder, so
+// every run starts cold), no UI draw list.
 #include <sys/resource.h>
 
 #include <chrono>
@@ -43,7 +46,6 @@ int main(int argc, char** argv) {
   eng::Random::InitState(o.seed);
   game::content::BootConfig cfg;
   cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
-  cfg.memoryStore = true;
   cfg.dataDir = bench::ScratchDir();
   game::content::BootResult boot = game::content::Boot(engine, cfg);
   if (!boot.ok) {
@@ -54,7 +56,12 @@ int main(int argc, char** argv) {
   game::bot::RunReport report;
   const auto t0 = std::chrono::steady_clock::now();
   {
-    game::content::Runtime runtime(engine, game::content::RuntimeOptions{});
+    game::content::RuntimeOptions rt;
+    rt.navCacheDir = cfg.dataDir + "/navcache";
+    rt.clipCacheDir = cfg.dataDir + "/cache/sounds";
+    rt.spriteCacheDir = cfg.dataDir + "/cache/pictures";
+    rt.drawUi = false;
+    game::content::Runtime runtime(engine, rt);
     if (!engine.LoadSceneImmediate(0)) return 2;
     report = game::bot::PlayLevels(engine, runtime, o, [noSlowMotion] {
       if (noSlowMotion)

@@ -1,20 +1,26 @@
-// One second of game time on the busiest level: level 20's five monsters
-// walking and attacking among its hostages and buildings, with one building's
-// bricks flying. Play is started as the lobby's play button does, nobody
-// shoots, and the measured seconds follow a warm-up (pools filled, navmesh
-// cached). Reports the wall time per simulated second and the heap
-// allocations per frame (target 0), with bullet_ms: the wall time of
-// Bullet's own step in each simulated second (the floor the whole frame is
-// compared with). For medians: --benchmark_repetitions=5.
+// The busiest level as it plays, from the moment its building breaks: level
+// 20's five monsters walking and attacking among its hostages and buildings,
+// one building's bricks flying. Play is started as the lobby's play button
+// does, nobody shoots, and after two seconds of walking (navmesh cached,
+// pools filling) a building is broken; from then on every simulated second
+// is measured until the level ends (or 60 s). Reports the mean and the peak
+// second (wall time), heap allocations from the break on (the first second,
+// where pools may still grow, and all later ones, target 0), and bullet_ms:
+// Bullet's own step per simulated second, the floor the frame is compared
+// with. Wall times on a shared machine are noisy: use instruction counts.
 //
-// For an instruction count: valgrind --tool=callgrind --collect-atstart=no
-//   --toggle-collect='*BusySecond(eng*' build/bench/play/bench_play
-//   --benchmark_filter=BusySecond
+// Instructions per second, mean and peak (each second is its own dump):
+//   bench/play/callgrind_seconds.sh build/bench/play/bench_play
 #include <DetourAlloc.h>
 #include <benchmark/benchmark.h>
 
+#include <valgrind/callgrind.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "AllocCounter.h"
 #include "ScratchDir.h"
@@ -25,6 +31,7 @@
 #include "game/actors/breakables/BrokenBuilding.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
+#include "game/content/recipes/GameSounds.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
@@ -62,6 +69,14 @@ struct Game {
     boot = game::content::Boot(engine, cfg);
     game::content::RuntimeOptions rt;
     rt.navCacheDir = cfg.dataDir + "/navcache";
+    rt.clipCacheDir = cfg.dataDir + "/cache/sounds";
+    rt.spriteCacheDir = cfg.dataDir + "/cache/pictures";
+    // As on a player's second run: every sound is in the cache folder, so
+    // the first play of each reads it (as the game does) instead of making it.
+    game::content::GameSounds::SetCacheDir(rt.clipCacheDir);
+    for (int i = 0; i < game::content::GameSounds::kCount; ++i)
+      for (uint32_t seed = 1; seed <= 7; ++seed)
+        (void)game::content::GameSounds::Lazy(static_cast<game::content::GameSound>(i), seed)->frames();
     rt.drawUi = false;  // headless, as the app runs it
     runtime = std::make_unique<game::content::Runtime>(engine, rt);
     engine.LoadSceneImmediate(0);
@@ -78,51 +93,72 @@ struct Game {
   for (int i = 0; i < kFramesPerSecond; ++i) engine.Frame();
 }
 
-void BM_BusySecond(benchmark::State& state) {
-  Game g;
-  game::GameManager* gm = game::GameManager::Instance();
-  gm->GetDataLevel().level = kLevel;
-  for (int i = 0; i < 10 && !(gm->CurrentLevelManager() && gm->IsLobbyState); ++i) g.engine.Frame();
-  if (!gm->CurrentLevelManager()) {
-    state.SkipWithError("level did not load");
-    return;
-  }
-  gm->GetUiController()->UiMainLobby->OnClickBtnPlay();
-  // Warm-up: monsters on their way, pools filled.
-  g.engine.RunFrames(2 * kFramesPerSecond);
-  // One building's bricks flying.
-  std::vector<game::BrokenBuilding*> buildings;
-  g.engine.FindObjectsOfType(buildings, true);
-  if (!buildings.empty()) {
-    game::BrokenBuilding* b = buildings.front();
-    b->gameObject()->SetActive(true);
-    b->SetBreakAll();
-    if (!b->brickList1.empty() && b->brickList1.front())
-      b->CheckBrickListHit(b->brickList1.front()->gameObject()->name, 12.f);
-  }
-  // Let the bricks' contacts, the first bombs and throws bring every free
-  // list to its peak before counting.
-  g.engine.RunFrames(2 * kFramesPerSecond);
-  long long frames = 0;
-  eng::PhysicsWorld* world = eng::PhysicsWorld::Current();
-  const double bulletBefore = world ? world->bulletStepSeconds() : 0;
-  const long long before = bench::Allocations();
+constexpr int kMaxSeconds = 60;
+
+void BM_LevelFromBreak(benchmark::State& state) {
   for (auto _ : state) {
-    BusySecond(g.engine);
-    frames += kFramesPerSecond;
+    Game g;
+    game::GameManager* gm = game::GameManager::Instance();
+    gm->GetDataLevel().level = kLevel;
+    for (int i = 0; i < 10 && !(gm->CurrentLevelManager() && gm->IsLobbyState); ++i) g.engine.Frame();
+    if (!gm->CurrentLevelManager()) {
+      state.SkipWithError("level did not load");
+      return;
+    }
+    gm->GetUiController()->UiMainLobby->OnClickBtnPlay();
+    // Monsters on their way.
+    g.engine.RunFrames(2 * kFramesPerSecond);
+    // One building's bricks flying.
+    std::vector<game::BrokenBuilding*> buildings;
+    g.engine.FindObjectsOfType(buildings, true);
+    if (!buildings.empty()) {
+      game::BrokenBuilding* b = buildings.front();
+      b->gameObject()->SetActive(true);
+      b->SetBreakAll();
+      if (!b->brickList1.empty() && b->brickList1.front())
+        b->CheckBrickListHit(b->brickList1.front()->gameObject()->name, 12.f);
+    }
+    const int monsters = gm->CurrentLevelManager()->EnemyAmount;
+    const int hostages = gm->CurrentLevelManager()->HostageAmount;
+    eng::PhysicsWorld* world = eng::PhysicsWorld::Current();
+    const double bulletBefore = world ? world->bulletStepSeconds() : 0;
+    const long long allocsAtBreak = bench::Allocations();
+    long long allocsFirst = 0;
+    std::vector<double> ms;
+    if (RUNNING_ON_VALGRIND) CALLGRIND_ZERO_STATS;
+    while (static_cast<int>(ms.size()) < kMaxSeconds && gm->IsStartGame) {
+      const auto t0 = std::chrono::steady_clock::now();
+      BusySecond(g.engine);
+      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT("second");
+      if (ms.size() == 1) allocsFirst = bench::Allocations() - allocsAtBreak;
+    }
+    const long long allocsAll = bench::Allocations() - allocsAtBreak;
+    const double seconds = static_cast<double>(ms.size());
+    double sum = 0, peak = 0;
+    int peakAt = 0;
+    for (size_t i = 0; i < ms.size(); ++i) {
+      sum += ms[i];
+      if (ms[i] > peak) peak = ms[i], peakAt = static_cast<int>(i) + 1;
+    }
+    state.SetIterationTime(sum / 1e3);
+    state.counters["mean_ms_per_s"] = seconds > 0 ? sum / seconds : 0;
+    state.counters["peak_ms"] = peak;
+    state.counters["peak_second"] = peakAt;
+    state.counters["simulated_s"] = seconds;
+    if (world && seconds > 0)
+      state.counters["bullet_ms_per_s"] = (world->bulletStepSeconds() - bulletBefore) * 1e3 / seconds;
+    state.counters["allocs_first_s"] = static_cast<double>(allocsFirst);
+    state.counters["allocs_after_first_s"] = static_cast<double>(allocsAll - allocsFirst);
+    state.counters["monsters"] = monsters;
+    state.counters["hostages"] = hostages;
+    state.counters["buildings"] = static_cast<double>(buildings.size());
+    std::string perSecond;
+    for (double v : ms) perSecond += std::to_string(static_cast<int>(v + 0.5)) + " ";
+    state.SetLabel("ms per second: " + perSecond);
   }
-  const long long allocs = bench::Allocations() - before;
-  const double seconds = static_cast<double>(frames) / kFramesPerSecond;
-  // Bullet's own step per simulated second, and the whole frame against it
-  // (the wall-time twin of the callgrind ratio; read it from the median run).
-  if (world && seconds > 0) state.counters["bullet_ms"] = (world->bulletStepSeconds() - bulletBefore) * 1e3 / seconds;
-  state.counters["simulated_s"] = seconds;
-  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
-  state.counters["monsters"] = gm->CurrentLevelManager() ? gm->CurrentLevelManager()->EnemyAmount : 0;
-  state.counters["hostages"] = gm->CurrentLevelManager() ? gm->CurrentLevelManager()->HostageAmount : 0;
-  state.counters["buildings"] = static_cast<double>(buildings.size());
 }
-BENCHMARK(BM_BusySecond)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LevelFromBreak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 

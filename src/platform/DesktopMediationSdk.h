@@ -58,6 +58,8 @@ class DesktopMediationSdk final : public IMediationSdk {
   void HideBanner(const std::string& adUnitId) override;
   AdViewEvents& MRec() override { return mrecEvents_; }
   void CreateMRec(const std::string& adUnitId, AdViewPosition position) override;
+  bool BannerVisible(const std::string& adUnitId) const override;
+  uint32_t BannerBackground(const std::string& adUnitId) const override;
 
   std::optional<ShowingAd> CurrentAd() const override;
   void Close() override;
@@ -69,8 +71,6 @@ class DesktopMediationSdk final : public IMediationSdk {
   MediationSettings& settings() { return settings_; }
   // Loads asked for a unit since start (ignored duplicates included).
   int LoadRequests(const std::string& adUnitId) const;
-  bool BannerVisible(const std::string& adUnitId) const;
-  uint32_t BannerBackground(const std::string& adUnitId) const;
 
  private:
   enum class Format { Inter, Rewarded, RewardedInter };

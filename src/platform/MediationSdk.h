@@ -121,6 +121,11 @@ class IMediationSdk {
   virtual AdViewEvents& MRec() = 0;
   // Creates a medium rectangle (hidden until shown); an empty id does nothing.
   virtual void CreateMRec(const std::string& adUnitId, AdViewPosition position) = 0;
+  // Whether the game must draw the banner itself, and the colour behind it
+  // (0xRRGGBB). A phone SDK shows its own banner view and keeps these
+  // defaults; only a stand-in without a view of its own answers otherwise.
+  virtual bool BannerVisible(const std::string& /*adUnitId*/) const { return false; }
+  virtual uint32_t BannerBackground(const std::string& /*adUnitId*/) const { return 0; }
 
   // ---- The ad on screen (for the full-screen overlay) ----
   virtual std::optional<ShowingAd> CurrentAd() const = 0;

@@ -27,6 +27,10 @@ DesktopPlatform::DesktopPlatform(eng::Engine& engine, PlatformSettings settings,
   remoteConfig_ = std::make_unique<DesktopRemoteConfig>(*loop_, dir, settings_.remoteConfig);
   attribution_ = std::make_unique<DesktopAttribution>(*loop_, dir);
   network_ = std::make_unique<DesktopNetworkReachability>(settings_.network.reachability);
+  packages_ = std::make_unique<DesktopPackageManager>(settings_.promo.installedPackages);
+  images_ = std::make_unique<StbImageDecoder>();
+  videos_ = std::make_unique<FfmpegVideoPlayerFactory>();
+  dataDir_ = dir.root();
   Platform::Install(services());
 }
 
@@ -46,6 +50,10 @@ PlatformServices DesktopPlatform::services() {
   s.urlOpener = devices_.urlOpener;
   s.opensMarketLinks = devices_.opensMarketLinks;
   s.vibration = devices_.vibration ? devices_.vibration : &vibration_;
+  s.packages = packages_.get();
+  s.images = images_.get();
+  s.videos = videos_.get();
+  s.persistentDataPath = dataDir_;
   return s;
 }
 

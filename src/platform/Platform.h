@@ -18,6 +18,9 @@
 #include "platform/Settings.h"
 #include "platform/UrlOpener.h"
 #include "platform/Vibration.h"
+#include "platform/media/ImageDecoder.h"
+#include "platform/media/PackageManager.h"
+#include "platform/media/VideoPlayer.h"
 
 namespace eng {
 class Engine;
@@ -44,6 +47,10 @@ struct PlatformServices {
   // app). When false, market links are turned into the store's web page.
   bool opensMarketLinks = false;
   IVibration* vibration = nullptr;
+  IPackageManager* packages = nullptr;
+  IImageDecoder* images = nullptr;
+  IVideoPlayerFactory* videos = nullptr;
+  std::string persistentDataPath;  // the app's private files; empty: none
 };
 
 class Platform {
@@ -61,6 +68,9 @@ class Platform {
   static IReviewService* Review() { return Services().review; }
   static IUrlOpener* UrlOpener() { return Services().urlOpener; }
   static IVibration* Vibration() { return Services().vibration; }
+  static IPackageManager* Packages() { return Services().packages; }
+  static IImageDecoder* Images() { return Services().images; }
+  static IVideoPlayerFactory* Videos() { return Services().videos; }
   // The loaded settings; an empty set when nothing is installed.
   static const PlatformSettings& Settings();
 };
@@ -102,6 +112,7 @@ class DesktopPlatform {
   DesktopNetworkReachability& network() { return *network_; }
   DesktopReviewService& review() { return review_; }
   DesktopVibration& vibration() { return vibration_; }
+  DesktopPackageManager& packages() { return *packages_; }
   PlatformServices services();
 
  private:
@@ -115,6 +126,10 @@ class DesktopPlatform {
   DesktopReviewService review_;
   DesktopVibration vibration_;
   PlatformServices devices_;
+  std::unique_ptr<DesktopPackageManager> packages_;
+  std::unique_ptr<StbImageDecoder> images_;
+  std::unique_ptr<FfmpegVideoPlayerFactory> videos_;
+  std::string dataDir_;
 };
 
 }  // namespace platform

@@ -85,6 +85,17 @@ class Section {
       out = std::move(r);
     }
   }
+  void StringList(const char* key, std::vector<std::string>& out) {
+    if (const json* v = Take(key)) {
+      if (!v->is_array()) throw Fault(Name(key) + " must be a list of strings");
+      std::vector<std::string> r;
+      for (const json& e : *v) {
+        if (!e.is_string()) throw Fault(Name(key) + " must be a list of strings");
+        r.push_back(e.get<std::string>());
+      }
+      out = std::move(r);
+    }
+  }
   template <class E>
   void Enum(const char* key, E& out, std::initializer_list<std::pair<const char*, E>> names) {
     if (const json* v = Take(key)) {
@@ -200,6 +211,16 @@ void Read(const json& root, PlatformSettings& s) {
             {"offline", ReachabilityMode::Offline}});
     a.Done();
   }
+  {
+    PromoSettings& p = s.promo;
+    Section a = top.Child("promo");
+    a.String("endpoint", p.endpoint);
+    a.StringList("installedPackages", p.installedPackages);
+    a.Number("timeoutSeconds", p.timeoutSeconds);
+    a.Int64("feedMaxBytes", p.feedMaxBytes);
+    a.Int64("creativeMaxBytes", p.creativeMaxBytes);
+    a.Done();
+  }
   top.Done();
 }
 
@@ -234,7 +255,8 @@ std::string ValidateSettings(const PlatformSettings& s) {
   if (!formats::IsDevKey(s.attribution.devKey)) return "attribution.devKey must be 22 letters and digits";
 
   for (const std::string& e :
-       {CheckNonNegative("mediation.initDelaySeconds", m.initDelaySeconds), CheckRate("mediation.fillRate", m.fillRate),
+       {CheckNonNegative("mediation.initDelaySeconds", m.initDelaySeconds),
+        CheckRate("mediation.fillRate", m.fillRate),
         CheckNonNegative("mediation.loadLatencySeconds", m.loadLatencySeconds),
         CheckRate("mediation.displayFailureRate", m.displayFailureRate),
         CheckNonNegative("mediation.interstitialRevenue", m.interstitialRevenue),
@@ -250,7 +272,10 @@ std::string ValidateSettings(const PlatformSettings& s) {
         CheckPositive("remoteConfig.connectTimeoutSeconds", s.remoteConfig.connectTimeoutSeconds),
         CheckPositive("remoteConfig.timeoutSeconds", s.remoteConfig.timeoutSeconds),
         CheckPositive("remoteConfig.maxBytes", static_cast<double>(s.remoteConfig.maxBytes)),
-        CheckNonNegative("remoteConfig.throttleSeconds", s.remoteConfig.throttleSeconds)}) {
+        CheckNonNegative("remoteConfig.throttleSeconds", s.remoteConfig.throttleSeconds),
+        CheckPositive("promo.timeoutSeconds", s.promo.timeoutSeconds),
+        CheckPositive("promo.feedMaxBytes", static_cast<double>(s.promo.feedMaxBytes)),
+        CheckPositive("promo.creativeMaxBytes", static_cast<double>(s.promo.creativeMaxBytes))}) {
     if (!e.empty()) return e;
   }
   if (m.loadFailureCodes.empty()) return "mediation.loadFailureCodes must list at least one code";
@@ -262,6 +287,9 @@ std::string ValidateSettings(const PlatformSettings& s) {
   const std::string& src = s.remoteConfig.source;
   if (src.find("://") != std::string::npos && !src.starts_with("http://") && !src.starts_with("https://"))
     return "remoteConfig.source must be a file path or an http/https URL";
+  const std::string& ep = s.promo.endpoint;
+  if (!ep.empty() && !ep.starts_with("http://") && !ep.starts_with("https://"))
+    return "promo.endpoint must be an http/https URL";
   return "";
 }
 

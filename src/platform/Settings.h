@@ -83,6 +83,15 @@ struct NetworkSettings {
   ReachabilityMode reachability = ReachabilityMode::Auto;
 };
 
+// The more-games feed and its creatives.
+struct PromoSettings {
+  std::string endpoint;                        // http(s) URL of the feed, path included; empty: no feed is asked for
+  std::vector<std::string> installedPackages;  // desktop: application ids that count as installed
+  double timeoutSeconds = 10.0;                // whole request, feed or creative, > 0
+  int64_t feedMaxBytes = 256 * 1024;           // largest accepted feed, > 0
+  int64_t creativeMaxBytes = 8 * 1024 * 1024;  // largest accepted image or video, > 0
+};
+
 struct PlatformSettings {
   AppSettings app;
   MediationSettings mediation;
@@ -90,6 +99,7 @@ struct PlatformSettings {
   RemoteConfigSettings remoteConfig;
   AttributionSettings attribution;
   NetworkSettings network;
+  PromoSettings promo;
 };
 
 struct SettingsStatus {

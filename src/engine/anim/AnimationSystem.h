@@ -22,7 +22,8 @@ class PoseFollower {
  public:
   PoseFollower() = default;
   PoseFollower(const PoseFollower&) {}  // a copy is not registered
-  PoseFollower& operator=(const PoseFollower&) { return *this; }
+  // Assignment keeps each side's own registration, so self-assignment is a no-op.
+  PoseFollower& operator=(const PoseFollower&) { return *this; }  // NOLINT(bugprone-unhandled-self-assignment)
   virtual ~PoseFollower();
   virtual void FixedStep(float /*fixedDeltaTime*/) {}
   virtual void BeforeAnimate() {}

@@ -12,35 +12,6 @@ const std::vector<float> kSineTable = [] {
   return t;
 }();
 
-std::vector<float> Mono(float seconds, const std::function<float(float)>& fn) {
-  std::vector<float> out(static_cast<size_t>(seconds * kRate));
-  for (size_t i = 0; i < out.size(); ++i) out[i] = fn(static_cast<float>(i) / kRate);
-  return out;
-}
-
-void Add(std::vector<float>& buf, int channels, float start, float length, float pan, bool wrap,
-         const std::function<float(float)>& fn) {
-  const long frames = static_cast<long>(buf.size()) / channels;
-  const long s0 = static_cast<long>(start * kRate);
-  const long n = static_cast<long>(length * kRate);
-  const float gl = channels == 2 ? std::sqrt(0.5f * (1.f - pan)) : 1.f;
-  const float gr = channels == 2 ? std::sqrt(0.5f * (1.f + pan)) : 0.f;
-  for (long i = 0; i < n; ++i) {
-    long f = s0 + i;
-    if (f >= frames) {
-      if (!wrap) break;
-      f %= frames;
-    }
-    const float v = fn(static_cast<float>(i) / kRate);
-    if (channels == 1) {
-      buf[static_cast<size_t>(f)] += v;
-    } else {
-      buf[static_cast<size_t>(f) * 2] += v * gl;
-      buf[static_cast<size_t>(f) * 2 + 1] += v * gr;
-    }
-  }
-}
-
 void Bell(std::vector<float>& buf, int channels, float at, float hz, float amp, float tau, float pan, bool wrap) {
   Osc a, b, c;
   Fall fall(tau);

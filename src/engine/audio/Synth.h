@@ -137,14 +137,41 @@ inline float Attack(float t, float seconds) { return std::clamp(t / seconds, 0.f
 // The frequency of a note `semitonesFromA4` above (or below) A4 = 440 Hz.
 inline float Note(float semitonesFromA4) { return 440.f * std::pow(2.f, semitonesFromA4 / 12.f); }
 
-// Mono buffer of `seconds`, filled by fn(t) for each sample.
-std::vector<float> Mono(float seconds, const std::function<float(float)>& fn);
+// Mono buffer of `seconds`, filled by fn(t) for each sample. Templates, so
+// a recipe's lambda inlines into the loop (no call per sample).
+template <class Fn>
+std::vector<float> Mono(float seconds, Fn&& fn) {
+  std::vector<float> out(static_cast<size_t>(seconds * kRate));
+  for (size_t i = 0; i < out.size(); ++i) out[i] = fn(static_cast<float>(i) / kRate);
+  return out;
+}
 
 // Adds fn(dt) into `buf` (1 or 2 interleaved channels) from `start` for
 // `length` seconds, panned by `pan` (-1 left .. 1 right) in stereo; with
 // `wrap`, what runs past the end continues at the start (seamless loops).
-void Add(std::vector<float>& buf, int channels, float start, float length, float pan, bool wrap,
-         const std::function<float(float)>& fn);
+template <class Fn>
+void Add(std::vector<float>& buf, int channels, float start, float length, float pan, bool wrap, Fn&& fn) {
+  const long frames = static_cast<long>(buf.size()) / channels;
+  const long s0 = static_cast<long>(start * kRate);
+  const long n = static_cast<long>(length * kRate);
+  const float gl = channels == 2 ? std::sqrt(0.5f * (1.f - pan)) : 1.f;
+  const float gr = channels == 2 ? std::sqrt(0.5f * (1.f + pan)) : 0.f;
+  float* out = buf.data();
+  for (long i = 0; i < n; ++i) {
+    long f = s0 + i;
+    if (f >= frames) {
+      if (!wrap) break;
+      f %= frames;
+    }
+    const float v = fn(static_cast<float>(i) / kRate);
+    if (channels == 1) {
+      out[f] += v;
+    } else {
+      out[f * 2] += v * gl;
+      out[f * 2 + 1] += v * gr;
+    }
+  }
+}
 
 // A bell-like tone (fundamental with two soft partials) into `buf`.
 void Bell(std::vector<float>& buf, int channels, float at, float hz, float amp, float tau, float pan = 0.f,

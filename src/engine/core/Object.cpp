@@ -8,6 +8,7 @@ struct Table {
   std::vector<uint8_t> used{1};
   std::vector<uint32_t> freeSlots;
   size_t live = 0;
+  uint64_t serial = 0;
 };
 Table& table() {
   static Table t;
@@ -27,6 +28,7 @@ Object::Object() {
   }
   t.used[slot_] = 1;
   gen_ = t.gens[slot_];
+  serial_ = ++t.serial;
   ++t.live;
 }
 

@@ -18,6 +18,10 @@ class Object {
   virtual ~Object();
 
   uint32_t HandleSlot() const { return slot_; }
+  // Order of creation, never reused. Orderings that must replay the same
+  // (contact callbacks) use it: slots are recycled, so their order depends
+  // on what unrelated objects were made and destroyed before.
+  uint64_t CreationSerial() const { return serial_; }
   // Ends the object's identity now: every handle to it reads empty. The
   // memory may be freed later (the engine frees destroyed objects at the
   // end of the frame, so code running inside them can return safely).
@@ -33,6 +37,7 @@ class Object {
  private:
   uint32_t slot_;
   uint32_t gen_;
+  uint64_t serial_;
   bool killed_ = false;
 };
 

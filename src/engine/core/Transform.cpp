@@ -50,10 +50,19 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
 }
 
 void Transform::MarkDirty() {
+  // Already dirty, with no version read since: every transform below is in
+  // the same state (a version read marks the ancestors too, a pose read
+  // cleans them), so neither this one nor any below needs a visit.
+  if (dirty_ && rotDirty_ && !versionSeen_) return;
   dirty_ = true;
   rotDirty_ = true;
+  versionSeen_ = false;
   ++version_;
   for (Transform* c : children_) c->MarkDirty();
+}
+
+void Transform::MarkVersionSeen() const {
+  for (const Transform* t = this; t && !t->versionSeen_; t = t->parent_) t->versionSeen_ = true;
 }
 
 void Transform::SetLocalPosition(const glm::vec3& p) {

@@ -79,12 +79,16 @@ class Transform final : public Object {
   bool IsChildOf(const Transform* t) const;
 
   // Bumped whenever the world pose may have changed (cheap change test).
-  uint64_t version() const { return version_; }
+  uint64_t version() const {
+    if (!versionSeen_) MarkVersionSeen();
+    return version_;
+  }
 
  private:
   friend class GameObject;
   friend class Engine;
   void MarkDirty();
+  void MarkVersionSeen() const;
 
   GameObject* owner_;
   Transform* parent_ = nullptr;
@@ -96,6 +100,9 @@ class Transform final : public Object {
   mutable glm::quat worldRot_{1.f, 0.f, 0.f, 0.f};
   mutable bool dirty_ = true;
   mutable bool rotDirty_ = true;
+  // Someone read the version since the last change here; never set without
+  // every ancestor being set too.
+  mutable bool versionSeen_ = false;
   uint64_t version_ = 0;
 };
 

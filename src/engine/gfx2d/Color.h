@@ -16,7 +16,10 @@ struct Rgba8 {
   friend bool operator==(const Rgba8&, const Rgba8&) = default;
 };
 
-inline uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+// Adding a half rounds correctly here: the value is clamped to [0, 1] first.
+inline uint8_t ToByte(float v) {
+  return static_cast<uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+}
 inline Rgba8 ToRgba8(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
 inline Color ToColor(Rgba8 p) { return Color(p.r, p.g, p.b, p.a) / 255.f; }
 

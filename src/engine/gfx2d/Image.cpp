@@ -25,11 +25,37 @@ Image::Image() : id_(NextId()) {}
 
 Image::Image(int width, int height, Color fill) : id_(NextId()) { Reset(width, height, fill); }
 
+std::shared_ptr<Image> Image::Lazy(int width, int height, std::function<void(Image&)> paint) {
+  auto img = std::make_shared<Image>();
+  img->width_ = std::max(0, width);
+  img->height_ = std::max(0, height);
+  img->paint_ = std::move(paint);
+  if (!img->paint_) img->Reset(img->width_, img->height_);
+  return img;
+}
+
+void Image::PaintNow() const {
+  auto paint = std::move(paint_);
+  paint_ = nullptr;
+  pixels_.assign(static_cast<size_t>(width_) * height_, Rgba8{});
+  // The image is only reachable through const here when a reader asked first;
+  // it was made mutable (Lazy makes a non-const image), so painting it is sound.
+  paint(const_cast<Image&>(*this));
+  ++version_;
+}
+
 Image::Image(const Image& o)
-    : smooth(o.smooth), repeat(o.repeat), width_(o.width_), height_(o.height_), id_(NextId()), pixels_(o.pixels_) {}
+    : smooth(o.smooth),
+      repeat(o.repeat),
+      width_(o.width_),
+      height_(o.height_),
+      id_(NextId()),
+      pixels_((o.Realize(), o.pixels_)) {}
 
 Image& Image::operator=(const Image& o) {
   if (this != &o) {
+    o.Realize();
+    paint_ = nullptr;
     width_ = o.width_;
     height_ = o.height_;
     pixels_ = o.pixels_;
@@ -46,7 +72,9 @@ Image::Image(Image&& o) noexcept
       width_(o.width_),
       height_(o.height_),
       id_(NextId()),
-      pixels_(std::move(o.pixels_)) {
+      pixels_(std::move(o.pixels_)),
+      paint_(std::move(o.paint_)) {
+  o.paint_ = nullptr;
   o.width_ = o.height_ = 0;
   ++o.version_;
 }
@@ -56,6 +84,8 @@ Image& Image::operator=(Image&& o) noexcept {
     width_ = o.width_;
     height_ = o.height_;
     pixels_ = std::move(o.pixels_);
+    paint_ = std::move(o.paint_);
+    o.paint_ = nullptr;
     smooth = o.smooth;
     repeat = o.repeat;
     o.width_ = o.height_ = 0;
@@ -66,6 +96,7 @@ Image& Image::operator=(Image&& o) noexcept {
 }
 
 void Image::Reset(int width, int height, Color fill) {
+  paint_ = nullptr;
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   pixels_.assign(static_cast<size_t>(width_) * height_, ToRgba8(fill));
@@ -73,6 +104,7 @@ void Image::Reset(int width, int height, Color fill) {
 }
 
 void Image::Resize(int width, int height, Color fill) {
+  Realize();
   width = std::max(0, width);
   height = std::max(0, height);
   std::vector<Rgba8> next(static_cast<size_t>(width) * height, ToRgba8(fill));
@@ -85,22 +117,26 @@ void Image::Resize(int width, int height, Color fill) {
 }
 
 void Image::Fill(Color c) {
+  Realize();
   std::fill(pixels_.begin(), pixels_.end(), ToRgba8(c));
   ++version_;
 }
 
 Rgba8 Image::At(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {};
+  Realize();
   return pixels_[static_cast<size_t>(y) * width_ + x];
 }
 
 void Image::Set(int x, int y, Rgba8 p) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  Realize();
   pixels_[static_cast<size_t>(y) * width_ + x] = p;
 }
 
 Color Image::Sample(float u, float v) const {
   if (empty()) return Color(0.f);
+  Realize();
   const float fx = u * width_ - 0.5f, fy = v * height_ - 0.5f;
   const float x0f = std::floor(fx), y0f = std::floor(fy);
   const float tx = fx - x0f, ty = fy - y0f;
@@ -120,7 +156,7 @@ bool Image::WritePng(const std::string& path) const {
     Log::Error(Str("Cannot write an empty image to '", path, "'"));
     return false;
   }
-  if (!stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4)) {
+  if (!stbi_write_png(path.c_str(), width_, height_, 4, data(), width_ * 4)) {
     Log::Error(Str("Cannot write PNG '", path, "'"));
     return false;
   }
@@ -134,6 +170,7 @@ bool Image::Load(const std::string& path) {
     Log::Error(Str("Cannot read image '", path, "': ", stbi_failure_reason()));
     return false;
   }
+  paint_ = nullptr;
   width_ = w;
   height_ = h;
   pixels_.resize(static_cast<size_t>(w) * h);

@@ -1,8 +1,13 @@
 #pragma once
 // A CPU image of 8-bit RGBA pixels, row 0 at the top. The renderer uploads an
 // image to the GPU once per version: whoever changes the pixels calls Touch()
-// (the Painter does it for every shape it draws).
+// (the Painter does it for every shape it draws). A lazy image knows its size
+// at once and paints its pixels the first time anything reads or writes them
+// (or asks for the version, as the renderer does before an upload), so a run
+// that never draws it never pays for painting it.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,9 @@ class Image {
   Image();
   Image(int width, int height, Color fill = Color(0.f));
   // A copy is a different image to the GPU cache: it gets its own id.
+  // A `width` x `height` image whose pixels (transparent black at first) are
+  // painted by `paint` on first use.
+  static std::shared_ptr<Image> Lazy(int width, int height, std::function<void(Image&)> paint);
   Image(const Image& o);
   Image& operator=(const Image& o);
   Image(Image&& o) noexcept;
@@ -27,7 +35,16 @@ class Image {
   // Unique per image object for its lifetime; never reused.
   uint64_t id() const { return id_; }
   // Grows whenever the pixels or the size change.
-  uint64_t version() const { return version_; }
+  uint64_t version() const {
+    Realize();
+    return version_;
+  }
+  // Whether the pixels exist yet (always, unless the image is lazy).
+  bool painted() const { return !paint_; }
+  void Realize() const {
+    if (paint_) [[unlikely]]
+      PaintNow();
+  }
   void Touch() { ++version_; }
 
   // Resizes and fills every pixel; the old content is dropped.
@@ -36,10 +53,16 @@ class Image {
   void Resize(int width, int height, Color fill = Color(0.f));
   void Fill(Color c);
 
-  Rgba8* data() { return pixels_.data(); }
-  const Rgba8* data() const { return pixels_.data(); }
-  Rgba8* row(int y) { return pixels_.data() + static_cast<size_t>(y) * width_; }
-  const Rgba8* row(int y) const { return pixels_.data() + static_cast<size_t>(y) * width_; }
+  Rgba8* data() {
+    Realize();
+    return pixels_.data();
+  }
+  const Rgba8* data() const {
+    Realize();
+    return pixels_.data();
+  }
+  Rgba8* row(int y) { return data() + static_cast<size_t>(y) * width_; }
+  const Rgba8* row(int y) const { return data() + static_cast<size_t>(y) * width_; }
   // Bounds-checked: outside reads transparent black, outside writes do nothing.
   Rgba8 At(int x, int y) const;
   void Set(int x, int y, Rgba8 p);
@@ -58,10 +81,13 @@ class Image {
   bool Load(const std::string& path);
 
  private:
+  void PaintNow() const;
   int width_ = 0, height_ = 0;
   uint64_t id_;
-  uint64_t version_ = 1;
-  std::vector<Rgba8> pixels_;
+  // Painting a lazy image fills these in from a const accessor.
+  mutable uint64_t version_ = 1;
+  mutable std::vector<Rgba8> pixels_;
+  mutable std::function<void(Image&)> paint_;
 };
 
 }  // namespace eng::gfx

@@ -75,11 +75,12 @@ struct PhysicsWorld::Pair {
   bool asleep;  // touching while both sleep: no stay calls, and no exit
   uint32_t first = 0;
   uint32_t count = 0;
-  // By handle slot, not address: callbacks then come in the same order
-  // whatever the heap layout, so a seeded run replays identically.
+  // By creation order, not address or handle slot: callbacks then come in
+  // the same order whatever the heap layout or the objects made elsewhere,
+  // so a seeded run replays identically.
   bool operator<(const Pair& o) const {
-    if (a != o.a) return a->HandleSlot() < o.a->HandleSlot();
-    if (b != o.b) return b->HandleSlot() < o.b->HandleSlot();
+    if (a != o.a) return a->CreationSerial() < o.a->CreationSerial();
+    if (b != o.b) return b->CreationSerial() < o.b->CreationSerial();
     return trigger < o.trigger;
   }
   bool Same(const Pair& o) const { return a == o.a && b == o.b && trigger == o.trigger; }

@@ -142,7 +142,7 @@ void PhysicsWorld::CollectContacts() {
       Collider* c1 = ColliderOf(o1, p.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
       // Bullet's normal points from body 1 towards body 0.
-      if (c0->HandleSlot() < c1->HandleSlot())
+      if (c0->CreationSerial() < c1->CreationSerial())
         touches_.push_back(
             {c0, c1, p.getPositionWorldOnA(), p.getPositionWorldOnB(), p.m_normalWorldOnB, p.getDistance(), asleep});
       else
@@ -152,7 +152,7 @@ void PhysicsWorld::CollectContacts() {
     }
   }
   std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) {
-    return x.a != y.a ? x.a->HandleSlot() < y.a->HandleSlot() : x.b->HandleSlot() < y.b->HandleSlot();
+    return x.a != y.a ? x.a->CreationSerial() < y.a->CreationSerial() : x.b->CreationSerial() < y.b->CreationSerial();
   });
   prevPairs_.swap(pairs_);
   pairs_.clear();

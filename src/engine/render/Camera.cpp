@@ -39,8 +39,11 @@ glm::ivec2 Camera::ScreenSize() { return g_screen; }
 
 glm::ivec4 Camera::pixelRect() const {
   const glm::vec2 s(g_screen);
+  // Rect and screen are never negative, so adding a half rounds correctly.
+  // NOLINTBEGIN(bugprone-incorrect-roundings)
   const int x = static_cast<int>(rect.x * s.x + 0.5f), y = static_cast<int>(rect.y * s.y + 0.5f);
   const int w = static_cast<int>(rect.w * s.x + 0.5f), h = static_cast<int>(rect.h * s.y + 0.5f);
+  // NOLINTEND(bugprone-incorrect-roundings)
   return {x, y, std::max(1, w), std::max(1, h)};
 }
 

@@ -193,8 +193,10 @@ std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
   std::vector<ProfilePoint> prof;
   for (int r = 0; r <= rings; ++r) {
     const float phi = -kPi / 2 + kPi * r / rings;
-    prof.push_back(
-        {radius * std::cos(phi), radius * std::sin(phi), std::cos(phi), std::sin(phi), static_cast<float>(r) / rings});
+    // The poles are points: cos(float pi/2) is a tiny negative, which would
+    // turn the pole fans inside out by rounding noise.
+    const float c = r == 0 || r == rings ? 0.f : std::cos(phi);
+    prof.push_back({radius * c, radius * std::sin(phi), c, std::sin(phi), static_cast<float>(r) / rings});
   }
   Lathe(*m, prof, segments);
   m->Touch();
@@ -205,13 +207,15 @@ std::shared_ptr<Mesh> Capsule(float radius, float height, int segments, int ring
   auto m = std::make_shared<Mesh>("Capsule");
   const float half = std::max(0.f, height * 0.5f - radius);
   std::vector<ProfilePoint> prof;
-  for (int r = 0; r <= rings; ++r) {  // bottom hemisphere
+  for (int r = 0; r <= rings; ++r) {  // bottom hemisphere; its pole is a point (see Sphere)
     const float phi = -kPi / 2 + (kPi / 2) * r / rings;
-    prof.push_back({radius * std::cos(phi), -half + radius * std::sin(phi), std::cos(phi), std::sin(phi), 0});
+    const float c = r == 0 ? 0.f : std::cos(phi);
+    prof.push_back({radius * c, -half + radius * std::sin(phi), c, std::sin(phi), 0});
   }
   for (int r = 0; r <= rings; ++r) {  // top hemisphere
     const float phi = (kPi / 2) * r / rings;
-    prof.push_back({radius * std::cos(phi), half + radius * std::sin(phi), std::cos(phi), std::sin(phi), 1});
+    const float c = r == rings ? 0.f : std::cos(phi);
+    prof.push_back({radius * c, half + radius * std::sin(phi), c, std::sin(phi), 1});
   }
   for (auto& p : prof) p.v = (p.y + half + radius) / (2 * (half + radius));
   Lathe(*m, prof, segments);

@@ -36,7 +36,8 @@ void TextMesh::Rebuild() {
   const gfx::TextSize size = f.Layout(text, st, {0, 0}, glyphs_);
   // Anchor: where the object's origin sits on the text block.
   const int a = static_cast<int>(anchor);
-  const float ax = (a % 3) * 0.5f, ay = (a / 3) * 0.5f;
+  const int column = a % 3, row = a / 3;  // anchors run left to right, top to bottom
+  const float ax = static_cast<float>(column) * 0.5f, ay = static_cast<float>(row) * 0.5f;
   const float k = characterSize / st.size;  // world units per pixel
   const glm::vec2 origin(size.width * ax, size.height * ay);
   Mesh& m = *mesh_;

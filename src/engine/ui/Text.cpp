@@ -13,7 +13,10 @@ gfx::HAlign HorizontalOf(TextAnchor a) {
   }
 }
 // 0 top, 0.5 middle, 1 bottom: the share of the spare height above the text.
-float VerticalShare(TextAnchor a) { return static_cast<int>(a) / 3 * 0.5f; }
+float VerticalShare(TextAnchor a) {
+  const int row = static_cast<int>(a) / 3;  // anchors run left to right, top to bottom
+  return static_cast<float>(row) * 0.5f;
+}
 float HorizontalShare(TextAnchor a) { return static_cast<int>(a) % 3 * 0.5f; }
 }  // namespace
 

@@ -201,6 +201,12 @@ bool AutoPlayer::HandleScreens(GameManager& gm) {
   } else if (ui->PopupRewardEndGame && ui->PopupRewardEndGame->IsShow()) {
     key = ui->PopupRewardEndGame.get();
     answer = ButtonOf(ui->PopupRewardEndGame.get(), ui->PopupRewardEndGame->btnClose, "BtnClose");
+  } else if (ui->OfflineRewardPopup && ui->OfflineRewardPopup->IsShow()) {
+    key = ui->OfflineRewardPopup.get();
+    answer = ButtonOf(ui->OfflineRewardPopup.get(), ui->OfflineRewardPopup->receiveBtn, "ReceiveBtn");
+  } else if (ui->OnlineRewardPopup && ui->OnlineRewardPopup->IsShow()) {
+    key = ui->OnlineRewardPopup.get();
+    answer = ButtonOf(ui->OnlineRewardPopup.get(), ui->OnlineRewardPopup->receiveBtn, "ReceiveBtn");
   } else if (ui->UiWin && ui->UiWin->IsShow()) {
     key = ui->UiWin.get();
     answer = ButtonOf(ui->UiWin.get(), ui->UiWin->btnCollectGold, "BtnCollectGold");

@@ -35,6 +35,16 @@ namespace gfx = eng::gfx;
 
 constexpr int kSkinCount = 10;
 
+SkinModelSource& skinSource() {
+  static SkinModelSource s;
+  return s;
+}
+int SkinCount(TypeEquipment type) {
+  const SkinModelSource& s = skinSource();
+  if (!s.build) return kSkinCount;
+  return type == TypeEquipment::WEAPON ? s.weapons : s.bullets;
+}
+
 // Ten skins: one hue each, evenly around the colour wheel.
 gfx::Color SkinColor(int i) {
   const float h = static_cast<float>(i) / kSkinCount * 6.f;
@@ -67,6 +77,11 @@ eng::GameObject* Part(const char* name, eng::Transform* parent, std::shared_ptr<
   g->AddComponent<eng::MeshFilter>(std::move(mesh));
   g->AddComponent<eng::MeshRenderer>(std::move(mat));
   return g;
+}
+
+void SetLayerDeep(eng::GameObject* g, int layer) {
+  g->SetLayer(layer);
+  for (int c = 0; c < g->transform().childCount(); ++c) SetLayerDeep(g->transform().GetChild(c)->gameObject(), layer);
 }
 
 eng::ParticleSystem* Effect(const char* name, game::content::ParticlePreset preset, bool pooled) {
@@ -109,10 +124,15 @@ NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* explo
   b->exploreFx = explosion;
   // Larger than life: the bullet is the star of the last-shot view.
   auto capsule = eng::meshes::Capsule(0.25f, 1.4f);
-  for (int i = 0; i < kSkinCount; ++i) {
-    eng::GameObject* skin = Part(("BulletSkin" + std::to_string(i)).c_str(), &t->transform(), capsule,
-                                 Mat(SkinColor(i)), glm::vec3(0.f), {90.f, 0.f, 0.f});
-    skin->SetLayer(eng::layers::Bullet);
+  for (int i = 0, n = SkinCount(TypeEquipment::BULLET); i < n; ++i) {
+    const std::string name = "BulletSkin" + std::to_string(i);
+    eng::GameObject* skin = nullptr;
+    if (const SkinModelSource& src = skinSource(); src.build) {
+      skin = src.build(TypeEquipment::BULLET, i, &t->transform());
+      if (skin) skin->name = name;
+    }
+    if (!skin) skin = Part(name.c_str(), &t->transform(), capsule, Mat(SkinColor(i)), glm::vec3(0.f), {90.f, 0.f, 0.f});
+    SetLayerDeep(skin, eng::layers::Bullet);
     skin->SetActive(i == 0);
     b->bulletList.push_back(skin);
   }
@@ -187,11 +207,20 @@ NormalGun* Rifle(NormalBullet* bullet, eng::ParticleSystem* blood, eng::TextMesh
   gun->x2Pref = marker;
   gun->shootForce = 15.f;  // 150 m/s for the 0.1 kg bullet
   eng::Transform* model = ModelRoot(&t->transform());
-  for (int i = 0; i < kSkinCount; ++i) {
-    eng::GameObject* skin = eng::NewObject("GunSkin" + std::to_string(i), model);
-    GunBody(&skin->transform(), SkinColor(i), 1.8f, 0.06f);
-    Part("Scope", &skin->transform(), eng::meshes::Cylinder(0.09f, 0.9f), Mat({0.1f, 0.1f, 0.12f, 1.f}),
-         {0.f, 0.35f, 0.3f}, {90.f, 0.f, 0.f});
+  for (int i = 0, n = SkinCount(TypeEquipment::WEAPON); i < n; ++i) {
+    const std::string name = "GunSkin" + std::to_string(i);
+    eng::GameObject* skin = nullptr;
+    if (const SkinModelSource& src = skinSource(); src.build) {
+      skin = src.build(TypeEquipment::WEAPON, i, model);
+      // Its middle where the stand-in's was: the muzzle ends by the flash.
+      if (skin) skin->name = name, skin->transform().SetLocalPosition({0.f, 0.05f, 0.85f});
+    }
+    if (!skin) {
+      skin = eng::NewObject(name, model);
+      GunBody(&skin->transform(), SkinColor(i), 1.8f, 0.06f);
+      Part("Scope", &skin->transform(), eng::meshes::Cylinder(0.09f, 0.9f), Mat({0.1f, 0.1f, 0.12f, 1.f}),
+           {0.f, 0.35f, 0.3f}, {90.f, 0.f, 0.f});
+    }
     skin->SetActive(i == 0);
     gun->gunList.push_back(skin);
   }
@@ -314,6 +343,11 @@ void RegisterCombatComponents() {
   ComponentRegistry::Register<CameraController>();
   ComponentRegistry::Register<BulletCameraController>();
   ComponentRegistry::Register<TimeController>();
+}
+
+void SetSkinModelSource(SkinModelSource source) {
+  skinSource() = std::move(source);
+  built().rifle.reset();  // rebuilt with the new models on next use
 }
 
 DestroyGun* CombatTemplates::DestroyGunFor(GunTypeName type) const {

@@ -9,6 +9,8 @@
 //   rifle bullet  NormalBullet on layer "Bullet": ten skin models, the bullet
 //                 camera as an inactive child
 //   effects       blood, explosion, muzzle flash (back to the pool after 1 s)
+#include <functional>
+
 #include "engine/core/GameObject.h"
 #include "game/core/Enums.h"
 
@@ -44,6 +46,19 @@ struct CombatTemplates {
 
   DestroyGun* DestroyGunFor(GunTypeName type) const;
 };
+
+// The skin models the rifle and its bullet carry, one per skin number, made
+// by the content that knows them. `build` returns the model's root under
+// `parent`, with the model's front along +Z and its middle at the origin.
+// Without a source each skin is a plain coloured stand-in.
+struct SkinModelSource {
+  int weapons = 0;
+  int bullets = 0;
+  std::function<eng::GameObject*(TypeEquipment type, int id, eng::Transform* parent)> build;
+};
+// Installs the source; templates built afterwards use it (the current
+// engine's templates are rebuilt on next use).
+void SetSkinModelSource(SkinModelSource source);
 
 // Registers every combat component type by name (level files, debug dumps).
 void RegisterCombatComponents();

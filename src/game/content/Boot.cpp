@@ -15,6 +15,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/MainScene.h"
+#include "game/content/SkinModels.h"
 #include "game/data/GameTables.h"
 #include "game/ui/PopupDialogCanvas.h"
 #include "platform/Platform.h"
@@ -60,7 +61,8 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
 
   auto tables = std::make_shared<GameTables>();
   std::string error;
-  if (!LoadTables(assets + "/tables", *tables, &error)) {
+  if (!LoadTables(assets + "/tables", *tables, &error) ||
+      !CheckSkinModels(tables->DataShopSkin, assets + "/tables/DataShopSkin.json", &error)) {
     r.error = error;
     return r;
   }

@@ -10,6 +10,7 @@
 #include "game/combat/CombatTemplates.h"
 #include "game/combat/PlayerController.h"
 #include "game/content/SceneLoader.h"
+#include "game/content/SkinModels.h"
 #include "game/content/Sounds.h"
 #include "game/content/Templates.h"
 #include "game/data/GameTables.h"
@@ -58,6 +59,11 @@ bool BuildMainScene(const MainSceneConfig& config) {
       eng::RenderSettings::MakeGradientSky({0.25f, 0.12f, 0.45f, 1}, {0.95f, 0.55f, 0.45f, 1},
                                            {0.20f, 0.15f, 0.25f, 1}),
   };
+  // The rifle, its bullet and the shop's preview show the shop table's models.
+  if (config.tables) {
+    UseSkinModels(config.tables->DataShopSkin);
+    FillDisplayTemplates(*storage, config.tables->DataShopSkin);
+  }
   eng::GameObject* adsGo = eng::NewObject("AdManager");
   auto* ads = adsGo->AddComponent<AdManager>();
   auto* mediation = adsGo->AddComponent<MaxMediationController>();

@@ -9,10 +9,16 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
+#include "game/content/recipes/GameSounds.h"
+#include "game/ui/UiSprites.h"
 
 namespace game::content {
 
 Runtime::Runtime(eng::Engine& engine, const RuntimeOptions& options) : engine_(engine) {
+  // Sounds and pictures are made when first played or drawn, so the folders
+  // only need to be known by then.
+  GameSounds::SetCacheDir(options.clipCacheDir);
+  ui::UiSprites::SetCacheDir(options.spriteCacheDir);
   input_ = std::make_unique<eng::InputSystem>();
   engine_.AddSystem(input_.get(), eng::InputSystem::kOrder);
   physics_ = std::make_unique<eng::PhysicsWorld>(engine_);
@@ -40,6 +46,8 @@ Runtime::~Runtime() {
   physics_.reset();
   if (input_) engine_.RemoveSystem(input_.get());
   input_.reset();
+  GameSounds::SetCacheDir({});
+  ui::UiSprites::SetCacheDir({});
 }
 
 }  // namespace game::content

@@ -21,9 +21,11 @@ class UiSystem;
 namespace game::content {
 
 struct RuntimeOptions {
-  std::string navCacheDir;   // "" = navmeshes are never cached
-  bool audioDevice = false;  // open the sound card (never when headless)
-  bool drawUi = true;        // build the UI's draw list each frame (off when nothing draws it)
+  std::string navCacheDir;     // "" = navmeshes are never cached
+  std::string clipCacheDir;    // synthesized sounds; "" = never cached
+  std::string spriteCacheDir;  // painted pictures; "" = never cached
+  bool audioDevice = false;    // open the sound card (never when headless)
+  bool drawUi = true;          // build the UI's draw list each frame (off when nothing draws it)
 };
 
 class Runtime {

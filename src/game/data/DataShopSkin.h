@@ -1,6 +1,7 @@
 #pragma once
 // The skin shop's table: weapon skins ("hats") and bullet skins, each list
 // in skin-number order (the entry at index i has idSkin i).
+#include <string>
 #include <vector>
 
 namespace game {
@@ -14,6 +15,7 @@ struct DataShop {
   int numberVideoUnlock = 0;  // videos asked for
   int numberCoinUnlock = 0;   // coin price shown
   int levelUnlock = 0;        // level asked for
+  std::string model;          // name of the skin's 3D model (checked at start-up)
 
   bool Offers(TypeUnlockSkin way) const { return (typeUnlock & static_cast<int>(way)) != 0; }
 };

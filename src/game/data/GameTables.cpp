@@ -168,7 +168,7 @@ std::vector<DataShop> ReadShopList(const Node& list) {
   std::vector<DataShop> out(list.ArraySize(1));
   for (size_t i = 0; i < out.size(); ++i) {
     Node e = list[i];
-    e.OnlyKeys({"idSkin", "typeUnlock", "numberVideoUnlock", "numberCoinUnlock", "levelUnlock"});
+    e.OnlyKeys({"idSkin", "typeUnlock", "numberVideoUnlock", "numberCoinUnlock", "levelUnlock", "model"});
     DataShop& d = out[i];
     d.idSkin = e["idSkin"].Int(0);
     if (d.idSkin != static_cast<int>(i))
@@ -187,6 +187,7 @@ std::vector<DataShop> ReadShopList(const Node& list) {
     d.numberVideoUnlock = e["numberVideoUnlock"].Int(0);
     d.numberCoinUnlock = e["numberCoinUnlock"].Int(0);
     d.levelUnlock = e["levelUnlock"].Int(0);
+    d.model = e["model"].Name();
   }
   return out;
 }

@@ -44,6 +44,10 @@ void PlayerDataManager::UseTables(const GameTables& tables) {
   DataEmojiType = &tables.DataEmojiType;
   DataGunItemReward = &tables.DataGunItemReward;
   DataTypeEnemyIcon = &tables.DataTypeEnemyIcon;
+  DataShopSkin = &tables.DataShopSkin;
+  skinCounts_[0] = static_cast<int>(tables.DataShopSkin.listDataShopHats.size());
+  skinCounts_[1] = static_cast<int>(tables.DataShopSkin.listDataShopSkins.size());
+  skinIdWarned_[0] = skinIdWarned_[1] = false;
 }
 
 // ---------------------------------------------------------------- level
@@ -167,8 +171,22 @@ bool PlayerDataManager::GetUnlockItem(TypeEquipment type, int id) {
 void PlayerDataManager::SetUnlockItem(TypeEquipment type, int id) {
   PlayerPrefs::SetInt(Composite("DataTypeSkin", type, id), 1);
 }
+int PlayerDataManager::skinCounts_[2] = {0, 0};
+bool PlayerDataManager::skinIdWarned_[2] = {false, false};
+
 int PlayerDataManager::GetIdItem(TypeEquipment type) {
-  return PlayerPrefs::GetInt(Composite("DataEquipSkin", type), 0);
+  const int id = PlayerPrefs::GetInt(Composite("DataEquipSkin", type), 0);
+  const size_t t = type == TypeEquipment::WEAPON ? 0 : 1;
+  // A stored number the shop table has no skin for (an old or edited store)
+  // shows the default skin rather than no model at all.
+  if (skinCounts_[t] > 0 && (id < 0 || id >= skinCounts_[t])) {
+    if (!skinIdWarned_[t])
+      eng::Log::Warning(eng::Str("Equipped ", t == 0 ? "weapon" : "bullet", " skin ", id,
+                                 " is not in the shop table; using the default skin"));
+    skinIdWarned_[t] = true;
+    return 0;
+  }
+  return id;
 }
 void PlayerDataManager::SetIdItem(TypeEquipment type, int id) {
   PlayerPrefs::SetInt(Composite("DataEquipSkin", type), id);

@@ -35,6 +35,7 @@ class PlayerDataManager : public eng::Component {
   const game::DataEmojiType* DataEmojiType = nullptr;
   const game::DataGunItemReward* DataGunItemReward = nullptr;
   const game::DataTypeEnemyIcon* DataTypeEnemyIcon = nullptr;
+  const game::DataShopSkin* DataShopSkin = nullptr;
   void UseTables(const GameTables& tables);
 
   // The level generator's bag of monster counts (memory only).
@@ -105,7 +106,7 @@ class PlayerDataManager : public eng::Component {
   // ---- Skins ----
   static bool GetUnlockItem(TypeEquipment type, int id);  // true when not 0
   static void SetUnlockItem(TypeEquipment type, int id);  // stores 1
-  static int GetIdItem(TypeEquipment type);
+  static int GetIdItem(TypeEquipment type);               // 0 for a number outside the shop table
   static void SetIdItem(TypeEquipment type, int id);
   static int GetCacheItem(TypeEquipment type);
   static void SetCacheItem(TypeEquipment type, int id);
@@ -122,6 +123,10 @@ class PlayerDataManager : public eng::Component {
 
  private:
   std::optional<DataLevel> dataLevel;
+  // Skins per family in the shop table (0 until tables are used) and whether
+  // an out-of-table equipped number has been reported yet.
+  static int skinCounts_[2];
+  static bool skinIdWarned_[2];
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/ScreenOpener.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiMainLobby.h"
 
@@ -27,7 +28,10 @@ bool GameEntry::Start(std::string* error) {
     return false;
   }
   content::RuntimeOptions rt;
-  rt.navCacheDir = eng::ResolveUserDataPath(options_.dataDir, content::kDataFolderName) + "/navcache";
+  const std::string data = eng::ResolveUserDataPath(options_.dataDir, content::kDataFolderName);
+  rt.navCacheDir = data + "/navcache";
+  rt.clipCacheDir = data + "/cache/sounds";
+  rt.spriteCacheDir = data + "/cache/pictures";
   rt.audioDevice = options_.audioDevice;
   rt.drawUi = options_.drawUi;
   runtime_ = std::make_unique<content::Runtime>(engine_, rt);
@@ -46,10 +50,21 @@ bool GameEntry::Start(std::string* error) {
   return true;
 }
 
+std::vector<EntryScreen> GameEntry::OpenableScreens() {
+  std::vector<EntryScreen> names;
+  for (const OpenableScreen& s : game::OpenableScreens()) names.push_back({s.name, s.summary});
+  return names;
+}
+
 void GameEntry::AfterFrame() {
-  if (playStarted_ || options_.startLevel < 1) return;
   GameManager* gm = GameManager::Instance();
-  if (gm && gm->CurrentLevelManager() && gm->IsLobbyState) {
+  const bool lobbyUp = gm && gm->CurrentLevelManager() && gm->IsLobbyState;
+  if (!screenOpened_ && !options_.openScreen.empty() && lobbyUp) {
+    if (UiController* ui = gm->GetUiController()) OpenScreen(options_.openScreen, *ui);
+    screenOpened_ = true;
+  }
+  if (playStarted_ || options_.startLevel < 1) return;
+  if (lobbyUp) {
     // As the lobby's play button does (it also closes the lobby).
     if (UiController* ui = gm->GetUiController(); ui && ui->UiMainLobby)
       ui->UiMainLobby->OnClickBtnPlay();

@@ -9,6 +9,7 @@
 //   or: return game.Autoplay(botOptions, hook);
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/bot/AutoplayRun.h"
 #include "platform/Platform.h"
@@ -32,9 +33,18 @@ struct EntryOptions {
   // >= 1: play starts at this normal level as soon as it has loaded, for this
   // run only (the saved progress is not rewritten).
   int startLevel = 0;
+  // Non-empty: this screen (a name of OpenableScreens) opens over the lobby
+  // once the lobby is up, with nothing over it.
+  std::string openScreen;
   // Device services of the window (link opener, vibrator); the desktop
   // stand-ins fill what is left empty.
   platform::PlatformServices devices;
+};
+
+// A screen the executable can open by name (`--open NAME`).
+struct EntryScreen {
+  std::string name;     // the command line's word
+  std::string summary;  // one line for --help
 };
 
 using AutoplayOptions = bot::BotOptions;
@@ -58,8 +68,12 @@ class GameEntry {
   // after Start.
   content::Runtime& runtime() { return *runtime_; }
 
+  // Every screen `EntryOptions::openScreen` may name, in --help order.
+  static std::vector<EntryScreen> OpenableScreens();
+
   // Call after every frame of a run the bot does not play: with a start
-  // level, presses the lobby's play button once that level has loaded.
+  // level, presses the lobby's play button once that level has loaded; with
+  // a screen to open, opens it once the lobby is up.
   void AfterFrame();
 
   // The bot plays `options`' levels on the started game (bot/AutoplayRun.h);
@@ -72,6 +86,7 @@ class GameEntry {
   std::unique_ptr<content::BootResult> boot_;  // the opened services; outlive the runtime
   std::unique_ptr<content::Runtime> runtime_;
   bool playStarted_ = false;
+  bool screenOpened_ = false;
 };
 
 }  // namespace game

@@ -31,6 +31,10 @@ void UpgradeSound() {
   if (SoundManager* sm = SoundManager::Instance()) sm->PlayUpgradeSoundFx();
 }
 
+void ResumeGame() {
+  if (ScreenControl* gm = Game()) gm->Resume();
+}
+
 void ShowMessage(const std::string& text) {
   if (PopupDialogCanvas* d = PopupDialogCanvas::Instance()) d->Show(text);
 }

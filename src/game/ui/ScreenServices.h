@@ -24,6 +24,9 @@ void ButtonSound();
 void RewardSound();
 void UpgradeSound();
 
+// Resumes the game clock (the game controller's Resume).
+void ResumeGame();
+
 // The message dialog's text ("No Video!", "No Internet!").
 void ShowMessage(const std::string& text);
 

@@ -8,6 +8,8 @@
 #include "game/ui/TutorialHand.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/WaitingCanvas.h"
+#include "game/ui/rewards/RewardOnlineButton.h"
+#include "game/ui/shop/SkinCharacterController.h"
 
 namespace game {
 
@@ -116,6 +118,11 @@ UiController* UiController::Build(PlayerDataManager* data) {
   ui->UiLose = game::UiLose::Build(screens);
   ui->PopupRewardEndGame = game::PopupRewardEndGame::Build(screens);
   ui->DestroyGunRewardPopup = game::DestroyGunRewardPopup::Build(screens);
+  SkinCharacterController* preview = SkinCharacterController::Build();
+  ui->ShopCharater = ShopCharacter::Build(screens, preview);
+  if (data && data->DataShopSkin) ui->ShopCharater->dataShopSkin = *data->DataShopSkin;
+
+  RewardOnlineButton::Build(ui->UiMainLobby.get());  // the lobby's online button fills
 
   eng::ui::RectTransform* top = NewCanvas("TopCanvas", 20, &holder->transform());
   TutorialHand* hand = TutorialHand::Build(top);
@@ -125,8 +132,18 @@ UiController* UiController::Build(PlayerDataManager* data) {
   ui->UiTop = game::UiTop::Build(topRoot);
   ui->UiTop->playerData = data;
   topRoot->gameObject()->SetActive(true);
+  ui->ShopCharater->uiTop = ui->UiTop;
   // Settings over the top bar, so its buttons do not reach through.
   ui->UISetting = game::UISetting::Build(top);
+
+  // The idle-reward pop-ups over the screens and the top bar's hints: the
+  // offline one opens at start-up, before the lobby it must stay above is
+  // shown. Under the overlay, so the message dialog and the loading cover
+  // stay on top.
+  eng::ui::RectTransform* rewards = NewCanvas("RewardsCanvas", 25, &holder->transform());
+  ui->OfflineRewardPopup = game::OfflineRewardPopup::Build(rewards);
+  ui->OnlineRewardPopup = game::OnlineRewardPopup::Build(rewards);
+  ui->OfflineRewardPopup->lobby = ui->OnlineRewardPopup->lobby = ui->UiMainLobby;
 
   eng::ui::RectTransform* overlay = NewCanvas("OverlayCanvas", 30, &holder->transform());
   PopupRateGame::Build(overlay);

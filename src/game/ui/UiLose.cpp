@@ -1,5 +1,6 @@
 #include "game/ui/UiLose.h"
 
+#include "game/ui/MoreGamePanel.h"
 #include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiKit.h"
@@ -92,6 +93,7 @@ UiLose* UiLose::Build(eng::ui::RectTransform* parent) {
   Label("Caption", revive.rt, "REVIVE", 80, palette::kWhite, {0.5f, 0.5f}, {0, -80}, {380, 100});
 
   ButtonParts retry = MakeButton("BtnRetry", root, "btn_blue", {0.5f, 0.5f}, {0, -360}, {520, 170}, "RETRY", 76);
+  MoreGamePanel::Build(root, {0, 200}, {1000, 230});
 
   auto* lose = root->gameObject()->AddComponent<UiLose>();
   lose->btnRetry = retry.button;

@@ -1,12 +1,8 @@
 #include "game/ui/UiMainLobby.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdint>
-#include <ctime>
-#include <iomanip>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
@@ -19,6 +15,7 @@
 #include "game/ui/UiController.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/UiSprites.h"
+#include "game/ui/rewards/OfflineGift.h"
 
 namespace game {
 
@@ -66,6 +63,19 @@ void UiMainLobby::Awake() {
   wire(btnProfitUp, &UiMainLobby::OnClickBtnProfitUp);
   wire(btnOnlineReward, &UiMainLobby::OnClickOnlineReward);
   Init();
+}
+
+void UiMainLobby::Start() {
+  if (PlayerDataManager* data = screens::Data()) {
+    walletSource_ = data;
+    walletListener_ = data->actionUITop.Add([this](TypeItem t) {
+      if (t == TypeItem::Coin && txtGold) txtGold->SetText(std::to_string(PlayerDataManager::GetGold()));
+    });
+  }
+}
+
+void UiMainLobby::OnDestroy() {
+  if (walletSource_) walletSource_->actionUITop.Remove(walletListener_);
 }
 
 void UiMainLobby::Show(bool _isShown, bool /*isHideMain*/) {
@@ -170,6 +180,15 @@ void UiMainLobby::PlayFx(const eng::Ref<eng::GameObject>& fx) {
   });
 }
 
+namespace {
+// The payment skips the wallet's change notice; the top bar's count is
+// redrawn here so every coin count on screen shows what is left.
+void RedrawTopCoins() {
+  if (ScreenControl* gm = screens::Game())
+    if (UiController* ui = gm->GetUiController(); ui && ui->UiTop) ui->UiTop->UpdateUiGold(TypeItem::Coin);
+}
+}  // namespace
+
 void UiMainLobby::OnClickBtnDamageUp() {
   if (!damageTap_.Allow()) return;
   screens::ButtonSound();
@@ -186,6 +205,7 @@ void UiMainLobby::OnClickBtnDamageUp() {
   const int left = gold - price;
   PlayerDataManager::SetGold(left);
   if (txtGold) txtGold->SetText(std::to_string(left));
+  RedrawTopCoins();
   const int newPrice = price + 50;
   if (txtCoinDamageUp) txtCoinDamageUp->SetText(std::to_string(newPrice));
   PlayerDataManager::SetDamageCoin(newPrice);
@@ -215,6 +235,7 @@ void UiMainLobby::OnClickBtnProfitUp() {
   const int left = gold - price;
   PlayerDataManager::SetGold(left);
   if (txtGold) txtGold->SetText(std::to_string(left));
+  RedrawTopCoins();
   const int newPrice = price + 50;
   if (txtCoinProfitUp) txtCoinProfitUp->SetText(std::to_string(newPrice));
   PlayerDataManager::SetProfitRewardCoin(newPrice);
@@ -293,41 +314,7 @@ void UiMainLobby::CountToUpgradeOnlineReward() {
   }
 }
 
-namespace {
-constexpr const char* kDateFormat = "%Y-%m-%d %H:%M:%S";
-std::string NowText() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  std::ostringstream s;
-  s << std::put_time(&tm, kDateFormat);
-  return s.str();
-}
-}  // namespace
-
-bool UiMainLobby::IsShowGift() {
-  const std::string stored = PlayerDataManager::GetTimeLoginOpenGift();
-  if (stored.empty()) {
-    PlayerDataManager::SetTimeLoginOpenGift(NowText());
-    return false;
-  }
-  std::tm tm{};
-  std::istringstream in(stored);
-  in >> std::get_time(&tm, kDateFormat);
-  if (in.fail()) {
-    // Unreadable: start the wait again rather than offer a gift at every start.
-    eng::Log::Warning(eng::Str("Unreadable offline gift time '", stored, "'; recording now"));
-    PlayerDataManager::SetTimeLoginOpenGift(NowText());
-    return false;
-  }
-  tm.tm_isdst = -1;
-  const double elapsed = std::difftime(std::time(nullptr), std::mktime(&tm));
-  if (600.0 - elapsed <= 0.0) {
-    PlayerDataManager::SetTimeLoginOpenGift(NowText());
-    return true;
-  }
-  return false;
-}
+bool UiMainLobby::IsShowGift() { return rewards::IsOfflineGiftDue(); }
 
 // ---------------------------------------------------------------- building
 
@@ -420,6 +407,12 @@ UiMainLobby* UiMainLobby::Build(eng::ui::RectTransform* parent) {
   upgrades->transform()->SetAsLastSibling();
   pointer->transform()->SetAsLastSibling();
 
+  // The coins owned, over the upgrades they pay for.
+  eng::ui::RectTransform* gold = Node("Gold", root, {0.5f, 0.f}, {-220, 860}, {300, 96});
+  AddImage(gold, "pill_dark");
+  ImageNode("Coin", gold, "icon_coin", {0.f, 0.5f}, {46, 0}, {80, 80});
+  eng::ui::Text* txtGold = Label("TxtGold", gold, "0", 56, palette::kGold, {0.5f, 0.5f}, {34, 0}, {200, 80});
+
   ButtonParts play = MakeButton("BtnPlay", root, "btn_green", {0.5f, 0.f}, {0, 330}, {640, 210}, "PLAY", 110);
   play.caption->outlineDistance = 7;
 
@@ -439,6 +432,7 @@ UiMainLobby* UiMainLobby::Build(eng::ui::RectTransform* parent) {
   lobby->txtLevelDamageUp = damage.level;
   lobby->txtLevelProfitUp = profit.level;
   lobby->txtOnlineCoin = onlineCoin;
+  lobby->txtGold = txtGold;
   lobby->damageVideoImg = damage.video;
   lobby->profitVideoImg = profit.video;
   lobby->damagePriceRow = damage.row;

@@ -15,6 +15,8 @@
 
 namespace game {
 
+class PlayerDataManager;
+
 class UiMainLobby : public UICanvas {
   ENG_COMPONENT(UiMainLobby)
  public:
@@ -60,9 +62,15 @@ class UiMainLobby : public UICanvas {
   static UiMainLobby* Build(eng::ui::RectTransform* parent);
 
   void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
   void Fields(eng::FieldVisitor& v) override;
 
  private:
+  // The coin label follows the wallet (gains made while the lobby is open
+  // under another screen).
+  eng::Ref<PlayerDataManager> walletSource_;
+  eng::ListenerId walletListener_{};
   void DrawUpgrade(eng::ui::Button* btn, eng::ui::Image* badge, eng::ui::Text* price, int cost,
                    const std::string& onLook);
   void SetPriceShown(eng::ui::Text* price, bool shown);

@@ -7,6 +7,7 @@
 #include "game/data/DataTexture.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
+#include "game/ui/MoreGamePanel.h"
 #include "game/ui/PopupRateGame.h"
 #include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
@@ -244,6 +245,7 @@ UiWin* UiWin::Build(eng::ui::RectTransform* parent) {
       MakeButton("BtnCollectGold", root, "btn_green", {0.5f, 0.5f}, {0, -560}, {560, 160}, "COLLECT 0", 62);
   eng::ui::Text* coinReward = Label("TxtCoinReward", root, "", 50, palette::kWhite, {0.5f, 0.5f}, {0, -700}, {600, 60});
   coinReward->gameObject()->SetActive(false);
+  MoreGamePanel::Build(root, {0, 135}, {1000, 230});
 
   auto* win = root->gameObject()->AddComponent<UiWin>();
   win->btnCollectGold = collect.button;

@@ -146,6 +146,30 @@ TEST_F(PhysicsTest, CallbacksMayDestroyEitherObject) {
   EXPECT_EQ(world.colliderCount(), 1);
 }
 
+// Records who touched it, in call order.
+class OrderLog : public eng::Component {
+  ENG_COMPONENT(OrderLog)
+ public:
+  using eng::Component::Component;
+  std::vector<std::string> names;
+  void OnCollisionEnter(const eng::Collision& c) override { names.push_back(c.gameObject->name); }
+};
+
+TEST_F(PhysicsTest, CallbacksComeInCreationOrderWhateverSlotsWereFreedBefore) {
+  eng::GameObject* ground = Ground();
+  auto* log = ground->AddComponent<OrderLog>();
+  // Unrelated objects made before and destroyed in between leave low handle
+  // slots free; the last ball gets them, so by slot it would come first.
+  std::vector<eng::GameObject*> scratch;
+  for (int i = 0; i < 20; ++i) scratch.push_back(eng::NewObject("Scratch" + std::to_string(i)));
+  Ball("Ball0", {0.f, 1.f, 0});
+  Ball("Ball1", {2.f, 1.f, 0});
+  for (eng::GameObject* g : scratch) eng::DestroyImmediate(g);
+  Ball("Ball2", {4.f, 1.f, 0});
+  RunGameSeconds(1.f);
+  EXPECT_EQ(log->names, (std::vector<std::string>{"Ball0", "Ball1", "Ball2"}));
+}
+
 TEST_F(PhysicsTest, IgnoredLayerPairsPassThroughEachOther) {
   Ground();
   eng::Physics::IgnoreLayerCollision(eng::layers::Ground, eng::layers::Radgoll);

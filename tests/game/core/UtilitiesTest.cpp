@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/core/Helper.h"
 #include "game/core/Vibration.h"
+#include "game/core/WallClock.h"
 #include "game/core/Yielders.h"
 #include "platform/Platform.h"
 
@@ -24,6 +25,28 @@ TEST(HelperTest, FormatTime) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(Helper::FormatTime(c.minute, c.second, c.special), c.expected) << c.minute << " " << c.second;
+}
+
+TEST(WallClockTest, DateTimesRoundTripToTheSecondAndOnlyTheirOwnShapeParses) {
+  const WallClock::TimePoint t = WallClock::Parse("2024-03-09 07:05:03").value();
+  EXPECT_EQ(WallClock::Format(t), "2024-03-09 07:05:03");
+  EXPECT_EQ(WallClock::Parse(WallClock::Format(t + std::chrono::hours(49))), t + std::chrono::hours(49));
+  // The fraction of a second is dropped, never rounded up into the future.
+  EXPECT_EQ(WallClock::Format(t + std::chrono::milliseconds(999)), "2024-03-09 07:05:03");
+  for (const char* bad : {"", "garbage", "12/23/2026 05:44:00", "2024-3-9 7:5:3", "2024-03-09 07:05:03x",
+                          "2024-03-09T07:05:03", "2024-13-01 00:00:00", "2023-02-29 10:00:00", "2024-01-01 24:00:00",
+                          "2024-01-01 10:60:00", "2024-00-10 10:00:00", "-024-01-01 10:00:00"})
+    EXPECT_FALSE(WallClock::Parse(bad).has_value()) << bad;
+  EXPECT_TRUE(WallClock::Parse("2024-02-29 23:59:59").has_value());
+}
+
+TEST(WallClockTest, AnInstalledClockIsTheGamesTimeUntilRemoved) {
+  ManualClock clock(WallClock::Parse("2030-01-01 00:00:00").value());
+  WallClock::Install(&clock);
+  clock.Advance(std::chrono::minutes(10));
+  EXPECT_EQ(WallClock::Format(WallClock::CurrentTime()), "2030-01-01 00:10:00");
+  WallClock::Install(nullptr);
+  EXPECT_LT(std::chrono::abs(WallClock::CurrentTime() - std::chrono::system_clock::now()), std::chrono::seconds(5));
 }
 
 TEST(YieldersTest, DurationsShareOneWaitPerHundredth) {

@@ -96,6 +96,16 @@ TEST_P(ScreensLook, EveryScreenFitsThePhone) {
   top->UpdateUiGold(game::TypeItem::Coin);
   Shoot("lobby", ui->UiMainLobby->gameObject());
 
+  ui->OpenOfflineReward();
+  Seconds(0.5f);
+  Shoot("offline_reward", ui->OfflineRewardPopup->gameObject());
+  ui->OfflineRewardPopup->Show(false, true);
+  game::PlayerDataManager::SetOnlineRewardCoin(300);
+  ui->OpenOnlineReward();
+  Seconds(0.5f);
+  Shoot("online_reward", ui->OnlineRewardPopup->gameObject());
+  ui->OnlineRewardPopup->Show(false, true);
+
   ui->UiMainLobby->OnClickBtnPlay();
   game::PlayerDataManager::SetHasDestroyButtonShow(true);
   top->ShowDestroyButton(true);

@@ -503,7 +503,8 @@ eng::GameObject* BrokenArmorTemplate(const std::string& name, glm::vec3 size, co
     auto* armor = t->AddComponent<Armor>();
     for (int i = 0; i < 6; ++i) {
       const float x = (static_cast<float>(i % 3) - 1.f) * size.x / 3.f;
-      const float y = (static_cast<float>(i / 3) - 0.5f) * size.y / 2.f;
+      const int row = i / 3;
+      const float y = (static_cast<float>(row) - 0.5f) * size.y / 2.f;
       eng::GameObject* f = MeshObject("Fragment", &t->transform(), eng::meshes::UnitBox(), mat, {x, y, 0.f},
                                       {size.x / 3.f, size.y / 2.f, size.z}, E(7.f * static_cast<float>(i)));
       f->SetLayer(eng::layers::Armor);
@@ -595,7 +596,6 @@ eng::RagdollDesc RagdollFor(const Proportions& p, const MonsterLook& l) {
   d.bones.push_back(
       capsule(bone::Hd, bone::N, {0.f, 0.55f * l.head * h, 0.1f * h}, 0.62f * l.head * h, 1.25f * l.head * h, 30.f));
   for (const char* side : {"Left", "Right"}) {
-    const bool left = std::string_view(side) == "Left";
     auto path = [&](const char* part) { return PathOf(std::string(side) + part); };
     d.bones.push_back(
         capsule(path("UpperArm"), bone::S, {0.f, -0.5f * p.upperArm, 0.f}, 0.42f * g, p.upperArm + 0.6f * g, 25.f));
@@ -604,7 +604,7 @@ eng::RagdollDesc RagdollFor(const Proportions& p, const MonsterLook& l) {
     d.bones.push_back(capsule(path("LowerArm"), path("UpperArm"), {0.f, -0.5f * p.lowerArm, 0.f}, 0.36f * g,
                               p.lowerArm + 0.5f * g, 18.f));
     d.bones.back().joint = eng::RagdollJointType::Hinge;
-    d.bones.back().hingeMin = left ? -140.f : -140.f;
+    d.bones.back().hingeMin = -140.f;
     d.bones.back().hingeMax = 5.f;
     eng::RagdollBoneDesc hand;
     hand.bone = path("Hand");

@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
+#include <cstring>
+#include <mutex>
 #include <numbers>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/audio/Synth.h"
+#include "engine/core/CacheFile.h"
+#include "engine/core/Log.h"
 
 namespace game::content {
 
@@ -140,8 +145,9 @@ std::vector<float> Footstep(Noise& rnd) {
 }
 
 // A voiced growl: two detuned saws through formant band-passes.
-std::vector<float> Voice(Noise& rnd, float seconds, const std::function<float(float)>& pitch,
-                         const std::function<float(float)>& env, float f1, float f2, float growlHz, float breath) {
+template <class Pitch, class Env>
+std::vector<float> Voice(Noise& rnd, float seconds, Pitch&& pitch, Env&& env, float f1, float f2, float growlHz,
+                         float breath) {
   Osc a, b, am;
   Svf form1, form2, air;
   OnePole jitter(6.f);
@@ -429,8 +435,63 @@ const char* GameSounds::Name(GameSound s) {
   return i >= 0 && i < kCount ? kNames[i] : "Unknown";
 }
 
+namespace {
+
+std::mutex cacheDirMu;
+std::string cacheDir;
+
+std::string CacheDir() {
+  std::lock_guard lock(cacheDirMu);
+  return cacheDir;
+}
+
+// What the samples are made from: the recipes and synthesis blocks (a hash
+// of their source, from the build), the sound and the seed.
+uint64_t CacheKey(GameSound s, uint32_t seed) {
+  eng::Fnv64 f;
+  f.Add(SHOOTER_SOUND_RECIPES_HASH);
+  f.Add(GameSounds::Name(s));
+  f.AddValue(seed);
+  f.AddValue(static_cast<uint32_t>(sizeof(float)));
+  return f.value();
+}
+
+std::vector<float> Samples(GameSound s, uint32_t seed) {
+  const std::string dir = CacheDir();
+  const int channels = GameSounds::IsMusic(s) ? 2 : 1;
+  const uint64_t key = CacheKey(s, seed);
+  const std::string what = eng::Str("sound ", GameSounds::Name(s), " seed ", seed);
+  if (auto bytes = eng::CacheFile::Read(dir, key, ".pcm", what)) {
+    if (bytes->size() % (sizeof(float) * static_cast<size_t>(channels)) == 0 && !bytes->empty()) {
+      std::vector<float> out(bytes->size() / sizeof(float));
+      std::memcpy(out.data(), bytes->data(), bytes->size());
+      return out;
+    }
+    eng::Log::Warning(eng::Str("cache of ", what, " is not whole frames; making it afresh"));
+  }
+  const AudioClipPtr clip = GameSounds::Generate(s, seed);
+  if (!clip) return {};
+  std::vector<float> out = clip->samples();
+  eng::CacheFile::Write(dir, key, ".pcm",
+                        std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size() * sizeof(float)), what);
+  return out;
+}
+
+}  // namespace
+
+void GameSounds::SetCacheDir(std::string dir) {
+  std::lock_guard lock(cacheDirMu);
+  cacheDir = std::move(dir);
+}
+
 AudioClipPtr GameSounds::Make(GameSound s, uint32_t seed) {
-  return eng::synth::Cached(static_cast<int>(s), seed, [s, seed] { return Generate(s, seed); });
+  if (static_cast<int>(s) < 0 || static_cast<int>(s) >= kCount) return nullptr;
+  return eng::synth::Cached(static_cast<int>(s), seed, [s, seed] { return Lazy(s, seed); });
+}
+
+AudioClipPtr GameSounds::Lazy(GameSound s, uint32_t seed) {
+  if (static_cast<int>(s) < 0 || static_cast<int>(s) >= kCount) return nullptr;
+  return eng::AudioClip::CreateLazy(Name(s), IsMusic(s) ? 2 : 1, [s, seed] { return Samples(s, seed); });
 }
 
 AudioClipPtr GameSounds::Generate(GameSound s, uint32_t seed) {

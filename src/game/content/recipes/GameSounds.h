@@ -4,6 +4,7 @@
 // seed give the same samples. Effects are mono, music loops stereo and
 // seamless (notes that ring past the end wrap to the start).
 #include <cstdint>
+#include <string>
 
 #include "engine/audio/AudioClip.h"
 
@@ -51,10 +52,15 @@ class GameSounds {
  public:
   static constexpr int kCount = static_cast<int>(GameSound::Count);
 
-  // The clip for (sound, seed), synthesized on first use and shared after
-  // that (clips never change), so every boot of the game after the first in
-  // a process, and every later copy, costs nothing. Thread-safe.
+  // The clip for (sound, seed), shared by every caller (clips never change).
+  // Its samples are made when it is first played or measured, read from the
+  // cache folder when an earlier run left them there, else synthesized and
+  // written there. Thread-safe.
   static eng::AudioClipPtr Make(GameSound sound, uint32_t seed = 1);
+  // A new clip of its own with Make's lazy making and cache folder.
+  static eng::AudioClipPtr Lazy(GameSound sound, uint32_t seed = 1);
+  // Where Make keeps synthesized samples; "" (the default) keeps none.
+  static void SetCacheDir(std::string dir);
   // Synthesizes afresh, bypassing the shared clips.
   static eng::AudioClipPtr Generate(GameSound sound, uint32_t seed = 1);
   static const char* Name(GameSound sound);

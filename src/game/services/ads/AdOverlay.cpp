@@ -8,7 +8,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/gfx2d/Painter.h"
 #include "engine/ui/Canvas.h"
-#include "platform/DesktopMediationSdk.h"
 #include "platform/Platform.h"
 
 namespace game {
@@ -390,9 +389,8 @@ bool AdOverlay::BannerShown() const {
   platform::IMediationSdk* sdk = platform::Platform::Mediation();
   if (!sdk || sdk != subscribedSdk_ || !bannerHasCreative_) return false;
   // Only the desktop SDK leaves the banner to the game to draw; a phone SDK
-  // draws its own, and nothing is drawn here for it.
-  auto* desktop = dynamic_cast<platform::DesktopMediationSdk*>(sdk);
-  return desktop && desktop->BannerVisible(platform::Platform::Settings().mediation.bannerAdUnitId);
+  // draws its own and answers false.
+  return sdk->BannerVisible(platform::Platform::Settings().mediation.bannerAdUnitId);
 }
 
 void AdOverlay::OnClickBtnClose() {
@@ -486,11 +484,8 @@ void AdOverlay::ShowBanner(platform::IMediationSdk* sdk) {
   if (banner->activeSelf() != shown) banner->SetActive(shown);
   if (!shown) return;
   if (bannerCreative && !bannerCreative->sprite) bannerCreative->sprite = BannerSprite();
-  if (bannerBackground) {
-    const auto& desktop = dynamic_cast<const platform::DesktopMediationSdk&>(*sdk);
-    bannerBackground->color =
-        gfx::Hex(desktop.BannerBackground(platform::Platform::Settings().mediation.bannerAdUnitId));
-  }
+  if (bannerBackground)
+    bannerBackground->color = gfx::Hex(sdk->BannerBackground(platform::Platform::Settings().mediation.bannerAdUnitId));
   if (bannerNetworkText && bannerNetworkText->text != bannerNetwork_) bannerNetworkText->SetText(bannerNetwork_);
 }
 

@@ -2,7 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 
+#include "TempDir.h"
 #include "game/content/recipes/GameSounds.h"
 
 namespace {
@@ -100,3 +105,95 @@ TEST_F(GameSoundClips, AreRepeatableForASeedAndVaryWithIt) {
 }
 
 }  // namespace
+
+// The samples of every clip the game uses, bit for bit: a faster synthesis
+// or a cache must give back exactly what the recipes made. A recipe that is
+// meant to change updates its line here.
+TEST(GameSoundSamples, MatchTheRecordedOnes) {
+  struct Case {
+    GameSound sound;
+    uint32_t seed;
+    uint64_t hash;
+  };
+  const Case cases[] = {
+      {GameSound::Click, 1, 8342539999400030865ull},
+      {GameSound::Revive, 1, 3184142621460669140ull},
+      {GameSound::Reward, 1, 10210151102770955337ull},
+      {GameSound::Spin, 1, 12625906436486876493ull},
+      {GameSound::PowerUp, 1, 310294877792955642ull},
+      {GameSound::MonsterRoar, 2, 7979127143615579882ull},
+      {GameSound::Win, 1, 2417550496112779353ull},
+      {GameSound::Lose, 1, 12020209954086642705ull},
+      {GameSound::LobbyMusic, 1, 4087626634580434402ull},
+      {GameSound::BattleMusic1, 1, 8925540552682483559ull},
+      {GameSound::BattleMusic2, 1, 707350216142196200ull},
+      {GameSound::BattleMusic3, 1, 15372358582192346073ull},
+      {GameSound::TimeWarning, 1, 3135300189824837402ull},
+      {GameSound::Upgrade, 1, 9317097284311235685ull},
+      {GameSound::Explosion, 3, 11229885051631751164ull},
+      {GameSound::Explosion, 4, 10009981588867477096ull},
+      {GameSound::Coin, 1, 297002301017509457ull},
+      {GameSound::Whoosh, 1, 539259307873391638ull},
+      {GameSound::BuildingCollapse, 1, 10305945260664499820ull},
+      {GameSound::Explosion, 5, 14831852777263352912ull},
+      {GameSound::MonsterDie, 1, 1360399264885907623ull},
+      {GameSound::MonsterInjured, 1, 9134053698950412596ull},
+      {GameSound::MonsterRoar, 1, 10907878566290682406ull},
+      {GameSound::Footstep, 1, 15099408437401495998ull},
+      {GameSound::Footstep, 2, 2495732083099161795ull},
+      {GameSound::Footstep, 3, 15398801401518146324ull},
+      {GameSound::Reload, 1, 13540048721666911239ull},
+      {GameSound::RifleShot, 1, 4074276495773041570ull},
+      {GameSound::CannonShot, 1, 4678285299189126732ull},
+      {GameSound::BazookaShot, 1, 4344036872116972205ull},
+      {GameSound::PlasmaShot, 1, 16263172514183877451ull},
+      {GameSound::HostageScream, 1, 17245469830008043438ull},
+      {GameSound::BodyThud, 1, 8795042642514551285ull},
+      {GameSound::Footstep, 7, 5766356159616566892ull},
+      {GameSound::Explosion, 1, 4796909464894098168ull},
+      {GameSound::Impact, 1, 2912256475340556282ull},
+  };
+  for (const Case& c : cases) {
+    const eng::AudioClipPtr clip = GameSounds::Generate(c.sound, c.seed);
+    ASSERT_NE(clip, nullptr);
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (float s : clip->samples()) {
+      uint32_t bits;
+      std::memcpy(&bits, &s, sizeof bits);
+      for (int k = 0; k < 4; ++k) h = (h ^ ((bits >> (8 * k)) & 0xffu)) * 0x100000001b3ull;
+    }
+    EXPECT_EQ(h, c.hash) << GameSounds::Name(c.sound) << " seed " << c.seed;
+  }
+}
+
+// A clip is made on first use, written to the cache folder, read back from
+// it by a later run unchanged, and made afresh when the file is damaged.
+TEST(GameSoundCache, MakesLazilyAndKeepsTheSamplesExact) {
+  TempDir dir;
+  GameSounds::SetCacheDir(dir.path.string());
+  const std::vector<float> expected = GameSounds::Generate(GameSound::Whoosh, 901)->samples();
+  const eng::AudioClipPtr first = GameSounds::Lazy(GameSound::Whoosh, 901);
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->ready());
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+  EXPECT_EQ(first->samples(), expected);
+  EXPECT_TRUE(first->ready());
+  std::vector<std::filesystem::path> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path)) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  const auto written = std::filesystem::last_write_time(files[0]);
+
+  // Read back, not rewritten.
+  EXPECT_EQ(GameSounds::Lazy(GameSound::Whoosh, 901)->samples(), expected);
+  EXPECT_EQ(std::filesystem::last_write_time(files[0]), written);
+
+  // Damaged: made afresh, still exact, and the file is good again.
+  {
+    std::fstream f(files[0], std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(200);
+    f.write("\x01\x02\x03\x04", 4);
+  }
+  EXPECT_EQ(GameSounds::Lazy(GameSound::Whoosh, 901)->samples(), expected);
+  EXPECT_EQ(GameSounds::Lazy(GameSound::Whoosh, 901)->samples(), expected);
+  GameSounds::SetCacheDir({});
+}

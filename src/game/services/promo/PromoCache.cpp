@@ -1,0 +1,112 @@
+#include "game/services/promo/PromoCache.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace game::promo {
+namespace fs = std::filesystem;
+namespace {
+
+bool PlainChar(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
+}
+
+bool IsPlain(std::string_view name) {
+  if (name.empty() || name.size() > kMaxPlainName || name.front() == '.') return false;
+  for (unsigned char c : name)
+    if (!PlainChar(c)) return false;
+  return true;
+}
+
+// 64-bit FNV-1a: stable across runs and builds, so a mapped name finds its
+// cached file again after a restart.
+uint64_t Fnv1a(std::string_view s) {
+  uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : s) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+std::string Join(const std::string& dir, const std::string& file) { return (fs::path(dir) / file).string(); }
+
+}  // namespace
+
+std::string SafeFileName(std::string_view name) {
+  if (IsPlain(name)) return std::string(name);
+  std::string readable;
+  for (unsigned char c : name) {
+    if (readable.size() >= 40) break;
+    if (PlainChar(c) && !(readable.empty() && c == '.')) readable += static_cast<char>(c);
+  }
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(name)));
+  return readable + "~" + hash;
+}
+
+std::string ImageDir(const std::string& root) { return root.empty() ? "" : Join(root, "AppPromotion/Image"); }
+std::string VideoDir(const std::string& root) { return root.empty() ? "" : Join(root, "AppPromotion/Video"); }
+
+std::string ImagePath(const std::string& root, const PromotionConfig& c) {
+  if (root.empty()) return {};
+  return Join(ImageDir(root), SafeFileName(c.PackageName + std::to_string(c.Id)));
+}
+
+std::string VideoPath(const std::string& root, const PromotionConfig& c) {
+  if (root.empty()) return {};
+  return Join(VideoDir(root), SafeFileName(c.PackageName + ".mp4"));
+}
+
+std::string StoreFile(const std::string& path, std::string_view bytes) {
+  if (path.empty()) return "no data folder";
+  std::error_code ec;
+  const fs::path dir = fs::path(path).parent_path();
+  if (fs::is_directory(dir, ec)) {
+    fs::remove(path, ec);
+    if (ec) return "cannot delete " + path + ": " + ec.message();
+  } else {
+    fs::create_directories(dir, ec);
+    if (ec) return "cannot create " + dir.string() + ": " + ec.message();
+  }
+  const std::string tmp = path + ".part";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+      fs::remove(tmp, ec);
+      return "cannot write " + tmp;
+    }
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) {
+    fs::remove(tmp, ec);
+    return "cannot rename " + tmp + ": " + ec.message();
+  }
+  return {};
+}
+
+bool LooksLikeImage(std::string_view b) {
+  return b.starts_with("\x89PNG\r\n\x1a\n") || b.starts_with("\xFF\xD8\xFF") || b.starts_with("GIF87a") ||
+         b.starts_with("GIF89a");
+}
+
+bool LooksLikeVideo(std::string_view b) { return b.size() >= 12 && b.substr(4, 4) == "ftyp"; }
+
+std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) {
+  std::error_code ec;
+  if (path.empty() || !fs::is_regular_file(path, ec)) return std::nullopt;
+  const auto size = fs::file_size(path, ec);
+  if (ec || size > maxBytes) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+}  // namespace game::promo

@@ -32,6 +32,9 @@ std::string Usage() {
          "  --tries T                   attempts per level before the bot gives up (default 5)\n"
          "  --settings FILE             service settings (default assets/settings.json)\n"
          "  --data-dir DIR              where preferences and logs live\n"
+         "  --trace FILE                write one JSON line per game event\n"
+         "  --record FILE               save the session so it can be replayed\n"
+         "  --replay FILE               play a saved session back (headless unless --offscreen or windowed)\n"
          "  --open NAME                 open a screen straight over the lobby (no cover, no ad over it):\n" +
          screens;
 }
@@ -99,11 +102,18 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!known) return fail("--open: no screen named " + o.open);
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return fail("--data-dir needs a folder");
+    } else if (a == "--trace") {
+      if (!value(o.traceFile)) return fail("--trace needs a file");
+    } else if (a == "--record") {
+      if (!value(o.recordFile)) return fail("--record needs a file");
+    } else if (a == "--replay") {
+      if (!value(o.replayFile)) return fail("--replay needs a file");
     } else {
       return fail("unknown option: " + a);
     }
   }
   if (!o.screenshot.empty() && o.mode == Mode::Headless) return fail("--screenshot cannot be used with --headless");
+  if (!o.recordFile.empty() && !o.replayFile.empty()) return fail("--record and --replay cannot be used together");
   return o;
 }
 

@@ -22,6 +22,9 @@ struct Options {
   int tries = 5;
   std::string settingsFile;  // --settings FILE
   std::string dataDir;       // --data-dir DIR
+  std::string traceFile;     // --trace FILE: one JSON line per game event
+  std::string recordFile;    // --record FILE: save the session for replay
+  std::string replayFile;    // --replay FILE: play a saved session back
   std::string open;          // --open NAME: a screen opened over the lobby
   bool help = false;
 };

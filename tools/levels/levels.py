@@ -136,7 +136,20 @@ def hand_level(n):
         mode = 'patrol' if b <= 50 or n <= 2 else ('noattack' if b <= 80 or beach or kind in ('FlyVezor','Titan','Mommy') else 'idle')
         if k < hunters and mode == 'idle':
             mode = 'patrol'
-        throw = bs[0][0] if mode == 'idle' and bs else None
+        throw = None
+        if mode == 'idle' and bs:
+            # A thrower never walks: it stands in the open where the player
+            # sees it, away from everyone, and aims at the building standing
+            # farthest from any hostage and carrying none on its roof.
+            people = rests + [(b[2], b[3]) for b in roofs[:min(len(roofs), 1 + n // 7)]]
+            def room(p):
+                return min((math.hypot(p[0] - q[0], p[1] - q[1]) for q in people), default=99)
+            stand = max((p for p in seen if 40 <= p[1] <= 70), key=room, default=None)
+            if stand:
+                sx, sz = stand
+            roofed = {id(b) for b in roofs[:min(len(roofs), 1 + n // 7)]}
+            free = [b for b in bs if id(b) not in roofed] or bs
+            throw = max(free, key=lambda b: room((b[2], b[3])))[0]
         destroy = ['part','both','body'][(n + k) % 3]
         L.monster(kind, sx, sz, tgts, mode=mode, attack=(k + n) % 2, destroy=destroy, throw=throw,
                   speed=1.5 if n == 1 else (2.0 if n == 2 else (round(KIND_SPEED[kind] * SPEED[n], 2) if n in SPEED else None)))

@@ -4,6 +4,7 @@
 # the first-attempt losses of every level. A level's difficulty only shows
 # over many seeds: a change early changes the state every later level starts from.
 #   tools/levels/sweep.sh [N=28] [average|perfect] [path/to/shooter]
+# JOBS=K limits the runs in parallel (default: one per core).
 set -euo pipefail
 N=${1:-28}
 SKILL=${2:-average}
@@ -20,7 +21,7 @@ run() {
   rm -rf "$d"
 }
 export -f run
-seq 1 "$N" | xargs -P "$(nproc)" -I{} bash -c 'run {}'
+seq 1 "$N" | xargs -P "${JOBS:-$(nproc)}" -I{} bash -c 'run {}'
 python3 - "$OUT" "$N" <<'PY'
 import collections, re, sys
 out, n = sys.argv[1], int(sys.argv[2])

@@ -340,6 +340,23 @@ void PreferenceStore::LoadAll() {
   }
 }
 
+std::vector<PreferenceStore::Entry> PreferenceStore::Entries() {
+  std::vector<Entry> out;
+  if (!db_) return out;
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs ORDER BY key", -1, &st, nullptr) != SQLITE_OK)
+    return out;
+  while (sqlite3_step(st) == SQLITE_ROW) {
+    const unsigned char* k = sqlite3_column_text(st, 0);
+    const Cached c = DecodeRow<Cached, ValueType>(st, 1);
+    out.push_back(
+        {std::string(k ? reinterpret_cast<const char*>(k) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0))),
+         c.type, c.value});
+  }
+  sqlite3_finalize(st);
+  return out;
+}
+
 PreferenceStore::Cached& PreferenceStore::Lookup(std::string_view key) {
   static Cached absent;  // never present, so no caller changes it
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;

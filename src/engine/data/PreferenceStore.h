@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 #include "engine/data/StoreStatus.h"
 
@@ -71,6 +72,14 @@ class PreferenceStore {
   StoreStatus SetString(std::string_view key, std::string_view value);
   StoreStatus DeleteKey(std::string_view key);
   StoreStatus DeleteAll();
+
+  // Every stored value, sorted by key (a session recording keeps them).
+  struct Entry {
+    std::string key;
+    ValueType type = ValueType::Int;
+    std::variant<int, double, std::string> value;
+  };
+  std::vector<Entry> Entries();
 
   // ---- Maintenance ----
   // Copies the write-ahead log into the database file and truncates it.

@@ -66,6 +66,7 @@ void InputSystem::OnInput() {
   }
 
   for (const KeyEvent& k : keyQueue_) {
+    keyEvent_.Invoke(k);
     auto it = std::find(keysHeld_.begin(), keysHeld_.end(), k.key);
     if (k.down) {
       if (it == keysHeld_.end()) {

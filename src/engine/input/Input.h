@@ -90,6 +90,8 @@ class InputSystem final : public System {
 
   // Raised from OnInput for every processed pointer event (delta filled in).
   Event<const PointerEvent&>& pointerEvent() { return pointerEvent_; }
+  // Raised from OnInput for every processed key event, before the pointer events.
+  Event<const KeyEvent&>& keyEvent() { return keyEvent_; }
 
   // ---- Frame state (valid after this frame's OnInput) ----
   bool GetMouseButton(int button) const;
@@ -129,6 +131,7 @@ class InputSystem final : public System {
   glm::vec2 frameDelta_{0.f};
   std::vector<std::string> unknownAxes_;
   Event<const PointerEvent&> pointerEvent_;
+  Event<const KeyEvent&> keyEvent_;
 };
 
 // Static front over the current InputSystem. With none, queries read as

@@ -152,8 +152,10 @@ class PhysicsWorld final : public System {
   void LeaveSlots(Rigidbody* rb);
   Slot* SlotOf(Rigidbody* rb);
   void Teleport(Slot& s);
-  // Bounds of bodies teleported outside a step, brought up to date for a query.
-  void RefreshStaleAabbs();
+  // Bodies teleported outside a step keep their old bounds in the broadphase
+  // until the step updates them; queries test these bodies on their own
+  // instead, so a query never changes the broadphase (a run with queries
+  // steps exactly as one without).
   void ForgetStaleAabbs();
   void QueueShape(Rigidbody* rb);
   void Retire(std::unique_ptr<btCollisionShape> shape);

@@ -134,16 +134,20 @@ struct PhysicsWorld::Impl {
       glm::vec3 d = p - center;
       if (glm::dot(d, d) <= radius * radius) out->push_back(c);
     }
+    // `stale`: the body's broadphase bounds are out of date and it is tested
+    // apart from the tree walk (see PhysicsWorld::staleAabbs_).
+    void Body(Rigidbody* rb, bool stale) {
+      if (rb->aabbStale_ != stale || !HasShape(rb->body_.get())) return;
+      for (Collider* c : rb->solids_) Consider(c);
+    }
     void Process(const btDbvtNode* leaf) override {
       auto* proxy = static_cast<btBroadphaseProxy*>(leaf->data);
       auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
       if (!HasShape(o)) return;
-      if (o->getUserIndex() == bt::kColliderObject) {
+      if (o->getUserIndex() == bt::kColliderObject)
         Consider(static_cast<Collider*>(o->getUserPointer()));
-      } else {
-        auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
-        for (Collider* c : rb->solids_) Consider(c);
-      }
+      else
+        Body(static_cast<Rigidbody*>(o->getUserPointer()), false);
     }
   };
 

@@ -116,13 +116,16 @@ struct PhysicsWorld::RayWalk {
     if (cb->hit == c) best = std::min(best, cb->m_closestHitFraction * length);
   }
 
-  void Object(const btCollisionObject* o) {
+  // `stale`: the object's broadphase bounds are out of date and it is tested
+  // apart from the tree walk (see PhysicsWorld::staleAabbs_).
+  void Object(const btCollisionObject* o, bool stale = false) {
     if (!HasShape(o)) return;
     if (o->getUserIndex() == bt::kColliderObject) {
       Shape(o, o->getCollisionShape(), o->getWorldTransform(), static_cast<Collider*>(o->getUserPointer()));
       return;
     }
     auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
+    if (rb->aabbStale_ != stale) return;
     if (!rb->compound_) {
       Shape(o, o->getCollisionShape(), o->getWorldTransform(), rb->solids_[0]);
       return;
@@ -164,11 +167,18 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   if (!bt::Finite(origin) || !std::isfinite(len) || len < 1e-9f || std::isnan(maxDistance) || maxDistance <= 0.f)
     return false;
   Flush();
-  RefreshStaleAabbs();
   glm::vec3 dir = direction / len;
   // An unbounded ray ends where it leaves everything in the world.
   btVector3 mn, mx;
   impl_->broadphase.getBroadphaseAabb(mn, mx);
+  for (Rigidbody* rb : staleAabbs_) {
+    // A body teleported since the step is not inside the tree's bounds yet.
+    if (!rb->inWorld_ || !rb->body_ || !HasShape(rb->body_.get())) continue;
+    btVector3 bmn, bmx;
+    rb->body_->getCollisionShape()->getAabb(rb->body_->getWorldTransform(), bmn, bmx);
+    mn.setMin(bmn);
+    mx.setMax(bmx);
+  }
   glm::vec3 lo = bt::G(mn), hi = bt::G(mx);
   glm::vec3 far = glm::max(glm::abs(lo - origin), glm::abs(hi - origin));
   float reach = glm::length(far) + 1.f;
@@ -190,6 +200,8 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   walk.best = length;
   walk.stack = &impl_->rayStack;
   for (btDbvt& set : impl_->broadphase.m_sets) walk.Tree(set.m_root);
+  for (Rigidbody* rb : staleAabbs_)
+    if (rb->inWorld_ && rb->body_) walk.Object(rb->body_.get(), true);
   if (!cb.hit) return false;
   hit.distance = walk.best;
   hit.point = origin + dir * hit.distance;
@@ -205,7 +217,6 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, int layer
   out.clear();
   if (!bt::Finite(center) || !std::isfinite(radius) || radius < 0.f) return 0;
   Flush();
-  RefreshStaleAabbs();
   Impl::Overlap walk;
   walk.world = this;
   walk.center = center;
@@ -216,6 +227,8 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, int layer
   btDbvtVolume box = btDbvtVolume::FromMM(bt::V(center - glm::vec3(radius)), bt::V(center + glm::vec3(radius)));
   for (btDbvt& set : impl_->broadphase.m_sets)
     if (set.m_root) set.collideTVNoStackAlloc(set.m_root, box, impl_->overlapStack, walk);
+  for (Rigidbody* rb : staleAabbs_)
+    if (rb->inWorld_ && rb->body_) walk.Body(rb, true);
   return static_cast<int>(out.size());
 }
 

@@ -505,20 +505,12 @@ void PhysicsWorld::Teleport(Slot& s) {
   b.setInterpolationWorldTransform(b.getWorldTransform());
   b.activate(true);
   // The next step updates the bounds of every active body; a query before it
-  // updates these first. Updating here too cost a second tree update for
-  // every bone that follows a walking monster.
+  // tests these bodies apart from the tree. Updating here too cost a second
+  // tree update for every bone that follows a walking monster.
   if (!s.rb->aabbStale_) {
     s.rb->aabbStale_ = true;
     staleAabbs_.push_back(s.rb);
   }
-}
-
-void PhysicsWorld::RefreshStaleAabbs() {
-  for (Rigidbody* rb : staleAabbs_) {
-    rb->aabbStale_ = false;
-    if (rb->inWorld_ && rb->body_) world_->updateSingleAabb(rb->body_.get());
-  }
-  staleAabbs_.clear();
 }
 
 void PhysicsWorld::ForgetStaleAabbs() {

@@ -6,9 +6,50 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/content/Runtime.h"
+#include "game/core/Trace.h"
 #include "game/flow/GameManager.h"
 
 namespace game::bot {
+
+namespace {
+
+// The figures of an attempt's line, as the level's last end event gave them
+// (a revived attempt ends more than once; its last result is the one read).
+class AttemptTally : public trace::Sink {
+ public:
+  void OnEvent(const trace::Event& e) override {
+    if (e.kind == trace::Kind::LevelStart) {
+      seen = false;
+    } else if (e.kind == trace::Kind::LevelEnd) {
+      seen = true;
+      win = e.Text("result") == "Win";
+      time = static_cast<float>(e.Float("time"));
+      shots = static_cast<int>(e.Int("shots"));
+      kills = static_cast<int>(e.Int("kills"));
+      enemies = static_cast<int>(e.Int("enemies"));
+      hostagesAlive = static_cast<int>(e.Int("hostages_alive"));
+      hostages = static_cast<int>(e.Int("hostages"));
+    }
+  }
+  // Fills the record's figures from the events; the bot's own view (which
+  // screen it answered) stays the result.
+  void Apply(AttemptRecord& r) const {
+    if (!seen) return;
+    r.time = time;
+    r.shots = shots;
+    r.kills = kills;
+    r.enemies = enemies;
+    r.hostagesAlive = hostagesAlive;
+    r.hostages = hostages;
+  }
+
+  bool seen = false;
+  bool win = false;
+  float time = 0.f;
+  int shots = 0, kills = 0, enemies = 0, hostagesAlive = 0, hostages = 0;
+};
+
+}  // namespace
 
 std::string FormatAttempt(const AttemptRecord& r) {
   char buf[160];
@@ -32,6 +73,10 @@ RunReport PlayLevels(eng::Engine& engine, game::content::Runtime& runtime, const
   const int from = std::max(1, options.levelFrom);
   const int to = std::max(from, options.levelTo);
 
+  AttemptTally tally;
+  trace::Tee tee(&tally, trace::g_sink);
+  trace::ScopedSink listen(&tee);
+
   AutoPlayer bot(options.skill, options.seed, runtime.ui());
   bot.expectedLevel = from;
   bot.passiveAttempts = options.passiveAttempts;
@@ -49,7 +94,8 @@ RunReport PlayLevels(eng::Engine& engine, game::content::Runtime& runtime, const
       report.exitCode = 1;
       break;
     }
-    for (const AttemptRecord& r : bot.TakeFinished()) {
+    for (AttemptRecord& r : bot.TakeFinished()) {
+      tally.Apply(r);
       lastProgress = eng::Time::time();
       report.attempts.push_back(r);
       print(FormatAttempt(r));

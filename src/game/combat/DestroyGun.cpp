@@ -4,6 +4,7 @@
 #include "game/combat/Bullets.h"
 #include "game/core/HitTargets.h"
 #include "game/core/SimplePool.h"
+#include "game/core/Trace.h"
 #include "game/sound/SoundManager.h"
 
 namespace game {
@@ -109,6 +110,11 @@ void DestroyGun::Start() { _fireAlg = MakeStrategy(destroyGunType, main.get()); 
 
 void DestroyGun::Fire() {
   BaseGun::Fire();
+  if (trace::On()) {
+    const eng::Transform* view = main ? main->transform() : transform();
+    trace::Emit(trace::Kind::Shot,
+                {{"weapon", ToString(destroyGunType)}, {"from", view->position()}, {"dir", view->forward()}});
+  }
   if (SoundManager* sm = Sound()) sm->PlayShootSoundFx(destroyGunType);
   eng::GameObject* b = bulletObj.get();
   if (!b) return;

@@ -7,6 +7,7 @@
 #include "game/combat/CombatControl.h"
 #include "game/core/LevelState.h"
 #include "game/core/SimplePool.h"
+#include "game/core/Trace.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/sound/SoundManager.h"
 
@@ -51,6 +52,11 @@ void NormalGun::Fire() {
   if (eng::Rigidbody* rb = bulletRigid.get()) {
     rb->SetVelocity(glm::vec3(0.f));
     rb->AddForce(forward * shootForce, eng::ForceMode::Impulse);
+  }
+  if (trace::On()) {
+    const eng::Transform* view = cam ? cam->transform() : transform();
+    trace::Emit(trace::Kind::Shot,
+                {{"weapon", ToString(GunTypeName::Normal)}, {"from", view->position()}, {"dir", view->forward()}});
   }
   CheckTargetToTakeDamage();
   if (SoundManager* sm = SoundManager::Instance()) sm->PlayShootSoundFx(GunTypeName::Normal);

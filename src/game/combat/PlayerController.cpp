@@ -232,6 +232,7 @@ void PlayerController::OffScoped() {
 
 void PlayerController::Shooting() {
   IsShooting = true;
+  ++ShotsFired;
   if (PlayerDataManager::GetCurrentGun() == GunTypeName::Normal) IsDestroyGun = false;
   BaseGun* gun = SniperGun.get();
   const int stored = PlayerDataManager::GetDestroyBulletAmount();

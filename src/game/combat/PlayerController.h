@@ -62,6 +62,7 @@ class PlayerController : public eng::Component {
   bool CanShoot = false;              // the scope is fully open: a release fires
   bool IsDestroyGun = false;          // the loaded weapon is a destroy gun
   bool IsShooting = false;            // from the trigger until the reload starts
+  int ShotsFired = 0;                 // trigger pulls of this run (the trace's tally)
   eng::Ref<eng::GameObject> TapArea;  // full-screen transparent image taking touches
   float velocity = 0.f;               // drag-factor smoothing state
   int m_DestroyBulletAmount = 0;

@@ -8,6 +8,7 @@
 
 namespace game {
 
+class BaseHostage;
 class EnemyHitTarget;
 
 class LevelState {
@@ -26,6 +27,9 @@ class LevelState {
   virtual size_t EnemyCount() const = 0;
   // Null for an index past the list or a destroyed monster.
   virtual EnemyHitTarget* EnemyAt(size_t index) const = 0;
+
+  // 1-based place of `hostage` in the level's hostage list; 0 when not listed.
+  virtual int HostageNumber(const BaseHostage* hostage) const = 0;
 
   // ---- Weapons ----
   // Damage of one rifle bullet in this level (health points).

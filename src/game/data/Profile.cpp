@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/core/Trace.h"
+
 namespace game {
 namespace {
 // Amounts have no limits, but an int must not overflow into a negative
@@ -14,8 +16,10 @@ int Sum(int a, int b) {
 }
 }  // namespace
 
-void Profile::AddGold(int goldBonus, std::string_view) {
+void Profile::AddGold(int goldBonus, std::string_view where) {
   PlayerDataManager::SetGold(Sum(PlayerDataManager::GetGold(), goldBonus));
+  trace::Emit(trace::Kind::CoinsPaid,
+              {{"amount", goldBonus}, {"source", where}, {"balance", PlayerDataManager::GetGold()}});
   Raise(TypeItem::Coin);
 }
 

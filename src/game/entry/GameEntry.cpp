@@ -43,6 +43,7 @@ bool GameEntry::Start(std::string* error) {
         data->GetDataLevel().level = level;
     });
   }
+  if (options_.beforeScene) options_.beforeScene(boot_->store.get());
   if (!engine_.LoadSceneImmediate(0)) {
     if (error) *error = "the main scene could not be built";
     return false;

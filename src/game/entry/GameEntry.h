@@ -7,6 +7,7 @@
 //   if (!game.Start(&error)) ...;            // exit code 2
 //   each frame: engine.Frame(); game.AfterFrame();
 //   or: return game.Autoplay(botOptions, hook);
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,7 +17,8 @@
 
 namespace eng {
 class Engine;
-}
+class PreferenceStore;
+}  // namespace eng
 
 namespace game {
 
@@ -39,6 +41,10 @@ struct EntryOptions {
   // Device services of the window (link opener, vibrator); the desktop
   // stand-ins fill what is left empty.
   platform::PlatformServices devices;
+  // Called once the services are open and the engine systems made, before the
+  // main scene is built (a recorded session reads or restores the preference
+  // store here, which may be null).
+  std::function<void(eng::PreferenceStore*)> beforeScene;
 };
 
 // A screen the executable can open by name (`--open NAME`).

@@ -3,11 +3,13 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "game/actors/hostages/BaseHostage.h"
 #include "game/actors/monsters/BaseEnemy.h"
 #include "game/actors/monsters/EnemyKinds.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/PlayerController.h"
+#include "game/core/Trace.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/level/DataMapTranform.h"
@@ -47,6 +49,12 @@ EnemyHitTarget* LevelManager::EnemyAt(size_t index) const {
   return index < EnenmyInLevelList.size() ? EnenmyInLevelList[index].get() : nullptr;
 }
 
+int LevelManager::HostageNumber(const BaseHostage* hostage) const {
+  for (size_t i = 0; i < HostageInLevelList.size(); ++i)
+    if (HostageInLevelList[i].get() == hostage) return static_cast<int>(i) + 1;
+  return 0;
+}
+
 void LevelManager::Start() {
   LevelFlowControl* gm = LevelFlowControl::Instance();
   if (!gm) {
@@ -58,6 +66,7 @@ void LevelManager::Start() {
   TimeLimit = gm->GetDataLevel().level <= 19 ? data->GetTime() : 30;
   if (CameraController* cam = gm->MainCamera()) cam->transform()->SetPosition(glm::vec3(0, 11, -25));
   result_ = LevelResult::NotDecided;
+  trace::g_level = gm->GetDataLevel().level;
   gm->OnLevelFinishedLoading(this);
   LoadSkyboxFollowLevelTopic();
   gm->SetLobbyPlayButtonShown(true);
@@ -71,14 +80,60 @@ void LevelManager::Start() {
   _hostageDefaultAmount = HostageAmount;
 }
 
+namespace {
+
+std::string_view TopicName(SkyboxTopic t) {
+  switch (t) {
+    case SkyboxTopic::CrowdCity: return "CrowdCity";
+    case SkyboxTopic::Beach: return "Beach";
+    case SkyboxTopic::Bonus: return "Bonus";
+  }
+  return "";
+}
+
+int ShotsFired() {
+  LevelFlowControl* gm = LevelFlowControl::Instance();
+  PlayerController* pc = gm ? gm->GetPlayerController() : nullptr;
+  return pc ? pc->ShotsFired : 0;
+}
+
+}  // namespace
+
 void LevelManager::StartLevel() {
-  if (GameControl* gm = GameControl::Instance()) gm->SetInPlay(true);
+  LevelFlowControl* gm = LevelFlowControl::Instance();
+  if (gm) gm->SetInPlay(true);
+  startTime_ = eng::Time::time();
+  shotsAtStart_ = ShotsFired();
+  if (trace::On() && gm) {
+    const eng::Scene* scene = gameObject()->scene();
+    trace::Emit(trace::Kind::LevelStart, {{"number", gm->GetDataLevel().level},
+                                          {"kind", ToString(gm->GetDataLevel().levelType)},
+                                          {"scene", scene ? std::string_view(scene->name()) : std::string_view()},
+                                          {"map", TopicName(skyboxTopic)},
+                                          {"enemies", EnemyAmount},
+                                          {"hostages", HostageAmount},
+                                          {"time_limit", TimeLimit}});
+  }
 }
 
 void LevelManager::EndGame(LevelResult levelResult) {
   if (_endGame) return;
   result_ = levelResult;
   _endGame = true;
+  if (trace::On()) {
+    // The callers are the last monster's death, the hostage that tips the
+    // casualty limit and the countdown; the counters tell them apart.
+    const bool casualties = HostageAmount <= 0 || HostageAmount == HostageDeathLimit;
+    const std::string_view cause = levelResult == LevelResult::Win ? "monsters" : casualties ? "hostages" : "time";
+    trace::Emit(trace::Kind::LevelEnd, {{"result", levelResult == LevelResult::Win ? "Win" : "Lose"},
+                                        {"cause", cause},
+                                        {"time", eng::Time::time() - startTime_},
+                                        {"shots", ShotsFired() - shotsAtStart_},
+                                        {"kills", _enemyDefaultAmount - EnemyAmount},
+                                        {"enemies", _enemyDefaultAmount},
+                                        {"hostages_alive", HostageAmount},
+                                        {"hostages", _hostageDefaultAmount}});
+  }
   if (GameControl* gm = GameControl::Instance()) gm->DelayedEndgame(levelResult);
 }
 

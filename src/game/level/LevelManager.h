@@ -66,6 +66,7 @@ class LevelManager : public eng::Component, public LevelState {
   int HostageLossLimit() const override { return HostageDeathLimit; }
   size_t EnemyCount() const override { return EnenmyInLevelList.size(); }
   EnemyHitTarget* EnemyAt(size_t index) const override;
+  int HostageNumber(const BaseHostage* hostage) const override;
   int RifleDamage() const override { return DamageNormalBullet; }
   bool SlowMotionLevel() const override { return IsSlowMotion; }
   bool LastShotRunning() const override { return IsLastShot; }
@@ -81,6 +82,8 @@ class LevelManager : public eng::Component, public LevelState {
   int _enemyDefaultAmount = 0;
   int _hostageDefaultAmount = 0;
   LevelResult result_ = LevelResult::NotDecided;
+  double startTime_ = 0;  // game time play started (for the trace)
+  int shotsAtStart_ = 0;  // the player's shots before play started
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/ui/UICanvas.h"
 
 #include "engine/core/Engine.h"
+#include "game/core/Trace.h"
 
 namespace game {
 
@@ -15,6 +16,7 @@ void UICanvas::Show(bool _isShown, bool /*isHideMain*/) {
     return;
   }
   isShow = _isShown;
+  trace::Emit(_isShown ? trace::Kind::ScreenOpened : trace::Kind::ScreenClosed, {{"screen", gameObject()->name}});
   if (_isShown) {
     if (isAutoSetSortingLayer) transform()->SetAsLastSibling();
     gameObject()->SetActive(true);

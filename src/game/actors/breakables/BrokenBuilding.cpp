@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tween.h"
 #include "game/core/SimplePool.h"
+#include "game/core/Trace.h"
 #include "game/sound/SoundManager.h"
 
 namespace game {
@@ -72,6 +73,16 @@ void BrokenBuilding::BreakingBrick(std::vector<eng::Ref<Brick>>& list, std::stri
     }
   }
   if (!hit) return;
+  if (trace::On()) {
+    const std::vector<eng::Ref<Brick>>* sections[] = {&brickList1, &brickList2, &brickList3, &brickList4, &brickList5};
+    int section = 0;
+    for (int i = 0; i < 5; ++i)
+      if (sections[i] == &list) section = i + 1;
+    const eng::Transform* parent = transform()->parent();
+    trace::Emit(trace::Kind::BuildingBroken, {{"building", parent ? parent->gameObject()->name : gameObject()->name},
+                                              {"section", section},
+                                              {"brick", hit->gameObject()->name}});
+  }
   const glm::vec3 centre = hit->transform()->position();
   for (auto& ref : list) {
     Brick* b = ref.get();
@@ -102,6 +113,7 @@ void Apartment::OnTriggerEnter(eng::Collider& other) {
 void Apartment::SwapToBroken() {
   gameObject()->SetActive(false);
   eng::Transform* parent = transform()->parent();
+  trace::Emit(trace::Kind::BuildingCollapse, {{"building", parent ? parent->gameObject()->name : gameObject()->name}});
   if (parent && parent->childCount() > 1) parent->GetChild(1)->gameObject()->SetActive(true);
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayBrokenBuildingSound();
 }

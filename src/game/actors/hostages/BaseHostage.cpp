@@ -12,6 +12,7 @@
 #include "game/actors/hostages/EmojiTextures.h"
 #include "game/core/HitTargets.h"
 #include "game/core/LevelState.h"
+#include "game/core/Trace.h"
 #include "game/data/GameControl.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/sound/SoundManager.h"
@@ -127,7 +128,35 @@ void BaseHostage::Update() {
 
 // ---------------------------------------------------------------- states
 
+namespace {
+
+std::string_view HostageStateName(HostageState s) {
+  switch (s) {
+    case HostageState::Welcome: return "welcome";
+    case HostageState::Idle: return "idle";
+    case HostageState::Hide: return "hide";
+    case HostageState::Die: return "die";
+    case HostageState::Boom: return "boom";
+    case HostageState::OnBuilding: return "on_building";
+  }
+  return "";
+}
+
+}  // namespace
+
+int BaseHostage::TraceNumber() const {
+  LevelState* level = Level();
+  return level ? level->HostageNumber(this) : 0;
+}
+
 void BaseHostage::ChangeHostageState(HostageState state) {
+  // Welcome only marks that play has begun (it is entered every frame).
+  if (trace::On() && !m_isDieState && state != HostageState::Welcome && state != tracedState_) {
+    tracedState_ = state;
+    trace::Emit(trace::Kind::HostageState,
+                {{"hostage", gameObject()->name}, {"n", TraceNumber()}, {"state", HostageStateName(state)}});
+  }
+  if (state == HostageState::Boom) deathCause_ = "blast";
   switch (state) {
     case HostageState::Welcome: _isWelcomeState = true; break;
     case HostageState::Idle:
@@ -161,6 +190,8 @@ void BaseHostage::Die() {
     return;
   }
   m_isDieState = true;
+  trace::Emit(trace::Kind::HostageDeath,
+              {{"hostage", gameObject()->name}, {"n", TraceNumber()}, {"cause", deathCause_}});
   ToggleRagdoll(false);
   if (emojiRoutine_) StopCoroutine(emojiRoutine_);
   emojiRoutine_ = {};
@@ -191,6 +222,7 @@ void BaseHostage::OnBuilding() {
     return;
   eng::GameObject* below = hit.gameObject();
   if (below && below->layer() == eng::layers::Ground && !m_isDieState) {
+    deathCause_ = "building";
     if (SoundManager* s = SoundManager::Instance())
       s->PlayHostageCollsionSound(SoundManager::SoundHostageType::GroundCollision);
     ChangeHostageState(HostageState::Die);
@@ -214,6 +246,7 @@ void BaseHostage::Revive() {
   if (!m_isDieState) return;
   m_isDieState = false;
   IsBoom = false;
+  tracedState_ = HostageState::Welcome;
   glm::vec3 p = transform()->position();
   p.y = 0.f;
   transform()->SetPosition(p);
@@ -249,6 +282,8 @@ void BaseHostage::Touch(eng::GameObject* other) {
     kills = enemy && !enemy->HitIsDead();
   }
   if (!kills) return;
+  // A thrown object or a bomb that lands on the hostage, or a monster's body.
+  deathCause_ = other->layer() == eng::layers::HostageKiller ? "blast" : "stomp";
   ChangeHostageState(HostageState::Die);
   if (SoundManager* s = SoundManager::Instance())
     s->PlayHostageCollsionSound(SoundManager::SoundHostageType::EnemyCollsion);

@@ -100,9 +100,13 @@ class BaseHostage : public eng::Component {
   void Touch(eng::GameObject* other);
   void StartEmoji();
   static LevelState* Level();
+  int TraceNumber() const;  // 1-based place in the level's hostage list
 
   bool _isWelcomeState = false;
   bool m_isDieState = false;
+  // For the trace: the last state reported and why the hostage dies.
+  HostageState tracedState_ = HostageState::Welcome;
+  std::string_view deathCause_ = "stomp";
   eng::RoutineHandle emojiRoutine_;
   std::vector<eng::Collider*> overlap_;  // mood test buffer, reused every frame
 };

@@ -19,6 +19,7 @@
 #include "game/actors/monsters/ThrowObject.h"
 #include "game/core/LevelState.h"
 #include "game/core/SimplePool.h"
+#include "game/core/Trace.h"
 #include "game/data/GameControl.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/sound/SoundManager.h"
@@ -74,6 +75,19 @@ void Spin(eng::Rigidbody& rb, const glm::vec3& torque, eng::ForceMode mode) {
   if (l > kMaxAngularSpeed) rb.SetAngularVelocity(w * (kMaxAngularSpeed / l));
 }
 
+std::string_view PartName(PartListName p) {
+  switch (p) {
+    case PartListName::RightArm: return "RightArm";
+    case PartListName::LeftArm: return "LeftArm";
+    case PartListName::RightLeg: return "RightLeg";
+    case PartListName::LeftLeg: return "LeftLeg";
+    case PartListName::Head: return "Head";
+    case PartListName::Hips: return "Hips";
+    case PartListName::Tail: return "Tail";
+  }
+  return "";
+}
+
 LevelState* Level() {
   GameControl* gm = GameControl::Instance();
   return gm ? gm->CurrentLevelState() : nullptr;
@@ -97,8 +111,20 @@ void BaseEnemy::Fields(eng::FieldVisitor& v) {
   v("attackType", attackType);
   v("targetList", targetList);
   v("throwTargetList", throwTargetList);
-  v("stateSelection", stateSelection);
-  v("destroySelection", destroySelection);
+  // A choice a file leaves out reads as -1 and is never applied, so the
+  // behaviour flags the file writes stand as written.
+  int state = stateChosen_ ? static_cast<int>(stateSelection) : -1;
+  v("stateSelection", state);
+  if (state >= 0) {
+    stateSelection = static_cast<StateSelection>(state);
+    stateChosen_ = true;
+  }
+  int destroy = destroyChosen_ ? static_cast<int>(destroySelection) : -1;
+  v("destroySelection", destroy);
+  if (destroy >= 0) {
+    destroySelection = static_cast<DestroySelection>(destroy);
+    destroyChosen_ = true;
+  }
   v("destination", destination);
   v("throwTarget", throwTarget);
   v("rootPartList", rootPartList);
@@ -129,6 +155,20 @@ void BaseEnemy::WarnOnce(int key, const std::string& text) {
   if (warned_ & bit) return;
   warned_ |= bit;
   eng::Log::Warning(eng::Str("monster '", gameObject()->name, "': ", text));
+}
+
+int BaseEnemy::TraceNumber() const {
+  // The place in the level's list tells two monsters of one kind apart.
+  if (LevelState* level = Level())
+    for (size_t i = 0; i < level->EnemyCount(); ++i)
+      if (level->EnemyAt(i) == static_cast<const EnemyHitTarget*>(this)) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+void BaseEnemy::TraceState(std::string_view state) {
+  if (state == tracedState_) return;
+  tracedState_ = state;
+  trace::Emit(trace::Kind::EnemyState, {{"monster", gameObject()->name}, {"n", TraceNumber()}, {"state", state}});
 }
 
 // ---------------------------------------------------------------- set-up
@@ -168,11 +208,11 @@ void BaseEnemy::SetUpThrowTarget(eng::Transform* t) {
 }
 
 void BaseEnemy::ApplyLevelSetUp() {
-  // A level file sets the choices as fields; the generator calls the set-up
-  // operations instead (and then this does nothing).
+  // A level file sets the behaviour flags, or names a choice; the generator
+  // calls the set-up operations instead (and then this does nothing).
   if (setUpApplied_) return;
-  SelectState(stateSelection);
-  SelectDestroy(destroySelection);
+  if (stateChosen_) SelectState(stateSelection);
+  if (destroyChosen_) SelectDestroy(destroySelection);
   if (destination && targetList.empty()) SetUpDestination(destination.get());
   if (throwTarget && throwTargetList.empty()) SetUpThrowTarget(throwTarget.get());
 }
@@ -250,6 +290,7 @@ void BaseEnemy::FrameStep() {
     PrewarmPools();
   }
   if (isIdleState) {
+    if (!m_isSelectIdleState) TraceState("idle");
     m_isSelectIdleState = true;
     m_isThrowState = true;
   }
@@ -295,6 +336,7 @@ bool BaseEnemy::OnMessage(std::string_view message, const eng::MessageArg& arg) 
 // ---------------------------------------------------------------- behaviour
 
 void BaseEnemy::Patroling() {
+  TraceState("patrol");
   if (enemyAnimator) enemyAnimator->SetTrigger("Patrol");
   ChangeTargetPosition();
   if (eng::NavMeshAgent* agent = enemyAgent.get()) {
@@ -333,6 +375,7 @@ void BaseEnemy::FaceTarget() {
 }
 
 void BaseEnemy::Attacking() {
+  TraceState("attack");
   CheckAttackType();
   if (enemyAnimator) enemyAnimator->SetTrigger("Attack");
   StartCoroutine(AttackTimer());
@@ -449,6 +492,10 @@ void BaseEnemy::ThrowingObject() {
   if (!obj) return;
   int i = eng::Random::Range(0, static_cast<int>(throwTargetList.size()));
   eng::GameObject* target = throwTargetList[static_cast<size_t>(i)].get();
+  TraceState("throw");
+  trace::Emit(trace::Kind::Throw, {{"monster", gameObject()->name},
+                                   {"n", TraceNumber()},
+                                   {"target", target ? std::string_view(target->name) : std::string_view()}});
   if (target) {
     glm::vec3 to = target->transform().position() - obj->transform().position();
     const float dist = glm::length(to);
@@ -471,6 +518,7 @@ void BaseEnemy::ThrowingObject() {
 eng::Routine BaseEnemy::ThrowCooldown() {
   co_await eng::WaitForSeconds(1.f);
   m_isThrowState = true;
+  if (!IsDieState) TraceState("idle");
 }
 
 void BaseEnemy::ChangeEnemyState(EnemyState state) {
@@ -533,6 +581,12 @@ void BaseEnemy::TakeDamage(float damage, const std::string& colliderName) {
   if (HeathPoint <= 0.f) return;  // the last shot's death is pending
   if (colliderName == "Neck" && damage < 100.f) damage *= static_cast<float>(headShotDamageRatio);
   HeathPoint -= std::min(damage, 100.f);
+  trace::Emit(trace::Kind::Hit, {{"target", gameObject()->name},
+                                 {"n", TraceNumber()},
+                                 {"part", colliderName},
+                                 {"damage", std::min(damage, 100.f)},
+                                 {"headshot", colliderName == "Neck"},
+                                 {"health", HeathPoint}});
   ShowHealth();
   if (HeathPoint <= 0.f) {
     m_cacheName = colliderName;
@@ -575,7 +629,11 @@ void BaseEnemy::CheckToDestroyBodyPart(std::vector<eng::Ref<eng::GameObject>>& l
     if (auto* rb = bone->gameObject()->GetComponent<eng::Rigidbody>())
       rb->AddForce(CameraForward() * 200.f, eng::ForceMode::VelocityChange);
   SwitchBrokenAnim(kind);
-  if (kind != PartListName::Head && kind != PartListName::Hips) DestroyBodyPart(list);
+  if (kind != PartListName::Head && kind != PartListName::Hips) {
+    trace::Emit(trace::Kind::PartSevered,
+                {{"monster", gameObject()->name}, {"n", TraceNumber()}, {"part", PartName(kind)}, {"cause", "damage"}});
+    DestroyBodyPart(list);
+  }
 }
 
 void BaseEnemy::SwitchBrokenAnim(PartListName kind) {
@@ -602,6 +660,7 @@ void BaseEnemy::SwitchBrokenAnim(PartListName kind) {
         SetAnimtation(StateAnim::Run, right ? AnimOverrideName::BrokenRightLeg : AnimOverrideName::BrokenLeftLeg);
       } else {
         m_isBothLegsBroken = true;
+        TraceState("crawl");
         SetAnimtation(StateAnim::Standup, AnimOverrideName::CrawlUp);
         SetAnimtation(StateAnim::Run, AnimOverrideName::CrawlMove);
       }
@@ -680,6 +739,8 @@ void BaseEnemy::CheckToDie() {
   // a monster dies once.
   if (IsDieState) return;
   if (isDestroyBody) {
+    trace::Emit(trace::Kind::PartSevered,
+                {{"monster", gameObject()->name}, {"n", TraceNumber()}, {"part", "Body"}, {"cause", "death"}});
     DestroyBodyPart(leftArmPartList);
     DestroyBodyPart(rightArmPartList);
     DestroyBodyPart(leftLegPartList);
@@ -688,7 +749,11 @@ void BaseEnemy::CheckToDie() {
     DestroyBodyPart(hipPart);
     gameObject()->SetActive(false);
   } else {
-    if (m_cacheName == "Neck") DestroyBodyPart(headPart);
+    if (m_cacheName == "Neck" && !headPart.empty()) {
+      trace::Emit(trace::Kind::PartSevered,
+                  {{"monster", gameObject()->name}, {"n", TraceNumber()}, {"part", "Head"}, {"cause", "death"}});
+      DestroyBodyPart(headPart);
+    }
     if (deathMaterial)
       for (auto& ref : m_renderers)
         if (eng::MeshRenderer* r = ref.get())
@@ -707,6 +772,7 @@ void BaseEnemy::Die() {
   if (SoundManager* s = SoundManager::Instance()) s->PlayEnemyCollsionSound(SoundManager::SoundEnenmyType::Die);
   if (hpBar) hpBar->SetActive(false);
   IsDieState = true;
+  TraceState("die");
   if (ragdollRig) ragdollRig->SetDead();
   if (enemyAnimator) enemyAnimator->SetEnabled(false);
   if (eng::NavMeshAgent* agent = enemyAgent.get()) {

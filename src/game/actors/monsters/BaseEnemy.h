@@ -70,8 +70,9 @@ class BaseEnemy : public eng::Component, public EnemyHitTarget {
   AttackAnimType attackType = AttackAnimType::KillAttack;
   std::vector<eng::Ref<eng::Transform>> targetList;
   std::vector<eng::Ref<eng::GameObject>> throwTargetList;
-  // The choices as a level file writes them; applied at start when the level
-  // generator has not called the set-up operations.
+  // The choices as a level file may name them; applied at start only when the
+  // file names them and the level generator has not called the set-up
+  // operations. A file that leaves them out keeps the flags it writes.
   StateSelection stateSelection = StateSelection::PATROL;
   DestroySelection destroySelection = DestroySelection::PART;
   eng::Ref<eng::Transform> destination;
@@ -195,6 +196,9 @@ class BaseEnemy : public eng::Component, public EnemyHitTarget {
   int m_timeOffRb = 5;
   eng::Ref<eng::Camera> main;
 
+ protected:
+  int TraceNumber() const;  // 1-based place in the level's monster list (0: none)
+
  private:
   eng::Routine AttackTimer();
   eng::Routine PatrolAttackTimer();
@@ -203,11 +207,15 @@ class BaseEnemy : public eng::Component, public EnemyHitTarget {
   eng::Routine ThrowCooldown();
   eng::Routine SwitchOffCenterExplosion();
   void ApplyLevelSetUp();
+  void TraceState(std::string_view state);  // a state change for the trace
   bool IsLevelStarted() const;
   void ShowHealth();
   glm::vec3 CameraForward() const;
 
   bool setUpApplied_ = false;
+  bool stateChosen_ = false;      // a level file named stateSelection
+  bool destroyChosen_ = false;    // a level file named destroySelection
+  std::string_view tracedState_;  // the last state the trace was told
   std::vector<eng::RoutineHandle> recoveries_;
   unsigned warned_ = 0;  // bits of WarnOnce keys already reported
 };

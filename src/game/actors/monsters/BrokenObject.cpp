@@ -6,10 +6,12 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "game/core/SimplePool.h"
+#include "game/core/Trace.h"
 
 namespace game {
 
 void BrokenObject::Breaking() {
+  trace::Emit(trace::Kind::ArmorBroken, {{"armor", gameObject()->name}});
   if (brokenPrefab)
     SimplePool::Spawn(brokenPrefab.get(), transform()->position(), transform()->rotation());
   else

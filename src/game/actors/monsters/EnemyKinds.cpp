@@ -9,6 +9,7 @@
 #include "game/actors/monsters/BrokenObject.h"
 #include "game/core/AutoDestructor.h"
 #include "game/core/SimplePool.h"
+#include "game/core/Trace.h"
 #include "game/data/GameControl.h"
 #include "game/sound/SoundManager.h"
 
@@ -90,8 +91,10 @@ eng::Routine FlyVezor::IDelayToDropBoom() {
     co_await eng::WaitForSeconds(3.f);
     if (!boomPrefab) continue;
     const glm::vec3 at = centerExplosion ? centerExplosion->transform().position() : transform()->position();
-    if (eng::GameObject* bomb = SimplePool::Spawn(boomPrefab.get(), at, boomPrefab->transform().rotation()))
+    if (eng::GameObject* bomb = SimplePool::Spawn(boomPrefab.get(), at, boomPrefab->transform().rotation())) {
+      trace::Emit(trace::Kind::Bomb, {{"monster", gameObject()->name}, {"n", TraceNumber()}, {"at", at}});
       if (auto* rb = bomb->GetComponent<eng::Rigidbody>()) rb->SetKinematic(false);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/DebugCustom.h"
+#include "game/core/Trace.h"
 #include "game/services/ads/MaxMediationController.h"
 #include "game/services/ads/SdkManager.h"
 #include "game/services/analytics/Analytics.h"
@@ -64,7 +65,28 @@ bool AdManager::IsReady() {
 
 // ---------------------------------------------------------------- rewarded request
 
+namespace {
+
+// The answer a rewarded request got, for the trace.
+RewardAdStatus Traced(RewardAdStatus status, const std::string& placement) {
+  if (trace::On()) {
+    const std::string_view answer = status == RewardAdStatus::NoInternet               ? "NoInternet"
+                                    : status == RewardAdStatus::ShowVideoReward        ? "ShowVideoReward"
+                                    : status == RewardAdStatus::ShowInterstitialReward ? "ShowInterstitialReward"
+                                                                                       : "NoVideoNoInterstitialReward";
+    trace::Emit(trace::Kind::Ad,
+                {{"phase", "requested"}, {"format", "REWARDED"}, {"placement", placement}, {"answer", answer}});
+  }
+  return status;
+}
+
+}  // namespace
+
 RewardAdStatus AdManager::ShowAdsReward(RewardCallback OnRewarded, const std::string& _placement, bool isAutoLog) {
+  return Traced(RequestReward(std::move(OnRewarded), _placement, isAutoLog), _placement);
+}
+
+RewardAdStatus AdManager::RequestReward(RewardCallback OnRewarded, const std::string& _placement, bool isAutoLog) {
   if (!NetworkReachable()) {
     if (isAutoLog) {
       Analytics::LogEventByName("Monetize_reward_no_internet");
@@ -76,6 +98,7 @@ RewardAdStatus AdManager::ShowAdsReward(RewardCallback OnRewarded, const std::st
     RewardCallback wrapper = [OnRewarded, _placement](int value) {
       if (!OnRewarded) return;
       Analytics::LogEventWatchVideo(_placement);
+      trace::Emit(trace::Kind::RewardPaid, {{"placement", _placement}});
       OnRewarded(value);
     };
     ShowInterstitial(_placement, VIDEO_REWARD, nullptr, nullptr, nullptr, std::move(wrapper));
@@ -83,8 +106,10 @@ RewardAdStatus AdManager::ShowAdsReward(RewardCallback OnRewarded, const std::st
   }
   if (isAutoLog) Analytics::LogEventByName("Monetize_no_reward");
 
-  RewardCallback forward = [OnRewarded](int value) {
-    if (OnRewarded) OnRewarded(value);
+  RewardCallback forward = [OnRewarded, _placement](int value) {
+    if (!OnRewarded) return;
+    trace::Emit(trace::Kind::RewardPaid, {{"placement", _placement}});
+    OnRewarded(value);
   };
   if (MaxMediation && (MaxMediation->TypeAdsUse & TypeAdsMax::Inter_Reward)) {
     if (MaxMediation->IsRewardedInterstitialAdReady()) {
@@ -142,6 +167,8 @@ bool AdManager::IsInterstitialLoaded(int adsId) {
 }
 
 bool AdManager::ShowInterstitial(const std::string& _placement, int adsId) {
+  if (adsId == INTERSTITIAL)
+    trace::Emit(trace::Kind::Ad, {{"phase", "requested"}, {"format", "INTER"}, {"placement", _placement}});
   if (!IsInterstitialLoaded(adsId)) return false;
   switch (adsId) {
     case VIDEO_REWARD: MaxMediation->ShowRewardedAd(_placement); return true;

@@ -81,6 +81,7 @@ class AdManager : public eng::Component, public IAdsManager, public AdEnums {
   void Fields(eng::FieldVisitor& v) override { v("MaxMediation", MaxMediation); }
 
  private:
+  RewardAdStatus RequestReward(RewardCallback OnRewarded, const std::string& _placement, bool isAutoLog);
   static bool NetworkReachable();
   static inline eng::Ref<AdManager> instance_;
   bool registered_ = false;

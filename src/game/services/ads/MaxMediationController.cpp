@@ -5,12 +5,21 @@
 
 #include "engine/core/Log.h"
 #include "game/core/DebugCustom.h"
+#include "game/core/Trace.h"
 #include "game/data/Profile.h"
 #include "game/services/ads/AdManager.h"
 #include "game/services/analytics/AnalyticsRevenueAds.h"
 #include "platform/Platform.h"
 
 namespace game {
+namespace {
+
+void TraceAd(std::string_view phase, const platform::AdInfo& info) {
+  trace::Emit(trace::Kind::Ad, {{"phase", phase}, {"format", info.AdFormat}, {"placement", info.Placement}});
+}
+
+}  // namespace
+
 namespace {
 
 // Adds a listener and remembers how to take it off again.
@@ -94,7 +103,8 @@ void MaxMediationController::InitializeInterstitialAds() {
               if (adsManager) adsManager->OnInterstitialFailedToShow();
               LoadInterstitial();
             });
-  Subscribe(unsubscribe_, ev.OnAdHiddenEvent, [this](const std::string&, const platform::AdInfo&) {
+  Subscribe(unsubscribe_, ev.OnAdHiddenEvent, [this](const std::string&, const platform::AdInfo& info) {
+    TraceAd("closed", info);
     DebugCustom::Log("Interstitial dismissed");
     if (adsManager) adsManager->OnInterstitialClosed();
     LoadInterstitial();
@@ -107,7 +117,8 @@ void MaxMediationController::InitializeInterstitialAds() {
     eng::Log::Info("Interstitial revenue paid");
     SendRevenue(info, "interstitial", AdFormat::interstitial);
   });
-  Subscribe(unsubscribe_, ev.OnAdDisplayedEvent, [this](const std::string&, const platform::AdInfo&) {
+  Subscribe(unsubscribe_, ev.OnAdDisplayedEvent, [this](const std::string&, const platform::AdInfo& info) {
+    TraceAd("shown", info);
     eng::Log::Info("InterstitialDisplayedEvent");
     SendAttribution("event_interstitial_ad_impression", "event_interstitial_ad_impression",
                     "event_interstitial_ad_impression");
@@ -142,18 +153,22 @@ void MaxMediationController::InitializeRewardedAds() {
             [this](const std::string&, const platform::AdErrorInfo&) { ScheduleReload(false); });
   Subscribe(unsubscribe_, ev.OnAdDisplayFailedEvent,
             [this](const std::string&, const platform::AdErrorInfo&, const platform::AdInfo&) { LoadRewardedAd(); });
-  Subscribe(unsubscribe_, ev.OnAdDisplayedEvent,
-            [](const std::string&, const platform::AdInfo&) { eng::Log::Info("Rewarded ad displayed"); });
+  Subscribe(unsubscribe_, ev.OnAdDisplayedEvent, [](const std::string&, const platform::AdInfo& info) {
+    TraceAd("shown", info);
+    eng::Log::Info("Rewarded ad displayed");
+  });
   Subscribe(unsubscribe_, ev.OnAdClickedEvent, [this](const std::string&, const platform::AdInfo&) {
     DebugCustom::Log("Rewarded ad clicked");
     SendAttribution("event_video_reward_clicked", "clicked_video", "clicked_video");
   });
-  Subscribe(unsubscribe_, ev.OnAdHiddenEvent, [this](const std::string&, const platform::AdInfo&) {
+  Subscribe(unsubscribe_, ev.OnAdHiddenEvent, [this](const std::string&, const platform::AdInfo& info) {
+    TraceAd("closed", info);
     eng::Log::Info("Rewarded ad dismissed");
     LoadRewardedAd();
   });
   Subscribe(unsubscribe_, ev.OnAdReceivedRewardEvent,
-            [this](const std::string&, const platform::AdReward&, const platform::AdInfo&) {
+            [this](const std::string&, const platform::AdReward&, const platform::AdInfo& info) {
+              TraceAd("rewarded", info);
               DebugCustom::Log("Rewarded ad received reward");
               if (adsManager && adsManager->onGetReward) {
                 // Copy: the listener may register a new one while it runs.

@@ -1,0 +1,427 @@
+#include "game/bot/Session.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "game/data/DataLevel.h"
+#include "game/data/PlayerDataManager.h"
+#include "game/flow/GameManager.h"
+
+namespace game::session {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// 64-bit FNV-1a: a digest that tells files apart, not a security measure.
+struct Fnv {
+  uint64_t h = 1469598103934665603ull;
+  void Add(const char* p, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+      h ^= static_cast<unsigned char>(p[i]);
+      h *= 1099511628211ull;
+    }
+  }
+  std::string Hex() const {
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016" PRIx64, h);
+    return buf;
+  }
+};
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return static_cast<bool>(in) || in.eof();
+}
+
+std::string Hexf(double v) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%a", v);
+  return buf;
+}
+
+std::string Quote(const std::string& s) { return nlohmann::json(s).dump(); }
+
+// Splits a line into words; a word starting with '"' or '[' runs to the end.
+std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> w;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && line[i] == ' ') ++i;
+    if (i >= line.size()) break;
+    if (line[i] == '"' || line[i] == '[') {
+      w.push_back(line.substr(i));
+      break;
+    }
+    size_t j = line.find(' ', i);
+    if (j == std::string::npos) j = line.size();
+    w.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return w;
+}
+
+bool ToDouble(const std::string& s, double& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(s.c_str(), &end);
+  return errno == 0 && end == s.c_str() + s.size();
+}
+
+bool ToInt(const std::string& s, long long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoll(s.c_str(), &end, 10);
+  return errno == 0 && end == s.c_str() + s.size();
+}
+
+bool ToU64(const std::string& s, uint64_t& out) {
+  if (s.empty() || s[0] == '-') return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoull(s.c_str(), &end, 10);
+  return errno == 0 && end == s.c_str() + s.size();
+}
+
+GameManager* Game() { return GameManager::Instance(); }
+
+}  // namespace
+
+// ---------------------------------------------------------------- identity
+
+std::string Digest(const std::string& text) {
+  Fnv f;
+  f.Add(text.data(), text.size());
+  return f.Hex();
+}
+
+std::string BuildIdentity() {
+  std::string self;
+  if (!ReadFile("/proc/self/exe", self) || self.empty()) return "unknown";
+  return Digest(self);
+}
+
+std::string DataDigest(const std::string& assetsDir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const char* sub : {"levels", "tables"})
+    for (fs::recursive_directory_iterator it(fs::path(assetsDir) / sub, ec), end; !ec && it != end; it.increment(ec))
+      if (it->is_regular_file()) files.push_back(it->path());
+  std::sort(files.begin(), files.end());
+  Fnv f;
+  for (const fs::path& p : files) {
+    const std::string rel = p.lexically_relative(assetsDir).generic_string();
+    std::string text;
+    ReadFile(p.string(), text);
+    f.Add(rel.data(), rel.size() + 1);
+    f.Add(text.data(), text.size());
+  }
+  return f.Hex();
+}
+
+// ---------------------------------------------------------------- file
+
+bool Save(const Recording& r, const std::string& path, std::string* error) {
+  std::string body;
+  body.reserve(64 * r.frames.size() + 4096);
+  body += "shooter-session " + std::to_string(kFormatVersion) + "\n";
+  body += "build " + r.build + "\n";
+  body += "seed " + std::to_string(r.seed) + "\n";
+  body += "start-level " + std::to_string(r.startLevel) + "\n";
+  body += "settings-digest " + r.settingsDigest + "\n";
+  body += "data-digest " + r.dataDigest + "\n";
+  body += "settings " + Quote(r.settingsText) + "\n";
+  for (const auto& p : r.prefs) {
+    nlohmann::json row = nlohmann::json::array({p.key, static_cast<int>(p.type)});
+    if (const int* i = std::get_if<int>(&p.value))
+      row.push_back(*i);
+    else if (const double* d = std::get_if<double>(&p.value))
+      row.push_back(Hexf(*d));
+    else
+      row.push_back(std::get<std::string>(p.value));
+    body += "pref " + row.dump() + "\n";
+  }
+  body += "frames\n";
+  char buf[160];
+  for (const Frame& f : r.frames) {
+    body += "f " + Hexf(f.dt) + "\n";
+    for (const eng::KeyEvent& k : f.keys) {
+      std::snprintf(buf, sizeof buf, "k %d %d\n", k.key, k.down ? 1 : 0);
+      body += buf;
+    }
+    for (const eng::PointerEvent& p : f.pointers) {
+      std::snprintf(buf, sizeof buf, "p %d %d %d %d %a %a\n", static_cast<int>(p.phase), p.pointerId, p.button,
+                    p.touch ? 1 : 0, static_cast<double>(p.position.x), static_cast<double>(p.position.y));
+      body += buf;
+    }
+    for (bool paused : f.appPauses) body += paused ? "a 1\n" : "a 0\n";
+    if (f.jump) {
+      std::snprintf(buf, sizeof buf, "j %d %d\n", f.jumpLevel, f.jumpType);
+      body += buf;
+    }
+  }
+  body += "end " + std::to_string(r.frames.size()) + " " + Digest(body) + "\n";
+
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) {
+    if (error) *error = path + ": " + std::strerror(errno);
+    return false;
+  }
+  const bool ok = std::fwrite(body.data(), 1, body.size(), out) == body.size();
+  if (std::fclose(out) != 0 || !ok) {
+    if (error) *error = path + ": could not write the whole recording";
+    return false;
+  }
+  return true;
+}
+
+bool Load(const std::string& path, Recording& r, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  std::string text;
+  if (!ReadFile(path, text)) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+  const std::string magic = "shooter-session ";
+  if (text.compare(0, magic.size(), magic) != 0) return fail("not a session recording (no 'shooter-session' header)");
+  {
+    const size_t eol = text.find('\n');
+    long long v = 0;
+    if (eol == std::string::npos || !ToInt(text.substr(magic.size(), eol - magic.size()), v))
+      return fail("truncated or corrupt header");
+    if (v != kFormatVersion)
+      return fail("unknown format version " + std::to_string(v) + " (this build reads version " +
+                  std::to_string(kFormatVersion) + ")");
+  }
+  // The last line closes the file: frame count and checksum of all before it.
+  if (text.empty() || text.back() != '\n') return fail("truncated (the file does not end with its end line)");
+  const size_t lastStart = text.rfind('\n', text.size() - 2);
+  const size_t endAt = lastStart == std::string::npos ? 0 : lastStart + 1;
+  const std::vector<std::string> endWords = Words(text.substr(endAt, text.size() - 1 - endAt));
+  if (endWords.size() != 3 || endWords[0] != "end") return fail("truncated (no end line)");
+  if (Digest(text.substr(0, endAt)) != endWords[2]) return fail("corrupt (checksum mismatch)");
+  long long frameCount = 0;
+  if (!ToInt(endWords[1], frameCount) || frameCount < 0) return fail("corrupt end line");
+
+  Recording out;
+  std::istringstream in(text.substr(0, endAt));
+  std::string line;
+  int lineNo = 0;
+  bool inFrames = false;
+  auto bad = [&](const std::string& what) { return fail("line " + std::to_string(lineNo) + ": " + what); };
+  while (std::getline(in, line)) {
+    ++lineNo;
+    if (lineNo == 1) continue;
+    const std::vector<std::string> w = Words(line);
+    if (w.empty()) return bad("empty line");
+    const std::string& tag = w[0];
+    if (!inFrames) {
+      if (tag == "frames") {
+        inFrames = true;
+      } else if (tag == "build" && w.size() <= 2) {
+        out.build = w.size() == 2 ? w[1] : "";
+      } else if (tag == "seed" && w.size() == 2) {
+        if (!ToU64(w[1], out.seed)) return bad("bad seed");
+      } else if (tag == "start-level" && w.size() == 2) {
+        long long v = 0;
+        if (!ToInt(w[1], v) || v < -1 || v > 100000) return bad("bad start level");
+        out.startLevel = static_cast<int>(v);
+      } else if (tag == "settings-digest" && w.size() <= 2) {
+        out.settingsDigest = w.size() == 2 ? w[1] : "";
+      } else if (tag == "data-digest" && w.size() <= 2) {
+        out.dataDigest = w.size() == 2 ? w[1] : "";
+      } else if (tag == "settings" && w.size() == 2) {
+        nlohmann::json j = nlohmann::json::parse(w[1], nullptr, false);
+        if (!j.is_string()) return bad("bad settings text");
+        out.settingsText = j.get<std::string>();
+      } else if (tag == "pref" && w.size() == 2) {
+        nlohmann::json j = nlohmann::json::parse(w[1], nullptr, false);
+        if (!j.is_array() || j.size() != 3 || !j[0].is_string() || !j[1].is_number_integer())
+          return bad("bad preference");
+        eng::PreferenceStore::Entry e;
+        e.key = j[0].get<std::string>();
+        const int type = j[1].get<int>();
+        if (type == 0 && j[2].is_number_integer()) {
+          e.type = eng::PreferenceStore::ValueType::Int;
+          e.value = j[2].get<int>();
+        } else if (type == 1 && j[2].is_string()) {
+          double d = 0;
+          if (!ToDouble(j[2].get<std::string>(), d)) return bad("bad preference value");
+          e.type = eng::PreferenceStore::ValueType::Float;
+          e.value = d;
+        } else if (type == 2 && j[2].is_string()) {
+          e.type = eng::PreferenceStore::ValueType::String;
+          e.value = j[2].get<std::string>();
+        } else {
+          return bad("bad preference value");
+        }
+        out.prefs.push_back(std::move(e));
+      } else {
+        return bad("unknown header line '" + tag + "'");
+      }
+      continue;
+    }
+    if (tag == "f" && w.size() == 2) {
+      double dt = 0;
+      if (!ToDouble(w[1], dt) || !(dt >= 0) || dt > 10) return bad("bad time step");
+      out.frames.push_back(Frame{static_cast<float>(dt), {}, {}, {}, false, 0, 0});
+      continue;
+    }
+    if (out.frames.empty()) return bad("event before the first frame");
+    Frame& f = out.frames.back();
+    if (tag == "p" && w.size() == 7) {
+      long long phase = 0, id = 0, button = 0, touch = 0;
+      double x = 0, y = 0;
+      if (!ToInt(w[1], phase) || !ToInt(w[2], id) || !ToInt(w[3], button) || !ToInt(w[4], touch) ||
+          !ToDouble(w[5], x) || !ToDouble(w[6], y) || phase < 0 || phase > 3 || id < 0 ||
+          id >= eng::InputSystem::kMaxPointers || button < 0 || button >= eng::InputSystem::kMouseButtons)
+        return bad("bad pointer event");
+      eng::PointerEvent e;
+      e.phase = static_cast<eng::PointerPhase>(phase);
+      e.pointerId = static_cast<int>(id);
+      e.button = static_cast<int>(button);
+      e.touch = touch != 0;
+      e.position = {static_cast<float>(x), static_cast<float>(y)};
+      f.pointers.push_back(e);
+    } else if (tag == "k" && w.size() == 3) {
+      long long key = 0, down = 0;
+      if (!ToInt(w[1], key) || !ToInt(w[2], down)) return bad("bad key event");
+      f.keys.push_back({static_cast<int>(key), down != 0});
+    } else if (tag == "a" && w.size() == 2 && (w[1] == "0" || w[1] == "1")) {
+      f.appPauses.push_back(w[1] == "1");
+    } else if (tag == "j" && w.size() == 3) {
+      long long level = 0, type = 0;
+      if (!ToInt(w[1], level) || !ToInt(w[2], type) || level < 1 || type < 0 || type > 2) return bad("bad level jump");
+      f.jump = true;
+      f.jumpLevel = static_cast<int>(level);
+      f.jumpType = static_cast<int>(type);
+    } else {
+      return bad("unknown event '" + tag + "'");
+    }
+  }
+  if (!inFrames) return fail("truncated (no frames)");
+  if (static_cast<long long>(out.frames.size()) != frameCount)
+    return fail("corrupt (" + std::to_string(out.frames.size()) + " frames, the end line says " +
+                std::to_string(frameCount) + ")");
+  r = std::move(out);
+  return true;
+}
+
+// ---------------------------------------------------------------- recording
+
+Recorder::Recorder(eng::Engine& engine) : engine_(engine) {
+  input_ = eng::InputSystem::Current();
+  if (input_) {
+    pointerListener_ = input_->pointerEvent().Add([this](const eng::PointerEvent& e) {
+      if (!rec_.frames.empty()) rec_.frames.back().pointers.push_back(e);
+    });
+    keyListener_ = input_->keyEvent().Add([this](const eng::KeyEvent& e) {
+      if (!rec_.frames.empty()) rec_.frames.back().keys.push_back(e);
+    });
+  }
+  // Before the input system: the frame's record is open when its events arrive.
+  engine_.AddSystem(this, eng::InputSystem::kOrder - 1);
+}
+
+Recorder::~Recorder() {
+  engine_.RemoveSystem(this);
+  if (input_ && eng::InputSystem::Current() == input_) {
+    input_->pointerEvent().Remove(pointerListener_);
+    input_->keyEvent().Remove(keyListener_);
+  }
+}
+
+void Recorder::OnInput() { rec_.frames.push_back(Frame{engine_.clock().unscaledDeltaTime, {}, {}, {}, false, 0, 0}); }
+
+void Recorder::OnRender() {
+  if (GameManager* gm = Game()) {
+    levelAfterFrame_ = gm->GetDataLevel().level;
+    typeAfterFrame_ = static_cast<int>(gm->GetDataLevel().levelType);
+    haveFrameEnd_ = true;
+  }
+}
+
+void Recorder::AppPause(bool paused) {
+  // The window reports it before the frame that sees it.
+  if (rec_.frames.empty()) return;
+  rec_.frames.back().appPauses.push_back(paused);
+}
+
+void Recorder::AfterBotTick() {
+  GameManager* gm = Game();
+  if (!gm || !haveFrameEnd_ || rec_.frames.empty()) return;
+  const int level = gm->GetDataLevel().level;
+  const int type = static_cast<int>(gm->GetDataLevel().levelType);
+  if (level == levelAfterFrame_ && type == typeAfterFrame_) return;
+  Frame& f = rec_.frames.back();
+  f.jump = true;
+  f.jumpLevel = level;
+  f.jumpType = type;
+  levelAfterFrame_ = level;
+  typeAfterFrame_ = type;
+}
+
+// ---------------------------------------------------------------- playing back
+
+Player::Player(eng::Engine& engine, const Recording& r) : engine_(engine), rec_(r) {
+  engine_.AddSystem(this, eng::InputSystem::kOrder - 1);
+}
+
+Player::~Player() { engine_.RemoveSystem(this); }
+
+void Player::OnInput() {
+  if (!feeding_ || next_ >= rec_.frames.size()) return;
+  const Frame& f = rec_.frames[next_];
+  eng::InputSystem* input = eng::InputSystem::Current();
+  if (!input) return;
+  for (const eng::KeyEvent& k : f.keys) input->Feed(k);
+  for (const eng::PointerEvent& p : f.pointers) input->Feed(p);
+}
+
+void Player::Step() {
+  if (done()) return;
+  const Frame& f = rec_.frames[next_];
+  feeding_ = true;
+  engine_.Frame(f.dt);
+  feeding_ = false;
+  if (f.jump)
+    if (GameManager* gm = Game()) {
+      // As the bot starts a run at a later level: the record is set, then that map loads.
+      DataLevel record = gm->GetDataLevel();
+      record.level = f.jumpLevel;
+      record.levelType = static_cast<LevelType>(f.jumpType);
+      gm->GetDataLevel() = record;
+      if (PlayerDataManager* data = gm->GetPlayerDataManager()) data->SetDataLevel(record);
+      gm->LoadLevel();
+    }
+  ++next_;
+}
+
+void RestorePrefs(const Recording& r, eng::PreferenceStore& store) {
+  store.DeleteAll();
+  for (const auto& p : r.prefs) {
+    if (const int* i = std::get_if<int>(&p.value))
+      store.SetInt(p.key, *i);
+    else if (const double* d = std::get_if<double>(&p.value))
+      store.SetFloat(p.key, static_cast<float>(*d));
+    else
+      store.SetString(p.key, std::get<std::string>(p.value));
+  }
+}
+
+}  // namespace game::session

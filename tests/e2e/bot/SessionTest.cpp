@@ -1,0 +1,212 @@
+// Recorded sessions play back to the same trace: a bot's run and a run
+// driven by pointer input alone, each saved to a file, read back and replayed
+// on a fresh game. Bad files are refused with the fault named.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Random.h"
+#include "engine/data/PlayerPrefs.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/bot/AutoplayRun.h"
+#include "game/bot/Session.h"
+#include "game/content/Boot.h"
+#include "game/content/Runtime.h"
+#include "game/core/TraceWriter.h"
+#include "game/flow/GameManager.h"
+#include "game/ui/UiController.h"
+#include "game/ui/UiMainLobby.h"
+
+namespace {
+
+using game::session::Recording;
+
+// Every event as the trace file would have it.
+struct Lines : game::trace::Sink {
+  std::vector<std::string> lines;
+  void OnEvent(const game::trace::Event& e) override {
+    std::string line;
+    game::trace::TraceWriter::Format(e, game::trace::g_level, eng::Time::frameCount(), eng::Time::time(), line);
+    lines.push_back(line);
+  }
+};
+
+// One game from start-up to the end of a run; `play` drives it.
+std::vector<std::string> RunGame(uint64_t seed, const Recording* replay,
+                                 const std::function<void(eng::Engine&, game::content::Runtime&)>& play) {
+  Lines trace;
+  game::trace::ScopedSink listen(&trace);
+  eng::Engine engine;
+  eng::Random::InitState(seed);
+  game::content::BootConfig cfg;
+  cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
+  cfg.memoryStore = true;
+  game::content::BootResult boot = game::content::Boot(engine, cfg);
+  EXPECT_TRUE(boot.ok) << boot.error;
+  if (!boot.ok) return {};
+  if (replay) game::session::RestorePrefs(*replay, *boot.store);
+  {
+    game::content::Runtime runtime(engine, game::content::RuntimeOptions{});
+    EXPECT_NE(engine.LoadSceneImmediate(0), nullptr);
+    play(engine, runtime);
+  }
+  eng::PlayerPrefs::SetStore(nullptr);
+  return trace.lines;
+}
+
+// Traces compared line by line: the first difference is what to read.
+void ExpectSameTrace(const std::vector<std::string>& live, const std::vector<std::string>& replayed) {
+  for (size_t i = 0; i < std::min(live.size(), replayed.size()); ++i)
+    if (live[i] != replayed[i]) {
+      ADD_FAILURE() << "line " << i << " differs:\n  live:   " << live[i] << "\n  replay: " << replayed[i];
+      return;
+    }
+  EXPECT_EQ(live.size(), replayed.size());
+}
+
+class Session : public ::testing::Test {
+ protected:
+  // Saves, reads back, replays on a fresh game; returns the replay's trace.
+  std::vector<std::string> Replay(const Recording& recorded) {
+    const std::string path = dir / "run.rec";
+    std::string error;
+    EXPECT_TRUE(game::session::Save(recorded, path, &error)) << error;
+    Recording loaded;
+    EXPECT_TRUE(game::session::Load(path, loaded, &error)) << error;
+    EXPECT_EQ(loaded.frames.size(), recorded.frames.size());
+    return RunGame(loaded.seed, &loaded, [&](eng::Engine& engine, game::content::Runtime&) {
+      game::session::Player player(engine, loaded);
+      while (!player.done()) player.Step();
+    });
+  }
+
+  TempDir dir;
+};
+
+TEST_F(Session, BotRunsReplayToTheSameTrace) {
+  const struct {
+    uint64_t seed;
+    int from, to;
+    game::bot::Skill skill;
+  } runs[] = {
+      // A run that starts later: the bot's level jump is part of the session.
+      {9, 4, 5, game::bot::Skill::Perfect},
+      // The bot's own ray casts meet monster bones teleported since the last
+      // step; the replay makes no such queries, so a query must leave the
+      // physics as it found it (this one once ended level 3 a frame apart).
+      {4, 2, 3, game::bot::Skill::Average},
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE("seed " + std::to_string(run.seed) + ", levels " + std::to_string(run.from) + "-" +
+                 std::to_string(run.to));
+    Recording recorded;
+    const std::vector<std::string> live =
+        RunGame(run.seed, nullptr, [&](eng::Engine& engine, game::content::Runtime& rt) {
+          game::session::Recorder recorder(engine);
+          recorder.recording().seed = run.seed;
+          game::bot::BotOptions o;
+          o.levelFrom = run.from;
+          o.levelTo = run.to;
+          o.seed = run.seed;
+          o.skill = run.skill;
+          o.print = [](const std::string&) {};
+          game::bot::PlayLevels(engine, rt, o, [&] {
+            recorder.AfterBotTick();
+            return true;
+          });
+          recorded = recorder.recording();
+        });
+    ASSERT_GT(live.size(), 20u);
+    ExpectSameTrace(live, Replay(recorded));
+  }
+}
+
+TEST_F(Session, PointerInputReplaysToTheSameTrace) {
+  Recording recorded;
+  const std::vector<std::string> live = RunGame(7, nullptr, [&](eng::Engine& engine, game::content::Runtime& rt) {
+    game::session::Recorder recorder(engine);
+    recorder.recording().seed = 7;
+    engine.RunFrames(30);
+    // Play from the lobby, as a finger does.
+    game::GameManager* gm = game::GameManager::Instance();
+    eng::ui::Button* play = gm->GetUiController()->UiMainLobby->btnHide.get();
+    ASSERT_NE(play, nullptr);
+    rt.ui().Layout();
+    const glm::vec2 at = play->rectTransform()->ScreenBounds().center();
+    eng::Input::InjectPointerDown(at);
+    eng::Input::InjectPointerUp(at);
+    engine.RunFrames(90);
+    // Raise the scope, drag the aim about and fire, a few times over.
+    const glm::vec2 screen = rt.ui().screenSize();
+    for (int shot = 0; shot < 4; ++shot) {
+      glm::vec2 p = screen * glm::vec2(0.5f, 0.4f);
+      eng::Input::InjectPointerDown(p);
+      engine.RunFrames(20);
+      for (int i = 0; i < 15; ++i) {
+        p += glm::vec2(shot % 2 ? -6.f : 6.f, 3.f);
+        eng::Input::InjectPointerMove(p);
+        engine.Frame();
+      }
+      eng::Input::InjectPointerUp(p);
+      engine.RunFrames(80);
+    }
+    recorded = recorder.recording();
+  });
+  int shots = 0;
+  for (const std::string& l : live) shots += l.find("\"ev\":\"shot\"") != std::string::npos;
+  EXPECT_GE(shots, 1) << "the injected input fires";
+  ExpectSameTrace(live, Replay(recorded));
+}
+
+TEST_F(Session, BadFilesAreRefusedWithTheirFault) {
+  Recording r;
+  r.build = "b";
+  r.settingsText = "{}";
+  r.frames.resize(3, game::session::Frame{1.f / 60.f, {}, {}, {}, false, 0, 0});
+  const std::string good = dir / "good.rec";
+  std::string error;
+  ASSERT_TRUE(game::session::Save(r, good, &error)) << error;
+  std::ifstream in(good, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  auto replace = [&](const std::string& from, const std::string& to) {
+    std::string t = text;
+    t.replace(t.find(from), from.size(), to);
+    return t;
+  };
+  const struct {
+    const char* name;
+    std::string content;
+    const char* fault;
+  } cases[] = {
+      {"cut short", text.substr(0, text.size() / 2), "truncated"},
+      {"end line gone", text.substr(0, text.rfind("end ")), "truncated"},
+      {"a byte changed", replace("seed 1", "seed 2"), "checksum"},
+      {"newer format", replace("shooter-session 1", "shooter-session 9"), "unknown format version 9"},
+      {"not a recording", "hello\n", "not a session recording"},
+      {"empty", "", "not a session recording"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = dir / "bad.rec";
+    std::ofstream(path, std::ios::binary) << c.content;
+    Recording out;
+    EXPECT_FALSE(game::session::Load(path, out, &error)) << c.name;
+    EXPECT_NE(error.find(c.fault), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << c.name << ": one line";
+  }
+  Recording out;
+  EXPECT_TRUE(game::session::Load(good, out, &error)) << error;
+  EXPECT_EQ(out.frames.size(), 3u);
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
 // The shooter executable: windowed, offscreen or headless.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -296,6 +297,16 @@ int main(int argc, char** argv) {
   if (!game.Start(&error)) {
     std::fprintf(stderr, "shooter: %s\n", error.c_str());
     return 2;
+  }
+  // A level the build does not have is refused here rather than played as
+  // another one (or waited for forever).
+  {
+    const int levels = game.LevelCount();
+    const int asked = std::max(opt->level, opt->autoplay ? opt->levelTo : 0);
+    if (levels > 0 && asked > levels) {
+      std::fprintf(stderr, "shooter: level %d is past the last level (%d)\n", asked, levels);
+      return 2;
+    }
   }
   if (opt->logLifecycle) app::AddLifecycleLogger();
 

@@ -1,5 +1,6 @@
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <mutex>
 
 #include "platform/HttpClient.h"
@@ -22,6 +23,18 @@ size_t Write(char* data, size_t size, size_t count, void* user) {
   }
   s->body->append(data, n);
   return n;
+}
+
+int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+  return cancel->load(std::memory_order_relaxed) ? 1 : 0;  // non-zero aborts
+}
+
+// Milliseconds for libcurl, where 0 would mean "wait forever".
+long TimeoutMs(double seconds) {
+  if (!(seconds >= HttpOptions::kMinTimeoutSeconds)) seconds = HttpOptions::kMinTimeoutSeconds;  // NaN too
+  if (seconds > HttpOptions::kMaxTimeoutSeconds) seconds = HttpOptions::kMaxTimeoutSeconds;
+  return std::max(1L, static_cast<long>(seconds * 1000));
 }
 
 }  // namespace
@@ -51,8 +64,13 @@ HttpResponse CurlHttpClient::Get(const std::string& url, const HttpOptions& opti
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(c, CURLOPT_MAXREDIRS, static_cast<long>(options.maxRedirects));
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutSeconds * 1000));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeoutSeconds * 1000));
+  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, TimeoutMs(options.connectTimeoutSeconds));
+  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, TimeoutMs(options.timeoutSeconds));
+  if (options.cancel) {
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, options.cancel.get());
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  }
   curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.maxBytes));
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &Write);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
@@ -65,6 +83,10 @@ HttpResponse CurlHttpClient::Get(const std::string& url, const HttpOptions& opti
   if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
     r.status = HttpResponse::Status::TooLarge;
     r.error = "response larger than " + std::to_string(options.maxBytes) + " bytes";
+    r.body.clear();
+  } else if (code == CURLE_ABORTED_BY_CALLBACK) {
+    r.status = HttpResponse::Status::Network;
+    r.error = "cancelled";
     r.body.clear();
   } else if (code == CURLE_OPERATION_TIMEDOUT) {
     r.status = HttpResponse::Status::Timeout;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/SafeInput.h"
 
 namespace platform {
 namespace {
@@ -24,7 +25,22 @@ std::string Lower(std::string_view s) {
 int64_t ToMs(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
-Clock::time_point FromMs(int64_t ms) { return Clock::time_point(std::chrono::milliseconds(ms)); }
+// Stored times are clamped to 1970..2200, which the clock's nanoseconds hold.
+constexpr int64_t kMaxTimeMs = 7258118400000;
+Clock::time_point FromMs(int64_t ms) {
+  return Clock::time_point(std::chrono::milliseconds(std::clamp<int64_t>(ms, 0, kMaxTimeMs)));
+}
+// Seconds from settings or callers as milliseconds, clamped to 0..100 years
+// (a double past int64 has no integer value).
+std::chrono::milliseconds SecondsToMs(double seconds) {
+  constexpr double kMax = 100.0 * 365 * 24 * 3600 * 1000;
+  double ms = seconds * 1000;
+  if (!(ms > 0)) ms = 0;  // NaN too
+  if (ms > kMax) ms = kMax;
+  return std::chrono::milliseconds(static_cast<int64_t>(ms));
+}
+// Remote-config files and answers are small; the settings' maxBytes caps them further.
+constexpr uint64_t kMaxStateBytes = 4u << 20;
 
 bool IsNetworkSource(const std::string& source) {
   return source.starts_with("http://") || source.starts_with("https://");
@@ -58,11 +74,8 @@ bool ConfigValue::BooleanValue(bool* ok) const {
 
 std::optional<std::map<std::string, std::string>> ParseRemoteValues(std::string_view text, std::string* error,
                                                                     std::vector<std::string>* skipped) {
-  json j = json::parse(text, nullptr, false);
-  if (j.is_discarded()) {
-    if (error) *error = "not valid JSON";
-    return std::nullopt;
-  }
+  json j;
+  if (!eng::ParseJson(text, j, error)) return std::nullopt;
   if (!j.is_object()) {
     if (error) *error = "not a JSON object";
     return std::nullopt;
@@ -90,7 +103,17 @@ DesktopRemoteConfig::DesktopRemoteConfig(MainLoop& loop, ServiceFiles dir, Remot
 
 DesktopRemoteConfig::~DesktopRemoteConfig() {
   *alive_ = false;
-  if (worker_.joinable()) worker_.join();  // bounded by the HTTP time-outs
+  if (!worker_.joinable()) return;
+  // Exit never waits on the network: the transfer is cancelled, and a worker
+  // still blocked after a moment is left to finish on its own (it holds only
+  // shared state).
+  cancel_->store(true);
+  for (int i = 0; i < 50 && !answer_->ready.load(std::memory_order_acquire); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  if (answer_->ready.load(std::memory_order_acquire))
+    worker_.join();
+  else
+    worker_.detach();
 }
 
 // ---------------------------------------------------------------- persistence
@@ -98,7 +121,8 @@ DesktopRemoteConfig::~DesktopRemoteConfig() {
 void DesktopRemoteConfig::LoadState() {
   auto text = dir_.Read(kStateFile);
   if (!text) return;
-  json j = json::parse(*text, nullptr, false);
+  json j;
+  if (text->size() > kMaxStateBytes || !eng::ParseJson(*text, j)) j = json();
   std::optional<std::map<std::string, std::string>> active, fetched;
   if (j.is_object()) {
     active = StringMap(j.value("active", json::object()));
@@ -139,7 +163,8 @@ void DesktopRemoteConfig::SetDefaultsAsync(std::map<std::string, std::string> de
   });
 }
 
-DesktopRemoteConfig::Result DesktopRemoteConfig::FetchSource(const RemoteConfigSettings& s, IHttpClient& http) {
+DesktopRemoteConfig::Result DesktopRemoteConfig::FetchSource(const RemoteConfigSettings& s, IHttpClient& http,
+                                                             std::shared_ptr<const std::atomic<bool>> cancel) {
   Result r;
   std::string body;
   if (s.source.empty()) {
@@ -151,6 +176,7 @@ DesktopRemoteConfig::Result DesktopRemoteConfig::FetchSource(const RemoteConfigS
     o.connectTimeoutSeconds = s.connectTimeoutSeconds;
     o.timeoutSeconds = s.timeoutSeconds;
     o.maxBytes = s.maxBytes;
+    o.cancel = std::move(cancel);
     HttpResponse resp = http.Get(s.source, o);
     if (!resp.ok()) {
       r.error = "fetch from " + Printable(s.source) + " failed: " + resp.error;
@@ -158,16 +184,10 @@ DesktopRemoteConfig::Result DesktopRemoteConfig::FetchSource(const RemoteConfigS
     }
     body = std::move(resp.body);
   } else {
-    std::ifstream in(s.source, std::ios::binary);
-    if (!in) {
-      r.error = "cannot read " + s.source;
-      return r;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    body = ss.str();
-    if (static_cast<int64_t>(body.size()) > s.maxBytes) {
-      r.error = s.source + " is larger than " + std::to_string(s.maxBytes) + " bytes";
+    std::string why;
+    const uint64_t limit = static_cast<uint64_t>(std::max<int64_t>(0, s.maxBytes));
+    if (!eng::ReadFileLimited(s.source, limit, body, &why)) {
+      r.error = s.source + " " + why;
       return r;
     }
   }
@@ -178,9 +198,7 @@ DesktopRemoteConfig::Result DesktopRemoteConfig::FetchSource(const RemoteConfigS
     r.error = Printable(s.source) + ": " + error;
     return r;
   }
-  for (const std::string& k : skipped)
-    eng::Log::Warning(eng::Str("remote config: value of '", k, "' in ", Printable(s.source),
-                               " is not a string, number or boolean; ignored"));
+  r.skipped = std::move(skipped);
   r.ok = true;
   r.values = std::move(*values);
   return r;
@@ -197,15 +215,14 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
   if (settings_.throttleSeconds > 0) {
     info_.LastFetchStatus = FetchStatus::Failure;
     info_.LastFetchFailureReason = FetchFailureReason::Throttled;
-    info_.ThrottledEndTime = now + std::chrono::milliseconds(static_cast<int64_t>(settings_.throttleSeconds * 1000));
+    info_.ThrottledEndTime = now + SecondsToMs(settings_.throttleSeconds);
     later([done] {
       if (done) done(TaskOutcome::Faulted);
     });
     return;
   }
   const bool fresh =
-      info_.FetchTime != Clock::time_point{} &&
-      now - info_.FetchTime < std::chrono::milliseconds(static_cast<int64_t>(cacheExpirationSeconds * 1000));
+      info_.FetchTime != Clock::time_point{} && now - info_.FetchTime < SecondsToMs(cacheExpirationSeconds);
   if (fresh) {
     // Young enough: served from the cache without asking the server.
     info_.LastFetchStatus = FetchStatus::Success;
@@ -233,17 +250,25 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
     return;
   }
   auto answer = std::make_shared<Answer>();
-  worker_ = std::thread([answer, settings, http] {
-    answer->result = FetchSource(settings, *http);
+  answer_ = answer;
+  cancel_ = std::make_shared<std::atomic<bool>>(false);
+  worker_ = std::thread([answer, settings, http, cancel = cancel_] {
+    answer->result = FetchSource(settings, *http, cancel);
     answer->ready.store(true, std::memory_order_release);
   });
-  loop_.After(settings.fetchLatencySeconds, [this, alive, answer] { TakeAnswer(alive, answer); });
+  // The liveness check comes before the call: a member call on a destroyed
+  // object is undefined even when it would return at once.
+  loop_.After(settings.fetchLatencySeconds, [this, alive, answer] {
+    if (auto a = alive.lock(); a && *a) TakeAnswer(alive, answer);
+  });
 }
 
 void DesktopRemoteConfig::TakeAnswer(std::weak_ptr<bool> alive, std::shared_ptr<Answer> answer) {
   if (auto a = alive.lock(); !a || !*a) return;
   if (!answer->ready.load(std::memory_order_acquire)) {
-    loop_.After(0.0, [this, alive, answer] { TakeAnswer(alive, answer); });
+    loop_.After(0.0, [this, alive, answer] {
+      if (auto a = alive.lock(); a && *a) TakeAnswer(alive, answer);
+    });
     return;
   }
   if (worker_.joinable()) worker_.join();
@@ -252,6 +277,10 @@ void DesktopRemoteConfig::TakeAnswer(std::weak_ptr<bool> alive, std::shared_ptr<
 
 void DesktopRemoteConfig::Finish(Result r) {
   fetching_ = false;
+  // Logged here, on the main loop: the log is not for worker threads.
+  for (const std::string& k : r.skipped)
+    eng::Log::Warning(eng::Str("remote config: value of '", k, "' in ", Printable(settings_.source),
+                               " is not a string, number or boolean; ignored"));
   if (r.ok) {
     fetched_ = std::move(r.values);
     fetchedPending_ = true;

@@ -48,13 +48,15 @@ class DesktopRemoteConfig final : public IRemoteConfig {
   struct Result {
     bool ok = false;
     std::map<std::string, std::string> values;
+    std::vector<std::string> skipped;  // keys whose values were not plain
     std::string error;
   };
   struct Answer {
     std::atomic<bool> ready{false};
     Result result;
   };
-  static Result FetchSource(const RemoteConfigSettings& settings, IHttpClient& http);
+  static Result FetchSource(const RemoteConfigSettings& settings, IHttpClient& http,
+                            std::shared_ptr<const std::atomic<bool>> cancel = {});
   void TakeAnswer(std::weak_ptr<bool> alive, std::shared_ptr<Answer> answer);
   void Finish(Result r);
   void LoadState();
@@ -70,6 +72,8 @@ class DesktopRemoteConfig final : public IRemoteConfig {
   bool fetching_ = false;
   std::vector<std::function<void(TaskOutcome)>> waiting_;  // callers of the fetch in flight
   std::thread worker_;
+  std::shared_ptr<Answer> answer_;             // of the worker's fetch
+  std::shared_ptr<std::atomic<bool>> cancel_;  // stops the worker's transfer
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -2,16 +2,25 @@
 // Plain HTTP GET for the outside services (remote configuration, feeds).
 // Only http and https are followed, every request has time-outs and a size
 // limit, and the caller gets a status instead of an exception.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform {
 
 struct HttpOptions {
+  // Time-outs are clamped to kMinTimeoutSeconds..kMaxTimeoutSeconds (a value
+  // that rounds to 0 ms would mean "no time-out" to libcurl).
+  static constexpr double kMinTimeoutSeconds = 0.001;
+  static constexpr double kMaxTimeoutSeconds = 600;
   double connectTimeoutSeconds = 5;
   double timeoutSeconds = 10;  // whole request
   int64_t maxBytes = 1 << 20;  // a larger body is refused
   int maxRedirects = 3;
+  // When set and true, the transfer stops soon (within about a second) and
+  // the answer is a Network failure: how an owner shuts down without waiting.
+  std::shared_ptr<const std::atomic<bool>> cancel;
 };
 
 struct HttpResponse {

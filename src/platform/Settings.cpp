@@ -9,10 +9,17 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/data/SafeInput.h"
+
 namespace platform {
 namespace {
 
 using nlohmann::json;
+
+// Longest text a setting may hold (ids, keys, URLs, paths); longer is a fault, never cut.
+constexpr size_t kMaxStringBytes = 4096;
+// A settings file is a page of text.
+constexpr uint64_t kMaxSettingsBytes = 1u << 20;
 
 struct Fault : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -29,6 +36,8 @@ class Section {
   void String(const char* key, std::string& out) {
     if (const json* v = Take(key)) {
       if (!v->is_string()) throw Fault(Name(key) + " must be a string");
+      if (v->get_ref<const std::string&>().size() > kMaxStringBytes)
+        throw Fault(Name(key) + " is longer than " + std::to_string(kMaxStringBytes) + " bytes");
       out = v->get<std::string>();
     }
   }
@@ -41,6 +50,8 @@ class Section {
   void Int(const char* key, int& out) {
     if (const json* v = Take(key)) {
       if (!v->is_number_integer()) throw Fault(Name(key) + " must be an integer");
+      if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+        throw Fault(Name(key) + " is out of range");
       const auto x = v->get<int64_t>();
       if (x < INT32_MIN || x > INT32_MAX) throw Fault(Name(key) + " is out of range");
       out = static_cast<int>(x);
@@ -49,6 +60,8 @@ class Section {
   void Int64(const char* key, int64_t& out) {
     if (const json* v = Take(key)) {
       if (!v->is_number_integer()) throw Fault(Name(key) + " must be an integer");
+      if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+        throw Fault(Name(key) + " is out of range");
       out = v->get<int64_t>();
     }
   }
@@ -56,6 +69,20 @@ class Section {
     if (const json* v = Take(key)) {
       if (!v->is_number_unsigned()) throw Fault(Name(key) + " must be a non-negative integer");
       out = v->get<uint64_t>();
+    }
+  }
+  void IntList(const char* key, std::vector<int>& out) {
+    if (const json* v = Take(key)) {
+      if (!v->is_array()) throw Fault(Name(key) + " must be a list of integers");
+      std::vector<int> r;
+      for (const json& e : *v) {
+        if (!e.is_number_integer()) throw Fault(Name(key) + " must be a list of integers");
+        if (e.is_number_unsigned() ? e.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)
+                                   : e.get<int64_t>() < INT32_MIN || e.get<int64_t>() > INT32_MAX)
+          throw Fault(Name(key) + " holds a value out of range");
+        r.push_back(e.get<int>());
+      }
+      out = std::move(r);
     }
   }
   void Bool(const char* key, bool& out) {
@@ -71,17 +98,6 @@ class Section {
       for (const json& e : *v) {
         if (!e.is_string()) throw Fault(Name(key) + " must be a list of strings");
         r.push_back(e.get<std::string>());
-      }
-      out = std::move(r);
-    }
-  }
-  void IntList(const char* key, std::vector<int>& out) {
-    if (const json* v = Take(key)) {
-      if (!v->is_array()) throw Fault(Name(key) + " must be a list of integers");
-      std::vector<int> r;
-      for (const json& e : *v) {
-        if (!e.is_number_integer()) throw Fault(Name(key) + " must be a list of integers");
-        r.push_back(e.get<int>());
       }
       out = std::move(r);
     }
@@ -338,11 +354,7 @@ std::string ValidateSettings(const PlatformSettings& s) {
 SettingsStatus LoadSettingsText(std::string_view text, const std::string& origin, PlatformSettings& settings,
                                 const std::string& baseDir) {
   json root;
-  try {
-    root = json::parse(text);
-  } catch (const json::exception& e) {
-    return {false, origin + ": not valid JSON (" + e.what() + ")"};
-  }
+  if (std::string why; !eng::ParseJson(text, root, &why)) return {false, origin + ": " + why};
   PlatformSettings next = settings;
   const std::string previousSource = next.remoteConfig.source;
   try {
@@ -361,13 +373,10 @@ SettingsStatus LoadSettingsText(std::string_view text, const std::string& origin
 }
 
 SettingsStatus LoadSettingsFile(const std::string& path, PlatformSettings& settings) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {false, path + ": cannot be read"};
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return {false, path + ": cannot be read"};
+  std::string text, why;
+  if (!eng::ReadFileLimited(path, kMaxSettingsBytes, text, &why)) return {false, path + ": " + why};
   const std::string base = std::filesystem::path(path).parent_path().string();
-  return LoadSettingsText(ss.str(), path, settings, base.empty() ? "." : base);
+  return LoadSettingsText(text, path, settings, base.empty() ? "." : base);
 }
 
 SettingsStatus LoadStartupSettings(const std::string& assetsDir, const std::string& overrideFile,

@@ -43,18 +43,19 @@ TEST_F(Boot, MainSceneReachesTheLobbyOverLevelOne) {
   EXPECT_EQ(engine.sceneCountInBuildSettings(), 34);
 }
 
-TEST_F(Boot, ABrokenLevelFileLeavesTheGameInTheLobbyWithoutALevel) {
+TEST_F(Boot, ABrokenLevelFileIsReportedAndSkippedToAPlayableLevel) {
   fs::path dir = CopyOfAssets();
   std::ofstream(dir / "levels" / "level_01.json") << "{\"objects\": [{\"template\": \"NoSuchMonster\"}]}";
   eng::LogCapture log;
   Start(dir.string());
   engine.RunFrames(5);
   game::GameManager* gm = game::GameManager::Instance();
-  EXPECT_EQ(gm->CurrentLevelManager(), nullptr);
+  EXPECT_NE(gm->CurrentLevelManager(), nullptr) << "a lobby with no level and no Play button";
+  EXPECT_EQ(gm->GetDataLevel().level, 2);
   EXPECT_EQ(gm->GameStateController()->GetCurrentState(), static_cast<int>(game::GameState::LOBBY));
   EXPECT_EQ(log.CountContaining("level_01.json", eng::LogLevel::Error), 1u);
   EXPECT_EQ(log.CountContaining("NoSuchMonster", eng::LogLevel::Error), 1u);
-  EXPECT_EQ(log.CountContaining("No valid scenes found!", eng::LogLevel::Error), 1u);
+  EXPECT_EQ(log.CountContaining("skipping to the next level", eng::LogLevel::Error), 1u);
 }
 
 TEST_F(Boot, AMalformedTableStopsTheStartNamingTheFile) {

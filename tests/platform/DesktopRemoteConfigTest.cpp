@@ -1,7 +1,14 @@
 #include "platform/DesktopRemoteConfig.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include <thread>
 
@@ -200,6 +207,63 @@ TEST_F(HttpFixture, BadAnswersFailTheFetchAndAreLogged) {
     EXPECT_EQ(cap.CountContaining("remote config", eng::LogLevel::Error), 1u) << path;
     Activate(*rc);
     EXPECT_TRUE(rc->Keys().empty()) << path;
+  }
+}
+
+// A server that takes the connection and never answers.
+struct SilentServer {
+  int fd = -1;
+  int port = 0;
+  SilentServer() {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::listen(fd, 8);
+    socklen_t n = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+    port = ntohs(a.sin_port);
+  }
+  ~SilentServer() { ::close(fd); }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port) + "/config"; }
+};
+
+TEST_F(RemoteFixture, ATimeOutBelowAMillisecondStillTimesOut) {
+  SilentServer silent;
+  settings.source = silent.Url();
+  settings.timeoutSeconds = 0.0004;  // once 0 ms, which libcurl reads as "no time-out"
+  settings.connectTimeoutSeconds = 0.0004;
+  auto rc = Make();
+  EXPECT_EQ(Fetch(*rc), TaskOutcome::Faulted);
+}
+
+TEST_F(RemoteFixture, ExitDoesNotWaitForAnUnansweredFetch) {
+  SilentServer silent;
+  settings.source = silent.Url();
+  for (double timeout : {10.0, 1e300}) {  // the default, and one past any integer
+    settings.timeoutSeconds = timeout;
+    auto rc = Make();
+    rc->FetchAsync(0, nullptr);
+    engine.Frame();
+    const auto start = std::chrono::steady_clock::now();
+    rc.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << timeout;
+  }
+}
+
+TEST_F(RemoteFixture, FileSourcesThatAreNotSmallRegularFilesAreRefusedUnread) {
+  const std::string fifo = (server.path / "fifo").string();
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string big = (server.path / "big.json").string();
+  std::ofstream(big) << "{\"k\": \"" << std::string(5000, 'x') << "\"}";
+  settings.maxBytes = 4096;
+  for (const std::string& source : {fifo, std::string("/dev/zero"), big}) {
+    settings.source = source;
+    auto rc = Make();
+    eng::LogCapture cap;
+    EXPECT_EQ(Fetch(*rc), TaskOutcome::Faulted) << source;
+    EXPECT_EQ(cap.CountContaining("remote config", eng::LogLevel::Error), 1u) << source;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/Settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "TempDir.h"
 
@@ -66,10 +67,20 @@ TEST(Settings, FaultsNameTheFileAndTheFaultAndLeaveSettingsUntouched) {
       {R"({"appOpen": {"currencyCode": "usd"}})", "appOpen.currencyCode must be three"},
       {R"({"notifications": {"deliveryCheckSeconds": 0}})", "notifications.deliveryCheckSeconds must be positive"},
       {R"({"notifications": {"statusAvailable": 1}})", "notifications.statusAvailable must be true or false"},
+      // Oversized entries are refused by name, never cut to fit.
+      {R"({"mediation": {"loadFailureCodes": [4294967297]}})", "mediation.loadFailureCodes holds a value out of range"},
+      {nullptr, nullptr},  // a 5000-byte network name, built below
+      {R"({"remoteConfig": {"timeoutSeconds": 1e400}})", "not valid JSON"},
+      {"{\"a\":"
+       "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]"
+       "]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+       "nested deeper"},
   };
   const PlatformSettings base = Shipped();
   TempDir dir;
-  for (const Case& c : cases) {
+  const std::string longName = R"({"mediation": {"networkName": ")" + std::string(5000, 'n') + R"("}})";
+  for (Case c : cases) {
+    if (!c.fault) c = {longName.c_str(), "mediation.networkName is longer than 4096 bytes"};
     dir.Write("bad.json", c.text);
     PlatformSettings s = base;
     auto st = LoadSettingsFile(dir / "bad.json", s);
@@ -77,6 +88,19 @@ TEST(Settings, FaultsNameTheFileAndTheFaultAndLeaveSettingsUntouched) {
     EXPECT_EQ(st.error.rfind(dir / "bad.json" + ": ", 0), 0u) << st.error;
     EXPECT_NE(st.error.find(c.fault), std::string::npos) << st.error;
     EXPECT_EQ(s.mediation.fillRate, base.mediation.fillRate);
+  }
+}
+
+TEST(Settings, FilesThatAreNotSmallRegularFilesAreRefusedUnread) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  dir.Write("huge.json", std::string(2u << 20, ' '));
+  for (const std::string& path : {fifo, std::string("/dev/zero"), std::string(dir / "huge.json")}) {
+    PlatformSettings s = Shipped();
+    auto st = LoadSettingsFile(path, s);  // a FIFO used to hang, /dev/zero to eat memory
+    EXPECT_FALSE(st.ok) << path;
+    EXPECT_EQ(st.error.rfind(path + ": ", 0), 0u) << st.error;
   }
 }
 

@@ -39,6 +39,7 @@ void GameRig::StartGame() {
                    }});
   for (int i = 1; i < 4 + options.levels; ++i)
     build.push_back({"Level" + std::to_string(i), [this, i](eng::Scene&) {
+                       if (i == options.brokenScene) return false;
                        auto* lm = eng::NewObject("LevelManager")->AddComponent<game::LevelManager>();
                        lm->EnemyAmount = 2;
                        lm->HostageAmount = 5;

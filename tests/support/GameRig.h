@@ -53,6 +53,8 @@ struct RigOptions {
   // Each level scene holds a LevelManager with 2 monsters, 5 hostages and a
   // limit of 2 hostage deaths; this runs after, per scene.
   std::function<void(game::LevelManager&, int buildIndex)> levelSetup;
+  // A build index whose scene fails to build (a broken level file); -1: none.
+  int brokenScene = -1;
   // Handed to the data manager before anything reads it.
   const game::GameTables* tables = nullptr;
   // The game's own screens (UiController::Build) instead of bare stand-ins.

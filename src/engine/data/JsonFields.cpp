@@ -2,12 +2,19 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace eng {
 
 using nlohmann::ordered_json;
 
 namespace {
+// A number a float can hold: a double past the float range has no float
+// value (the cast would be undefined).
+bool FitsFloat(const ordered_json& j) {
+  return j.is_number() && std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 const char* KindName(const ordered_json& j) {
   switch (j.type()) {
     case ordered_json::value_t::null: return "null";
@@ -186,7 +193,7 @@ void JsonFieldReader::Visit(const char* name, int& v) {
 void JsonFieldReader::Visit(const char* name, float& v) {
   const ordered_json* j = Current(name);
   if (!j) return;
-  if (j->is_number())
+  if (FitsFloat(*j))
     v = static_cast<float>(j->get<double>());
   else
     Mismatch(name, "number", *j);
@@ -218,16 +225,16 @@ void JsonFieldReader::ReadVec(const char* name, const ordered_json* j, float* ou
     ok = j->size() == static_cast<size_t>(n);
     for (int i = 0; ok && i < n; ++i) {
       const ordered_json& c = (*j)[static_cast<size_t>(i)];
-      ok = c.is_number();
-      if (ok) tmp[i] = c.get<float>();
+      ok = FitsFloat(c);
+      if (ok) tmp[i] = static_cast<float>(c.get<double>());
     }
   } else if (j->is_object()) {
     for (int i = 0; ok && i < n; ++i) {
       auto it = j->find(kAxes[i]);
       if (it == j->end()) it = j->find(kChannels[i]);
       if (it == j->end()) continue;  // a missing component keeps its value
-      ok = it->is_number();
-      if (ok) tmp[i] = it->get<float>();
+      ok = FitsFloat(*it);
+      if (ok) tmp[i] = static_cast<float>(it->get<double>());
     }
   } else {
     ok = false;

@@ -1,6 +1,7 @@
 #include "engine/data/JsonUtility.h"
 
 #include "engine/data/JsonFields.h"
+#include "engine/data/SafeInput.h"
 
 namespace eng {
 
@@ -14,12 +15,7 @@ std::string JsonUtility::Write(void (*call)(void*, FieldVisitor&), void* ctx, bo
 bool JsonUtility::Read(std::string_view text, void (*call)(void*, FieldVisitor&), void* ctx, std::string* error) {
   if (error) error->clear();
   nlohmann::ordered_json j;
-  try {
-    j = nlohmann::ordered_json::parse(text.begin(), text.end());
-  } catch (const nlohmann::ordered_json::parse_error& e) {
-    if (error) *error = std::string("not valid JSON: ") + e.what();
-    return false;
-  }
+  if (!ParseJson(text, j, error)) return false;
   return ReadFields(
       j, [&](FieldVisitor& v) { call(ctx, v); }, error);
 }

@@ -66,7 +66,18 @@ std::string MoveAside(const std::string& path, std::string* error) {
   std::string base = path + ".corrupt-" + Timestamp();
   std::string target = base;
   std::error_code ec;
-  for (int n = 2; fs::exists(target, ec) && n < 1000; ++n) target = base + "-" + std::to_string(n);
+  // Never over an earlier copy (or its log): each one may hold the only trace of lost values.
+  auto taken = [](const std::string& t) {
+    std::error_code e;
+    return fs::exists(t, e) || fs::exists(t + "-wal", e) || e;
+  };
+  for (int n = 2; taken(target); ++n) {
+    if (n > 100000) {
+      *error = "cannot find a free name to move it to";
+      return {};
+    }
+    target = base + "-" + std::to_string(n);
+  }
   fs::rename(path, target, ec);
   if (ec) {
     *error = "cannot rename it: " + ec.message();
@@ -86,6 +97,32 @@ int OnWalCommit(void* self, sqlite3*, const char*, int pages) {
   return SQLITE_OK;
 }
 
+}  // namespace
+
+namespace {
+// Reads the type and value columns starting at `col`.
+template <class Cached, class ValueType>
+Cached DecodeRow(sqlite3_stmt* st, int col) {
+  Cached c;
+  c.present = true;
+  c.type = static_cast<ValueType>(sqlite3_column_int(st, col));
+  switch (c.type) {
+    case ValueType::Int: {
+      sqlite3_int64 v = sqlite3_column_int64(st, col + 1);
+      c.value = static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
+      break;
+    }
+    case ValueType::Float: c.value = sqlite3_column_double(st, col + 1); break;
+    case ValueType::String: {
+      const unsigned char* t = sqlite3_column_text(st, col + 1);
+      int n = sqlite3_column_bytes(st, col + 1);
+      c.value = std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(n));
+      break;
+    }
+    default: break;  // a type code we never write: every getter reports it
+  }
+  return c;
+}
 }  // namespace
 
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path, StoreStatus* statusOut) {
@@ -124,6 +161,12 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path, 
       }
     } else if (st.failed()) {
       st.detail = "preference store '" + path + "' cannot be opened: " + st.detail;
+      std::error_code e;
+      if (fs::is_regular_file(path, e) && store->OpenReadOnly(path)) {
+        st = StoreStatus::Ok(StoreStatus::kMemoryOnly);
+        st.detail = "preference store '" + path +
+                    "' can be read but not written; values are loaded, progress will not be saved";
+      }
     }
     if (st.failed()) {
       // The game still runs: values live in memory for this run.
@@ -142,6 +185,38 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path, 
 }
 
 PreferenceStore::~PreferenceStore() { Close(); }
+
+bool PreferenceStore::OpenReadOnly(const std::string& path) {
+  Close();
+  // immutable: no log or lock files are needed (none can be made here).
+  const std::string uri = "file:" + path + "?immutable=1";
+  sqlite3* ro = nullptr;
+  int rc = sqlite3_open_v2(uri.c_str(), &ro, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+  std::unordered_map<std::string, Cached, KeyHash, std::equal_to<>> values;
+  bool ok = rc == SQLITE_OK;
+  if (ok) {
+    sqlite3_stmt* st = nullptr;
+    ok = sqlite3_prepare_v2(ro, "SELECT key, type, value FROM prefs", -1, &st, nullptr) == SQLITE_OK;
+    while (ok && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+      const unsigned char* k = sqlite3_column_text(st, 0);
+      values.insert_or_assign(
+          std::string(k ? reinterpret_cast<const char*>(k) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0))),
+          DecodeRow<Cached, ValueType>(st, 1));
+    }
+    ok = ok && rc == SQLITE_DONE;
+    sqlite3_finalize(st);
+  }
+  sqlite3_close_v2(ro);
+  if (!ok || OpenFile(kMemoryPath).failed()) {
+    Close();
+    return false;
+  }
+  // Writes go to memory; reads see the file's values until then.
+  cache_ = std::move(values);
+  memoryOnly_ = true;
+  readOnly_ = true;
+  return true;
+}
 
 StoreStatus PreferenceStore::OpenFile(const std::string& path) {
   const bool memory = path == kMemoryPath;
@@ -242,32 +317,6 @@ void PreferenceStore::Close() {
 }
 
 // ---------------------------------------------------------------- reads
-
-namespace {
-// Reads the type and value columns starting at `col`.
-template <class Cached, class ValueType>
-Cached DecodeRow(sqlite3_stmt* st, int col) {
-  Cached c;
-  c.present = true;
-  c.type = static_cast<ValueType>(sqlite3_column_int(st, col));
-  switch (c.type) {
-    case ValueType::Int: {
-      sqlite3_int64 v = sqlite3_column_int64(st, col + 1);
-      c.value = static_cast<int>(v < INT_MIN ? INT_MIN : v > INT_MAX ? INT_MAX : v);
-      break;
-    }
-    case ValueType::Float: c.value = sqlite3_column_double(st, col + 1); break;
-    case ValueType::String: {
-      const unsigned char* t = sqlite3_column_text(st, col + 1);
-      int n = sqlite3_column_bytes(st, col + 1);
-      c.value = std::string(t ? reinterpret_cast<const char*>(t) : "", static_cast<size_t>(n));
-      break;
-    }
-    default: break;  // a type code we never write: every getter reports it
-  }
-  return c;
-}
-}  // namespace
 
 void PreferenceStore::LoadAll() {
   // Preferences are small: reading them all once makes every Get a memory
@@ -374,9 +423,10 @@ StoreStatus PreferenceStore::Exec(sqlite3_stmt* stmt, const char* what) {
   if (rc != SQLITE_DONE) {
     s = StoreStatus::Fail(Classify(rc), Describe(db_, rc, what));
     // One error per run of failures (a full disk fails every write).
-    if (!writeFailing_)
-      Log::Error("Preference store '" + path_ + "': " + s.detail + "; further failures are not logged");
+    const bool first = !writeFailing_;
+    if (first) Log::Error("Preference store '" + path_ + "': " + s.detail + "; further failures are not logged");
     writeFailing_ = true;
+    if (first && onWriteFailure_) onWriteFailure_(s);
   } else if (writeFailing_) {
     writeFailing_ = false;
     Log::Info("Preference store '" + path_ + "': writes succeed again");
@@ -407,14 +457,54 @@ StoreStatus PreferenceStore::Write(std::string_view key, ValueType type,
   }
   StoreStatus s = Exec(upsert_, "write");
   // A failed write still changes the value for this run, so the game stays
-  // consistent with itself; the status and the log tell it was not stored.
+  // consistent with itself; the key stays pending until a retry stores it.
   auto it = cache_.find(key);
   if (it == cache_.end()) it = cache_.emplace(std::string(key), Cached{}).first;
   it->second.present = true;
   it->second.warned = false;
   it->second.type = type;
   it->second.value = v;
+  Settle(it->first, s);
   return s;
+}
+
+void PreferenceStore::Settle(const std::string& key, const StoreStatus& s) {
+  if (s.failed()) {
+    pending_.insert(key);
+    return;
+  }
+  pending_.erase(key);
+  if (!pending_.empty()) RetryPending();
+}
+
+StoreStatus PreferenceStore::Store(std::string_view key, const Cached& c) {
+  if (!c.present) {
+    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    return Exec(delete_, "delete");
+  }
+  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(upsert_, 2, static_cast<int>(c.type));
+  if (const int* i = std::get_if<int>(&c.value))
+    sqlite3_bind_int(upsert_, 3, *i);
+  else if (const double* d = std::get_if<double>(&c.value))
+    sqlite3_bind_double(upsert_, 3, *d);
+  else {
+    const std::string& t = std::get<std::string>(c.value);
+    sqlite3_bind_text(upsert_, 3, t.data(), static_cast<int>(t.size()), SQLITE_STATIC);
+  }
+  return Exec(upsert_, "write");
+}
+
+StoreStatus PreferenceStore::RetryPending() {
+  if (!upsert_ || !delete_) return StoreStatus::Fail(StoreStatus::kCannotOpen, "store is not open");
+  while (!pending_.empty()) {
+    const std::string key = *pending_.begin();
+    auto it = cache_.find(key);
+    StoreStatus s = Store(key, it == cache_.end() ? Cached{} : it->second);
+    if (s.failed()) return s;  // still no room: the rest wait for the next try
+    pending_.erase(key);
+  }
+  return StoreStatus::Ok();
 }
 
 StoreStatus PreferenceStore::SetInt(std::string_view key, int value) { return Write(key, ValueType::Int, value); }
@@ -434,6 +524,7 @@ StoreStatus PreferenceStore::DeleteKey(std::string_view key) {
   auto it = cache_.find(key);
   if (it == cache_.end()) it = cache_.emplace(std::string(key), Cached{}).first;
   it->second = Cached{};
+  Settle(it->first, s);
   return s;
 }
 
@@ -441,6 +532,7 @@ StoreStatus PreferenceStore::DeleteAll() {
   if (!deleteAll_) return StoreStatus::Fail(StoreStatus::kCannotOpen, "store is not open");
   StoreStatus s = Exec(deleteAll_, "delete all");
   cache_.clear();
+  if (s.ok()) pending_.clear();
   return s;
 }
 
@@ -448,6 +540,7 @@ StoreStatus PreferenceStore::DeleteAll() {
 
 StoreStatus PreferenceStore::Checkpoint() {
   if (!db_ || memoryOnly_) return StoreStatus::Ok();
+  if (!pending_.empty()) RetryPending();
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     StoreStatus s = StoreStatus::Fail(Classify(rc), Describe(db_, rc, "checkpoint"));
@@ -456,6 +549,12 @@ StoreStatus PreferenceStore::Checkpoint() {
   }
   walPages_ = 0;
   return StoreStatus::Ok();
+}
+
+void PreferenceStore::LimitPages(int pages) {
+  if (!db_) return;
+  const std::string sql = "PRAGMA max_page_count=" + std::to_string(pages > 0 ? pages : 1073741823);
+  sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
 bool PreferenceStore::CheckIntegrity(std::string* report) {

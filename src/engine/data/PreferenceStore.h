@@ -14,6 +14,12 @@
 // - WAL checkpoints never run on their own: call Checkpoint() at safe points
 //   (scene changes, pause, close). Closing checkpoints. As a safety valve a
 //   Set checkpoints passively once the log passes kWalPagesLimit pages.
+// - A write that fails (full disk, I/O error) keeps the value in memory and
+//   the key pending; every later write and Checkpoint() retries the pending
+//   keys first, so progress lands once space returns. The failure handler
+//   hears of the first failure of each run of failures.
+// - A file that can be read but not written (read-only folder or file) is
+//   loaded read-only: values are there, writes stay in memory (readOnly()).
 // - A file that is not a database or fails its integrity check at Open is
 //   renamed to "<path>.corrupt-YYYYMMDD-HHMMSS", a fresh store is opened and
 //   exactly one error is logged. If no file can be used at all the store
@@ -21,10 +27,12 @@
 //
 // Main thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <variant>
 #include <vector>
 
@@ -76,6 +84,9 @@ class PreferenceStore {
   // ---- Maintenance ----
   // Copies the write-ahead log into the database file and truncates it.
   StoreStatus Checkpoint();
+  // Caps the database file at `pages` pages of 4 KiB, so writes past it fail
+  // as on a full disk (0 lifts the cap). For tests and the soak tools.
+  void LimitPages(int pages);
   // Runs the database's integrity check now (true when it reports ok).
   bool CheckIntegrity(std::string* report = nullptr);
 
@@ -83,6 +94,15 @@ class PreferenceStore {
   // Where the corrupt file was moved at open, or empty.
   const std::string& movedAsidePath() const { return movedAside_; }
   bool memoryOnly() const { return memoryOnly_; }
+  // Loaded from a file that cannot be written: nothing set now is kept.
+  bool readOnly() const { return readOnly_; }
+  // Keys whose last write or delete failed and is still to be stored.
+  size_t pendingWrites() const { return pending_.size(); }
+  // Stores the pending keys now; ok when none is left.
+  StoreStatus RetryPending();
+  // Called with the failure when writes start failing (once per run of
+  // failures, not per write). Main thread.
+  void SetWriteFailureHandler(std::function<void(const StoreStatus&)> handler) { onWriteFailure_ = std::move(handler); }
   const StoreStatus& openStatus() const { return openStatus_; }
 
  private:
@@ -110,6 +130,7 @@ class PreferenceStore {
   std::string path_;
   std::string movedAside_;
   bool memoryOnly_ = false;
+  bool readOnly_ = false;
   bool ready_ = false;     // opened and prepared
   bool complete_ = false;  // cache_ holds every stored key
   StoreStatus openStatus_;
@@ -121,6 +142,11 @@ class PreferenceStore {
   int walPages_ = 0;
   bool writeFailing_ = false;  // the last write failed (and was logged)
   std::unordered_map<std::string, Cached, KeyHash, std::equal_to<>> cache_;
+  std::unordered_set<std::string> pending_;
+  std::function<void(const StoreStatus&)> onWriteFailure_;
+  StoreStatus Store(std::string_view key, const Cached& c);
+  bool OpenReadOnly(const std::string& path);
+  void Settle(const std::string& key, const StoreStatus& s);
 };
 
 }  // namespace eng

@@ -4,7 +4,9 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace eng {
 namespace {
@@ -28,6 +30,94 @@ bool CountsFit(const dtMeshHeader& h, size_t size) {
                 Align4(sizeof(dtOffMeshConnection) * n(h.offMeshConCount));
   return need <= size;
 }
+
+// Finite and far inside the float range: Detour squares distances between
+// points, and an infinite one leaves its nearest-edge search with no edge.
+bool Finite(const float* v, int n) {
+  constexpr float kMaxCoordinate = 1e6f;
+  for (int i = 0; i < n; ++i)
+    if (!(std::fabs(v[i]) <= kMaxCoordinate)) return false;
+  return true;
+}
+
+// Every index inside the tile points inside it, so Detour (which trusts its
+// own output) never reads or links out of bounds. Null when sound, else why.
+const char* CheckTile(const uint8_t* data, size_t size) {
+  dtMeshHeader h;
+  std::memcpy(&h, data, sizeof h);
+  if (!CountsFit(h, size)) return "navmesh tile truncated or its counts are corrupt";
+  // One tile of our own bake: no off-mesh links, a plain tile position.
+  if (h.x != 0 || h.y != 0 || h.layer != 0 || h.offMeshConCount != 0 || h.offMeshBase != h.polyCount)
+    return "navmesh tile has a layout our bake never writes";
+  if (h.polyCount == 0 || h.vertCount < 3) return "navmesh tile has no polygons";
+  if (h.detailMeshCount != h.polyCount) return "navmesh tile's detail meshes do not match its polygons";
+  if (h.bvNodeCount > 2 * h.polyCount + 1) return "navmesh tile's search tree is too large";
+  if (!Finite(h.bmin, 3) || !Finite(h.bmax, 3) || !std::isfinite(h.bvQuantFactor) || !std::isfinite(h.walkableClimb) ||
+      !std::isfinite(h.walkableRadius) || !std::isfinite(h.walkableHeight))
+    return "navmesh tile has non-finite bounds";
+  for (int i = 0; i < 3; ++i)
+    if (h.bmin[i] > h.bmax[i]) return "navmesh tile has inverted bounds";
+  // The sections follow the header in Detour's order.
+  std::vector<uint8_t> aligned(data, data + size);  // float/struct alignment for the reads below
+  const uint8_t* p = aligned.data() + Align4(sizeof(dtMeshHeader));
+  auto take = [&](size_t bytes) {
+    const uint8_t* at = p;
+    p += Align4(bytes);
+    return at;
+  };
+  auto n = [](int c) { return static_cast<size_t>(c); };
+  const auto* verts = reinterpret_cast<const float*>(take(sizeof(float) * 3 * n(h.vertCount)));
+  const auto* polys = reinterpret_cast<const dtPoly*>(take(sizeof(dtPoly) * n(h.polyCount)));
+  take(sizeof(dtLink) * n(h.maxLinkCount));  // rebuilt by Detour when the tile is added
+  const auto* details = reinterpret_cast<const dtPolyDetail*>(take(sizeof(dtPolyDetail) * n(h.detailMeshCount)));
+  const auto* dverts = reinterpret_cast<const float*>(take(sizeof(float) * 3 * n(h.detailVertCount)));
+  const uint8_t* dtris = take(4 * n(h.detailTriCount));
+  const auto* nodes = reinterpret_cast<const dtBVNode*>(take(sizeof(dtBVNode) * n(h.bvNodeCount)));
+  if (!Finite(verts, 3 * h.vertCount) || !Finite(dverts, 3 * h.detailVertCount))
+    return "navmesh tile has non-finite vertices";
+  int links = 0;
+  for (int i = 0; i < h.polyCount; ++i) {
+    const dtPoly& poly = polys[i];
+    if (poly.getType() != DT_POLYTYPE_GROUND) return "navmesh tile has a polygon of an unknown type";
+    if (poly.vertCount < 3 || poly.vertCount > DT_VERTS_PER_POLYGON)
+      return "navmesh tile has a polygon with a bad vertex count";
+    for (int k = 0; k < poly.vertCount; ++k) {
+      if (poly.verts[k] >= h.vertCount) return "navmesh tile has a polygon vertex out of range";
+      const unsigned short nei = poly.neis[k];
+      if (nei & DT_EXT_LINK) {
+        if ((nei & 0xff) > 7) return "navmesh tile has a bad border link";
+      } else if (nei > h.polyCount) {
+        return "navmesh tile has a neighbour out of range";
+      }
+      links += 1;
+    }
+    const dtPolyDetail& d = details[i];
+    if (static_cast<int64_t>(d.vertBase) + d.vertCount > h.detailVertCount ||
+        static_cast<int64_t>(d.triBase) + d.triCount > h.detailTriCount)
+      return "navmesh tile has a detail mesh out of range";
+    // Detour's nearest-point search assumes every polygon has a triangle.
+    if (d.triCount == 0) return "navmesh tile has a polygon without detail triangles";
+    bool boundary = false;
+    for (int t = 0; t < d.triCount; ++t) {
+      const uint8_t* tri = dtris + 4 * (static_cast<size_t>(d.triBase) + t);
+      for (int k = 0; k < 3; ++k) {
+        if (tri[k] >= poly.vertCount + d.vertCount) return "navmesh tile has a detail triangle out of range";
+        if ((tri[3] >> (2 * k)) & DT_DETAIL_EDGE_BOUNDARY) boundary = true;
+      }
+    }
+    // The nearest point off a polygon is searched on its outline's edges.
+    if (!boundary) return "navmesh tile has a polygon whose detail mesh has no outline";
+  }
+  // Detour gives every edge a link and border edges up to four more.
+  if (h.maxLinkCount < links) return "navmesh tile has too few links";
+  for (int i = 0; i < h.bvNodeCount; ++i) {
+    const dtBVNode& node = nodes[i];
+    // A leaf names a polygon; an inner node's escape jumps forward, at most to the end.
+    if (node.i >= 0 ? node.i >= h.polyCount : static_cast<int64_t>(i) - node.i > h.bvNodeCount)
+      return "navmesh tile's search tree is corrupt";
+  }
+  return nullptr;
+}
 }  // namespace
 
 NavMesh::~NavMesh() {
@@ -45,7 +135,7 @@ std::unique_ptr<NavMesh> NavMesh::FromTileData(std::span<const uint8_t> data, st
   std::memcpy(&header, data.data(), sizeof header);
   if (header.magic != DT_NAVMESH_MAGIC) return fail("not a navmesh tile (bad magic)");
   if (header.version != DT_NAVMESH_VERSION) return fail("navmesh tile of another Detour version");
-  if (!CountsFit(header, data.size())) return fail("navmesh tile truncated or its counts are corrupt");
+  if (const char* why = CheckTile(data.data(), data.size())) return fail(why);
 
   // Detour keeps and frees the buffer it is given, so it needs its allocator.
   auto* copy = static_cast<unsigned char*>(dtAlloc(static_cast<int>(data.size()), DT_ALLOC_PERM));

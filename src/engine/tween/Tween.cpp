@@ -1,5 +1,7 @@
 #include "engine/tween/Tween.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -133,7 +135,11 @@ Tween Tween::To(std::function<int()> get, std::function<void(int)> set, int to, 
   Tween h = TweenFactory::Make(Prop::Custom, Kind::Int, -1, AxisValue(static_cast<float>(to)), d, nullptr);
   if (auto* n = TweenFactory::Node(h)) {
     if (get) n->get = [g = std::move(get)] { return FromVec(glm::vec4(static_cast<float>(g()))); };
-    if (set) n->set = [s = std::move(set)](const TweenValue& v) { s(static_cast<int>(std::lround(v.v.x))); };
+    // Floats near the int limit round past it (INT_MAX is 2^31 as a float).
+    if (set)
+      n->set = [s = std::move(set)](const TweenValue& v) {
+        s(static_cast<int>(std::lround(std::clamp<double>(v.v.x, INT_MIN, INT_MAX))));
+      };
   }
   return h;
 }

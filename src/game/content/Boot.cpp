@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/LogFile.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/UserDataPath.h"
@@ -17,6 +18,7 @@
 #include "game/content/SkinModels.h"
 #include "game/data/GameTables.h"
 #include "game/services/ads/AppOpenAdManager.h"
+#include "game/ui/PopupDialogCanvas.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
 
@@ -30,6 +32,20 @@ std::string DefaultAssetsDir() {
   return "assets";
 #endif
 }
+
+namespace {
+struct NotSavedNotice {
+  bool due = false;
+  bool shown = false;
+  void TryShow() {
+    if (!due || shown || !PopupDialogCanvas::Instantiated()) return;
+    if (PopupDialogCanvas* dialog = PopupDialogCanvas::Instance()) {
+      dialog->Show(kProgressNotSavedText);
+      shown = true;
+    }
+  }
+};
+}  // namespace
 
 BootResult Boot(eng::Engine& engine, const BootConfig& config) {
   BootResult r;
@@ -53,6 +69,13 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
   }
 
   std::string dataDir = eng::ResolveUserDataPath(config.dataDir, kDataFolderName);
+  if (!config.memoryStore) {
+    // The log goes to the data folder (the game switches printing off), so
+    // a fault on a player's device leaves a trace.
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    r.logFile = std::make_shared<eng::LogFile>(dataDir + "/shooter.log");
+  }
   if (config.memoryStore) {
     r.store = std::shared_ptr<eng::PreferenceStore>(eng::PreferenceStore::Open(eng::PreferenceStore::kMemoryPath));
   } else {
@@ -64,8 +87,20 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
   // A store that cannot be written keeps values for this run only; the open
   // has logged why, and the game still starts.
   eng::PlayerPrefs::SetStore(r.store.get());
+  // The player is told once per run, in the message dialog, when progress
+  // cannot be saved (a full disk, a read-only folder); the store keeps
+  // retrying, and the dialog shows as soon as the main scene has one.
+  auto notSaved = std::make_shared<NotSavedNotice>();
+  notSaved->due = !config.memoryStore && r.store->memoryOnly();
+  r.store->SetWriteFailureHandler([notSaved](const eng::StoreStatus&) {
+    notSaved->due = true;
+    notSaved->TryShow();
+  });
   // Scene loads are quiet moments to fold the write-ahead log back in.
-  engine.sceneLoaded().Add([](eng::Scene*) { eng::PlayerPrefs::Save(); });
+  engine.sceneLoaded().Add([notSaved](eng::Scene*) {
+    eng::PlayerPrefs::Save();
+    notSaved->TryShow();
+  });
 
   // Every component type a level file may name.
   eng::RegisterAnimComponents();

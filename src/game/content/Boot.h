@@ -7,6 +7,7 @@
 #include "platform/Platform.h"
 
 namespace eng {
+class LogFile;
 class Engine;
 class PreferenceStore;
 }  // namespace eng
@@ -34,7 +35,11 @@ struct BootResult {
   std::string error;  // start-up error to print (file and fault), exit code 2
   std::shared_ptr<eng::PreferenceStore> store;
   std::shared_ptr<platform::DesktopPlatform> services;  // the outside services' stand-ins
+  std::shared_ptr<eng::LogFile> logFile;                // "shooter.log" in the data folder
 };
+
+// Shown once in the message dialog when progress cannot be stored.
+inline constexpr const char* kProgressNotSavedText = "Progress cannot be saved!";
 
 // Opens the data services and installs the build list on the engine.
 BootResult Boot(eng::Engine& engine, const BootConfig& config);

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonFields.h"
+#include "engine/data/SafeInput.h"
 
 namespace game::content {
 namespace {
@@ -207,10 +208,12 @@ SceneLoadResult BuildSceneFromJson(const json& doc, const std::string& source, c
 }
 
 SceneLoadResult BuildSceneFromFile(const std::string& path, const TemplateLookup& templates) {
-  std::ifstream in(path);
-  if (!in) return {false, path + ": cannot be opened"};
-  json doc = json::parse(in, nullptr, false);
-  if (doc.is_discarded()) return {false, path + ": not valid JSON"};
+  // Level files are a few hundred KiB; far larger is not a level.
+  constexpr uint64_t kMaxLevelBytes = 16u << 20;
+  std::string text, why;
+  if (!eng::ReadFileLimited(path, kMaxLevelBytes, text, &why)) return {false, path + ": " + why};
+  json doc;
+  if (!eng::ParseJson(text, doc, &why)) return {false, path + ": " + why};
   return BuildSceneFromJson(doc, path, templates);
 }
 

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/data/SafeInput.h"
 
 namespace game {
 namespace {
@@ -262,26 +263,14 @@ void Read(const Node& n, DataNotification& t) {
 
 // Reads one file into `table`; a Fault or an error text on failure.
 template <class Table>
-bool LoadFile(const std::string& dir, const char* name, Table& table, std::string* error) {
-  const std::string file = dir + "/" + name;
+bool ReadText(const std::string& file, std::string_view content, Table& table, std::string* error) {
   auto fail = [&](const std::string& what) {
     if (error) *error = file + ": " + what;
     return false;
   };
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return fail("cannot be opened");
-  std::ostringstream text;
-  text << in.rdbuf();
-  const std::string content = text.str();
-  if (content.size() > (4u << 20)) return fail("larger than 4 MiB; not a designer table");
+  std::string why;
   Json j;
-  try {
-    j = Json::parse(content);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    size_t cut = what.find("] ");
-    return fail("not valid JSON: " + (cut == std::string::npos ? what : what.substr(cut + 2)));
-  }
+  if (!eng::ParseJson(content, j, &why)) return fail(why);
   try {
     Read(Node(j, ""), table);
   } catch (const Fault& f) {
@@ -290,6 +279,18 @@ bool LoadFile(const std::string& dir, const char* name, Table& table, std::strin
     return fail(std::string("unreadable: ") + e.what());
   }
   return true;
+}
+
+template <class Table>
+bool LoadFile(const std::string& dir, const char* name, Table& table, std::string* error) {
+  const std::string file = dir + "/" + name;
+  std::string content;
+  std::string why;
+  if (!eng::ReadFileLimited(file, 4u << 20, content, &why)) {
+    if (error) *error = file + ": " + why;
+    return false;
+  }
+  return ReadText(file, content, table, error);
 }
 
 // Faults between tables (a reward naming a skin the shop does not have, ...).
@@ -330,6 +331,34 @@ bool LoadTables(const std::string& dir, GameTables& tables, std::string* error) 
             LoadFile(dir, "DataTypeEnemyIcon.json", t.DataTypeEnemyIcon, error) &&
             LoadFile(dir, "DataNotification.json", t.DataNotification, error) && CrossCheck(dir, t, error);
   if (!ok) return false;
+  tables = std::move(t);
+  return true;
+}
+
+bool ReadTableText(const std::string& name, std::string_view text, GameTables& tables, std::string* error) {
+  GameTables t = tables;
+  bool ok;
+  if (name == "DataTexture.json")
+    ok = ReadText(name, text, t.DataTexture, error);
+  else if (name == "DataShopSkin.json")
+    ok = ReadText(name, text, t.DataShopSkin, error);
+  else if (name == "DataRewardEndGame.json")
+    ok = ReadText(name, text, t.DataRewardEndGame, error);
+  else if (name == "DataGunItemReward.json")
+    ok = ReadText(name, text, t.DataGunItemReward, error);
+  else if (name == "DataBrokenAnim.json")
+    ok = ReadText(name, text, t.DataBrokenAnim, error);
+  else if (name == "DataEmojiType.json")
+    ok = ReadText(name, text, t.DataEmojiType, error);
+  else if (name == "DataTypeEnemyIcon.json")
+    ok = ReadText(name, text, t.DataTypeEnemyIcon, error);
+  else if (name == "DataNotification.json")
+    ok = ReadText(name, text, t.DataNotification, error);
+  else {
+    if (error) *error = name + ": not a table";
+    return false;
+  }
+  if (!ok || !CrossCheck(".", t, error)) return false;
   tables = std::move(t);
   return true;
 }

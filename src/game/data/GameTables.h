@@ -8,6 +8,7 @@
 // with a message naming the file and the JSON path of the fault:
 //   "assets/tables/DataShopSkin.json: /listDataShopHats/3/idSkin: expected 3 (skin-number order), found 4"
 #include <string>
+#include <string_view>
 
 #include "game/data/DataBrokenAnim.h"
 #include "game/data/DataEmojiType.h"
@@ -34,5 +35,10 @@ struct GameTables {
 // Reads every table from `dir`. On failure returns false, leaves `tables`
 // untouched and describes the first fault in `error` (never throws).
 bool LoadTables(const std::string& dir, GameTables& tables, std::string* error);
+
+// Reads one table file's text (`name` as "DataShopSkin.json") over the
+// matching table of `tables`, then checks it against the others; on failure
+// `tables` is untouched.
+bool ReadTableText(const std::string& name, std::string_view text, GameTables& tables, std::string* error);
 
 }  // namespace game

@@ -17,6 +17,24 @@ std::string Composite(std::string_view prefix, TypeEquipment type, int id) {
   return Composite(prefix, type) + std::to_string(id);
 }
 int Flag(bool on) { return on ? 1 : 0; }
+
+// Stored counters far past anything play reaches read as this, so the +1s of
+// play never overflow (a store lives on a device for years).
+constexpr int kMaxStoredCount = 1000000;
+
+// A stored count (price, level, pile) read into 0..kMaxStoredCount; the
+// wallet itself may hold up to the int limit, where adding stops.
+int Count(const char* key, int fallback) { return std::clamp(PlayerPrefs::GetInt(key, fallback), 0, kMaxStoredCount); }
+// Coins never read below 0.
+int Wallet(const char* key, int fallback) { return std::max(PlayerPrefs::GetInt(key, fallback), 0); }
+
+// Clamps `v` into lo..hi; a change is added to `problem`.
+void ClampField(int& v, int lo, int hi, const char* name, std::string& problem) {
+  const int c = std::clamp(v, lo, hi);
+  if (c == v) return;
+  problem += eng::Str(problem.empty() ? "" : "; ", name, " ", v, " is out of range, read as ", c);
+  v = c;
+}
 }  // namespace
 
 void PlayerDataManager::UseTables(const GameTables& tables) {
@@ -50,6 +68,11 @@ DataLevel& PlayerDataManager::GetDataLevel() {
         record.levelType = LevelType::NormalLevel;
         problem += eng::Str(problem.empty() ? "" : "; ", "levelType ", type, " is not a level type");
       }
+      ClampField(record.level, 1, kMaxStoredCount, "level", problem);
+      ClampField(record.displayLevel, 1, kMaxStoredCount, "displayLevel", problem);
+      ClampField(record.levelCountToBonus, -1, kMaxStoredCount, "levelCountToBonus", problem);
+      ClampField(record.bonusStepInterstitialIndex, -1, kMaxStoredCount, "bonusStepInterstitialIndex", problem);
+      ClampField(record.bonusLevelIndex, -kMaxStoredCount, kMaxStoredCount, "bonusLevelIndex", problem);
       if (!problem.empty())
         eng::Log::Warning("The stored level record \"DataLevel\" has unreadable fields (" + problem +
                           "); they take a fresh record's values");
@@ -70,7 +93,9 @@ void PlayerDataManager::SetDataLevel(const DataLevel& record) {
   SetMaxLevelReached(dataLevel->level);
 }
 
-int PlayerDataManager::GetMaxLevelReached() { return PlayerPrefs::GetInt("DataMaxLevelReached", 1); }
+int PlayerDataManager::GetMaxLevelReached() {
+  return std::clamp(PlayerPrefs::GetInt("DataMaxLevelReached", 1), 1, kMaxStoredCount);
+}
 void PlayerDataManager::SetMaxLevelReached(int currentLevel) {
   PlayerPrefs::SetInt("DataMaxLevelReached", std::max(GetMaxLevelReached(), currentLevel));
 }
@@ -92,32 +117,32 @@ GunTypeName PlayerDataManager::GetCurrentGun() {
 void PlayerDataManager::SetCurrentGun(GunTypeName gun) {
   PlayerPrefs::SetInt("GUN_TYPE_CURRENT", static_cast<int>(gun));
 }
-int PlayerDataManager::GetDestroyBulletAmount() { return PlayerPrefs::GetInt("DESTROY_BULLET_AMOUNT", 0); }
+int PlayerDataManager::GetDestroyBulletAmount() { return Count("DESTROY_BULLET_AMOUNT", 0); }
 void PlayerDataManager::SetDestroyBulletAmount(int amount) { PlayerPrefs::SetInt("DESTROY_BULLET_AMOUNT", amount); }
 int PlayerDataManager::GetRandomIndex() { return PlayerPrefs::GetInt("RANDOM_INDEX", 0); }
 void PlayerDataManager::SetRandomIndex(int index) { PlayerPrefs::SetInt("RANDOM_INDEX", index); }
 
 // ---------------------------------------------------------------- wallet, rewards
 
-int PlayerDataManager::GetGold() { return PlayerPrefs::GetInt("GOLD", 100); }
+int PlayerDataManager::GetGold() { return Wallet("GOLD", 100); }
 void PlayerDataManager::SetGold(int gold) { PlayerPrefs::SetInt("GOLD", gold); }
 int PlayerDataManager::GetKey() { return PlayerPrefs::GetInt("KEY", 0); }
 void PlayerDataManager::SetKey(int keys) { PlayerPrefs::SetInt("KEY", keys); }
-int PlayerDataManager::GetDamageUpLevel() { return PlayerPrefs::GetInt("DAMAGE_UP_LEVEL", 0); }
+int PlayerDataManager::GetDamageUpLevel() { return Count("DAMAGE_UP_LEVEL", 0); }
 void PlayerDataManager::SetDamageUpLevel(int level) { PlayerPrefs::SetInt("DAMAGE_UP_LEVEL", level); }
-int PlayerDataManager::GetDamageCoin() { return PlayerPrefs::GetInt("DAMAGE_UP_COIN", 50); }
+int PlayerDataManager::GetDamageCoin() { return Count("DAMAGE_UP_COIN", 50); }
 void PlayerDataManager::SetDamageCoin(int coins) { PlayerPrefs::SetInt("DAMAGE_UP_COIN", coins); }
-int PlayerDataManager::GetProfitRewardLevel() { return PlayerPrefs::GetInt("PROFIT_REWARD_LEVEL", 0); }
+int PlayerDataManager::GetProfitRewardLevel() { return Count("PROFIT_REWARD_LEVEL", 0); }
 void PlayerDataManager::SetProfitRewardLevel(int level) { PlayerPrefs::SetInt("PROFIT_REWARD_LEVEL", level); }
-int PlayerDataManager::GetProfitRewardCoin() { return PlayerPrefs::GetInt("PROFIT_REWARD_COIN", 50); }
+int PlayerDataManager::GetProfitRewardCoin() { return Count("PROFIT_REWARD_COIN", 50); }
 void PlayerDataManager::SetProfitRewardCoin(int coins) { PlayerPrefs::SetInt("PROFIT_REWARD_COIN", coins); }
-int PlayerDataManager::GetGoldOffline() { return PlayerPrefs::GetInt("GOLD_OFFLINE", 50); }
+int PlayerDataManager::GetGoldOffline() { return Count("GOLD_OFFLINE", 50); }
 void PlayerDataManager::SetGoldOffline(int coins) { PlayerPrefs::SetInt("GOLD_OFFLINE", coins); }
-int PlayerDataManager::GetGoldOnline() { return PlayerPrefs::GetInt("GOLD_ONLINE", 500); }
+int PlayerDataManager::GetGoldOnline() { return Count("GOLD_ONLINE", 500); }
 void PlayerDataManager::SetGoldOnline(int coins) { PlayerPrefs::SetInt("GOLD_ONLINE", coins); }
-int PlayerDataManager::GetOnlineRewardCoin() { return PlayerPrefs::GetInt("ONLINE_REWARD_COIN", 0); }
+int PlayerDataManager::GetOnlineRewardCoin() { return Count("ONLINE_REWARD_COIN", 0); }
 void PlayerDataManager::SetOnlineRewardCoin(int coins) { PlayerPrefs::SetInt("ONLINE_REWARD_COIN", coins); }
-int PlayerDataManager::GetOnlineRewardCount() { return PlayerPrefs::GetInt("ONLINE_REWARD_COUNT", 0); }
+int PlayerDataManager::GetOnlineRewardCount() { return Count("ONLINE_REWARD_COUNT", 0); }
 void PlayerDataManager::SetOnlineRewardCount(int count) { PlayerPrefs::SetInt("ONLINE_REWARD_COUNT", count); }
 float PlayerDataManager::GetFillValue() { return PlayerPrefs::GetFloat("FILL_VALUE", 0.f); }
 void PlayerDataManager::SetFillValue(float fill) { PlayerPrefs::SetFloat("FILL_VALUE", fill); }
@@ -127,11 +152,14 @@ std::string PlayerDataManager::GetTimeLoginOpenGift() { return PlayerPrefs::GetS
 void PlayerDataManager::SetTimeLoginOpenGift(std::string_view dateTime) {
   PlayerPrefs::SetString("TimeLoginOpenGift", dateTime);
 }
-int PlayerDataManager::GetProcessReceiveRewardEndGame() { return PlayerPrefs::GetInt("ProcessReceiveEndGame", 3); }
+// Steps 0..5 towards the end-of-game reward; the win screen wraps at 6.
+int PlayerDataManager::GetProcessReceiveRewardEndGame() {
+  return std::clamp(PlayerPrefs::GetInt("ProcessReceiveEndGame", 3), 0, 5);
+}
 void PlayerDataManager::SetProcessReceiveRewardEndGame(int progress) {
   PlayerPrefs::SetInt("ProcessReceiveEndGame", progress);
 }
-int PlayerDataManager::GetCurrentIndexRewardEndGame() { return PlayerPrefs::GetInt("CurrentRewardEndGame", 0); }
+int PlayerDataManager::GetCurrentIndexRewardEndGame() { return Count("CurrentRewardEndGame", 0); }
 void PlayerDataManager::SetCurrentIndexRewardEndGame(int index) { PlayerPrefs::SetInt("CurrentRewardEndGame", index); }
 void PlayerDataManager::SetNumberPlay(int num) { PlayerPrefs::SetInt("NumberPlay", num); }
 

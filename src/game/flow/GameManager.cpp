@@ -115,6 +115,7 @@ void GameManager::OnDestroy() {
 
 void GameManager::OnLevelFinishedLoading(LevelManager* levelManager) {
   currentLevelManager = levelManager;
+  failedLoads_ = 0;
   if (!IsReplay && levelManager->TimeLimit >= 30 && GetDataLevel().level < 20) levelManager->TimeLimit -= 1;
   playerDataManager->SetTime(levelManager->TimeLimit);
   gameFsm_->ChangeToState(gameFsm_->lobbyGameState);
@@ -241,11 +242,19 @@ void GameManager::LoadLevel() {
   if (index >= 1 && index < e.sceneCountInBuildSettings()) {
     auto op = e.LoadSceneAsync(index);
     if (uiController) uiController->OpenLoading(true);
-    // A level that cannot be built (its file is broken) leaves the game in
-    // the lobby without a level, as for an index with no scene.
+    // A level that cannot be built (its file is broken) is reported and
+    // skipped, so the lobby always gets a playable level; once every scene
+    // has failed in a row the game stays in the lobby.
     eng::Ref<GameManager> self = this;
-    op->OnCompleted([self](eng::AsyncOperation& done) {
+    op->OnCompleted([self, index](eng::AsyncOperation& done) {
       if (!done.failed() || !self) return;
+      const int scenes = eng::Engine::Get().sceneCountInBuildSettings();
+      if (++self->failedLoads_ < scenes) {
+        eng::Log::Error(eng::Str("The level at build index ", index, " cannot be loaded; skipping to the next level"));
+        self->IncreaseLevel(self->GetDataLevel());
+        self->LoadLevel();
+        return;
+      }
       eng::Log::Error("No valid scenes found!");
       self->gameFsm_->ChangeToState(self->gameFsm_->lobbyGameState);
     });
@@ -255,7 +264,25 @@ void GameManager::LoadLevel() {
   }
 }
 
+void GameManager::ClampToBuild(DataLevel& d) {
+  const int scenes = eng::Engine::Get().sceneCountInBuildSettings();
+  int first = 0, count = 0;
+  if (d.levelType == LevelType::Bonus)
+    first = bonusStartIndex, count = tutorialStartIndex - bonusStartIndex;
+  else if (d.levelType == LevelType::Tutorial)
+    first = tutorialStartIndex, count = levelStartIndex - tutorialStartIndex;
+  else if (d.levelType == LevelType::NormalLevel)
+    first = levelStartIndex, count = scenes - levelStartIndex;
+  if (first < 1 || count < 1 || first + count > scenes) return;  // a build without that kind
+  const int level = std::clamp(d.level, 1, count);
+  if (level == d.level) return;
+  eng::Log::Error(eng::Str("DataLevel holds ", ToString(d.levelType), " level ", d.level,
+                           ", which the build does not have; playing level ", level));
+  d.level = level;
+}
+
 int GameManager::GetCurrentLevelBuildIndex(DataLevel& d) {
+  ClampToBuild(d);
   for (int guard = 0; d.levelType != LevelType::NormalLevel; ++guard) {
     int start;
     if (d.levelType == LevelType::Bonus)

@@ -105,6 +105,10 @@ class GameManager : public eng::Component, public ScreenControl {
 
   // ---- Progression ----
   int GetCurrentLevelBuildIndex(DataLevel& dataLevel);
+  // A stored level past the scenes of its kind (or below 1) becomes the
+  // nearest one the build has, with one log line.
+  void ClampToBuild(DataLevel& dataLevel);
+  int failedLoads_ = 0;  // level loads failed in a row (a broken level file is skipped)
   void IncreaseLevel(DataLevel& dataLevel);
   int GetNextNormalLevel();
 

@@ -1,5 +1,9 @@
 #include "game/ui/UiMainLobby.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/CameraController.h"
@@ -281,7 +285,8 @@ void UiMainLobby::OnClickOnlineReward() {
     if (Profile* wallet = screens::Wallet())
       wallet->AddGold(pile, "online_reward");
     else
-      PlayerDataManager::SetGold(PlayerDataManager::GetGold() + pile);
+      PlayerDataManager::SetGold(
+          static_cast<int>(std::min<int64_t>(int64_t{PlayerDataManager::GetGold()} + pile, INT_MAX)));
     screens::RewardSound();
     if (txtGold) txtGold->SetText(std::to_string(PlayerDataManager::GetGold()));
     ResetOnlineReward();

@@ -48,8 +48,10 @@ std::vector<std::string> RunGame(uint64_t seed, const Recording* replay,
   game::trace::ScopedSink listen(&trace);
   eng::Engine engine;
   eng::Random::InitState(seed);
+  TempDir data;  // the services' files, never the user's data folder
   game::content::BootConfig cfg;
   cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
+  cfg.dataDir = data.path.string();
   cfg.memoryStore = true;
   cfg.startupCover = false;  // as the app starts a recorded or replayed session
   game::content::BootResult boot = game::content::Boot(engine, cfg);

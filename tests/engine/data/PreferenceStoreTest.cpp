@@ -1,5 +1,7 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -200,6 +202,87 @@ TEST_F(PreferenceStoreFile, EmptyFileIsAFreshStoreNotACorruptOne) {
   EXPECT_EQ(log.Count(LogLevel::Error), 0u);
   EXPECT_TRUE(AsideFiles().empty());
   EXPECT_TRUE(s->SetInt("a", 1).ok());
+}
+
+}  // namespace
+}  // namespace eng
+
+namespace eng {
+namespace {
+
+// A full disk: writes fail, the values stay readable for the run, the
+// handler hears once, and the pending keys land when space returns.
+TEST_F(PreferenceStoreFile, FullDiskKeepsValuesPendingAndStoresThemWhenSpaceReturns) {
+  {
+    auto store = PreferenceStore::Open(path_);
+    int failures = 0;
+    store->SetWriteFailureHandler([&](const StoreStatus&) { ++failures; });
+    ASSERT_TRUE(store->SetInt("level", 1).ok());
+    store->Checkpoint();
+    store->LimitPages(2);
+    const std::string big(64 * 1024, 'x');
+    LogCapture log;
+    for (int level = 2; level <= 6; ++level) {
+      store->SetInt("level", level);
+      store->SetString("blob" + std::to_string(level), big);
+    }
+    // Small updates may still fit between the failures; each run of failures is heard once.
+    EXPECT_GE(failures, 1);
+    EXPECT_EQ(log.CountContaining("further failures are not logged"), static_cast<size_t>(failures));
+    EXPECT_GT(store->pendingWrites(), 0u);
+    EXPECT_EQ(store->GetInt("level"), 6);  // never dropped from memory
+    store->LimitPages(0);
+    ASSERT_TRUE(store->SetInt("coins", 5).ok());
+    EXPECT_EQ(store->pendingWrites(), 0u);
+  }
+  auto reopened = PreferenceStore::Open(path_);
+  EXPECT_EQ(reopened->GetInt("level"), 6);
+  EXPECT_EQ(reopened->GetInt("coins"), 5);
+  EXPECT_EQ(reopened->GetString("blob6").size(), 64u * 1024u);
+  EXPECT_TRUE(reopened->CheckIntegrity());
+}
+
+// The open runs in a child process; as root (CI) the child gives up root
+// first, since root writes into read-only folders.
+TEST_F(PreferenceStoreFile, ReadOnlyFolderLoadsTheValuesAndSaysProgressIsNotSaved) {
+  {
+    auto store = PreferenceStore::Open(path_);
+    store->SetInt("level", 7);
+  }
+  fs::permissions(path_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  struct Restore {
+    fs::path d;
+    ~Restore() { fs::permissions(d, fs::perms::owner_all); }
+  } restore{dir_};
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    if (access(dir_.c_str(), W_OK) == 0) _exit(4);
+    int code = 0;
+    {
+      LogCapture log;
+      auto store = PreferenceStore::Open(path_);
+      if (!store->readOnly())
+        code = 10;
+      else if (store->GetInt("level") != 7)
+        code = 11;
+      else if (log.CountContaining("progress will not be saved", LogLevel::Error) != 1u)
+        code = 12;
+      else if (store->SetInt("level", 8); store->GetInt("level") != 8)
+        code = 13;
+    }
+    _exit(code);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  const int code = WEXITSTATUS(status);
+  if (code == 3 || code == 4) GTEST_SKIP() << "cannot run as a user that read-only folders stop";
+  // 10: not read-only, 11: value not loaded, 12: no single log line, 13: the run's value lost.
+  EXPECT_EQ(code, 0);
 }
 
 }  // namespace

@@ -249,3 +249,37 @@ TEST(NavMeshBake, LevelSceneGetsItsNavmeshOnLoadAndLosesItOnUnload) {
 }
 
 }  // namespace
+
+namespace {
+// A cache file is input: tile bytes altered behind a valid checksum must be
+// refused (and rebaked) or, if they pass, be safe to query. Most of these
+// seeds crashed inside Detour before tiles were checked.
+TEST(NavMeshBake, AlteredTileBytesAreRefusedOrSafeToQuery) {
+  const eng::NavBakeResult baked = eng::NavMeshBuilder::Bake(Ground(true), eng::NavBakeSettings{});
+  ASSERT_TRUE(baked.navMesh);
+  const auto tile = baked.navMesh->tileData();
+  int refused = 0;
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    std::vector<uint8_t> bytes(tile.begin(), tile.end());
+    uint32_t x = seed * 2654435761u;
+    for (int k = 0; k < 8; ++k) {
+      x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+      // Past the header: the counts are checked already; the indices are not.
+      const size_t at = 100 + x % (bytes.size() - 100);
+      bytes[at] = static_cast<uint8_t>(x >> 8);
+    }
+    std::string why;
+    auto mesh = eng::NavMesh::FromTileData(bytes, &why);
+    if (!mesh) {
+      ++refused;
+      EXPECT_FALSE(why.empty());
+      continue;
+    }
+    eng::NavMeshHit hit;
+    std::vector<glm::vec3> corners;
+    mesh->SamplePosition({0.f, 0.f, 0.f}, 5.f, hit);
+    mesh->CalculatePath({-3.f, 0.f, -3.f}, {3.f, 0.f, 3.f}, corners);
+  }
+  EXPECT_GT(refused, 0);
+}
+}  // namespace

@@ -1,3 +1,5 @@
+#include <climits>
+
 #include "TweenFixture.h"
 #include "engine/core/Transform.h"
 
@@ -181,6 +183,15 @@ TEST_F(TweenTest, KillByComponentFindsItsTweensWhateverTheBaseOrder) {
   EXPECT_TRUE(Tween::IsTweening(m));
   EXPECT_EQ(Tween::Kill(m), 1);
   EXPECT_FALSE(Tween::IsTweening(m));
+}
+
+// A counter at the int limit (a wallet that stopped there) is a float
+// rounding past it; the shown value must not wrap to a negative one.
+TEST_F(TweenTest, IntTweenToTheIntLimitEndsThereNotNegative) {
+  int shown = 0;
+  Tween::Int(INT_MAX - 100, INT_MAX, 0.1f, [&](int v) { shown = v; });
+  Frames(10);
+  EXPECT_EQ(shown, INT_MAX);
 }
 
 TEST_F(TweenTest, KeptTweenRestartsWithNewValuesAndCompletesAgain) {

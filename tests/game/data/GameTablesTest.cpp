@@ -131,6 +131,14 @@ TEST_F(BrokenTablesTest, MissingOrMalformedFilesAreReportedNotThrown) {
   EXPECT_EQ(LoadError(), (dir / "DataEmojiType.json").string() + ": /SadEmojiIcon: expected at least 1 entry, found 0");
   Write("DataEmojiType.json", "[]");
   EXPECT_EQ(LoadError(), (dir / "DataEmojiType.json").string() + ": /: expected an object, found an array");
+  // A number past a double used to abort the process on every start.
+  for (const char* text : {R"({"HappyEmojiIcon": [1e400]})", R"({"HappyEmojiIcon": -1e999})"}) {
+    Write("DataEmojiType.json", text);
+    error = LoadError();
+    EXPECT_EQ(error.rfind((dir / "DataEmojiType.json: not valid JSON: ").string(), 0), 0u) << error;
+  }
+  Write("DataEmojiType.json", std::string(100000, '[') + std::string(100000, ']'));
+  EXPECT_EQ(LoadError(), (dir / "DataEmojiType.json").string() + ": nested deeper than 64 levels");
 }
 
 TEST_F(BrokenTablesTest, TheDailyReminderNeedsItsTexts) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "MemoryPrefs.h"
 #include "engine/core/Log.h"
 #include "engine/data/PlayerPrefs.h"
@@ -43,7 +45,6 @@ TEST_F(PlayerDataManagerTest, IntKeysReadTheirDefaultsAndWriteThroughAtOnce) {
       {"ONLINE_REWARD_COIN", 0, &PDM::GetOnlineRewardCoin, &PDM::SetOnlineRewardCoin},
       {"ONLINE_REWARD_COUNT", 0, &PDM::GetOnlineRewardCount, &PDM::SetOnlineRewardCount},
       {"LOOP_FILL", 0, &PDM::GetLoopFill, &PDM::SetLoopFill},
-      {"ProcessReceiveEndGame", 3, &PDM::GetProcessReceiveRewardEndGame, &PDM::SetProcessReceiveRewardEndGame},
       {"CurrentRewardEndGame", 0, &PDM::GetCurrentIndexRewardEndGame, &PDM::SetCurrentIndexRewardEndGame},
       {"NumberPlay", 0, nullptr, &PDM::SetNumberPlay},
   };
@@ -192,6 +193,25 @@ TEST_F(PlayerDataManagerTest, UnreadableRecordReadsFreshWithOneWarning) {
 
 TEST_F(PlayerDataManagerTest, LevelGeneratorBagStartsWithTwoToFive) {
   EXPECT_EQ(data.ListRandomAmountEnemy, (std::vector<int>{2, 3, 4, 5}));
+}
+
+// Absurd stored values are clamped on read, so the +1s of play cannot overflow.
+TEST_F(PlayerDataManagerTest, AbsurdStoredCountersAreClampedOnRead) {
+  PlayerPrefs::SetString("DataLevel", R"({"level":2147483647,"levelType":1,"displayLevel":2147483647,)"
+                                      R"("levelCountToBonus":-2147483648,"bonusStepInterstitialIndex":2147483647})");
+  PlayerPrefs::SetInt("DataMaxLevelReached", INT_MAX);
+  PlayerPrefs::SetInt("ProcessReceiveEndGame", INT_MAX);
+  eng::LogCapture log;
+  const DataLevel& d = data.GetDataLevel();
+  EXPECT_EQ(log.CountContaining("out of range", eng::LogLevel::Warning), 1u);
+  EXPECT_LT(d.level, INT_MAX / 2);
+  EXPECT_LT(d.displayLevel, INT_MAX / 2);
+  EXPECT_EQ(d.levelCountToBonus, -1);
+  EXPECT_LT(d.bonusStepInterstitialIndex, INT_MAX / 2);
+  EXPECT_LT(PDM::GetMaxLevelReached(), INT_MAX / 2);
+  EXPECT_EQ(PDM::GetProcessReceiveRewardEndGame(), 5);
+  PlayerPrefs::SetInt("DataMaxLevelReached", -7);
+  EXPECT_EQ(PDM::GetMaxLevelReached(), 1);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MemoryPrefs.h"
+#include "engine/data/PlayerPrefs.h"
 
 namespace game {
 namespace {
@@ -62,6 +63,34 @@ TEST_F(ProfileTest, HugeGainDoesNotWrapIntoDebt) {
   PlayerDataManager::SetGold(INT_MAX - 5);
   profile.AddGold(100);
   EXPECT_EQ(profile.GetGold(), INT_MAX);
+  profile.AddGold(1);
+  EXPECT_EQ(profile.GetGold(), INT_MAX);
+}
+
+// Stored counts the lobby adds 1 or 50 to read clamped, so no sum overflows;
+// coins stay as stored up to the int limit but never read negative.
+TEST_F(ProfileTest, AbsurdStoredWalletCountsReadClamped) {
+  struct Case {
+    const char* key;
+    int stored;
+    int (*get)();
+    int expected;
+  } cases[] = {
+      {"GOLD", INT_MAX, &PlayerDataManager::GetGold, INT_MAX},
+      {"GOLD", INT_MIN, &PlayerDataManager::GetGold, 0},
+      {"DAMAGE_UP_COIN", INT_MAX, &PlayerDataManager::GetDamageCoin, 1000000},
+      {"DAMAGE_UP_LEVEL", INT_MAX, &PlayerDataManager::GetDamageUpLevel, 1000000},
+      {"PROFIT_REWARD_COIN", INT_MAX, &PlayerDataManager::GetProfitRewardCoin, 1000000},
+      {"PROFIT_REWARD_LEVEL", INT_MIN, &PlayerDataManager::GetProfitRewardLevel, 0},
+      {"GOLD_OFFLINE", INT_MAX, &PlayerDataManager::GetGoldOffline, 1000000},
+      {"GOLD_ONLINE", INT_MAX, &PlayerDataManager::GetGoldOnline, 1000000},
+      {"ONLINE_REWARD_COIN", INT_MAX, &PlayerDataManager::GetOnlineRewardCoin, 1000000},
+      {"CurrentRewardEndGame", INT_MAX, &PlayerDataManager::GetCurrentIndexRewardEndGame, 1000000},
+  };
+  for (const Case& c : cases) {
+    eng::PlayerPrefs::SetInt(c.key, c.stored);
+    EXPECT_EQ(c.get(), c.expected) << c.key << " stored as " << c.stored;
+  }
 }
 
 }  // namespace

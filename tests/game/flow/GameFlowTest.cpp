@@ -1,5 +1,7 @@
 #include "GameRig.h"
 
+#include <climits>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/data/DataLevel.h"
@@ -204,6 +206,49 @@ TEST_F(Progression, UnknownLevelTypeIsReadAsNormal) {
   d.level = 3;
   EXPECT_EQ(gm->GetCurrentLevelBuildIndex(d), 6);
   EXPECT_EQ(log.Count(eng::LogLevel::Error), 1u);
+}
+
+// Stored records no play writes: each reads as the nearest level the build
+// has, with one log line, and never recurses or overflows.
+TEST_F(Progression, OutOfRangeStoredLevelsReadAsTheNearestValidLevel) {
+  WaitForLevel();
+  struct Case {
+    game::LevelType type;
+    int level;
+    int index;
+  } cases[] = {{game::LevelType::Tutorial, -3, 3},  // recursed until the stack overflowed
+               {game::LevelType::Tutorial, INT_MIN, 3},
+               {game::LevelType::NormalLevel, 99999, 33},  // left a lobby with no level
+               {game::LevelType::NormalLevel, INT_MAX, 33},
+               {game::LevelType::NormalLevel, 0, 4},
+               {game::LevelType::Bonus, -50, 1},
+               {game::LevelType::Bonus, 9, 2}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    eng::LogCapture log;
+    game::DataLevel d;
+    d.levelType = c.type;
+    d.level = c.level;
+    EXPECT_EQ(gm->GetCurrentLevelBuildIndex(d), c.index);
+    EXPECT_EQ(log.Count(eng::LogLevel::Error), 1u);
+  }
+}
+
+class BrokenLevel : public rig::GameTest {
+ protected:
+  void SetUp() override {
+    options.brokenScene = 4;  // normal level 1, where a fresh install starts
+    StartGame();
+  }
+};
+
+TEST_F(BrokenLevel, IsReportedAndSkippedSoTheLobbyHasALevel) {
+  eng::LogCapture log;
+  for (int i = 0; i < 10 && !gm->CurrentLevelManager(); ++i) engine.Frame();
+  ASSERT_NE(gm->CurrentLevelManager(), nullptr) << "a dead lobby";
+  EXPECT_EQ(gm->GetDataLevel().level, 2);
+  EXPECT_EQ(log.CountContaining("build index 4 cannot be loaded", eng::LogLevel::Error), 1u);
+  EXPECT_TRUE(gm->IsLobbyState);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/PlayerPrefs.h"
+#include "engine/data/SafeInput.h"
 #include "game/services/analytics/GameService.h"
 #include "platform/Platform.h"
 
@@ -65,7 +66,9 @@ void OrvexRemoteConfig::RemoteConfigFirebaseInit() {
   const std::string cached = eng::PlayerPrefs::GetString("CONFIG_CACHED", "");
   if (!cached.empty()) {
     try {
-      const auto j = nlohmann::json::parse(cached);
+      nlohmann::json j;
+      std::string why;
+      if (!eng::ParseJson(cached, j, &why)) throw std::runtime_error("CONFIG_CACHED is " + why);
       if (!j.is_object()) throw std::runtime_error("CONFIG_CACHED is not a JSON object");
       std::map<std::string, std::string> m;
       for (auto it = j.begin(); it != j.end(); ++it)

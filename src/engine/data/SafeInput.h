@@ -1,0 +1,40 @@
+#pragma once
+// Reading data that comes from outside the program: stored values, shipped
+// tables and levels, downloaded answers, files a user may have replaced.
+//
+// Rules:
+// - Nothing here throws. Every failure is false plus a reason fit for a log
+//   line.
+// - JSON nesting is capped before parsing (kMaxJsonDepth): deep documents are
+//   refused cheaply, so no later recursive walk (copy, compare, dump) can run
+//   out of stack.
+// - Numbers that overflow a double (1e400), bad UTF-8 and every other error
+//   the JSON library can raise come back as a failed parse.
+// - Files are read only when they are regular files no larger than the limit
+//   (a FIFO, a device such as /dev/zero or a huge file is refused without
+//   reading it whole).
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+// Deepest array/object nesting any reader accepts. Our own files stay below 16.
+inline constexpr int kMaxJsonDepth = 64;
+
+// True when no array or object in `text` nests deeper than `maxDepth`
+// (brackets inside strings do not count). Linear, no allocation.
+bool JsonDepthWithin(std::string_view text, int maxDepth = kMaxJsonDepth);
+
+// Parses `text` into `out`; false (out untouched) with the reason in `error`.
+bool ParseJson(std::string_view text, nlohmann::json& out, std::string* error = nullptr, int maxDepth = kMaxJsonDepth);
+bool ParseJson(std::string_view text, nlohmann::ordered_json& out, std::string* error = nullptr,
+               int maxDepth = kMaxJsonDepth);
+
+// Reads the regular file at `path` if it holds at most `maxBytes` bytes.
+// False with the reason in `error` (missing, not a regular file, too large,
+// unreadable). Never reads more than maxBytes + 1 bytes.
+bool ReadFileLimited(const std::string& path, uint64_t maxBytes, std::string& out, std::string* error = nullptr);
+
+}  // namespace eng

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "TempDir.h"
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
 #include "game/actors/monsters/BaseEnemy.h"
@@ -71,6 +72,7 @@ class LevelAsWritten : public ::testing::TestWithParam<int> {
     boot = {};
     eng::PlayerPrefs::SetStore(nullptr);
   }
+  TempDir data;  // one folder per test: the cases run in parallel
   eng::Engine engine;
   game::content::BootResult boot;
   std::unique_ptr<game::content::Runtime> runtime;
@@ -81,7 +83,7 @@ TEST_P(LevelAsWritten, EveryMonsterBehavesAsItsEntrySays) {
   game::content::BootConfig cfg;
   cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
   cfg.memoryStore = true;
-  cfg.dataDir = (fs::temp_directory_path() / "shooter-e2e-behaviour").string();
+  cfg.dataDir = data.path.string();
   cfg.settingsText = R"({"network": {"reachability": "online"}})";
   boot = game::content::Boot(engine, cfg);
   ASSERT_TRUE(boot.ok) << boot.error;

@@ -19,6 +19,8 @@
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshSource.h"
 
+#include "engine/core/CacheFile.h"
+
 namespace eng {
 namespace {
 
@@ -37,25 +39,6 @@ struct CacheHeader {
   uint64_t key;
   uint64_t dataSize;
   uint64_t checksum;
-};
-
-class Fnv64 {
- public:
-  void Add(const void* p, size_t n) {
-    auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) {
-      h_ ^= b[i];
-      h_ *= 0x100000001b3ull;
-    }
-  }
-  template <class T>
-  void AddValue(const T& v) {
-    Add(&v, sizeof v);
-  }
-  uint64_t value() const { return h_; }
-
- private:
-  uint64_t h_ = 0xcbf29ce484222325ull;
 };
 
 uint64_t Checksum(const uint8_t* data, size_t n) {

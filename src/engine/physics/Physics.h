@@ -99,6 +99,13 @@ class PhysicsWorld final : public System {
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
                int layerMask = kDefaultRaycastLayers,
                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Raycast on the world as last built: changes still pending wait for the
+  // step. For observers (the bot) whose queries must not change what the
+  // simulation does: applying changes early can reorder Bullet's objects, and
+  // a replay, which makes no such queries, would then play differently.
+  bool ObserveRaycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                      float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Fills `out` (cleared first) with the colliders touching the sphere;
   // returns their number. Allocates nothing once `out` has the capacity.
   int OverlapSphere(const glm::vec3& center, float radius, int layerMask, std::vector<Collider*>& out,
@@ -223,6 +230,9 @@ class Physics {
   static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = kInfinity,
                       int layerMask = kDefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static bool ObserveRaycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                             float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static int OverlapSphere(const glm::vec3& center, float radius, int layerMask, std::vector<Collider*>& out,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static glm::vec3 ClosestPoint(const glm::vec3& position, const Collider& collider);

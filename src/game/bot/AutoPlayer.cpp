@@ -361,8 +361,8 @@ bool AutoPlayer::AimPoint(BaseEnemy& enemy, glm::vec3& point, std::string* partN
       for (float b : kAcross) {
         const glm::vec3 p = centre + axis * (a * half) + side * (b * across);
         eng::RaycastHit hit;
-        if (!eng::Physics::Raycast(eye, p - eye, hit, eng::kInfinity, NormalGun::RayMask(),
-                                   eng::QueryTriggerInteraction::Ignore))
+        if (!eng::Physics::ObserveRaycast(eye, p - eye, hit, eng::kInfinity, NormalGun::RayMask(),
+                                          eng::QueryTriggerInteraction::Ignore))
           continue;
         if (hit.collider() != c) continue;
         point = p;
@@ -403,8 +403,8 @@ bool AutoPlayer::CrosshairOn(PlayerController& pc, BaseEnemy& enemy, std::string
   if (!cam) return false;
   eng::RaycastHit hit;
   eng::Transform* view = cam->transform();
-  if (!eng::Physics::Raycast(view->position(), view->forward(), hit, eng::kInfinity, NormalGun::RayMask(),
-                             eng::QueryTriggerInteraction::Ignore))
+  if (!eng::Physics::ObserveRaycast(view->position(), view->forward(), hit, eng::kInfinity, NormalGun::RayMask(),
+                                    eng::QueryTriggerInteraction::Ignore))
     return false;
   eng::GameObject* struck = hit.gameObject();
   if (!struck || !IsUnder(struck, enemy.gameObject())) return false;

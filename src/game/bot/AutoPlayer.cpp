@@ -161,10 +161,13 @@ void AutoPlayer::Tick() {
 // ---------------------------------------------------------------- screens
 
 bool AutoPlayer::TapButton(eng::ui::Button* button) {
-  if (!button || !button->gameObject()->activeInHierarchy() || !button->IsInteractable()) return false;
+  if (!button || !button->gameObject()->activeInHierarchy() || !button->interactable) return false;
   const double now = eng::Time::unscaledTime();
   if (now < nextTapAt_) return false;
+  // Headless frames lay nothing out: the pass also tells whether the canvas
+  // groups above let the button take the tap.
   ui_.Layout();
+  if (!button->IsInteractable()) return false;
   eng::ui::RectTransform* rt = button->rectTransform();
   if (!rt || !rt->laidOut()) return false;
   const glm::vec2 at = rt->ScreenBounds().center();

@@ -23,16 +23,33 @@ void MeshBatch::BoxM(const glm::mat4& m, uint32_t rgb) {
   mesh_->Append(*eng::meshes::UnitBox(), m, eng::gfx::Hex(rgb));
 }
 
+namespace {
+
+// The round pieces of merged scenery, at the detail of the nearest tree or
+// fountain seen from the vantage point (a merged mesh has no level of detail
+// of its own, and the full-detail primitives are several times finer than
+// that needs).
+const eng::Mesh& SceneryCylinder() {
+  static const std::shared_ptr<eng::Mesh> m = eng::meshes::Cylinder(0.5f, 2.f, 16);
+  return *m;
+}
+const eng::Mesh& ScenerySphere() {
+  static const std::shared_ptr<eng::Mesh> m = eng::meshes::Sphere(0.5f, 16, 10);
+  return *m;
+}
+
+}  // namespace
+
 void MeshBatch::Cylinder(const glm::vec3& base, float radius, float height, uint32_t rgb) {
-  // The shared cylinder has radius 0.5 and height 2, centred.
+  // The cylinder has radius 0.5 and height 2, centred.
   glm::mat4 m = glm::translate(glm::mat4(1.f), base + glm::vec3(0.f, height * 0.5f, 0.f));
   m = glm::scale(m, glm::vec3(radius * 2.f, height * 0.5f, radius * 2.f));
-  mesh_->Append(*eng::meshes::UnitCylinder(), m, eng::gfx::Hex(rgb));
+  mesh_->Append(SceneryCylinder(), m, eng::gfx::Hex(rgb));
 }
 
 void MeshBatch::Sphere(const glm::vec3& center, float radius, uint32_t rgb) {
   glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.f), center), glm::vec3(radius * 2.f));
-  mesh_->Append(*eng::meshes::UnitSphere(), m, eng::gfx::Hex(rgb));
+  mesh_->Append(ScenerySphere(), m, eng::gfx::Hex(rgb));
 }
 
 std::shared_ptr<eng::Mesh> MeshBatch::Finish() {

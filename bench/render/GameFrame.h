@@ -19,7 +19,7 @@ class GameEntry;
 namespace bench {
 
 struct GameFrameOptions {
-  int level = 20;  // 0: the lobby, no level started
+  int level = 20;       // 0: the lobby, no level started
   float seconds = 4.f;  // simulated seconds after the level starts (or the lobby is up)
   unsigned seed = 1;
   int width = 720, height = 1280;

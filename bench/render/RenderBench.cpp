@@ -1,8 +1,9 @@
 // Offscreen frames at 720 x 1280. The game's own: level 20 (the busiest) and
 // level 18 (the busiest beach level), each at a fixed moment of play (seed 1,
-// a few seconds after the level starts: monsters walking in, hostages with
-// their moods, the HUD over it). And a synthetic scene of primitives kept
-// for comparison with older figures. Each frame is drawn again and again
+// three seconds after the level starts: monsters walking in, hostages with
+// their moods, the HUD over it), and level 20 at 14 s, its busiest moment
+// (two buildings broken into bricks, monsters close). And a synthetic scene
+// of primitives kept for comparison with older figures. Each frame is drawn again and again
 // as it stands, so every iteration measures the same frame.
 //
 // The time is the CPU's to collect, sort and submit a frame (finish 0: GL
@@ -25,9 +26,6 @@
 #include "engine/render/RenderApp.h"
 
 namespace {
-
-// The moment each level is measured at: seconds of play after its start.
-constexpr float kSeconds = 3.f;
 
 void Report(benchmark::State& state, const eng::RenderStats& s) {
   state.counters["draw_calls"] = s.drawCalls;
@@ -57,26 +55,28 @@ void Measure(benchmark::State& state, bool finish, Draw&& draw) {
   state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 }
 
-// range(0): the level; range(1): 1 to wait for the rasteriser.
+// range(0): the level; range(1): seconds of play; range(2): 1 to wait for the rasteriser.
 void BM_Level(benchmark::State& state) {
   bench::GameFrame frame;
   bench::GameFrameOptions o;
   o.level = static_cast<int>(state.range(0));
-  o.seconds = kSeconds;
+  o.seconds = static_cast<float>(state.range(1));
   std::string error;
   if (!frame.Open(o, &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  Measure(state, state.range(1) != 0, [&] { frame.Render(); });
+  Measure(state, state.range(2) != 0, [&] { frame.Render(); });
   Report(state, frame.stats());
 }
 BENCHMARK(BM_Level)
-    ->ArgNames({"level", "finish"})
-    ->Args({20, 0})
-    ->Args({20, 1})
-    ->Args({18, 0})
-    ->Args({18, 1})
+    ->ArgNames({"level", "s", "finish"})
+    ->Args({20, 3, 0})
+    ->Args({20, 3, 1})
+    ->Args({20, 14, 0})
+    ->Args({20, 14, 1})
+    ->Args({18, 3, 0})
+    ->Args({18, 3, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(60);

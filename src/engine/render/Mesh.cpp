@@ -199,24 +199,29 @@ float ScreenHeightFor(int segments, float roundness) {
   return 2.f * kError / sag * roundness;
 }
 
-// Coarser levels of a mesh of `radius` whose full level is `full`: two
-// thirds, a half and a third of the segments (rings likewise, a quarter at
-// the last), each at least 6 segments and `minRings`, and only when coarser
-// than the level before.
+// Coarser levels of a mesh of `radius` whose full level is `full`. Each has
+// as many rings as keep its steps along a meridian no longer than those
+// around (`segments / ringsPerTurn`, at least `minRings`), so its outline
+// error is set by its segments: first the full segment count when the full
+// mesh has more rings than that needs, then two thirds and a third of the
+// segments (at least 6), each only when coarser than the one before. Few
+// levels: each level of a mesh in view is a draw call of its own.
 template <typename Build>
-std::vector<MeshLod> CoarserLevels(const Mesh& full, float radius, int segments, int rings, int minRings, Build build) {
+std::vector<MeshLod> CoarserLevels(const Mesh& full, float radius, int segments, int rings, int ringsPerTurn,
+                                   int minRings, Build build) {
   std::vector<MeshLod> lods;
   const float roundness = glm::length(full.bounds().extents()) / radius;
-  int lastSegments = segments;
+  int lastSegments = segments, lastRings = rings;
   struct Step {
-    int segNum, segDen, ringNum, ringDen;
+    int num, den;
   };
-  for (const Step& st : {Step{2, 3, 2, 3}, Step{1, 2, 1, 2}, Step{1, 3, 1, 4}}) {
-    const int s = std::max(6, segments * st.segNum / st.segDen);
-    const int r = std::max(minRings, rings * st.ringNum / st.ringDen);
-    if (s >= lastSegments) continue;
+  for (const Step& st : {Step{1, 1}, Step{2, 3}, Step{1, 3}}) {
+    const int s = std::max(6, segments * st.num / st.den);
+    const int r = std::min(lastRings, std::max(minRings, (s + ringsPerTurn - 1) / ringsPerTurn));
+    if (s > lastSegments || (s == lastSegments && r >= lastRings)) continue;
     lods.push_back({build(s, r), ScreenHeightFor(s, roundness)});
     lastSegments = s;
+    lastRings = r;
   }
   return lods;
 }
@@ -239,14 +244,14 @@ std::shared_ptr<Mesh> Box(glm::vec3 size) {
 
 std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
   auto m = SphereLevel(radius, segments, rings);
-  m->SetLods(CoarserLevels(*m, radius, segments, rings, 3, [&](int s, int r) { return SphereLevel(radius, s, r); }));
+  m->SetLods(CoarserLevels(*m, radius, segments, rings, 2, 3, [&](int s, int r) { return SphereLevel(radius, s, r); }));
   return m;
 }
 
 std::shared_ptr<Mesh> Capsule(float radius, float height, int segments, int rings) {
   auto m = CapsuleLevel(radius, height, segments, rings);
-  m->SetLods(
-      CoarserLevels(*m, radius, segments, rings, 1, [&](int s, int r) { return CapsuleLevel(radius, height, s, r); }));
+  m->SetLods(CoarserLevels(*m, radius, segments, rings, 4, 1,
+                           [&](int s, int r) { return CapsuleLevel(radius, height, s, r); }));
   return m;
 }
 

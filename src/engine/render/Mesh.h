@@ -33,8 +33,9 @@ class Mesh;
 // A coarser stand-in for a mesh, drawn while the mesh covers less than
 // `belowScreenHeight` of the view's height (its bounding sphere's projected
 // diameter over the view height, 0..1 and more when close). Levels share
-// the mesh's shape and bounds, so swapping them changes no outline a player
-// could see at that size; colliders and bounds always use the full mesh.
+// the mesh's shape (inscribed in it, with fewer segments), so swapping them
+// changes no outline a player could see at that size; culling, colliders
+// and bounds always use the full mesh.
 struct MeshLod {
   std::shared_ptr<const Mesh> mesh;
   float belowScreenHeight = 0;

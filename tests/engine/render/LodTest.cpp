@@ -55,7 +55,7 @@ TEST(Lod, TheLevelDrawnFollowsTheSizeOnScreen) {
   const Mesh& sphere = *meshes::UnitSphere();  // bounding radius 0.87
   Material mat("Unlit");
   const glm::mat4 perspective = glm::perspective(glm::radians(60.f), 9.f / 16.f, 0.3f, 1000.f);
-  const glm::mat4 ortho = glm::ortho(-5.f, 5.f, -5.f, 5.f, 0.3f, 1000.f);
+  const glm::mat4 ortho = glm::ortho(-2.5f, 2.5f, -2.5f, 2.5f, 0.3f, 1000.f);
   struct Case {
     const char* name;
     float distance, scale;
@@ -64,24 +64,24 @@ TEST(Lod, TheLevelDrawnFollowsTheSizeOnScreen) {
   } cases[] = {
       {"near", 5, 1, false, 0},
       {"camera inside", 0.5f, 1, false, 0},
-      {"mid", 30, 1, false, 1},
+      {"mid", 15, 1, false, 1},
       {"far", 60, 1, false, 2},
       {"a speck", 200, 1, false, 3},
-      {"far but large", 60, 4, false, 0},
+      {"far but large", 60, 8, false, 0},
       {"near but tiny", 5, 0.02f, false, 3},
       {"orthographic, any distance", 500, 1, true, 0},
-      {"orthographic and tiny", 5, 0.05f, true, 3},
+      {"orthographic and tiny", 5, 0.02f, true, 3},
   };
   for (const Case& c : cases) {
     const glm::mat4 proj = c.orthographic ? ortho : perspective;
     // Camera at the origin looking along -Z (GL's convention for these projections).
     DrawCollector dc;
     dc.Reset(proj, glm::vec3(0.f), ~0u, proj);
-    const glm::mat4 model =
-        glm::scale(glm::translate(glm::mat4(1.f), {0.f, 0.f, -c.distance}), glm::vec3(c.scale));
+    const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.f), {0.f, 0.f, -c.distance}), glm::vec3(c.scale));
     dc.AddMesh(sphere, mat, model);
     ASSERT_EQ(dc.items().size(), 1u) << c.name;
-    EXPECT_EQ(DrawnLevel(sphere, dc.items()[0]), c.level) << c.name << ": screen height " << dc.ScreenHeight(sphere.bounds(), model);
+    EXPECT_EQ(DrawnLevel(sphere, dc.items()[0]), c.level)
+        << c.name << ": screen height " << dc.ScreenHeight(sphere.bounds(), model);
     EXPECT_EQ(dc.items()[0].meshId, dc.items()[0].mesh->id()) << c.name;
   }
   // Culling still uses the full mesh: out of view, nothing is drawn.

@@ -26,6 +26,9 @@
 // trigger callbacks need a rigid body (kinematic or not) on one side.
 // Pairs that rest asleep get no stay calls until one side wakes. A
 // destroyed or disabled collider leaves its pairs without an exit call.
+// A collider that ignores its own hierarchy (Collider::SetIgnoresOwnHierarchy)
+// is never paired with the parts of its character: no contact, no callback,
+// no narrow-phase test.
 //
 // Create the world right after the engine and destroy it before.
 #include <array>

@@ -204,7 +204,7 @@ std::string DataDigest(const std::string& assetsDir) {
 
 // ---------------------------------------------------------------- file
 
-bool Save(const Recording& r, const std::string& path, std::string* error) {
+std::string Text(const Recording& r) {
   std::string body;
   body.reserve(64 * r.frames.size() + 4096);
   body += "shooter-session " + std::to_string(kFormatVersion) + "\n";
@@ -254,7 +254,11 @@ bool Save(const Recording& r, const std::string& path, std::string* error) {
     }
   }
   body += "end " + std::to_string(r.frames.size()) + " " + Digest(body) + "\n";
+  return body;
+}
 
+bool Save(const Recording& r, const std::string& path, std::string* error) {
+  const std::string body = Text(r);
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) {
     if (error) *error = path + ": " + std::strerror(errno);

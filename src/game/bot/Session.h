@@ -97,6 +97,8 @@ std::string PlatformIdentity();
 std::string DataDigest(const std::string& assetsDir);
 std::string Digest(const std::string& text);
 
+// The file's text for `r`.
+std::string Text(const Recording& r);
 // Writes `r` (false and a reason when the file cannot be written).
 bool Save(const Recording& r, const std::string& path, std::string* error);
 // Reads a recording; false with one line naming the fault (not a file, too

@@ -142,6 +142,9 @@ TEST_F(Session, BotRunsReplayToTheSameTrace) {
 TEST_F(Session, PointerInputReplaysToTheSameTrace) {
   Recording recorded;
   const std::vector<std::string> live = RunGame(7, nullptr, [&](eng::Engine& engine, game::content::Runtime& rt) {
+    // A window's size, not the headless one the replay starts with: the
+    // taps land on the lobby's button only in the UI laid out as recorded.
+    rt.ui().SetScreenSize({720.f, 1280.f});
     game::session::Recorder recorder(engine, &rt.ui());
     recorder.recording().seed = 7;
     engine.RunFrames(30);

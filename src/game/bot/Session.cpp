@@ -130,7 +130,7 @@ bool Finite(double v) { return std::isfinite(v); }
 
 // ---------------------------------------------------------------- identity
 
-std::string Digest(const std::string& text) {
+std::string Digest(std::string_view text) {
   Fnv f;
   f.Add(text.data(), text.size());
   return f.Hex();
@@ -319,17 +319,21 @@ bool Parse(std::string_view text, Recording& r, std::string* error) {
   const size_t endAt = lastStart == std::string_view::npos ? 0 : lastStart + 1;
   const std::vector<std::string> endWords = Words(std::string(text.substr(endAt, text.size() - 1 - endAt)));
   if (endWords.size() != 3 || endWords[0] != "end") return fail("truncated (no end line)");
-  if (Digest(std::string(text.substr(0, endAt))) != endWords[2]) return fail("corrupt (checksum mismatch)");
+  if (Digest(text.substr(0, endAt)) != endWords[2]) return fail("corrupt (checksum mismatch)");
   long long frameCount = 0;
   if (!ToInt(endWords[1], frameCount) || frameCount < 0) return fail("corrupt end line");
 
   Recording out;
-  std::istringstream in{std::string(text.substr(0, endAt))};
+  const std::string_view lines = text.substr(0, endAt);  // each ends with '\n'
+  size_t next = 0;
   std::string line;
   int lineNo = 0;
   bool inFrames = false;
   auto bad = [&](const std::string& what) { return fail("line " + std::to_string(lineNo) + ": " + what); };
-  while (std::getline(in, line)) {
+  while (next < lines.size()) {
+    const size_t eol = lines.find('\n', next);
+    line.assign(lines.substr(next, eol - next));
+    next = eol + 1;
     ++lineNo;
     if (lineNo == 1) continue;
     const std::vector<std::string> w = Words(line);

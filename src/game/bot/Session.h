@@ -95,7 +95,7 @@ std::string BuildIdentity();
 std::string PlatformIdentity();
 // Digest of the shipped data the game reads (levels and tables) under `assetsDir`.
 std::string DataDigest(const std::string& assetsDir);
-std::string Digest(const std::string& text);
+std::string Digest(std::string_view text);
 
 // The file's text for `r`.
 std::string Text(const Recording& r);

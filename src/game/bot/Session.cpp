@@ -212,6 +212,7 @@ std::string Text(const Recording& r) {
   body += "platform " + r.platform + "\n";
   body += "seed " + std::to_string(r.seed) + "\n";
   body += "start-level " + std::to_string(r.startLevel) + "\n";
+  if (!r.openScreen.empty()) body += "open-screen " + r.openScreen + "\n";
   body += "settings-digest " + r.settingsDigest + "\n";
   body += "data-digest " + r.dataDigest + "\n";
   body += "settings " + Quote(r.settingsText) + "\n";
@@ -344,6 +345,8 @@ bool Parse(std::string_view text, Recording& r, std::string* error) {
         inFrames = true;
       } else if (tag == "build" && w.size() <= 2) {
         out.build = w.size() == 2 ? w[1] : "";
+      } else if (tag == "open-screen" && w.size() == 2 && version >= 2) {
+        out.openScreen = w[1];
       } else if (tag == "platform" && w.size() <= 2 && version >= 2) {
         out.platform = w.size() == 2 ? w[1] : "";
       } else if (tag == "seed" && w.size() == 2) {

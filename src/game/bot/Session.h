@@ -16,6 +16,7 @@
 //
 //   shooter-session 2
 //   build 1f0c...            platform linux-x86_64     seed 9     start-level -1
+//   open-screen shop         (only when the run opened a screen by name)
 //   settings-digest ...      data-digest ...  settings "<json text>"
 //   pref ["HighScore",0,3]   (one line per stored preference)
 //   frames
@@ -82,6 +83,7 @@ struct Recording {
   std::string platform;  // "" when the file does not say (version 1)
   uint64_t seed = 1;
   int startLevel = -1;
+  std::string openScreen;  // the screen the run opened over the lobby by name ("" none)
   std::string settingsDigest, dataDigest;
   std::string settingsText;
   std::vector<eng::PreferenceStore::Entry> prefs;

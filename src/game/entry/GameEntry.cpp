@@ -62,7 +62,12 @@ bool GameEntry::OpenSession(std::string* error) {
   // The run as recorded: its seed, its start, its settings.
   options_.seed = replay_->seed;
   options_.startLevel = replay_->startLevel;
-  options_.openScreen.clear();
+  options_.openScreen = replay_->openScreen;
+  bool known = options_.openScreen.empty();
+  for (const EntryScreen& s : OpenableScreens()) known = known || s.name == options_.openScreen;
+  if (!known)
+    return fail("cannot replay " + options_.replayFile + ": it opens a screen this build does not have ('" +
+                options_.openScreen + "')");
   options_.dataDir = dir + "/data";
   options_.settingsFile = dir + "/settings.json";
   std::ofstream settings(options_.settingsFile, std::ios::binary);
@@ -115,6 +120,7 @@ bool GameEntry::Start(std::string* error) {
     r.platform = session::PlatformIdentity();
     r.seed = options_.seed;
     r.startLevel = options_.startLevel >= 1 ? options_.startLevel : -1;
+    r.openScreen = options_.openScreen;
     std::ifstream settings(options_.settingsFile.empty() ? assetsDir + "/settings.json" : options_.settingsFile,
                            std::ios::binary);
     r.settingsText.assign(std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>());

@@ -186,6 +186,7 @@ TEST_F(Session, FileKeepsEveryRecordAndReadsTheOlderFormat) {
   r.platform = "linux-arm64";
   r.seed = 12345678901234ull;
   r.startLevel = 7;
+  r.openScreen = "shop";
   r.settingsText = "{\"ads\": {\"seed\": 3}}\n";
   r.prefs = {{"HighScore", eng::PreferenceStore::ValueType::Int, 3},
              {"Volume", eng::PreferenceStore::ValueType::Float, 0.1},
@@ -215,6 +216,7 @@ TEST_F(Session, FileKeepsEveryRecordAndReadsTheOlderFormat) {
   EXPECT_EQ(back.platform, r.platform);
   EXPECT_EQ(back.seed, r.seed);
   EXPECT_EQ(back.startLevel, r.startLevel);
+  EXPECT_EQ(back.openScreen, r.openScreen);
   EXPECT_EQ(back.settingsText, r.settingsText);
   ASSERT_EQ(back.prefs.size(), 3u);
   EXPECT_EQ(back.prefs[1].value, r.prefs[1].value) << "a float keeps every bit";

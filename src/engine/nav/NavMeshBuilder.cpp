@@ -7,45 +7,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <system_error>
 
+#include "engine/core/CacheFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshSource.h"
 
-#include "engine/core/CacheFile.h"
-
 namespace eng {
 namespace {
 
-// Bumped whenever the bake or the file layout changes, so old cache files miss.
+// Bumped whenever the bake changes, so old cache files miss (Detour's data
+// carries its own version, which NavMesh::FromTileData checks).
 constexpr uint32_t kCacheFormat = 1;
-constexpr char kCacheMagic[8] = {'S', 'H', 'N', 'A', 'V', 'C', '\0', '\0'};
-constexpr uint64_t kMaxCacheBytes = 64ull << 20;
+constexpr std::string_view kCacheExtension = ".bin";
 constexpr long long kMaxGridCells = 4096ll * 4096ll;
 // Cache files kept per directory; the least recently used go first.
 constexpr size_t kMaxCacheFiles = 64;
-
-struct CacheHeader {
-  char magic[8];
-  uint32_t format;
-  uint32_t detourVersion;
-  uint64_t key;
-  uint64_t dataSize;
-  uint64_t checksum;
-};
-
-uint64_t Checksum(const uint8_t* data, size_t n) {
-  Fnv64 f;
-  f.Add(data, n);
-  return f.value();
-}
 
 // Recast's log goes to ours; its timers are not used.
 class BakeContext final : public rcContext {
@@ -87,95 +68,6 @@ NavBakeResult Failure(NavBakeStatus status, std::string error) {
   r.status = status;
   r.error = std::move(error);
   return r;
-}
-
-std::string Hex(uint64_t v) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-  return buf;
-}
-
-// Reads a cache file; a missing file is a plain miss, anything else wrong is
-// reported in `problem`.
-std::unique_ptr<NavMesh> ReadCache(const std::string& path, uint64_t key, std::string& problem) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return nullptr;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    problem = "cannot be opened";
-    return nullptr;
-  }
-  CacheHeader h{};
-  if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) {
-    problem = "is shorter than its header";
-    return nullptr;
-  }
-  if (std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) != 0 || h.format != kCacheFormat ||
-      h.detourVersion != static_cast<uint32_t>(DT_NAVMESH_VERSION)) {
-    problem = "has a wrong signature or format";
-    return nullptr;
-  }
-  if (h.key != key) {
-    problem = "belongs to another input";
-    return nullptr;
-  }
-  const uint64_t size = std::filesystem::file_size(path, ec);
-  if (ec || h.dataSize == 0 || h.dataSize > kMaxCacheBytes || size != sizeof h + h.dataSize) {
-    problem = "has a wrong size";
-    return nullptr;
-  }
-  std::vector<uint8_t> data(h.dataSize);
-  if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
-    problem = "is truncated";
-    return nullptr;
-  }
-  if (Checksum(data.data(), data.size()) != h.checksum) {
-    problem = "fails its checksum";
-    return nullptr;
-  }
-  std::string why;
-  auto mesh = NavMesh::FromTileData(data, &why);
-  if (!mesh) problem = why;
-  return mesh;
-}
-
-// Writes through a temporary file and a rename, so a crash never leaves a
-// half-written cache file under the final name.
-bool WriteCache(const std::string& path, uint64_t key, std::span<const uint8_t> data, std::string& problem) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  if (ec) {
-    problem = ec.message();
-    return false;
-  }
-  CacheHeader h{};
-  std::memcpy(h.magic, kCacheMagic, sizeof kCacheMagic);
-  h.format = kCacheFormat;
-  h.detourVersion = DT_NAVMESH_VERSION;
-  h.key = key;
-  h.dataSize = data.size();
-  h.checksum = Checksum(data.data(), data.size());
-  // A name of its own, so two processes baking the same level never share it.
-  const std::string tmp = path + ".tmp" + Hex(std::random_device{}() ^ (reinterpret_cast<uintptr_t>(&h) << 16));
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-      problem = "write failed";
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    problem = ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
 }
 
 // Removes the least recently used cache files beyond kMaxCacheFiles, so
@@ -439,36 +331,39 @@ NavBakeResult NavMeshBuilder::Bake(const NavMeshInput& input, const NavBakeSetti
 
 std::string NavMeshBuilder::CacheFilePath(const NavMeshInput& input, const NavBakeSettings& settings,
                                           const std::string& cacheDir) {
-  return (std::filesystem::path(cacheDir) / (Hex(input.Hash(settings)) + ".bin")).string();
+  return CacheFile::PathOf(cacheDir, input.Hash(settings), kCacheExtension);
 }
 
 NavBakeResult NavMeshBuilder::BakeCached(const NavMeshInput& input, const NavBakeSettings& settings,
                                          const std::string& cacheDir) {
   if (cacheDir.empty() || input.walkableTriangleCount() == 0) return Bake(input, settings);
   const uint64_t key = input.Hash(settings);
-  const std::string path = CacheFilePath(input, settings, cacheDir);
+  const std::string path = CacheFile::PathOf(cacheDir, key, kCacheExtension);
+  const std::string what = Str("navmesh of '", input.name(), "'");
 
-  std::string problem;
-  if (auto mesh = ReadCache(path, key, problem)) {
+  // A damaged file is logged and removed by CacheFile; one that is whole but
+  // holds no usable Detour data (another Detour version) is handled alike.
+  if (auto data = CacheFile::Read(cacheDir, key, kCacheExtension, what)) {
+    std::string why;
+    if (auto mesh = NavMesh::FromTileData(*data, &why)) {
+      std::error_code ec;
+      std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);  // recently used
+      NavBakeResult r;
+      r.status = NavBakeStatus::LoadedFromCache;
+      r.navMesh = std::move(mesh);
+      r.cacheFile = path;
+      return r;
+    }
+    Log::Warning(Str("cache file ", path, " (", what, ") ", why, "; making it afresh"));
     std::error_code ec;
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);  // recently used
-    NavBakeResult r;
-    r.status = NavBakeStatus::LoadedFromCache;
-    r.navMesh = std::move(mesh);
-    r.cacheFile = path;
-    return r;
+    std::filesystem::remove(path, ec);
   }
-  if (!problem.empty())
-    Log::Warning(Str("navmesh cache file '", path, "' for '", input.name(), "' ", problem, "; baking again"));
 
   NavBakeResult r = Bake(input, settings);
   if (!r.ok()) return r;
-  std::string writeProblem;
-  if (WriteCache(path, key, r.navMesh->tileData(), writeProblem)) {
+  if (CacheFile::Write(cacheDir, key, kCacheExtension, r.navMesh->tileData(), what)) {
     r.cacheFile = path;
-    TrimCache(std::filesystem::path(path).parent_path());
-  } else {
-    Log::Warning(Str("navmesh cache file '", path, "' not written: ", writeProblem));
+    TrimCache(cacheDir);
   }
   return r;
 }

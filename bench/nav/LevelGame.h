@@ -49,8 +49,8 @@ class LevelGame {
     for (const auto* c :
          {&d.AudioClickBtn, &d.AudioRevive, &d.AudioReward, &d.AudioSpinWheel, &d.AudioStartCrewmate,
           &d.AudioStartImpostor, &d.AudioWin, &d.AudioLose, &d.AudioLobby, &d.AudioOverTime, &d.AudioUpgradeFx,
-          &d.AudioMineExplode, &d.ObjectExploded, &d.BuildingCollsionSound, &d.BulletExplosionSound,
-          &d.EnemyDeathSound, &d.EnemyInjuredSound, &d.EnemyAttackSound, &d.BulletReloadSound})
+          &d.AudioMineExplode, &d.ObjectExploded, &d.BuildingCollsionSound, &d.BulletExplosionSound, &d.EnemyDeathSound,
+          &d.EnemyInjuredSound, &d.EnemyAttackSound, &d.BulletReloadSound})
       if (*c) (*c)->samples();
   }
 

@@ -58,7 +58,7 @@ std::vector<LevelInput> CollectLevelInputs() {
 
 // Recast's and Detour's calls as NavMeshBuilder::Bake makes them, with the
 // default settings.
-bool RecastBake(const eng::NavMeshInput& in, int* polys) {
+bool RecastBake(const eng::NavMeshInput& in, int* polys, int* cells) {
   const eng::NavBakeSettings s;
   rcContext ctx(false);
   const float* verts = in.vertices().data();
@@ -80,6 +80,7 @@ bool RecastBake(const eng::NavMeshInput& in, int* polys) {
   cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
   rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+  *cells = cfg.width * cfg.height;
   rcHeightfield* solid = rcAllocHeightfield();
   rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch);
   std::vector<unsigned char> areas(in.areas().begin(), in.areas().end());
@@ -161,10 +162,11 @@ void Bake(benchmark::State& state, const LevelInput* l) {
 
 void RecastFloor(benchmark::State& state, const LevelInput* l) {
   Label(state, *l);
-  int polys = 0;
+  int polys = 0, cells = 0;
   for (auto _ : state)
-    if (!RecastBake(l->input, &polys)) state.SkipWithError("the bake failed");
+    if (!RecastBake(l->input, &polys, &cells)) state.SkipWithError("the bake failed");
   state.counters["polygons"] = polys;
+  state.counters["grid_cells"] = cells;
 }
 
 void CachedLoad(benchmark::State& state, const LevelInput* l) {

@@ -6,6 +6,7 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -71,13 +72,24 @@ NavBakeResult Failure(NavBakeStatus status, std::string error) {
 }
 
 // Removes the least recently used cache files beyond kMaxCacheFiles, so
-// levels whose geometry changes from run to run cannot fill the disk.
+// levels whose geometry changes from run to run cannot fill the disk, and
+// the temporary files of writes that never finished (the process died before
+// its rename). A temporary file younger than an hour may be another process's
+// write under way.
 void TrimCache(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
   std::error_code ec;
+  const auto abandoned = fs::file_time_type::clock::now() - std::chrono::hours(1);
   std::vector<std::pair<fs::file_time_type, fs::path>> files;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().extension() == ".bin") files.emplace_back(it->last_write_time(ec), it->path());
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    const fs::file_time_type t = it->last_write_time(ec);
+    if (ec) continue;
+    if (p.extension() == kCacheExtension)
+      files.emplace_back(t, p);
+    else if (p.filename().string().find(std::string(kCacheExtension) + ".tmp") != std::string::npos && t < abandoned)
+      fs::remove(p, ec);
+  }
   if (files.size() <= kMaxCacheFiles) return;
   std::sort(files.begin(), files.end());
   for (size_t i = 0; i + kMaxCacheFiles < files.size(); ++i) fs::remove(files[i].second, ec);

@@ -124,11 +124,18 @@ TEST(NavMeshBake, CacheKeepsTheMostRecentlyUsedMeshes) {
     files.push_back(eng::NavMeshBuilder::BakeCached(input(i), {}, dir.str()).cacheFile);
     fs::last_write_time(files.back(), now - std::chrono::seconds(100 - i));
   }
+  // What two writes left behind: one that died an hour ago, one under way.
+  const std::string abandoned = files[5] + ".tmp1a2b", underWay = files[6] + ".tmp3c4d";
+  std::ofstream(abandoned) << "half a mesh";
+  std::ofstream(underWay) << "half a mesh";
+  fs::last_write_time(abandoned, now - std::chrono::hours(2));
   ASSERT_EQ(eng::NavMeshBuilder::BakeCached(input(0), {}, dir.str()).status, NavBakeStatus::LoadedFromCache);
   eng::NavMeshBuilder::BakeCached(input(64), {}, dir.str());
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.str()), {}), 64);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.str()), {}), 65);
   EXPECT_TRUE(fs::exists(files[0])) << "used a moment ago";
   EXPECT_FALSE(fs::exists(files[1])) << "the least recently used";
+  EXPECT_FALSE(fs::exists(abandoned));
+  EXPECT_TRUE(fs::exists(underWay));
 }
 
 TEST(NavMeshBake, CorruptCacheFileIsLoggedAndRebaked) {

@@ -35,7 +35,7 @@ class LevelGame {
   eng::Engine& engine() { return engine_; }
   int framesToLobby() const { return framesToLobby_; }
   int levelCount() const { return entry_->LevelCount(); }
-  std::string navCacheDir() const { return ScratchDir() + "/data/navcache"; }
+  static std::string NavCacheDir() { return ScratchDir() + "/data/navcache"; }
   static game::GameManager* gm() { return game::GameManager::Instance(); }
 
   // Clips are made on first play, once a run (a later run reads them from

@@ -54,7 +54,7 @@ void LevelLoad(benchmark::State& state, int level, Mode mode) {
     if (mode == Mode::Cold) {
       state.PauseTiming();
       std::error_code ec;
-      std::filesystem::remove_all(g.navCacheDir(), ec);
+      std::filesystem::remove_all(bench::LevelGame::NavCacheDir(), ec);
       state.ResumeTiming();
     }
     if (!g.PlayLevel(level)) state.SkipWithError("the level never started");

@@ -3,8 +3,9 @@
 //  - Bake/level_NN: NavMeshBuilder::Bake, what a level with no cache file pays;
 //  - RecastFloor/level_NN: the same Recast and Detour calls on the same input
 //    with nothing of ours around them (the least a bake can cost);
-//  - CachedLoad/level_NN: NavMeshBuilder::BakeCached on a warm cache (hash,
-//    read, checksum, Detour set-up).
+//  - CachedLoad/level_NN: NavMeshBuilder::BakeCached of the file the game
+//    wrote for the level (hash, read, checksum, Detour set-up).
+// For instruction counts: bench/nav/callgrind_bakes.sh.
 // Levels built from the same map and buildings share one input (the `input`
 // label says which); every level is listed all the same.
 // CrowdStep12: one crowd step of 12 walking agents on a synthetic city map.
@@ -171,16 +172,13 @@ void RecastFloor(benchmark::State& state, const LevelInput* l) {
 
 void CachedLoad(benchmark::State& state, const LevelInput* l) {
   Label(state, *l);
-  const std::string dir = bench::ScratchDir() + "/navcache_" + std::to_string(l->level);
-  if (eng::NavMeshBuilder::BakeCached(l->input, {}, dir).status != eng::NavBakeStatus::Baked)
-    state.SkipWithError("the first bake failed");
+  // The file the game wrote when CollectLevelInputs played the level.
+  const std::string dir = bench::LevelGame::NavCacheDir();
   for (auto _ : state) {
     eng::NavBakeResult r = eng::NavMeshBuilder::BakeCached(l->input, {}, dir);
     if (r.status != eng::NavBakeStatus::LoadedFromCache) state.SkipWithError("cache miss");
     benchmark::DoNotOptimize(r.navMesh.get());
   }
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
 }
 
 // Ground in 10 m quads and a grid of 7 x 7 houses with 14 m streets between.

@@ -58,7 +58,7 @@ std::vector<LevelInput> CollectLevelInputs() {
 }
 
 // Recast's and Detour's calls as NavMeshBuilder::Bake makes them, with the
-// default settings.
+// default settings and nothing of ours around them.
 bool RecastBake(const eng::NavMeshInput& in, int* polys, int* cells) {
   const eng::NavBakeSettings s;
   rcContext ctx(false);
@@ -66,19 +66,7 @@ bool RecastBake(const eng::NavMeshInput& in, int* polys, int* cells) {
   const int nverts = static_cast<int>(in.vertices().size() / 3);
   const int ntris = static_cast<int>(in.areas().size());
   rcConfig cfg{};
-  cfg.cs = s.cellSize;
-  cfg.ch = s.cellHeight;
-  cfg.walkableSlopeAngle = s.agentMaxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
-  cfg.maxSimplificationError = s.edgeMaxError;
-  cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
-  cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
-  cfg.maxVertsPerPoly = s.vertsPerPoly;
-  cfg.detailSampleDist = cfg.cs * s.detailSampleDistance;
-  cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
+  eng::NavMeshBuilder::RecastConfig(s, cfg);
   rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   *cells = cfg.width * cfg.height;

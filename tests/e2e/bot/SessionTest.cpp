@@ -108,6 +108,10 @@ TEST_F(Session, BotRunsReplayToTheSameTrace) {
       // step; the replay makes no such queries, so a query must leave the
       // physics as it found it (this one once ended level 3 a frame apart).
       {4, 2, 3, game::bot::Skill::Average},
+      // Nor may it apply changes still pending for the step: applied early,
+      // they can reorder Bullet's objects (this run's fifth level once played
+      // differently on replay).
+      {23, 16, 20, game::bot::Skill::Average},
   };
   for (const auto& run : runs) {
     SCOPED_TRACE("seed " + std::to_string(run.seed) + ", levels " + std::to_string(run.from) + "-" +

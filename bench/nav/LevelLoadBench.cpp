@@ -10,9 +10,8 @@
 //    templates (maps, buildings, monsters) level 1 did not need.
 // Warm and cold play each level once untimed first (`first_ms`), so they
 // measure the load itself and not the one-off making of templates; the clips
-// are made before any level (LevelGame). Wall time: the cache is files. For instruction counts, run it under callgrind
-// with
-// --toggle-collect='*LevelLoad(benchmark*'.
+// are made before any level (LevelGame). Wall time: the cache is files.
+// Instruction counts per load: bench/nav/callgrind_loads.sh.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

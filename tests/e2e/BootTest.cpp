@@ -6,6 +6,7 @@
 
 #include "GameRig.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavMeshSystem.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"
@@ -56,6 +57,38 @@ TEST_F(Boot, ABrokenLevelFileIsReportedAndSkippedToAPlayableLevel) {
   EXPECT_EQ(log.CountContaining("level_01.json", eng::LogLevel::Error), 1u);
   EXPECT_EQ(log.CountContaining("NoSuchMonster", eng::LogLevel::Error), 1u);
   EXPECT_EQ(log.CountContaining("skipping to the next level", eng::LogLevel::Error), 1u);
+}
+
+TEST_F(Boot, ADamagedNavmeshCacheFileIsRebuiltWithOneWarningAndTheLevelStillLoads) {
+  rig::BootOptions o;
+  o.runtime.navCacheDir = (dataDir.path / "navcache").string();
+  ASSERT_TRUE(BootGame(o));
+  engine.RunFrames(5);
+  game::GameManager* gm = game::GameManager::Instance();
+  ASSERT_NE(gm->CurrentLevelManager(), nullptr);
+  std::vector<fs::path> files(fs::directory_iterator(o.runtime.navCacheDir), fs::directory_iterator());
+  ASSERT_EQ(files.size(), 1u) << "level 1's navmesh was cached";
+  const fs::path file = files[0];
+  const auto size = fs::file_size(file);
+  fs::resize_file(file, size / 2);
+
+  auto reload = [&] {
+    gm->IsReplay = true;
+    gm->LoadLevel();
+    for (int i = 0; i < 20 && (gm->IsLevelLoading() || !gm->CurrentLevelManager()); ++i) engine.Frame();
+  };
+  eng::LogCapture log;
+  reload();
+  ASSERT_NE(gm->CurrentLevelManager(), nullptr);
+  EXPECT_TRUE(gm->IsLobbyState);
+  ASSERT_NE(eng::NavMeshSystem::Instance(), nullptr);
+  EXPECT_NE(eng::NavMeshSystem::Instance()->navMesh(), nullptr) << "baked afresh";
+  EXPECT_EQ(log.CountContaining(file.filename().string(), eng::LogLevel::Warning), 1u);
+  EXPECT_EQ(fs::file_size(file), size) << "rebuilt in place";
+
+  log.Clear();
+  reload();
+  EXPECT_EQ(log.CountContaining(file.filename().string(), eng::LogLevel::Warning), 0u) << "the rebuilt file reads";
 }
 
 TEST_F(Boot, AMalformedTableStopsTheStartNamingTheFile) {

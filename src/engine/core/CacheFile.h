@@ -1,9 +1,10 @@
 #pragma once
 // Checksummed cache files: things that are slow to make and always come out
-// the same (synthesized clips, painted pictures) are kept in a folder under a
-// key that hashes what they are made from. A file that is missing, belongs to
-// another key, is truncated or fails its checksum is a miss (a damaged one is
-// logged and removed), so the caller makes the thing afresh and writes it back.
+// the same (synthesized clips, painted pictures, baked navmeshes) are kept in
+// a folder under a key that hashes what they are made from. A file that is
+// missing, belongs to another key, is truncated or fails its checksum is a
+// miss (a damaged one is logged and removed), so the caller makes the thing
+// afresh and writes it back.
 #include <cstdint>
 #include <optional>
 #include <span>

@@ -6,46 +6,28 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <system_error>
 
+#include "engine/core/CacheFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/nav/NavMeshSource.h"
 
-#include "engine/core/CacheFile.h"
-
 namespace eng {
 namespace {
 
-// Bumped whenever the bake or the file layout changes, so old cache files miss.
+// Bumped whenever the bake changes, so old cache files miss (Detour's data
+// carries its own version, which NavMesh::FromTileData checks).
 constexpr uint32_t kCacheFormat = 1;
-constexpr char kCacheMagic[8] = {'S', 'H', 'N', 'A', 'V', 'C', '\0', '\0'};
-constexpr uint64_t kMaxCacheBytes = 64ull << 20;
+constexpr std::string_view kCacheExtension = ".bin";
 constexpr long long kMaxGridCells = 4096ll * 4096ll;
 // Cache files kept per directory; the least recently used go first.
 constexpr size_t kMaxCacheFiles = 64;
-
-struct CacheHeader {
-  char magic[8];
-  uint32_t format;
-  uint32_t detourVersion;
-  uint64_t key;
-  uint64_t dataSize;
-  uint64_t checksum;
-};
-
-uint64_t Checksum(const uint8_t* data, size_t n) {
-  Fnv64 f;
-  f.Add(data, n);
-  return f.value();
-}
 
 // Recast's log goes to ours; its timers are not used.
 class BakeContext final : public rcContext {
@@ -89,103 +71,25 @@ NavBakeResult Failure(NavBakeStatus status, std::string error) {
   return r;
 }
 
-std::string Hex(uint64_t v) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-  return buf;
-}
-
-// Reads a cache file; a missing file is a plain miss, anything else wrong is
-// reported in `problem`.
-std::unique_ptr<NavMesh> ReadCache(const std::string& path, uint64_t key, std::string& problem) {
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return nullptr;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    problem = "cannot be opened";
-    return nullptr;
-  }
-  CacheHeader h{};
-  if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) {
-    problem = "is shorter than its header";
-    return nullptr;
-  }
-  if (std::memcmp(h.magic, kCacheMagic, sizeof kCacheMagic) != 0 || h.format != kCacheFormat ||
-      h.detourVersion != static_cast<uint32_t>(DT_NAVMESH_VERSION)) {
-    problem = "has a wrong signature or format";
-    return nullptr;
-  }
-  if (h.key != key) {
-    problem = "belongs to another input";
-    return nullptr;
-  }
-  const uint64_t size = std::filesystem::file_size(path, ec);
-  if (ec || h.dataSize == 0 || h.dataSize > kMaxCacheBytes || size != sizeof h + h.dataSize) {
-    problem = "has a wrong size";
-    return nullptr;
-  }
-  std::vector<uint8_t> data(h.dataSize);
-  if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
-    problem = "is truncated";
-    return nullptr;
-  }
-  if (Checksum(data.data(), data.size()) != h.checksum) {
-    problem = "fails its checksum";
-    return nullptr;
-  }
-  std::string why;
-  auto mesh = NavMesh::FromTileData(data, &why);
-  if (!mesh) problem = why;
-  return mesh;
-}
-
-// Writes through a temporary file and a rename, so a crash never leaves a
-// half-written cache file under the final name.
-bool WriteCache(const std::string& path, uint64_t key, std::span<const uint8_t> data, std::string& problem) {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);
-  if (ec) {
-    problem = ec.message();
-    return false;
-  }
-  CacheHeader h{};
-  std::memcpy(h.magic, kCacheMagic, sizeof kCacheMagic);
-  h.format = kCacheFormat;
-  h.detourVersion = DT_NAVMESH_VERSION;
-  h.key = key;
-  h.dataSize = data.size();
-  h.checksum = Checksum(data.data(), data.size());
-  // A name of its own, so two processes baking the same level never share it.
-  const std::string tmp = path + ".tmp" + Hex(std::random_device{}() ^ (reinterpret_cast<uintptr_t>(&h) << 16));
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-      problem = "write failed";
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    problem = ec.message();
-    fs::remove(tmp, ec);
-    return false;
-  }
-  return true;
-}
-
 // Removes the least recently used cache files beyond kMaxCacheFiles, so
-// levels whose geometry changes from run to run cannot fill the disk.
+// levels whose geometry changes from run to run cannot fill the disk, and
+// the temporary files of writes that never finished (the process died before
+// its rename). A temporary file younger than an hour may be another process's
+// write under way.
 void TrimCache(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
   std::error_code ec;
+  const auto abandoned = fs::file_time_type::clock::now() - std::chrono::hours(1);
   std::vector<std::pair<fs::file_time_type, fs::path>> files;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->path().extension() == ".bin") files.emplace_back(it->last_write_time(ec), it->path());
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& p = it->path();
+    const fs::file_time_type t = it->last_write_time(ec);
+    if (ec) continue;
+    if (p.extension() == kCacheExtension)
+      files.emplace_back(t, p);
+    else if (p.filename().string().find(std::string(kCacheExtension) + ".tmp") != std::string::npos && t < abandoned)
+      fs::remove(p, ec);
+  }
   if (files.size() <= kMaxCacheFiles) return;
   std::sort(files.begin(), files.end());
   for (size_t i = 0; i + kMaxCacheFiles < files.size(); ++i) fs::remove(files[i].second, ec);
@@ -307,6 +211,22 @@ uint64_t NavMeshInput::Hash(const NavBakeSettings& s) const {
 
 // ---------------------------------------------------------------- bake
 
+void NavMeshBuilder::RecastConfig(const NavBakeSettings& s, rcConfig& cfg) {
+  cfg.cs = s.cellSize;
+  cfg.ch = s.cellHeight;
+  cfg.walkableSlopeAngle = s.agentMaxSlope;
+  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
+  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
+  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
+  cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
+  cfg.maxSimplificationError = s.edgeMaxError;
+  cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
+  cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
+  cfg.maxVertsPerPoly = s.vertsPerPoly;
+  cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.f : cfg.cs * s.detailSampleDistance;
+  cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
+}
+
 NavBakeResult NavMeshBuilder::Bake(const NavMeshInput& input, const NavBakeSettings& s) {
   const std::string& name = input.name();
   if (input.walkableTriangleCount() == 0)
@@ -321,19 +241,7 @@ NavBakeResult NavMeshBuilder::Bake(const NavMeshInput& input, const NavBakeSetti
   const int ntris = static_cast<int>(input.areas().size());
 
   rcConfig cfg{};
-  cfg.cs = s.cellSize;
-  cfg.ch = s.cellHeight;
-  cfg.walkableSlopeAngle = s.agentMaxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / cfg.ch));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / cfg.ch));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / cfg.cs));
-  cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / cfg.cs);
-  cfg.maxSimplificationError = s.edgeMaxError;
-  cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
-  cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
-  cfg.maxVertsPerPoly = s.vertsPerPoly;
-  cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.f : cfg.cs * s.detailSampleDistance;
-  cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
+  RecastConfig(s, cfg);
   rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
   if (static_cast<long long>(cfg.width) * cfg.height > kMaxGridCells || cfg.width <= 0 || cfg.height <= 0)
@@ -439,36 +347,39 @@ NavBakeResult NavMeshBuilder::Bake(const NavMeshInput& input, const NavBakeSetti
 
 std::string NavMeshBuilder::CacheFilePath(const NavMeshInput& input, const NavBakeSettings& settings,
                                           const std::string& cacheDir) {
-  return (std::filesystem::path(cacheDir) / (Hex(input.Hash(settings)) + ".bin")).string();
+  return CacheFile::PathOf(cacheDir, input.Hash(settings), kCacheExtension);
 }
 
 NavBakeResult NavMeshBuilder::BakeCached(const NavMeshInput& input, const NavBakeSettings& settings,
                                          const std::string& cacheDir) {
   if (cacheDir.empty() || input.walkableTriangleCount() == 0) return Bake(input, settings);
   const uint64_t key = input.Hash(settings);
-  const std::string path = CacheFilePath(input, settings, cacheDir);
+  const std::string path = CacheFile::PathOf(cacheDir, key, kCacheExtension);
+  const std::string what = Str("navmesh of '", input.name(), "'");
 
-  std::string problem;
-  if (auto mesh = ReadCache(path, key, problem)) {
+  // A damaged file is logged and removed by CacheFile; one that is whole but
+  // holds no usable Detour data (another Detour version) is handled alike.
+  if (auto data = CacheFile::Read(cacheDir, key, kCacheExtension, what)) {
+    std::string why;
+    if (auto mesh = NavMesh::FromTileData(*data, &why)) {
+      std::error_code ec;
+      std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);  // recently used
+      NavBakeResult r;
+      r.status = NavBakeStatus::LoadedFromCache;
+      r.navMesh = std::move(mesh);
+      r.cacheFile = path;
+      return r;
+    }
+    Log::Warning(Str("cache file ", path, " (", what, ") ", why, "; making it afresh"));
     std::error_code ec;
-    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now(), ec);  // recently used
-    NavBakeResult r;
-    r.status = NavBakeStatus::LoadedFromCache;
-    r.navMesh = std::move(mesh);
-    r.cacheFile = path;
-    return r;
+    std::filesystem::remove(path, ec);
   }
-  if (!problem.empty())
-    Log::Warning(Str("navmesh cache file '", path, "' for '", input.name(), "' ", problem, "; baking again"));
 
   NavBakeResult r = Bake(input, settings);
   if (!r.ok()) return r;
-  std::string writeProblem;
-  if (WriteCache(path, key, r.navMesh->tileData(), writeProblem)) {
+  if (CacheFile::Write(cacheDir, key, kCacheExtension, r.navMesh->tileData(), what)) {
     r.cacheFile = path;
-    TrimCache(std::filesystem::path(path).parent_path());
-  } else {
-    Log::Warning(Str("navmesh cache file '", path, "' not written: ", writeProblem));
+    TrimCache(cacheDir);
   }
   return r;
 }

@@ -23,6 +23,8 @@
 
 #include "engine/nav/NavMesh.h"
 
+struct rcConfig;
+
 namespace eng {
 
 class Scene;
@@ -119,6 +121,10 @@ class NavMeshBuilder {
   // The cache file a given input would use.
   static std::string CacheFilePath(const NavMeshInput& input, const NavBakeSettings& settings,
                                    const std::string& cacheDir);
+
+  // Recast's settings for a bake, bounds and grid size aside (what a bake by
+  // Recast alone, for comparison, has to start from).
+  static void RecastConfig(const NavBakeSettings& settings, rcConfig& config);
 
   // Gathers the enabled NavMeshSource and NavMeshBlockVolume components of
   // the active objects of a scene, in world space.

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "NavTestWorld.h"
+#include "engine/core/CacheFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/JsonFields.h"
@@ -85,6 +86,18 @@ TEST(NavMeshBake, SecondBakeOfTheSameInputComesFromTheCache) {
   EXPECT_EQ(second.navMesh->polygonCount(), first.navMesh->polygonCount());
   auto a = first.navMesh->tileData(), b = second.navMesh->tileData();
   EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end()));
+  // Agents walk the same ways on the loaded mesh as on the baked one.
+  const glm::vec3 points[] = {
+      {-10.f, 0.f, 0.f}, {10.f, 0.f, 0.f}, {0.f, 0.f, 9.f}, {-9.f, 0.f, -9.f}, {6.f, 0.f, -8.f}};
+  for (const glm::vec3& from : points)
+    for (const glm::vec3& to : points) {
+      std::vector<glm::vec3> baked, loaded;
+      bool bakedWhole = false, loadedWhole = true;
+      const bool bakedFound = first.navMesh->CalculatePath(from, to, baked, &bakedWhole);
+      EXPECT_EQ(second.navMesh->CalculatePath(from, to, loaded, &loadedWhole), bakedFound);
+      EXPECT_EQ(loadedWhole, bakedWhole);
+      EXPECT_EQ(loaded, baked) << "from " << from.x << "," << from.z << " to " << to.x << "," << to.z;
+    }
 
   // Another input, or other bake settings, miss.
   eng::NavBakeResult other = eng::NavMeshBuilder::BakeCached(Ground(false), settings, dir.str());
@@ -111,11 +124,18 @@ TEST(NavMeshBake, CacheKeepsTheMostRecentlyUsedMeshes) {
     files.push_back(eng::NavMeshBuilder::BakeCached(input(i), {}, dir.str()).cacheFile);
     fs::last_write_time(files.back(), now - std::chrono::seconds(100 - i));
   }
+  // What two writes left behind: one that died an hour ago, one under way.
+  const std::string abandoned = files[5] + ".tmp1a2b", underWay = files[6] + ".tmp3c4d";
+  std::ofstream(abandoned) << "half a mesh";
+  std::ofstream(underWay) << "half a mesh";
+  fs::last_write_time(abandoned, now - std::chrono::hours(2));
   ASSERT_EQ(eng::NavMeshBuilder::BakeCached(input(0), {}, dir.str()).status, NavBakeStatus::LoadedFromCache);
   eng::NavMeshBuilder::BakeCached(input(64), {}, dir.str());
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.str()), {}), 64);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.str()), {}), 65);
   EXPECT_TRUE(fs::exists(files[0])) << "used a moment ago";
   EXPECT_FALSE(fs::exists(files[1])) << "the least recently used";
+  EXPECT_FALSE(fs::exists(abandoned));
+  EXPECT_TRUE(fs::exists(underWay));
 }
 
 TEST(NavMeshBake, CorruptCacheFileIsLoggedAndRebaked) {
@@ -137,6 +157,18 @@ TEST(NavMeshBake, CorruptCacheFileIsLoggedAndRebaked) {
        }},
       {"garbage", [](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::trunc) << "not a mesh"; }},
       {"empty", [](const std::string& p) { std::ofstream(p, std::ios::binary | std::ios::trunc); }},
+      {"written in an older layout",
+       [](const std::string& p) {
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.write("SHNAVC\0\0", 8);
+       }},
+      {"whole, but not Detour's data",
+       [](const std::string& p) {
+         const std::vector<uint8_t> junk(300, 0x41);
+         const std::filesystem::path path(p);
+         ASSERT_TRUE(eng::CacheFile::Write(path.parent_path().string(), Ground(true).Hash({}),
+                                           path.extension().string(), junk, "test"));
+       }},
   };
   for (const Case& c : cases) {
     navtest::TempDir dir;
@@ -149,6 +181,7 @@ TEST(NavMeshBake, CorruptCacheFileIsLoggedAndRebaked) {
     EXPECT_EQ(r.status, NavBakeStatus::Baked) << c.what;
     EXPECT_TRUE(r.ok()) << c.what;
     EXPECT_EQ(log.CountContaining(path, eng::LogLevel::Warning), 1u) << c.what;
+    EXPECT_EQ(log.CountContaining("", eng::LogLevel::Warning), 1u) << "one line, nothing else" << c.what;
     // The rebake replaced the file: the next load is a hit.
     EXPECT_EQ(eng::NavMeshBuilder::BakeCached(Ground(true), {}, dir.str()).status, NavBakeStatus::LoadedFromCache)
         << c.what;

@@ -156,6 +156,7 @@ void BM_LevelFromBreak(benchmark::State& state) {
     const long long allocsAtBreak = bench::Allocations();
     long long allocsFirst = 0;
     std::vector<double> ms;
+    ms.reserve(kMaxSeconds);  // the benchmark's own bookkeeping makes no allocation inside the count
     if (RUNNING_ON_VALGRIND) CALLGRIND_ZERO_STATS;
     const long long framesAtBreak = eng::Time::frameCount();
     while (static_cast<int>(ms.size()) < kMaxSeconds && level.Result() == game::LevelResult::NotDecided) {

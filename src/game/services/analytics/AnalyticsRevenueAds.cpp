@@ -37,7 +37,7 @@ void AnalyticsRevenueAds::Log(const char* event, const ImpressionData& data, dou
   a->LogEventWithParameters(event, {{"ad_platform", platform::Platform::Settings().mediation.platformName},
                                     {"ad_source", data.NetworkName},
                                     {"ad_unit_name", data.AdUnitIdentifier},
-                                    {"currency", std::string("USD")},
+                                    {"currency", std::string_view("USD")},
                                     {"value", value},
                                     {"placement", data.Placement},
                                     {"country_code", data.CountryCode},

@@ -7,8 +7,9 @@
 // second is measured until the level is decided (its end event; or 60 s).
 // Reports the mean and the peak second (wall time), heap allocations from the
 // break on (the first second, where pools may still grow, and all later ones,
-// target 0), and bullet_ms: Bullet's own step per simulated second, the floor
-// the frame is compared with. The end of the level (the wait before the end
+// target 0; SQLite's are among them, and on their own as
+// allocs_store_from_break), and bullet_ms: Bullet's own step per simulated
+// second, the floor the frame is compared with. The end of the level (the wait before the end
 // screen, the screen opening, end events and saves: kEndSeconds) is reported
 // on its own as end_ms and allocs_end. Wall times on a shared machine are
 // noisy: use instruction counts.
@@ -17,6 +18,7 @@
 //   bench/play/callgrind_seconds.sh build/bench/play/bench_play
 #include <DetourAlloc.h>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <valgrind/callgrind.h>
 
@@ -56,6 +58,28 @@ void CountedFree(void* p) { std::free(p); }
 void* CountedDetourAlloc(size_t n, dtAllocHint) {
   bench::CountAllocation();
   return std::malloc(n);
+}
+
+// SQLite's (the preference store's) allocator too: a store write during play
+// is heap work like any other. Its share is also reported on its own.
+sqlite3_mem_methods sqliteDefault;
+long long sqliteAllocations = 0;
+void* CountedSqliteMalloc(int n) {
+  bench::CountAllocation();
+  ++sqliteAllocations;
+  return sqliteDefault.xMalloc(n);
+}
+void* CountedSqliteRealloc(void* p, int n) {
+  bench::CountAllocation();
+  ++sqliteAllocations;
+  return sqliteDefault.xRealloc(p, n);
+}
+void CountSqliteAllocations() {
+  sqlite3_config(SQLITE_CONFIG_GETMALLOC, &sqliteDefault);
+  static sqlite3_mem_methods counted = sqliteDefault;
+  counted.xMalloc = CountedSqliteMalloc;
+  counted.xRealloc = CountedSqliteRealloc;
+  sqlite3_config(SQLITE_CONFIG_MALLOC, &counted);
 }
 
 constexpr int kLevel = 20;
@@ -154,6 +178,7 @@ void BM_LevelFromBreak(benchmark::State& state) {
     eng::PhysicsWorld* world = eng::PhysicsWorld::Current();
     const double bulletBefore = world ? world->bulletStepSeconds() : 0;
     const long long allocsAtBreak = bench::Allocations();
+    const long long sqliteAtBreak = sqliteAllocations;
     long long allocsFirst = 0;
     std::vector<double> ms;
     ms.reserve(kMaxSeconds);  // the benchmark's own bookkeeping makes no allocation inside the count
@@ -167,6 +192,7 @@ void BM_LevelFromBreak(benchmark::State& state) {
       if (ms.size() == 1) allocsFirst = bench::Allocations() - allocsAtBreak;
     }
     const long long allocsAll = bench::Allocations() - allocsAtBreak;
+    const long long sqliteAll = sqliteAllocations - sqliteAtBreak;
     const double seconds = static_cast<double>(eng::Time::frameCount() - framesAtBreak) / kFramesPerSecond;
     const auto endT0 = std::chrono::steady_clock::now();
     g.engine.RunFrames(kEndSeconds * kFramesPerSecond);
@@ -182,6 +208,7 @@ void BM_LevelFromBreak(benchmark::State& state) {
     state.counters["mean_ms_per_s"] = seconds > 0 ? sum / seconds : 0;
     state.counters["end_ms"] = endMs;
     state.counters["allocs_end"] = static_cast<double>(allocsEnd);
+    state.counters["allocs_store_from_break"] = static_cast<double>(sqliteAll);
     state.counters["level_decided"] = level.Result() != game::LevelResult::NotDecided;
     state.counters["peak_ms"] = peak;
     state.counters["peak_second"] = peakAt;
@@ -205,6 +232,7 @@ BENCHMARK(BM_LevelFromBreak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseM
 
 int main(int argc, char** argv) {
   dtAllocSetCustom(CountedDetourAlloc, CountedFree);
+  CountSqliteAllocations();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

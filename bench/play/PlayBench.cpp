@@ -177,11 +177,11 @@ void BM_LevelFromBreak(benchmark::State& state) {
     const int hostages = level.HostageAmount;
     eng::PhysicsWorld* world = eng::PhysicsWorld::Current();
     const double bulletBefore = world ? world->bulletStepSeconds() : 0;
+    std::vector<double> ms;
+    ms.reserve(kMaxSeconds);  // the benchmark's own bookkeeping makes no allocation inside the count
     const long long allocsAtBreak = bench::Allocations();
     const long long sqliteAtBreak = sqliteAllocations;
     long long allocsFirst = 0;
-    std::vector<double> ms;
-    ms.reserve(kMaxSeconds);  // the benchmark's own bookkeeping makes no allocation inside the count
     if (RUNNING_ON_VALGRIND) CALLGRIND_ZERO_STATS;
     const long long framesAtBreak = eng::Time::frameCount();
     while (static_cast<int>(ms.size()) < kMaxSeconds && level.Result() == game::LevelResult::NotDecided) {

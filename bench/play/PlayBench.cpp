@@ -93,7 +93,9 @@ struct Game {
     eng::Random::InitState(5);
     game::content::BootConfig cfg;
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
-    cfg.memoryStore = true;
+    // The preference store on file (with the log file) in the scratch
+    // folder, as a player's game keeps it: its writes during play count.
+    cfg.memoryStore = false;
     cfg.dataDir = bench::ScratchDir();
     cfg.settingsText = R"({"network": {"reachability": "online"}})";
     boot = game::content::Boot(engine, cfg);

@@ -1,18 +1,24 @@
 // The busiest level as it plays, from the moment its building breaks: level
 // 20's five monsters walking and attacking among its hostages and buildings,
-// one building's bricks flying. Play is started as the lobby's play button
-// does, nobody shoots, and after two seconds of walking (navmesh cached,
-// pools filling) a building is broken; from then on every simulated second
-// is measured until the level ends (or 60 s). Reports the mean and the peak
-// second (wall time), heap allocations from the break on (the first second,
-// where pools may still grow, and all later ones, target 0), and bullet_ms:
-// Bullet's own step per simulated second, the floor the frame is compared
-// with. Wall times on a shared machine are noisy: use instruction counts.
+// one building's bricks flying. As a player does, the start-up app-open ad is
+// watched to its end and closed first; then play is started as the lobby's
+// play button does, nobody shoots, and after two seconds of walking (navmesh
+// cached, pools filling) a building is broken; from then on every simulated
+// second is measured until the level is decided (its end event; or 60 s).
+// Reports the mean and the peak second (wall time), heap allocations from the
+// break on (the first second, where pools may still grow, and all later ones,
+// target 0; SQLite's are among them, and on their own as
+// allocs_store_from_break), and bullet_ms: Bullet's own step per simulated
+// second, the floor the frame is compared with. The end of the level (the wait before the end
+// screen, the screen opening, end events and saves: kEndSeconds) is reported
+// on its own as end_ms and allocs_end. Wall times on a shared machine are
+// noisy: use instruction counts.
 //
 // Instructions per second, mean and peak (each second is its own dump):
 //   bench/play/callgrind_seconds.sh build/bench/play/bench_play
 #include <DetourAlloc.h>
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <valgrind/callgrind.h>
 
@@ -26,6 +32,7 @@
 #include "ScratchDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/physics/Physics.h"
 #include "game/actors/breakables/BrokenBuilding.h"
@@ -38,6 +45,7 @@
 #include "game/level/LevelManager.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiMainLobby.h"
+#include "platform/Platform.h"
 
 namespace {
 
@@ -52,6 +60,28 @@ void* CountedDetourAlloc(size_t n, dtAllocHint) {
   return std::malloc(n);
 }
 
+// SQLite's (the preference store's) allocator too: a store write during play
+// is heap work like any other. Its share is also reported on its own.
+sqlite3_mem_methods sqliteDefault;
+long long sqliteAllocations = 0;
+void* CountedSqliteMalloc(int n) {
+  bench::CountAllocation();
+  ++sqliteAllocations;
+  return sqliteDefault.xMalloc(n);
+}
+void* CountedSqliteRealloc(void* p, int n) {
+  bench::CountAllocation();
+  ++sqliteAllocations;
+  return sqliteDefault.xRealloc(p, n);
+}
+void CountSqliteAllocations() {
+  sqlite3_config(SQLITE_CONFIG_GETMALLOC, &sqliteDefault);
+  static sqlite3_mem_methods counted = sqliteDefault;
+  counted.xMalloc = CountedSqliteMalloc;
+  counted.xRealloc = CountedSqliteRealloc;
+  sqlite3_config(SQLITE_CONFIG_MALLOC, &counted);
+}
+
 constexpr int kLevel = 20;
 constexpr int kFramesPerSecond = 60;
 
@@ -63,7 +93,9 @@ struct Game {
     eng::Random::InitState(5);
     game::content::BootConfig cfg;
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
-    cfg.memoryStore = true;
+    // The preference store on file (with the log file) in the scratch
+    // folder, as a player's game keeps it: its writes during play count.
+    cfg.memoryStore = false;
     cfg.dataDir = bench::ScratchDir();
     cfg.settingsText = R"({"network": {"reachability": "online"}})";
     boot = game::content::Boot(engine, cfg);
@@ -88,10 +120,33 @@ struct Game {
   }
 };
 
-// Kept out of line so callgrind can collect inside it alone.
-[[gnu::noinline]] void BusySecond(eng::Engine& engine) {
-  for (int i = 0; i < kFramesPerSecond; ++i) engine.Frame();
+// Kept out of line so callgrind can collect inside it alone. A second ends
+// early once the level is decided.
+[[gnu::noinline]] void BusySecond(eng::Engine& engine, const game::LevelManager& level) {
+  for (int i = 0; i < kFramesPerSecond && level.Result() == game::LevelResult::NotDecided; ++i) engine.Frame();
 }
+
+// The start-up app-open ad, watched until it may be closed and then closed,
+// and the frames that hand the screen back (the next ad loads meanwhile).
+// Answers whether an ad was shown.
+bool GetPastAppOpenAd(eng::Engine& engine) {
+  platform::IAppOpenAdSdk* sdk = platform::Platform::AppOpen();
+  if (!sdk) return false;
+  platform::ShowingAppOpenAd ad;
+  bool seen = false;
+  for (int i = 0; i < 20 * kFramesPerSecond; ++i) {
+    const bool showing = sdk->ReadCurrentAd(ad);
+    seen = seen || showing;
+    if (seen && !showing) break;
+    if (showing && ad.secondsLeft <= 0) sdk->Close();
+    engine.Frame();
+  }
+  engine.RunFrames(2 * kFramesPerSecond);
+  return seen;
+}
+
+// From the level's end event to the end screen and past its first frames.
+constexpr int kEndSeconds = 2;
 
 constexpr int kMaxSeconds = 60;
 
@@ -105,6 +160,7 @@ void BM_LevelFromBreak(benchmark::State& state) {
       state.SkipWithError("level did not load");
       return;
     }
+    const bool appOpenAd = GetPastAppOpenAd(g.engine);
     gm->GetUiController()->UiMainLobby->OnClickBtnPlay();
     // Monsters on their way.
     g.engine.RunFrames(2 * kFramesPerSecond);
@@ -118,23 +174,32 @@ void BM_LevelFromBreak(benchmark::State& state) {
       if (!b->brickList1.empty() && b->brickList1.front())
         b->CheckBrickListHit(b->brickList1.front()->gameObject()->name, 12.f);
     }
-    const int monsters = gm->CurrentLevelManager()->EnemyAmount;
-    const int hostages = gm->CurrentLevelManager()->HostageAmount;
+    game::LevelManager& level = *gm->CurrentLevelManager();
+    const int monsters = level.EnemyAmount;
+    const int hostages = level.HostageAmount;
     eng::PhysicsWorld* world = eng::PhysicsWorld::Current();
     const double bulletBefore = world ? world->bulletStepSeconds() : 0;
-    const long long allocsAtBreak = bench::Allocations();
-    long long allocsFirst = 0;
     std::vector<double> ms;
+    ms.reserve(kMaxSeconds);  // the benchmark's own bookkeeping makes no allocation inside the count
+    const long long allocsAtBreak = bench::Allocations();
+    const long long sqliteAtBreak = sqliteAllocations;
+    long long allocsFirst = 0;
     if (RUNNING_ON_VALGRIND) CALLGRIND_ZERO_STATS;
-    while (static_cast<int>(ms.size()) < kMaxSeconds && gm->IsStartGame) {
+    const long long framesAtBreak = eng::Time::frameCount();
+    while (static_cast<int>(ms.size()) < kMaxSeconds && level.Result() == game::LevelResult::NotDecided) {
       const auto t0 = std::chrono::steady_clock::now();
-      BusySecond(g.engine);
+      BusySecond(g.engine, level);
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
       if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT("second");
       if (ms.size() == 1) allocsFirst = bench::Allocations() - allocsAtBreak;
     }
     const long long allocsAll = bench::Allocations() - allocsAtBreak;
-    const double seconds = static_cast<double>(ms.size());
+    const long long sqliteAll = sqliteAllocations - sqliteAtBreak;
+    const double seconds = static_cast<double>(eng::Time::frameCount() - framesAtBreak) / kFramesPerSecond;
+    const auto endT0 = std::chrono::steady_clock::now();
+    g.engine.RunFrames(kEndSeconds * kFramesPerSecond);
+    const double endMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - endT0).count();
+    const long long allocsEnd = bench::Allocations() - allocsAtBreak - allocsAll;
     double sum = 0, peak = 0;
     int peakAt = 0;
     for (size_t i = 0; i < ms.size(); ++i) {
@@ -143,6 +208,10 @@ void BM_LevelFromBreak(benchmark::State& state) {
     }
     state.SetIterationTime(sum / 1e3);
     state.counters["mean_ms_per_s"] = seconds > 0 ? sum / seconds : 0;
+    state.counters["end_ms"] = endMs;
+    state.counters["allocs_end"] = static_cast<double>(allocsEnd);
+    state.counters["allocs_store_from_break"] = static_cast<double>(sqliteAll);
+    state.counters["level_decided"] = level.Result() != game::LevelResult::NotDecided;
     state.counters["peak_ms"] = peak;
     state.counters["peak_second"] = peakAt;
     state.counters["simulated_s"] = seconds;
@@ -150,6 +219,7 @@ void BM_LevelFromBreak(benchmark::State& state) {
       state.counters["bullet_ms_per_s"] = (world->bulletStepSeconds() - bulletBefore) * 1e3 / seconds;
     state.counters["allocs_first_s"] = static_cast<double>(allocsFirst);
     state.counters["allocs_after_first_s"] = static_cast<double>(allocsAll - allocsFirst);
+    state.counters["app_open_ad"] = appOpenAd;
     state.counters["monsters"] = monsters;
     state.counters["hostages"] = hostages;
     state.counters["buildings"] = static_cast<double>(buildings.size());
@@ -164,6 +234,7 @@ BENCHMARK(BM_LevelFromBreak)->Unit(benchmark::kMillisecond)->Iterations(1)->UseM
 
 int main(int argc, char** argv) {
   dtAllocSetCustom(CountedDetourAlloc, CountedFree);
+  CountSqliteAllocations();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

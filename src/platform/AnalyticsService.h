@@ -3,10 +3,11 @@
 // is sent, events with parameters, user properties and an app-instance id.
 // Continuations run on the game's main loop.
 #include <functional>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
-#include <vector>
 
 namespace platform {
 
@@ -21,9 +22,11 @@ enum class DependencyStatus {
   UnavailableOther,
 };
 
+// One parameter of an event. It views the caller's text: the service copies
+// what it keeps before the call returns.
 struct AnalyticsParameter {
-  std::string name;
-  std::variant<long long, double, std::string> value;
+  std::string_view name;
+  std::variant<long long, double, std::string_view> value;
 };
 
 class IAnalytics {
@@ -41,20 +44,23 @@ class IAnalytics {
   // Idle time after which a new usage session starts.
   virtual void SetSessionTimeoutDuration(double seconds) = 0;
   // Logs one event with its parameters (in the order given).
-  virtual void LogEventWithParameters(std::string_view name, const std::vector<AnalyticsParameter>& parameters) = 0;
+  virtual void LogEventWithParameters(std::string_view name, std::span<const AnalyticsParameter> parameters) = 0;
+  void LogEventWithParameters(std::string_view name, std::initializer_list<AnalyticsParameter> parameters) {
+    LogEventWithParameters(name, std::span<const AnalyticsParameter>(parameters.begin(), parameters.size()));
+  }
   // The id of this installation for the service; `done` gets it later.
   virtual void GetAnalyticsInstanceIdAsync(std::function<void(std::string)> done) = 0;
 
   // Shorthands of the service's event calls.
   void LogEvent(std::string_view name) { LogEventWithParameters(name, {}); }
   void LogEvent(std::string_view name, std::string_view parameter, long long value) {
-    LogEventWithParameters(name, {{std::string(parameter), value}});
+    LogEventWithParameters(name, {{parameter, value}});
   }
   void LogEvent(std::string_view name, std::string_view parameter, std::string_view value) {
-    LogEventWithParameters(name, {{std::string(parameter), std::string(value)}});
+    LogEventWithParameters(name, {{parameter, value}});
   }
   void LogEvent(std::string_view name, std::string_view parameter, double value) {
-    LogEventWithParameters(name, {{std::string(parameter), value}});
+    LogEventWithParameters(name, {{parameter, value}});
   }
 };
 

@@ -37,8 +37,54 @@ bool IsValidAnalyticsName(std::string_view name, size_t maxLength) {
   return true;
 }
 
+// One JSON line at a time, in storage kept from line to line. Text goes
+// through the JSON library's own serializer, so the lines read exactly as its
+// dump() writes them; text that is not UTF-8 is written with U+FFFD in place
+// of the bad bytes instead of failing the event.
+struct DesktopAnalytics::Writer {
+  std::string line;
+  ordered_json text = "";  // one string at a time; keeps its storage
+  ordered_json number;
+  nlohmann::detail::serializer<ordered_json> out{nlohmann::detail::output_adapter<char>(line), ' ',
+                                                 nlohmann::detail::error_handler_t::replace};
+
+  void Begin() { line.clear(); }
+  void Raw(std::string_view s) { line.append(s); }
+  void Text(std::string_view s) {
+    text.get_ref<std::string&>().assign(s);
+    out.dump(text, false, false, 0);
+  }
+  template <class Number>
+  void Num(Number v) {
+    number = v;
+    out.dump(number, false, false, 0);
+  }
+  // {"time":"...","kind":"<kind>","name":"<name>", -- the caller goes on.
+  void Head(std::string_view kind, std::string_view name) {
+    char time[kUtcTimestampSize + 1];
+    const size_t n = WriteUtcTimestamp(time);
+    Raw("{\"time\":");
+    Text(std::string_view(time, n));
+    Raw(",\"kind\":");
+    Text(kind);
+    Raw(",\"name\":");
+    Text(name);
+  }
+};
+
 DesktopAnalytics::DesktopAnalytics(MainLoop& loop, ServiceFiles dir, AnalyticsSettings settings)
-    : loop_(loop), dir_(std::move(dir)), settings_(std::move(settings)) {}
+    : loop_(loop),
+      dir_(std::move(dir)),
+      settings_(std::move(settings)),
+      writer_(std::make_unique<Writer>()),
+      eventsPath_(dir_.PathOf(kEventsFile)) {
+  writer_->line.reserve(1024);
+}
+
+void DesktopAnalytics::AppendLine() {
+  writer_->line.push_back('\n');
+  ServiceFiles::AppendToPath(eventsPath_, writer_->line);
+}
 
 DesktopAnalytics::~DesktopAnalytics() { *alive_ = false; }
 
@@ -75,37 +121,59 @@ void DesktopAnalytics::SetUserProperty(std::string_view name, std::string_view v
     eng::Log::Warning(eng::Str("analytics: user property '", name, "' value too long; dropped"));
     return;
   }
-  ordered_json line{{"time", UtcTimestamp()}, {"kind", "user_property"}, {"name", name}, {"value", value}};
-  dir_.AppendLine(kEventsFile, line.dump());
+  Writer& w = *writer_;
+  w.Begin();
+  w.Head("user_property", name);
+  w.Raw(",\"value\":");
+  w.Text(value);
+  w.Raw("}");
+  AppendLine();
 }
 
-void DesktopAnalytics::LogEventWithParameters(std::string_view name,
-                                              const std::vector<AnalyticsParameter>& parameters) {
+void DesktopAnalytics::LogEventWithParameters(std::string_view name, std::span<const AnalyticsParameter> parameters) {
   if (!Accepting("event", name)) return;
   if (parameters.size() > kMaxParameters) {
     ++dropped_;
     eng::Log::Warning(eng::Str("analytics: event '", name, "' has too many parameters; dropped"));
     return;
   }
-  ordered_json params = ordered_json::object();
   for (const AnalyticsParameter& p : parameters) {
     if (!IsValidAnalyticsName(p.name)) {
       ++dropped_;
       eng::Log::Warning(eng::Str("analytics: event '", name, "' parameter '", p.name, "' is not valid; dropped"));
       return;
     }
+  }
+  Writer& w = *writer_;
+  w.Begin();
+  w.Head("event", name);
+  w.Raw(",\"params\":{");
+  bool first = true;
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    // A name given twice is one parameter: in the first one's place, with the last one's value.
+    const std::string_view key = parameters[i].name;
+    bool repeat = false;
+    for (size_t j = 0; j < i && !repeat; ++j) repeat = parameters[j].name == key;
+    if (repeat) continue;
+    size_t last = i;
+    for (size_t j = i + 1; j < parameters.size(); ++j)
+      if (parameters[j].name == key) last = j;
+    if (!first) w.Raw(",");
+    first = false;
+    w.Text(key);
+    w.Raw(":");
     std::visit(
         [&](const auto& v) {
           using V = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<V, std::string>)
-            params[p.name] = v.size() > kMaxStringValue ? v.substr(0, kMaxStringValue) : v;
+          if constexpr (std::is_same_v<V, std::string_view>)
+            w.Text(v.substr(0, kMaxStringValue));
           else
-            params[p.name] = v;
+            w.Num(v);
         },
-        p.value);
+        parameters[last].value);
   }
-  ordered_json line{{"time", UtcTimestamp()}, {"kind", "event"}, {"name", name}, {"params", params}};
-  dir_.AppendLine(kEventsFile, line.dump());
+  w.Raw("}}");
+  AppendLine();
 }
 
 std::string DesktopAnalytics::InstanceId() {

@@ -26,7 +26,8 @@ class DesktopAnalytics final : public IAnalytics {
   void SetAnalyticsCollectionEnabled(bool enabled) override { collection_ = enabled; }
   void SetUserProperty(std::string_view name, std::string_view value) override;
   void SetSessionTimeoutDuration(double seconds) override { sessionTimeout_ = seconds; }
-  void LogEventWithParameters(std::string_view name, const std::vector<AnalyticsParameter>& parameters) override;
+  using IAnalytics::LogEventWithParameters;
+  void LogEventWithParameters(std::string_view name, std::span<const AnalyticsParameter> parameters) override;
   void GetAnalyticsInstanceIdAsync(std::function<void(std::string)> done) override;
 
   // ---- Desktop controls ----
@@ -40,6 +41,8 @@ class DesktopAnalytics final : public IAnalytics {
  private:
   bool Accepting(std::string_view what, std::string_view name);
   std::string InstanceId();
+  // Writes the line being built (see Writer) to the events file.
+  void AppendLine();
 
   MainLoop& loop_;
   ServiceFiles dir_;
@@ -51,6 +54,11 @@ class DesktopAnalytics final : public IAnalytics {
   int dropped_ = 0;
   std::string instanceId_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // Builds each line in kept storage, so an event during play makes no heap
+  // allocation once the storage has grown to the longest line.
+  struct Writer;
+  std::unique_ptr<Writer> writer_;
+  std::string eventsPath_;
 };
 
 // Names the service accepts: a letter, then letters, digits and '_', at most

@@ -1,5 +1,7 @@
 #include "platform/ServiceFiles.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -7,6 +9,9 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -74,6 +79,23 @@ bool ServiceFiles::AppendLine(std::string_view name, std::string_view line) cons
   return true;
 }
 
+bool ServiceFiles::AppendToPath(const std::string& path, std::string_view text) {
+  if (path.empty()) return false;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  bool ok = fd >= 0;
+  // One write keeps a line whole beside another writer; a short one (a full
+  // disk) goes on where it stopped.
+  for (size_t done = 0; ok && done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  if (fd >= 0 && ::close(fd) != 0) ok = false;
+  if (!ok) eng::Log::Error(eng::Str("cannot append to ", path));
+  return ok;
+}
+
 void ServiceFiles::KeepAside(std::string_view name) const {
   const std::string p = PathOf(name);
   if (p.empty()) return;
@@ -81,17 +103,22 @@ void ServiceFiles::KeepAside(std::string_view name) const {
   fs::rename(p, p + ".corrupt", ec);
 }
 
-std::string UtcTimestamp() {
+size_t WriteUtcTimestamp(char (&out)[kUtcTimestampSize + 1]) {
   using namespace std::chrono;
   const auto now = system_clock::now();
   const std::time_t t = system_clock::to_time_t(now);
   const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm tm{};
   gmtime_r(&t, &tm);
-  char buf[96];
-  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
-                tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
-  return buf;
+  const int n = std::snprintf(out, sizeof out, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", tm.tm_year + 1900, tm.tm_mon + 1,
+                              tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, static_cast<int>(ms));
+  // A year past 9999 does not fit: cut, never overrun.
+  return n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof out - 1);
+}
+
+std::string UtcTimestamp() {
+  char buf[kUtcTimestampSize + 1];
+  return std::string(buf, WriteUtcTimestamp(buf));
 }
 
 std::string RandomHex(size_t bytes) {

@@ -23,6 +23,10 @@ class ServiceFiles {
   bool WriteAtomic(std::string_view name, std::string_view text) const;
   // Appends one line (a newline is added) and flushes it.
   bool AppendLine(std::string_view name, std::string_view line) const;
+  // Appends `text` as it is to the file at `path` (from PathOf) in one write,
+  // creating the file; makes no heap allocation, for callers that write
+  // often during play.
+  static bool AppendToPath(const std::string& path, std::string_view text);
   // Moves a bad file aside as "<name>.corrupt" so a fresh one can start.
   void KeepAside(std::string_view name) const;
 
@@ -32,6 +36,9 @@ class ServiceFiles {
 
 // "2026-12-23T05:59:00.123Z": when a record was written.
 std::string UtcTimestamp();
+constexpr size_t kUtcTimestampSize = 24;
+// The same into `out`, without the heap; answers the characters written.
+size_t WriteUtcTimestamp(char (&out)[kUtcTimestampSize + 1]);
 // `bytes` random bytes as lower-case hex, from the OS entropy source.
 std::string RandomHex(size_t bytes);
 

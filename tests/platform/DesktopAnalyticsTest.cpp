@@ -80,6 +80,62 @@ TEST_F(AnalyticsFixture, MalformedNamesAreRefusedWithAWarning) {
   EXPECT_EQ(Lines().size(), 1u);
 }
 
+// Lines are written by hand into kept storage; each must read byte for byte
+// as the JSON library's own dump of the same record.
+TEST_F(AnalyticsFixture, LinesReadAsTheJsonLibraryWritesThem) {
+  using nlohmann::ordered_json;
+  using P = platform::AnalyticsParameter;
+  settings.dependencyCheckSeconds = 0;
+  DesktopAnalytics a(loop, platform::ServiceFiles(dir.path.string()), settings);
+  a.CheckAndFixDependenciesAsync({});
+  engine.Frame();
+  const std::string longText(130, 'x');
+  struct Case {
+    std::vector<P> params;
+    ordered_json expected;
+  };
+  const std::vector<Case> cases = {
+      {{}, ordered_json::object()},
+      {{{"q", std::string_view("say \"hi\"\\ \n\t\x01 caf\xc3\xa9 \xe2\x82\xac")}},
+       {{"q", "say \"hi\"\\ \n\t\x01 caf\xc3\xa9 \xe2\x82\xac"}}},
+      {{{"long", std::string_view(longText)}}, {{"long", longText.substr(0, 100)}}},
+      {{{"a", 0.25}, {"b", 1.0}, {"c", 1e-7}, {"d", -3e21}, {"e", 0.1 + 0.2}, {"f", 123456789.125}},
+       {{"a", 0.25}, {"b", 1.0}, {"c", 1e-7}, {"d", -3e21}, {"e", 0.1 + 0.2}, {"f", 123456789.125}}},
+      {{{"i", -42LL}, {"j", 9007199254740993LL}, {"z", 0LL}}, {{"i", -42}, {"j", 9007199254740993LL}, {"z", 0}}},
+      // A repeated name keeps its first place and takes the last value.
+      {{{"x", 1LL}, {"y", 2LL}, {"x", std::string_view("three")}}, {{"x", "three"}, {"y", 2}}},
+  };
+  for (const Case& c : cases) a.LogEventWithParameters("ev", c.params);
+  a.SetUserProperty("last_login", "35\"7");
+  const auto raw = dir.Lines(DesktopAnalytics::kEventsFile);
+  ASSERT_EQ(raw.size(), cases.size() + 1);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const std::string time = json::parse(raw[i])["time"];
+    ordered_json line{{"time", time}, {"kind", "event"}, {"name", "ev"}, {"params", cases[i].expected}};
+    EXPECT_EQ(raw[i], line.dump()) << "case " << i;
+  }
+  const std::string time = json::parse(raw.back())["time"];
+  ordered_json prop{{"time", time}, {"kind", "user_property"}, {"name", "last_login"}, {"value", "35\"7"}};
+  EXPECT_EQ(raw.back(), prop.dump());
+}
+
+// Text that is not UTF-8 (a value cut inside a character, a network's bad
+// name) is written with U+FFFD for the bad bytes; the event is not lost.
+TEST_F(AnalyticsFixture, TextThatIsNotUtf8IsWrittenWithReplacements) {
+  settings.dependencyCheckSeconds = 0;
+  DesktopAnalytics a(loop, platform::ServiceFiles(dir.path.string()), settings);
+  a.CheckAndFixDependenciesAsync({});
+  engine.Frame();
+  // 99 ASCII bytes then a two-byte character: the cut at 100 splits it.
+  const std::string cut = std::string(99, 'a') + "\xc3\xa9";
+  a.LogEvent("ev", "cut", std::string_view(cut));
+  a.LogEvent("ev", "bad", std::string_view("net\xffwork"));
+  auto lines = Lines();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["params"]["cut"], std::string(99, 'a') + "\xef\xbf\xbd");
+  EXPECT_EQ(lines[1]["params"]["bad"], "net\xef\xbf\xbdwork");
+}
+
 TEST_F(AnalyticsFixture, InstanceIdIsKeptAcrossRuns) {
   std::string first, second;
   {

@@ -147,6 +147,15 @@ void Animator::Prepare(bool bindBones) {
   }
 }
 
+void Animator::PrepareClip(std::shared_ptr<const AnimationClip> clip) {
+  if (!clip) return;
+  for (const Binding& b : bindings_)
+    if (b.clip == clip) return;
+  // Revision 0 is never a clip's: the next Prepare with bones binds it.
+  bindings_.push_back(Binding{std::move(clip), 0, {}});
+  if (bonesBound_) BindClip(bindings_.back());
+}
+
 void Animator::RebindBones() {
   bonesBound_ = false;
   bindings_.clear();

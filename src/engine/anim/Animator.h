@@ -55,6 +55,10 @@ class Animator : public Component {
   // Plays the table's controller with its clip replacements; keeps the
   // current state when the table wraps the controller already playing.
   void SetOverrideController(std::shared_ptr<AnimatorOverrideController> table);
+  // Binds `clip` to the bones ahead of its first use (with the bones, when
+  // they are not bound yet), so an override that switches to it during play
+  // allocates nothing.
+  void PrepareClip(std::shared_ptr<const AnimationClip> clip);
   const std::shared_ptr<AnimatorOverrideController>& overrideController() const { return overrides_; }
 
   // ---- Parameters (by name or AnimatorHash) ----

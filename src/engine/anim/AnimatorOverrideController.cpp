@@ -11,6 +11,8 @@ const std::shared_ptr<const AnimationClip> kNoClip;
 AnimatorOverrideController::AnimatorOverrideController(std::shared_ptr<const AnimatorController> controller)
     : controller_(std::move(controller)) {
   if (!controller_) Log::Error("animator override table made without a controller");
+  // A slot for every clip up front: a replacement during play allocates nothing.
+  if (controller_) overrides_.resize(controller_->slots().size());
 }
 
 bool AnimatorOverrideController::Set(std::string_view slot, std::shared_ptr<const AnimationClip> clip) {

@@ -46,28 +46,33 @@ void AppLifecycle::Apply(bool wasPaused, bool wasFocused) {
   if (!wasFocused && nowFocused) DeliverFocus(true);
 }
 
-namespace {
 template <class Call>
-void Deliver(const Engine& engine, Call call) {
-  std::vector<Component*> all;
-  engine.FindObjectsOfType(all);
-  std::vector<Ref<Component>> targets;
+void AppLifecycle::Deliver(Call call) {
+  std::vector<Component*> ownFound;
+  std::vector<Ref<Component>> ownTargets;
+  const bool nested = delivering_;
+  std::vector<Component*>& all = nested ? ownFound : found_;
+  std::vector<Ref<Component>>& targets = nested ? ownTargets : targets_;
+  all.clear();
+  targets.clear();
+  engine_.FindObjectsOfType(all);
   targets.reserve(all.size());
   for (Component* c : all)
     if (c->awoken() && c->enabled()) targets.emplace_back(c);
+  delivering_ = true;
   for (Ref<Component>& r : targets)
     if (Component* c = r.get(); c && c->isActiveAndEnabled()) call(*c);
+  delivering_ = nested;
 }
-}  // namespace
 
 void AppLifecycle::DeliverPause(bool paused) {
-  Deliver(engine_, [paused](Component& c) { c.OnApplicationPause(paused); });
+  Deliver([paused](Component& c) { c.OnApplicationPause(paused); });
   pauseChanged_.Invoke(paused);
 }
 
 void AppLifecycle::DeliverFocus(bool focused) {
   focused_ = focused;
-  Deliver(engine_, [focused](Component& c) { c.OnApplicationFocus(focused); });
+  Deliver([focused](Component& c) { c.OnApplicationFocus(focused); });
   focusChanged_.Invoke(focused);
 }
 

@@ -22,11 +22,14 @@
 //
 // Headless runs and tests drive it directly through the same calls.
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 
 namespace eng {
 
+class Component;
 class Engine;
 
 enum class PauseSource : uint8_t {
@@ -61,6 +64,8 @@ class AppLifecycle {
   void Apply(bool wasPaused, bool wasFocused);
   void DeliverPause(bool paused);
   void DeliverFocus(bool focused);
+  template <class Call>
+  void Deliver(Call call);
   bool WantFocus() const { return windowFocus_ && covers_ == 0 && pausedBits_ == 0; }
 
   Engine& engine_;
@@ -69,6 +74,11 @@ class AppLifecycle {
   uint8_t pausedBits_ = 0;
   int covers_ = 0;
   Event<bool> pauseChanged_, focusChanged_;
+  // The lists of a delivery, kept so an ad closing during play allocates
+  // nothing; a delivery from inside a hook makes lists of its own.
+  std::vector<Component*> found_;
+  std::vector<Ref<Component>> targets_;
+  bool delivering_ = false;
 };
 
 }  // namespace eng

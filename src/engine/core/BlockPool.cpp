@@ -40,13 +40,14 @@ struct Lists {
   std::mutex mu;  // the game runs on one thread, but loads and workers may allocate too
   std::array<FreeBlock*, kMaxShift + 1> heads{};
   std::array<std::size_t, kMaxShift + 1> made{};
+  std::array<std::size_t, kMaxShift + 1> free{};  // blocks on each list
   Slab* slabs = nullptr;
   std::size_t heapCalls = 0;
 
-  void Refill(int cls) {
+  void Refill(int cls, std::size_t atLeast = 0) {
     const std::size_t stride = kHeader + (std::size_t{1} << cls);
     const std::size_t cap = std::max<std::size_t>(1, (kSlabBytes - kSlabHeader) / stride);
-    const std::size_t want = std::max(kMinBatch, made[static_cast<std::size_t>(cls)] / 2);
+    const std::size_t want = std::max({kMinBatch, made[static_cast<std::size_t>(cls)] / 2, atLeast});
     const std::size_t batch = std::min(want, cap);
     char* raw = static_cast<char*>(::operator new(kSlabHeader + batch * stride));
     ++heapCalls;
@@ -62,6 +63,7 @@ struct Lists {
       head = b;
     }
     made[static_cast<std::size_t>(cls)] += batch;
+    free[static_cast<std::size_t>(cls)] += batch;
   }
 };
 
@@ -95,6 +97,7 @@ void* BlockAlloc(std::size_t n) {
   if (!head) lists.Refill(cls);
   FreeBlock* b = head;
   head = b->next;
+  --lists.free[static_cast<std::size_t>(cls)];
   return b;
 }
 
@@ -112,6 +115,16 @@ void BlockFree(void* p) noexcept {
   FreeBlock*& head = lists.heads[cls];
   b->next = head;
   head = b;
+  ++lists.free[cls];
+}
+
+void BlockReserve(std::size_t n, std::size_t count) {
+  const int cls = ClassOf(n);
+  if (cls > kMaxShift) return;
+  Lists& lists = Pool();
+  std::lock_guard lock(lists.mu);
+  const auto c = static_cast<std::size_t>(cls);
+  while (lists.free[c] < count) lists.Refill(cls, count - lists.free[c]);
 }
 
 std::size_t BlockPoolHeapCalls() {

@@ -11,6 +11,10 @@ namespace eng {
 void* BlockAlloc(std::size_t n);
 // A block from BlockAlloc (or null).
 void BlockFree(void* p) noexcept;
+// Fills the free list of blocks of `n` bytes to at least `count` blocks, so
+// that many can be taken without a heap call (a level reserves what it will
+// take while it plays).
+void BlockReserve(std::size_t n, std::size_t count);
 // Heap calls made for the free lists so far; flat in steady play.
 std::size_t BlockPoolHeapCalls();
 

@@ -46,6 +46,10 @@ Engine::Engine(Settings settings) : settings_(settings), lifecycle_(std::make_un
   for (HookList& list : hooks_) list.items.reserve(4096);
   pendingStart_.reserve(1024);
   pendingStartSwap_.reserve(1024);
+  // What a frame's destructions collect (a gun dropped at a level's end).
+  componentCompaction_.reserve(256);
+  graveyardObjects_.reserve(256);
+  graveyardComponents_.reserve(1024);
   destroyQueue_.reserve(256);
   g_current = this;
 }

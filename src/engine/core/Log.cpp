@@ -11,6 +11,9 @@ struct LogState {
   LogLevel printLevel = LogLevel::Info;
   int nextId = 1;
   std::vector<std::pair<int, Log::Sink>> sinks;
+  // The message handed to the sinks, kept so a line logged during play
+  // allocates nothing once it has held the longest one (sinks copy what they keep).
+  LogMessage message{LogLevel::Info, {}};
 };
 LogState& state() {
   static LogState s;
@@ -34,8 +37,9 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::fprintf(stderr, "[%s] %.*s\n", LevelName(level), static_cast<int>(text.size()), text.data());
   }
   if (!s.sinks.empty()) {
-    LogMessage m{level, std::string(text)};
-    for (auto& [id, sink] : s.sinks) sink(m);
+    s.message.level = level;
+    s.message.text.assign(text);
+    for (auto& [id, sink] : s.sinks) sink(s.message);
   }
 }
 

@@ -25,6 +25,9 @@ Object::Object() {
     slot_ = static_cast<uint32_t>(t.gens.size());
     t.gens.push_back(1);
     t.used.push_back(0);
+    // Room to free every slot, made while objects are made (at load): a
+    // destruction during play never grows the list.
+    if (t.freeSlots.capacity() < t.gens.size()) t.freeSlots.reserve(t.gens.capacity());
   }
   t.used[slot_] = 1;
   gen_ = t.gens[slot_];

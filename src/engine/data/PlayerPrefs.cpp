@@ -26,6 +26,9 @@ float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) { return C
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
   return Current().GetString(key, defaultValue);
 }
+void PlayerPrefs::ReadString(std::string_view key, std::string& into, std::string_view defaultValue) {
+  Current().ReadString(key, into, defaultValue);
+}
 void PlayerPrefs::SetInt(std::string_view key, int value) { Current().SetInt(key, value); }
 void PlayerPrefs::SetFloat(std::string_view key, float value) { Current().SetFloat(key, value); }
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Current().SetString(key, value); }

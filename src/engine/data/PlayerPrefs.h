@@ -22,6 +22,8 @@ class PlayerPrefs {
   static int GetInt(std::string_view key, int defaultValue = 0);
   static float GetFloat(std::string_view key, float defaultValue = 0.f);
   static std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  // The same into `into`, reusing its storage: for reads during play.
+  static void ReadString(std::string_view key, std::string& into, std::string_view defaultValue = {});
   static void SetInt(std::string_view key, int value);
   static void SetFloat(std::string_view key, float value);
   static void SetString(std::string_view key, std::string_view value);

@@ -404,13 +404,19 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
+  std::string s;
+  ReadString(key, s, defaultValue);
+  return s;
+}
+
+void PreferenceStore::ReadString(std::string_view key, std::string& into, std::string_view defaultValue) {
   Cached& c = Lookup(key);
-  if (!c.present) return std::string(defaultValue);
+  if (!c.present) return void(into.assign(defaultValue));
   if (c.type != ValueType::String) {
     WarnType(key, c, ValueType::String);
-    return std::string(defaultValue);
+    return void(into.assign(defaultValue));
   }
-  return std::get<std::string>(c.value);
+  into.assign(std::get<std::string>(c.value));
 }
 
 bool PreferenceStore::HasKey(std::string_view key) { return Lookup(key).present; }

@@ -66,6 +66,8 @@ class PreferenceStore {
   int GetInt(std::string_view key, int defaultValue = 0);
   float GetFloat(std::string_view key, float defaultValue = 0.f);
   std::string GetString(std::string_view key, std::string_view defaultValue = {});
+  // The same into `into`, reusing its storage (no allocation once it is large enough).
+  void ReadString(std::string_view key, std::string& into, std::string_view defaultValue = {});
   bool HasKey(std::string_view key);
   StoreStatus SetInt(std::string_view key, int value);
   StoreStatus SetFloat(std::string_view key, float value);

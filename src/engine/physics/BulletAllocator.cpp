@@ -1,5 +1,6 @@
 #include "engine/physics/BulletAllocator.h"
 
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 #include <LinearMath/btAlignedAllocator.h>
 
 #include "engine/core/BlockPool.h"
@@ -19,5 +20,15 @@ const bool g_installed = [] {
 }  // namespace
 
 bool BulletAllocatorInstalled() { return g_installed; }
+
+void ReserveForBodies(int bodies) {
+  if (bodies <= 0) return;
+  const auto n = static_cast<std::size_t>(bodies);
+  BlockReserve(sizeof(btRigidBody), n);
+  // Per new pair: the arrays of child algorithms and manifolds (a few
+  // pointers each).
+  BlockReserve(32, 2 * n);
+  BlockReserve(64, 2 * n);
+}
 
 }  // namespace eng::physics

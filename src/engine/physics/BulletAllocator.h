@@ -11,4 +11,9 @@ namespace eng::physics {
 // allocator in main replaces them).
 bool BulletAllocatorInstalled();
 
+// Reserves blocks for `bodies` rigid bodies and the pair bookkeeping of
+// their first contacts, so bodies that enter the world during play (a
+// building's bricks) take no heap call. A level calls it when it loads.
+void ReserveForBodies(int bodies);
+
 }  // namespace eng::physics

@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/BulletAllocator.h"
+#include "engine/physics/Physics.h"
 #include "game/actors/hostages/BaseHostage.h"
 #include "game/actors/monsters/BaseEnemy.h"
 #include "game/actors/monsters/EnemyKinds.h"
@@ -80,6 +82,7 @@ void LevelManager::Start() {
   if (CameraController* cam = gm->MainCamera()) cam->transform()->SetPosition(glm::vec3(0, 11, -25));
   result_ = LevelResult::NotDecided;
   trace::g_level = gm->GetDataLevel().level;
+  ReservePhysics();
   gm->OnLevelFinishedLoading(this);
   LoadSkyboxFollowLevelTopic();
   gm->SetLobbyPlayButtonShown(true);
@@ -111,6 +114,14 @@ int ShotsFired() {
 }
 
 }  // namespace
+
+void LevelManager::ReservePhysics() {
+  // Every body of the level, bricks still waiting for their building to
+  // break included: once loaded, play takes its bodies from kept blocks.
+  std::vector<eng::Rigidbody*> bodies;
+  eng::Engine::Get().FindObjectsOfType(bodies, true);
+  eng::physics::ReserveForBodies(static_cast<int>(bodies.size()));
+}
 
 void LevelManager::StartLevel() {
   LevelFlowControl* gm = LevelFlowControl::Instance();

@@ -77,6 +77,7 @@ class LevelManager : public eng::Component, public LevelState {
  private:
   eng::Routine FlickingEnemyPopup(eng::GameObject* warningPopup, eng::GameObject* enemyImg);
   DataMapTranform* Layout() const;
+  void ReservePhysics();
 
   bool _endGame = false;
   int _enemyDefaultAmount = 0;

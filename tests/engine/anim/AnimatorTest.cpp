@@ -123,6 +123,27 @@ TEST(AnimatorOverride, ReplacesTheClipOfANamedSlotAtRunTime) {
   EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(10)), 0.f, 0.05f);
 }
 
+// A clip bound ahead (before or after the bones are found) plays as one
+// bound at its first use.
+TEST(AnimatorOverride, APreparedClipPlaysWhenSwitchedTo) {
+  for (const bool bonesFirst : {false, true}) {
+    Rig rig;
+    auto c = std::make_shared<AnimatorController>("Monster");
+    c->AddState("Run", Hold("Run", "Hips", 10));
+    auto table = std::make_shared<eng::AnimatorOverrideController>(c);
+    rig.animator->SetOverrideController(table);
+    auto crawl = Hold("CrawlMove", "Hips", 70);
+    if (bonesFirst) rig.animator->Evaluate(0.1f);
+    rig.animator->PrepareClip(crawl);
+    rig.animator->PrepareClip(crawl);  // once is enough
+    rig.animator->Evaluate(0.1f);
+    EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(10)), 0.f, 0.05f) << bonesFirst;
+    table->Set("Run", crawl);
+    rig.animator->Evaluate(0.1f);
+    EXPECT_NEAR(AngleBetween(rig.hips->localRotation(), Yaw(70)), 0.f, 0.05f) << bonesFirst;
+  }
+}
+
 TEST(AnimatorOverride, TwoAnimatorsOnOneControllerKeepTheirOwnTables) {
   Rig a, b;
   auto c = std::make_shared<AnimatorController>("Monster");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,26 @@ TEST_F(AppLifecycleTest, DeliversToLiveComponentsOnly) {
   calls.clear();
   life().SetPaused(eng::PauseSource::Background, false);
   EXPECT_EQ(calls, (std::vector<std::string>{"a.resume", "late.resume", "a.focus", "late.focus"}));
+}
+
+// A hook that changes the state again (an ad put up while the game
+// resumes) gets its own delivery; the one it interrupted still reaches
+// everyone on its list.
+TEST_F(AppLifecycleTest, AHookThatChangesTheStateDoesNotCutTheDeliveryShort) {
+  Listener* a = Add("a");
+  Add("b");
+  engine.Frame();
+  life().SetPaused(eng::PauseSource::Background, true);
+  a->onPause = [&](bool p) {
+    if (!p) life().Cover(true);
+  };
+  calls.clear();
+  life().SetPaused(eng::PauseSource::Background, false);
+  const auto at = [&](const char* what) { return std::find(calls.begin(), calls.end(), what) - calls.begin(); };
+  ASSERT_LT(at("b.pause"), static_cast<long>(calls.size()));
+  ASSERT_LT(at("b.resume"), static_cast<long>(calls.size()));
+  EXPECT_LT(at("a.resume"), at("a.pause"));
+  EXPECT_LT(at("b.pause"), at("b.resume"));
 }
 
 }  // namespace

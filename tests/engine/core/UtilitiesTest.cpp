@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "engine/core/BlockPool.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -54,6 +57,20 @@ TEST(Event, ListenersRemovedDuringInvokeAreSkipped) {
   calls.clear();
   ev.Invoke(2);
   EXPECT_EQ(calls, (std::vector<int>{2, 102}));
+}
+
+// What a level reserves it then takes without a heap call, more than one
+// slab's worth included; blocks freed go back for the next taker.
+TEST(BlockPool, ReservedBlocksAreTakenWithoutTheHeap) {
+  constexpr size_t kSize = 3000, kCount = 200;  // 200 of 4 KiB: more than one slab
+  eng::BlockReserve(kSize, kCount);
+  const size_t before = eng::BlockPoolHeapCalls();
+  std::vector<void*> blocks;
+  for (size_t i = 0; i < kCount; ++i) blocks.push_back(eng::BlockAlloc(kSize));
+  EXPECT_EQ(eng::BlockPoolHeapCalls(), before);
+  for (void* b : blocks) eng::BlockFree(b);
+  eng::BlockReserve(kSize, kCount);  // still there: nothing to add
+  EXPECT_EQ(eng::BlockPoolHeapCalls(), before);
 }
 
 TEST(Log, CaptureSeesMessagesWhilePrintingIsOff) {

@@ -243,6 +243,11 @@ void BaseEnemy::StartUp() {
   }
   PlayerDataManager* data = GameControl::Instance() ? GameControl::Instance()->GetPlayerDataManager() : nullptr;
   dataBrokenAnim = data && data->DataBrokenAnim ? data->DataBrokenAnim : &FallbackBrokenAnim();
+  // The broken-limb clips are bound now, not at the first hit or attack.
+  if (eng::Animator* a = enemyAnimator.get(); a && clipSet)
+    for (int i = 0; i < kAnimOverrideNameCount; ++i)
+      if (auto it = clipSet->find(BrokenAnimTable().Get(static_cast<AnimOverrideName>(i))); it != clipSet->end())
+        a->PrepareClip(it->second);
 
   m_renderers.clear();
   if (modelEnemy) {

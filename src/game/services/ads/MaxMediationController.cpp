@@ -267,7 +267,7 @@ eng::Routine MaxMediationController::ReloadAfter(double seconds, bool interstiti
 
 void MaxMediationController::SendRevenue(const platform::AdInfo& info, const char* format, AdFormat type) {
   platform::IMediationSdk* sdk = Sdk();
-  ImpressionData data;
+  ImpressionData& data = revenueData_;
   data.CountryCode = sdk ? sdk->GetSdkConfiguration().CountryCode : std::string();
   data.NetworkName = info.NetworkName;
   data.AdUnitIdentifier = info.AdUnitIdentifier;

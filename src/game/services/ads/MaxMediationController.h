@@ -11,13 +11,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "game/core/Enums.h"
+#include "game/services/analytics/ImpressionData.h"
 #include "platform/MediationSdk.h"
 
 namespace game {
 
 class AdManager;
-struct ImpressionData;
-
 // Formats set up when the SDK is ready (flags; combine with |).
 struct TypeAdsMax {
   enum Flags : int { Inter = 1, Banner = 2, Reward = 4, Inter_Reward = 8, MRec = 16 };
@@ -86,6 +85,8 @@ class MaxMediationController : public eng::Component {
   // Listener removals, run on destruction so the SDK never calls a dead controller.
   std::vector<std::function<void()>> unsubscribe_;
   platform::IMediationSdk* subscribedSdk_ = nullptr;
+  // Filled anew on each paid impression, keeping its strings' storage.
+  ImpressionData revenueData_;
 };
 
 }  // namespace game

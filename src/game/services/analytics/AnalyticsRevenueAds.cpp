@@ -1,7 +1,9 @@
 #include "game/services/analytics/AnalyticsRevenueAds.h"
 
+#include <array>
 #include <iomanip>
-#include <sstream>
+#include <istream>
+#include <streambuf>
 
 #include "engine/data/PlayerPrefs.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
@@ -10,18 +12,45 @@
 namespace game {
 namespace {
 
-std::string Key(const char* prefix, AdFormat type) { return std::string(prefix) + std::string(ToString(type)); }
+// Keys are made once per format: revenue is stored on every paid impression,
+// during play too. A format outside the enumeration has the bare prefix, as
+// its empty name gives.
+enum class Stored { Revenue = 0, Time = 1 };
+const std::string& Key(Stored what, AdFormat type) {
+  constexpr int kFormats = 3;
+  static const auto keys = [] {
+    std::array<std::array<std::string, kFormats + 1>, 2> k;
+    for (int w = 0; w < 2; ++w)
+      for (int f = 0; f <= kFormats; ++f)
+        k[w][f] = std::string(w == 0 ? AnalyticsRevenueAds::kRevenueKey : AnalyticsRevenueAds::kTimeKey) +
+                  std::string(ToString(static_cast<AdFormat>(f)));
+    return k;
+  }();
+  const int f = static_cast<int>(type);
+  return keys[static_cast<int>(what)][f >= 0 && f < kFormats ? f : kFormats];
+}
+
+size_t WriteTimeText(std::time_t t, char (&out)[64]) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return std::strftime(out, sizeof out, "%Y-%m-%d %H:%M:%S", &tm);
+}
+
+// Reads a text in place, as std::istringstream would read its copy.
+struct ViewBuffer : std::streambuf {
+  explicit ViewBuffer(std::string_view s) {
+    char* p = const_cast<char*>(s.data());
+    setg(p, p, p + s.size());
+  }
+};
 
 }  // namespace
 
 std::time_t AnalyticsRevenueAds::Now() { return Clock ? Clock() : std::time(nullptr); }
 
 std::string AnalyticsRevenueAds::TimeText(std::time_t t) {
-  std::tm tm{};
-  localtime_r(&t, &tm);
   char buf[64];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  return buf;
+  return std::string(buf, WriteTimeText(t, buf));
 }
 
 void AnalyticsRevenueAds::SendEvent(const ImpressionData& data, AdFormat type) {
@@ -37,7 +66,7 @@ void AnalyticsRevenueAds::Log(const char* event, const ImpressionData& data, dou
   a->LogEventWithParameters(event, {{"ad_platform", platform::Platform::Settings().mediation.platformName},
                                     {"ad_source", data.NetworkName},
                                     {"ad_unit_name", data.AdUnitIdentifier},
-                                    {"currency", std::string("USD")},
+                                    {"currency", std::string_view("USD")},
                                     {"value", value},
                                     {"placement", data.Placement},
                                     {"country_code", data.CountryCode},
@@ -50,7 +79,9 @@ void AnalyticsRevenueAds::SendEventRealtime(const ImpressionData& data, AdFormat
 
 void AnalyticsRevenueAds::SendEventThreshold(const ImpressionData& data, AdFormat type) {
   const double sum = static_cast<double>(GetRevenueCache(type)) + data.Revenue;
-  const std::string timeCheck = GetTimeLogin(type);
+  // Kept from impression to impression, so the check makes no allocation.
+  static std::string timeCheck;
+  ReadTimeLogin(type, timeCheck);
   const bool daysDue = CheckConditionDay(timeCheck, OrvexRemoteConfig::GetIntConfig("config_max_day_send_revenue", 1));
   const float minValue = OrvexRemoteConfig::GetFloatConfig("min_value_revenue", 1.f);
   if (!daysDue && sum < minValue) {
@@ -59,31 +90,40 @@ void AnalyticsRevenueAds::SendEventThreshold(const ImpressionData& data, AdForma
   }
   Log("ad_impression_threshold", data, sum);
   SetRevenueCache(type, 0.f);
-  SetTimeLogin(type, TimeText(Now()));
+  char now[64];
+  SetTimeLogin(type, std::string_view(now, WriteTimeText(Now(), now)));
 }
 
 float AnalyticsRevenueAds::GetRevenueCache(AdFormat type) {
-  return eng::PlayerPrefs::GetFloat(Key(kRevenueKey, type), 0.f);
+  return eng::PlayerPrefs::GetFloat(Key(Stored::Revenue, type), 0.f);
 }
 
 void AnalyticsRevenueAds::SetRevenueCache(AdFormat type, float rev) {
-  eng::PlayerPrefs::SetFloat(Key(kRevenueKey, type), rev);
+  eng::PlayerPrefs::SetFloat(Key(Stored::Revenue, type), rev);
 }
 
 std::string AnalyticsRevenueAds::GetTimeLogin(AdFormat type) {
-  const std::string key = Key(kTimeKey, type);
-  if (!eng::PlayerPrefs::HasKey(key)) return TimeText(Now());
-  return eng::PlayerPrefs::GetString(key, "");
+  std::string s;
+  ReadTimeLogin(type, s);
+  return s;
+}
+
+void AnalyticsRevenueAds::ReadTimeLogin(AdFormat type, std::string& into) {
+  const std::string& key = Key(Stored::Time, type);
+  if (eng::PlayerPrefs::HasKey(key)) return eng::PlayerPrefs::ReadString(key, into, "");
+  char now[64];
+  into.assign(now, WriteTimeText(Now(), now));
 }
 
 void AnalyticsRevenueAds::SetTimeLogin(AdFormat type, std::string_view time) {
-  eng::PlayerPrefs::SetString(Key(kTimeKey, type), time);
+  eng::PlayerPrefs::SetString(Key(Stored::Time, type), time);
 }
 
 bool AnalyticsRevenueAds::CheckConditionDay(std::string_view stringTimeCheck, int maxDays) {
   if (stringTimeCheck.empty()) return false;
   std::tm tm{};
-  std::istringstream in{std::string(stringTimeCheck)};
+  ViewBuffer text(stringTimeCheck);
+  std::istream in(&text);
   in >> std::get_time(&tm, "%Y-%m-%d %H:%M:%S");
   if (in.fail()) return true;
   in >> std::ws;

@@ -30,6 +30,8 @@ class AnalyticsRevenueAds {
   // The stored text, or the current local date-time when none is stored
   // (not stored then).
   static std::string GetTimeLogin(AdFormat type);
+  // The same into `into`, reusing its storage.
+  static void ReadTimeLogin(AdFormat type, std::string& into);
   static void SetTimeLogin(AdFormat type, std::string_view time);
 
   // Whether `maxDays` (fractional) days have passed from the midnight that

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/data/SqliteBlocks.h"
 
 namespace eng {
 namespace {
@@ -126,6 +127,9 @@ Cached DecodeRow(sqlite3_stmt* st, int col) {
 }  // namespace
 
 std::unique_ptr<PreferenceStore> PreferenceStore::Open(const std::string& path, StoreStatus* statusOut) {
+  // Before SQLite starts (its first open): writes during play then reuse
+  // SQLite's freed blocks instead of calling the heap.
+  sqlite_blocks::Install();
   std::unique_ptr<PreferenceStore> store(new PreferenceStore());
   store->path_ = path;
   const bool memory = path.empty() || path == kMemoryPath;

@@ -75,6 +75,8 @@ void DesktopAppOpenAdSdk::Initialize(std::function<void()> onComplete) {
 }
 
 void DesktopAppOpenAdSdk::Load(const std::string& adUnitId, ScreenOrientation, const AdRequest&, LoadCallback done) {
+  ++loadRequests_[adUnitId];
+  if (loadLog_.size() == kLoadLogSize) loadLog_.pop_front();
   loadLog_.push_back(adUnitId);
   // A load needs no finished initialisation: the network starts itself on
   // the first request, as the phone SDK does.
@@ -158,7 +160,8 @@ void DesktopAppOpenAdSdk::Click() {
 }
 
 int DesktopAppOpenAdSdk::LoadRequests(const std::string& adUnitId) const {
-  return static_cast<int>(std::count(loadLog_.begin(), loadLog_.end(), adUnitId));
+  auto it = loadRequests_.find(adUnitId);
+  return it == loadRequests_.end() ? 0 : it->second;
 }
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 // up it covers the app (eng::AppLifecycle::Cover), as the ad's own screen
 // pauses the game on a phone. Headless runs end ads by the viewer policy;
 // windowed runs through the overlay's Close.
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -35,9 +36,12 @@ class DesktopAppOpenAdSdk final : public IAppOpenAdSdk {
   // ---- Desktop controls (tests, diagnostics) ----
   AppOpenSettings& settings() { return settings_; }
   bool initialized() const { return initialized_; }
-  // Loads asked for since start, per unit and in all (in order of asking).
+  // Loads asked for since start, per unit.
   int LoadRequests(const std::string& adUnitId) const;
-  const std::vector<std::string>& loadLog() const { return loadLog_; }
+  // The units of the latest loads asked for, in order of asking (at most
+  // kLoadLogSize: a long run drops the oldest).
+  static constexpr size_t kLoadLogSize = 64;
+  const std::deque<std::string>& loadLog() const { return loadLog_; }
   int shows() const { return shows_; }
 
  private:
@@ -59,7 +63,8 @@ class DesktopAppOpenAdSdk final : public IAppOpenAdSdk {
   bool initializing_ = false;
   bool initialized_ = false;
   size_t failureIndex_ = 0;
-  std::vector<std::string> loadLog_;
+  std::deque<std::string> loadLog_;
+  std::map<std::string, int, std::less<>> loadRequests_;
   std::optional<Showing> showing_;
   int shows_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

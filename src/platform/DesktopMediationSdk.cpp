@@ -14,7 +14,12 @@ bool IsUnitId(const std::string& unit) { return formats::IsAdUnitId(unit); }
 DesktopMediationSdk::DesktopMediationSdk(MainLoop& loop, MediationSettings settings)
     : loop_(loop), settings_(std::move(settings)), rng_(settings_.seed) {}
 
-DesktopMediationSdk::~DesktopMediationSdk() { *alive_ = false; }
+DesktopMediationSdk::~DesktopMediationSdk() {
+  *alive_ = false;
+  // The loop was handed in and outlives this SDK; the views' timers point here.
+  for (auto& [unit, v] : views_)
+    if (v.timer) loop_.Cancel(v.timer);
+}
 
 MainLoop::TimerId DesktopMediationSdk::Later(double seconds, std::function<void()> fn) {
   std::weak_ptr<bool> alive = alive_;
@@ -238,50 +243,56 @@ int DesktopMediationSdk::LoadRequests(const std::string& adUnitId) const {
 // ---------------------------------------------------------------- banner and medium rectangle
 
 void DesktopMediationSdk::CreateBanner(const std::string& adUnitId, AdViewPosition) {
-  View& v = views_[adUnitId];
-  if (v.created) return;
-  v.created = true;
-  v.isBanner = true;
-  LoadView(adUnitId);
+  CreateView(adUnitId, true);
 }
 
 void DesktopMediationSdk::CreateMRec(const std::string& adUnitId, AdViewPosition) {
   if (adUnitId.empty()) return;
+  CreateView(adUnitId, false);
+}
+
+void DesktopMediationSdk::CreateView(const std::string& adUnitId, bool isBanner) {
   View& v = views_[adUnitId];
   if (v.created) return;
   v.created = true;
-  v.isBanner = false;
-  LoadView(adUnitId);
+  v.isBanner = isBanner;
+  v.info = {adUnitId, isBanner ? "BANNER" : "MREC", settings_.networkName, "", 0};
+  LoadView(v);
 }
 
-void DesktopMediationSdk::LoadView(const std::string& unitId) {
+void DesktopMediationSdk::LoadView(View& v) {
   const double latency = initializedFlag_ ? settings_.loadLatencySeconds : 0.0;
-  Later(latency, [this, unitId] {
-    View& v = views_[unitId];
-    AdViewEvents& ev = v.isBanner ? bannerEvents_ : mrecEvents_;
-    AdInfo info{unitId, v.isBanner ? "BANNER" : "MREC", settings_.networkName, "", 0};
-    if (initializedFlag_ && IsUnitId(unitId) && Roll(settings_.fillRate)) {
-      v.loaded = true;
-      v.impressionPaid = false;
-      ev.OnAdLoadedEvent.Invoke(unitId, info);
-      if (v.visible) PayViewImpression(unitId);
-    } else {
-      const AdErrorInfo err = !initializedFlag_   ? AdErrorInfo{kAdErrorNotInitialized, "SDK not initialised"}
-                              : !IsUnitId(unitId) ? AdErrorInfo{kAdErrorInvalidAdUnit, "invalid ad unit id"}
-                                                  : AdErrorInfo{NextFailureCode(), "load failed"};
-      ev.OnAdLoadFailedEvent.Invoke(unitId, err);
-    }
-    // Ad views refresh (or retry) on their own, with no help from the game.
-    v.refresh = Later(settings_.bannerRefreshSeconds, [this, unitId] { LoadView(unitId); });
-  });
+  v.timer = loop_.After(latency, [this, view = &v] { ViewLoaded(*view); });
 }
 
-void DesktopMediationSdk::PayViewImpression(const std::string& unitId) {
-  View& v = views_[unitId];
+void DesktopMediationSdk::ViewLoaded(View& v) {
+  AdViewEvents& ev = v.isBanner ? bannerEvents_ : mrecEvents_;
+  const std::string& unitId = v.info.AdUnitIdentifier;
+  // Settings may change while running: the kept record follows (same text, same storage).
+  v.info.NetworkName = settings_.networkName;
+  v.info.Revenue = 0;
+  if (initializedFlag_ && IsUnitId(unitId) && Roll(settings_.fillRate)) {
+    v.loaded = true;
+    v.impressionPaid = false;
+    ev.OnAdLoadedEvent.Invoke(unitId, v.info);
+    if (v.visible) PayViewImpression(v);
+  } else {
+    const AdErrorInfo err = !initializedFlag_   ? AdErrorInfo{kAdErrorNotInitialized, "SDK not initialised"}
+                            : !IsUnitId(unitId) ? AdErrorInfo{kAdErrorInvalidAdUnit, "invalid ad unit id"}
+                                                : AdErrorInfo{NextFailureCode(), "load failed"};
+    ev.OnAdLoadFailedEvent.Invoke(unitId, err);
+  }
+  // Ad views refresh (or retry) on their own, with no help from the game.
+  v.timer = loop_.After(settings_.bannerRefreshSeconds, [this, view = &v] { LoadView(*view); });
+}
+
+void DesktopMediationSdk::PayViewImpression(View& v) {
   if (!v.loaded || !v.visible || v.impressionPaid) return;
   v.impressionPaid = true;
-  AdInfo info{unitId, v.isBanner ? "BANNER" : "MREC", settings_.networkName, "", settings_.bannerRevenue};
-  (v.isBanner ? bannerEvents_ : mrecEvents_).OnAdRevenuePaidEvent.Invoke(unitId, info);
+  v.info.NetworkName = settings_.networkName;
+  v.info.Revenue = settings_.bannerRevenue;
+  (v.isBanner ? bannerEvents_ : mrecEvents_).OnAdRevenuePaidEvent.Invoke(v.info.AdUnitIdentifier, v.info);
+  v.info.Revenue = 0;
 }
 
 void DesktopMediationSdk::SetBannerBackgroundColor(const std::string& adUnitId, uint32_t rgb) {
@@ -292,8 +303,7 @@ void DesktopMediationSdk::ShowBanner(const std::string& adUnitId) {
   auto it = views_.find(adUnitId);
   if (it == views_.end() || !it->second.created) return;
   it->second.visible = true;
-  const std::string unit = adUnitId;
-  Post([this, unit] { PayViewImpression(unit); });
+  Post([this, view = &it->second] { PayViewImpression(*view); });
 }
 
 void DesktopMediationSdk::HideBanner(const std::string& adUnitId) {

@@ -87,7 +87,11 @@ class DesktopMediationSdk final : public IMediationSdk {
     bool loaded = false;
     bool impressionPaid = false;  // the current creative has paid its impression
     uint32_t background = 0;
-    MainLoop::TimerId refresh = 0;
+    // The view's pending load or refresh. Its callback holds only this SDK
+    // and the view, so it fits std::function's own storage: a refresh makes
+    // no heap call.
+    MainLoop::TimerId timer = 0;
+    AdInfo info;  // kept for its events: no strings copied per refresh
   };
   struct Showing {
     Format format;
@@ -104,8 +108,10 @@ class DesktopMediationSdk final : public IMediationSdk {
   void Show(Format f, const std::string& unit, const std::string& placement);
   void CountdownEnded();
   void EndShow(bool payReward);
-  void LoadView(const std::string& unit);
-  void PayViewImpression(const std::string& unit);
+  void CreateView(const std::string& unit, bool isBanner);
+  void LoadView(View& v);
+  void ViewLoaded(View& v);
+  void PayViewImpression(View& v);
 
   FullscreenAdEvents& EventsOf(Format f);
   RewardedAdEvents* RewardedEventsOf(Format f);

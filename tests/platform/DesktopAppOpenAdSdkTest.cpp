@@ -79,6 +79,18 @@ TEST_F(AppOpenSdkTest, LoadsAnswerLaterWithTheConfiguredOutcome) {
   EXPECT_EQ(sdk.LoadRequests(kDry), 2);
 }
 
+// A long run keeps only the latest loads in the log, but counts them all.
+TEST_F(AppOpenSdkTest, LoadLogKeepsTheLatestLoadsAndCountsEvery) {
+  DesktopAppOpenAdSdk sdk(loop, Settings());
+  const size_t n = 3 * DesktopAppOpenAdSdk::kLoadLogSize;
+  for (size_t i = 0; i < n; ++i) Load(sdk, i + 1 == n ? kUnit : kDry);
+  ASSERT_EQ(sdk.loadLog().size(), DesktopAppOpenAdSdk::kLoadLogSize);
+  EXPECT_EQ(sdk.loadLog().front(), kDry);
+  EXPECT_EQ(sdk.loadLog().back(), kUnit);
+  EXPECT_EQ(sdk.LoadRequests(kDry), static_cast<int>(n - 1));
+  EXPECT_EQ(sdk.LoadRequests(kUnit), 1);
+}
+
 // A shown ad covers the app until it is closed, reports opened, impression
 // and paid, and closes only once its countdown allows; it shows once.
 TEST_F(AppOpenSdkTest, AShowCoversTheAppAndAnAdShowsOnce) {

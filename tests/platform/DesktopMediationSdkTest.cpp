@@ -205,4 +205,30 @@ TEST_F(MediationSdkTest, ShownBannerPaysPerLoadedCreativeAndRefreshes) {
   EXPECT_EQ(paid, 2);
 }
 
+// A refreshing view keeps one timer, its events carry the settings of the
+// moment, and an SDK that goes away takes its views' timers with it.
+TEST_F(MediationSdkTest, ViewsKeepOneTimerAndTakeItAlongWhenDestroyed) {
+  MediationSettings s = Settings();
+  s.bannerRefreshSeconds = 2;
+  auto sdk = std::make_unique<DesktopMediationSdk>(loop, s);
+  std::vector<std::string> seen;
+  sdk->Banner().OnAdLoadedEvent.Add([&](auto& unit, auto& i) {
+    seen.push_back(unit + " " + i.AdFormat + " " + i.NetworkName + " " + std::to_string(i.Revenue));
+  });
+  sdk->SetSdkKey(std::string(86, 'a'));
+  sdk->InitializeSdk();
+  Seconds(1.1);
+  sdk->CreateBanner(kUnit, platform::AdViewPosition::BottomCenter);
+  sdk->CreateMRec("fedcba9876543210", platform::AdViewPosition::BottomCenter);
+  Seconds(1);
+  sdk->settings().networkName = "Other";
+  Seconds(2.2);
+  EXPECT_EQ(loop.pending(), 2u);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1], kUnit + " BANNER Other 0.000000");
+  sdk.reset();
+  EXPECT_EQ(loop.pending(), 0u);
+  Seconds(5);  // nothing runs into the gone SDK
+}
+
 }  // namespace

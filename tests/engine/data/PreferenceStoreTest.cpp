@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/PreferenceStore.h"
+#include "engine/data/SqliteBlocks.h"
 
 namespace eng {
 namespace {
@@ -77,6 +78,39 @@ TEST(PreferenceStore, ReadingAnotherTypeGivesDefaultAndWarnsOncePerKey) {
   s->SetInt("TIME", 61);
   EXPECT_EQ(s->GetInt("TIME"), 61);
   EXPECT_EQ(s->GetString("TIME", "none"), "none");
+}
+
+// Once each kind of write has run, more of them (each its own commit) take
+// nothing from the heap through SQLite; values of any size, growing ones
+// and ones past the largest kept block included, still survive a reopen.
+TEST_F(PreferenceStoreFile, SteadyWritesTakeNoHeapBlocksAndAnySizeRoundTrips) {
+  const std::string big(3 * sqlite_blocks::kLargestBlock, 'b');
+  std::string grown;
+  {
+    auto s = PreferenceStore::Open(path_);
+    ASSERT_TRUE(sqlite_blocks::Installed());
+    auto writeRound = [&](int i) {
+      s->SetInt("coins", i);
+      s->SetFloat("revenue", 0.5f * static_cast<float>(i));
+      s->SetString("name", "player " + std::to_string(i));
+    };
+    writeRound(0);
+    writeRound(1);
+    const uint64_t before = sqlite_blocks::HeapFetches();
+    for (int i = 2; i < 40; ++i) writeRound(i);
+    EXPECT_EQ(sqlite_blocks::HeapFetches(), before);
+    for (int n = 1; n <= 200000; n *= 3) {
+      grown.assign(static_cast<size_t>(n), static_cast<char>('a' + n % 26));
+      ASSERT_TRUE(s->SetString("grown", grown).ok());
+    }
+    ASSERT_TRUE(s->SetString("big", big).ok());
+  }
+  auto s = PreferenceStore::Open(path_);
+  EXPECT_EQ(s->GetInt("coins"), 39);
+  EXPECT_EQ(s->GetFloat("revenue"), 19.5f);
+  EXPECT_EQ(s->GetString("grown"), grown);
+  EXPECT_EQ(s->GetString("big"), big);
+  EXPECT_TRUE(s->CheckIntegrity());
 }
 
 TEST_F(PreferenceStoreFile, ValuesSurviveReopenAndCheckpointTruncatesTheLog) {

@@ -122,8 +122,11 @@ struct Game {
 
 // Kept out of line so callgrind can collect inside it alone. A second ends
 // early once the level is decided.
-[[gnu::noinline]] void BusySecond(eng::Engine& engine, const game::LevelManager& level) {
-  for (int i = 0; i < kFramesPerSecond && level.Result() == game::LevelResult::NotDecided; ++i) engine.Frame();
+// Answers the frames it ran.
+[[gnu::noinline]] int BusySecond(eng::Engine& engine, const game::LevelManager& level) {
+  int i = 0;
+  for (; i < kFramesPerSecond && level.Result() == game::LevelResult::NotDecided; ++i) engine.Frame();
+  return i;
 }
 
 // The start-up app-open ad, watched until it may be closed and then closed,
@@ -188,9 +191,11 @@ void BM_LevelFromBreak(benchmark::State& state) {
     const long long framesAtBreak = eng::Time::frameCount();
     while (static_cast<int>(ms.size()) < kMaxSeconds && level.Result() == game::LevelResult::NotDecided) {
       const auto t0 = std::chrono::steady_clock::now();
-      BusySecond(g.engine, level);
+      const int frames = BusySecond(g.engine, level);
       ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-      if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT("second");
+      // The second the level is decided in is cut short: named apart, so
+      // the means are taken over full seconds.
+      if (RUNNING_ON_VALGRIND) CALLGRIND_DUMP_STATS_AT(frames == kFramesPerSecond ? "second" : "partial second");
       if (ms.size() == 1) allocsFirst = bench::Allocations() - allocsAtBreak;
     }
     const long long allocsAll = bench::Allocations() - allocsAtBreak;

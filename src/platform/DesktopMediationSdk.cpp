@@ -242,9 +242,7 @@ int DesktopMediationSdk::LoadRequests(const std::string& adUnitId) const {
 
 // ---------------------------------------------------------------- banner and medium rectangle
 
-void DesktopMediationSdk::CreateBanner(const std::string& adUnitId, AdViewPosition) {
-  CreateView(adUnitId, true);
-}
+void DesktopMediationSdk::CreateBanner(const std::string& adUnitId, AdViewPosition) { CreateView(adUnitId, true); }
 
 void DesktopMediationSdk::CreateMRec(const std::string& adUnitId, AdViewPosition) {
   if (adUnitId.empty()) return;

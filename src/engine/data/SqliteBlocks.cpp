@@ -30,7 +30,7 @@ int ClassOf(size_t n) {
 }
 
 constexpr size_t kStockedUpTo = 1024;
-constexpr int kStockPerClass = 8;
+constexpr int kStockPerClass = 32;
 
 struct FreeBlock {
   FreeBlock* next;
@@ -140,9 +140,11 @@ bool Install() {
   p.under = under;
   if (sqlite3_config(SQLITE_CONFIG_MALLOC, &kPooled) != SQLITE_OK) return false;  // SQLite already started
   p.installed = true;
-  // A few spare blocks of the sizes a statement's run takes, so a write
-  // that holds one more of them than the ones before (a first write of a
-  // new shape during play) finds it kept.
+  // Spare blocks of the sizes a statement's run takes, so a write that holds
+  // one more of them than the ones before (a first write of a new shape
+  // during play) finds it kept. SQLite keeps some small blocks for good
+  // (cached values), so eight a class ran out by the first reward save of a
+  // level; 32 a class is about 130 KiB.
   for (int c = 0; c < kClasses && ClassSize(c) <= kStockedUpTo; ++c) {
     for (int i = 0; i < kStockPerClass; ++i) {
       void* raw = under.xMalloc(static_cast<int>(ClassSize(c) + kHeader));

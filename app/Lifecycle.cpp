@@ -50,38 +50,64 @@ bool ParseAppEvents(const std::string& text, std::vector<InjectedAppEvent>& out,
   return !out.empty();
 }
 
-bool DeliverAppEvent(eng::Engine& engine, const eng::AppEvent& e) {
-  eng::AppLifecycle& life = engine.lifecycle();
+namespace {
+// Focus and pause as the platform reports them, to `focus(bool)` and
+// `pause(PauseSource, bool)`.
+template <class Focus, class Pause>
+bool Deliver(const eng::AppEvent& e, Focus focus, Pause pause) {
   using K = eng::AppEvent::Kind;
   switch (e.kind) {
-    case K::FocusLost: life.SetFocus(false); return true;
-    case K::FocusGained: life.SetFocus(true); return true;
-    case K::Minimized: life.SetPaused(eng::PauseSource::Window, true); return true;
-    case K::Restored: life.SetPaused(eng::PauseSource::Window, false); return true;
-    case K::EnterBackground: life.SetPaused(eng::PauseSource::Background, true); return true;
-    case K::EnterForeground: life.SetPaused(eng::PauseSource::Background, false); return true;
+    case K::FocusLost: focus(false); return true;
+    case K::FocusGained: focus(true); return true;
+    case K::Minimized: pause(eng::PauseSource::Window, true); return true;
+    case K::Restored: pause(eng::PauseSource::Window, false); return true;
+    case K::EnterBackground: pause(eng::PauseSource::Background, true); return true;
+    case K::EnterForeground: pause(eng::PauseSource::Background, false); return true;
     default: return false;
   }
 }
+}  // namespace
 
-void AppEventScript::AfterFrame(eng::Engine& engine) {
-  const double now = engine.clock().realtimeSinceStartup;
+bool DeliverAppEvent(eng::Engine& engine, const eng::AppEvent& e) {
   eng::AppLifecycle& life = engine.lifecycle();
+  return Deliver(
+      e, [&](bool f) { life.SetFocus(f); }, [&](eng::PauseSource s, bool p) { life.SetPaused(s, p); });
+}
+
+bool DeliverAppEvent(game::GameEntry& game, const eng::AppEvent& e) {
+  return Deliver(
+      e, [&](bool f) { game.SetAppFocus(f); }, [&](eng::PauseSource s, bool p) { game.SetAppPaused(s, p); });
+}
+
+template <class Focus, class Pause>
+void AppEventScript::Run(eng::Engine& engine, Focus focus, Pause pause) {
+  const double now = engine.clock().realtimeSinceStartup;
   for (; next_ < events_.size() && events_[next_].seconds <= now + 1e-9; ++next_) {
     switch (events_[next_].kind) {
       case InjectedAppEvent::Kind::Background:
         // As a phone does: the focus goes first, then the app is paused.
-        life.SetFocus(false);
-        life.SetPaused(eng::PauseSource::Background, true);
+        focus(false);
+        pause(eng::PauseSource::Background, true);
         break;
       case InjectedAppEvent::Kind::Foreground:
-        life.SetPaused(eng::PauseSource::Background, false);
-        life.SetFocus(true);
+        pause(eng::PauseSource::Background, false);
+        focus(true);
         break;
-      case InjectedAppEvent::Kind::FocusOut: life.SetFocus(false); break;
-      case InjectedAppEvent::Kind::FocusIn: life.SetFocus(true); break;
+      case InjectedAppEvent::Kind::FocusOut: focus(false); break;
+      case InjectedAppEvent::Kind::FocusIn: focus(true); break;
     }
   }
+}
+
+void AppEventScript::AfterFrame(eng::Engine& engine) {
+  eng::AppLifecycle& life = engine.lifecycle();
+  Run(
+      engine, [&](bool f) { life.SetFocus(f); }, [&](eng::PauseSource s, bool p) { life.SetPaused(s, p); });
+}
+
+void AppEventScript::AfterFrame(eng::Engine& engine, game::GameEntry& game) {
+  Run(
+      engine, [&](bool f) { game.SetAppFocus(f); }, [&](eng::PauseSource s, bool p) { game.SetAppPaused(s, p); });
 }
 
 // ---------------------------------------------------------------- hook logger

@@ -32,16 +32,21 @@ struct InjectedAppEvent {
 bool ParseAppEvents(const std::string& text, std::vector<InjectedAppEvent>& out, std::string* error);
 
 // A window or application event reaching the engine's lifecycle; false for
-// events that are not about focus or pause.
+// events that are not about focus or pause. Through the game's entry, a
+// recorded session keeps it too.
 bool DeliverAppEvent(eng::Engine& engine, const eng::AppEvent& e);
+bool DeliverAppEvent(game::GameEntry& game, const eng::AppEvent& e);
 
 // Runs the injected events that have fallen due; call after each frame.
 class AppEventScript {
  public:
   explicit AppEventScript(std::vector<InjectedAppEvent> events) : events_(std::move(events)) {}
   void AfterFrame(eng::Engine& engine);
+  void AfterFrame(eng::Engine& engine, game::GameEntry& game);
 
  private:
+  template <class Focus, class Pause>
+  void Run(eng::Engine& engine, Focus focus, Pause pause);
   std::vector<InjectedAppEvent> events_;
   size_t next_ = 0;
 };

@@ -23,6 +23,9 @@
 #include "game/content/SceneLoader.h"
 #include "game/content/Templates.h"
 #endif
+#if defined(FUZZ_SESSION)
+#include "game/bot/Session.h"
+#endif
 #include "platform/DesktopRemoteConfig.h"
 #include "platform/Settings.h"
 
@@ -103,6 +106,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                    }});
   engine->SetBuildList(std::move(build));
   (void)engine->LoadSceneImmediate(0);
+  return 0;
+}
+#elif defined(FUZZ_SESSION)
+// A recorded session's file, as it is and sealed with a good end line (so the
+// lines under the checksum are reached too). What reads must write back to a
+// text that reads the same.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text(Text(data, size));
+  game::session::Recording r;
+  std::string error;
+  (void)game::session::Parse(text, r, &error);
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  size_t frames = 0;
+  for (size_t at = text.find("\nf "); at != std::string::npos; at = text.find("\nf ", at + 1)) ++frames;
+  text += "end " + std::to_string(frames) + " " + game::session::Digest(text) + "\n";
+  if (!game::session::Parse(text, r, &error)) return 0;
+  const std::string again = game::session::Text(r);
+  game::session::Recording back;
+  if (!game::session::Parse(again, back, &error) || game::session::Text(back) != again) __builtin_trap();
   return 0;
 }
 #endif

@@ -1,10 +1,20 @@
-// Cost of the bot's headless runs: the peak memory of a 30-level run and the
-// wall time one simulated second of a busy level takes.
+// Cost of the bot's headless runs: the peak memory of a 30-level run (the
+// app itself in a fresh process, as a player's device runs it, and the bot
+// inside this process) and the wall time one simulated second of a busy
+// level takes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ScratchDir.h"
 #include "engine/core/Engine.h"
@@ -49,7 +59,53 @@ struct Game {
   }
 };
 
-// Levels 1-30 in one game; a level the bot cannot win in five attempts is
+// The app's own configuration: `shooter --headless --autoplay --levels 1-30
+// --seed 1` in a fresh process with an empty data folder (preferences on
+// disk, navmesh, sound and picture caches made as it goes, no UI draw list).
+// max_rss_mb is that process's peak resident memory (the target is 100 MB).
+void BM_AppThirtyLevels(benchmark::State& state) {
+  for (auto _ : state) {
+    const std::string dir = bench::ScratchDir() + "/app" + std::to_string(state.iterations());
+    std::filesystem::create_directories(dir);
+    const std::string out = dir + "/bot.txt";
+    std::vector<std::string> args = {SHOOTER_APP, "--headless", "--autoplay", "--levels", "1-30",
+                                     "--seed",    "1",          "--data-dir", dir};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const auto t0 = std::chrono::steady_clock::now();
+    const int err = posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (err != 0) {
+      state.SkipWithError("could not start the app");
+      return;
+    }
+    int status = 0;
+    rusage ru{};
+    if (wait4(pid, &status, 0, &ru) != pid || !WIFEXITED(status)) {
+      state.SkipWithError("the app did not exit normally");
+      return;
+    }
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // The bot's summary is its last line ("won N/30 ...").
+    std::ifstream lines(out);
+    std::string line, last;
+    while (std::getline(lines, line))
+      if (!line.empty()) last = line;
+    state.SetLabel(last);
+    state.counters["max_rss_mb"] = static_cast<double>(ru.ru_maxrss) / 1024.0;
+    state.counters["exit_code"] = WEXITSTATUS(status);
+    state.counters["wall_s"] = wall;
+  }
+}
+BENCHMARK(BM_AppThirtyLevels)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Levels 1-30 in one game inside this process (max_rss_mb is this whole
+// benchmark program's peak); a level the bot cannot win in five attempts is
 // passed over so that every level is loaded and played.
 void BM_ThirtyLevelRun(benchmark::State& state) {
   for (auto _ : state) {

@@ -1,11 +1,25 @@
-// Offscreen frame of a level-sized scene at 720 x 1280: CPU time to submit a
-// frame, the time including the software GPU, draw calls, triangles and heap
-// allocations per steady frame (counted by a replaced operator new).
+// Offscreen frames at 720 x 1280. The game's own: level 20 (the busiest) and
+// level 18 (the busiest beach level), each at a fixed moment of play (seed 1,
+// three seconds after the level starts: monsters walking in, hostages with
+// their moods, the HUD over it), and level 20 at 14 s, its busiest moment
+// (two buildings broken into bricks, monsters close). And a synthetic scene
+// of primitives kept for comparison with older figures. Each frame is drawn again and again
+// as it stands, so every iteration measures the same frame.
+//
+// The time is the CPU's to collect, sort and submit a frame (finish 0: GL
+// commands are queued while the software rasteriser runs behind), or the
+// frame until the rasteriser is done (finish 1). Counters per frame: draw
+// calls, triangles,
+// mesh instances, culled meshes, overlay quads, our own CPU share
+// (prepare_ms) and heap allocations.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <string>
 
 #include "AllocCounter.h"
+#include "GameFrame.h"
 #include "LevelScene.h"
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
@@ -13,89 +27,93 @@
 
 namespace {
 
-struct Fixture {
-  eng::Engine engine;
-  eng::RenderApp app;
-  bench::LevelScene scene;
-  bool ok = false;
-
-  Fixture() {
-    eng::Log::SetEnabled(false);
-    engine.SetBuildList({{"level", [](eng::Scene&) { return true; }}});
-    engine.LoadSceneImmediate(0);
-    if (!app.Open(eng::RenderMode::Offscreen, 720, 1280)) return;
-    scene.Build();
-    scene.BuildOverlay(app.width(), app.height());
-    app.renderer()->AddOverlay(&scene.overlay);
-    // Warm up: uploads, glyphs, particle pools, list capacities.
-    for (int i = 0; i < 30; ++i) Step();
-    ok = true;
-  }
-  void Step() {
-    scene.Tick();
-    engine.Frame();
-    app.renderer()->RenderFrame();
-  }
-};
-
-Fixture& Get() {
-  static Fixture f;
-  return f;
-}
-
-void Report(benchmark::State& state, Fixture& f) {
-  const eng::RenderStats& s = f.app.renderer()->stats();
+void Report(benchmark::State& state, const eng::RenderStats& s) {
   state.counters["draw_calls"] = s.drawCalls;
   state.counters["triangles"] = static_cast<double>(s.triangles);
   state.counters["instances"] = s.instances;
+  state.counters["culled"] = s.culled;
   state.counters["overlay_quads"] = s.overlayQuads;
   state.counters["prepare_ms"] = s.prepareMs;  // our CPU share of the last frame
 }
 
-// CPU time of collecting, sorting and submitting one frame (GL commands are
-// queued; the software rasteriser runs behind).
-void BM_RenderSubmit(benchmark::State& state) {
-  Fixture& f = Get();
-  if (!f.ok) {
-    state.SkipWithError("no GL ES 3 context");
-    return;
-  }
+// Times `draw` once per iteration; with `finish`, until the rasteriser is
+// done, otherwise the submission alone (the previous frame finished first).
+template <typename Draw>
+void Measure(benchmark::State& state, bool finish, Draw&& draw) {
   long long allocs = 0, frames = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    f.scene.Tick();
-    f.engine.Frame();  // simulation (particles) outside the measured part
     glFinish();
-    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
     const long long before = bench::Allocations();
-    f.app.renderer()->RenderFrame();
+    draw();
     allocs += bench::Allocations() - before;
+    if (finish) glFinish();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
     ++frames;
   }
-  Report(state, f);
-  state.counters["allocs_per_frame"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  state.SetLabel(finish ? "submit + rasterise" : "submit");
+  state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
 }
-BENCHMARK(BM_RenderSubmit)->Unit(benchmark::kMillisecond);
 
-// Whole frame: simulation, submission and the software rasteriser finishing.
-void BM_RenderFrameFinished(benchmark::State& state) {
-  Fixture& f = Get();
-  if (!f.ok) {
+// range(0): the level; range(1): seconds of play; range(2): 1 to wait for the rasteriser.
+void BM_Level(benchmark::State& state) {
+  bench::GameFrame frame;
+  bench::GameFrameOptions o;
+  o.level = static_cast<int>(state.range(0));
+  o.seconds = static_cast<float>(state.range(1));
+  std::string error;
+  if (!frame.Open(o, &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Measure(state, state.range(2) != 0, [&] { frame.Render(); });
+  Report(state, frame.stats());
+}
+BENCHMARK(BM_Level)
+    ->ArgNames({"level", "s", "finish"})
+    ->Args({20, 3, 0})
+    ->Args({20, 3, 1})
+    ->Args({20, 14, 0})
+    ->Args({20, 14, 1})
+    ->Args({18, 3, 0})
+    ->Args({18, 3, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(60);
+
+// The synthetic scene: 24 brick buildings, 5 monsters of primitives, 7
+// hostages, particles and a HUD of about 60 quads.
+void BM_Synthetic(benchmark::State& state) {
+  eng::Log::SetEnabled(false);
+  eng::Engine engine;
+  engine.SetBuildList({{"level", [](eng::Scene&) { return true; }}});
+  engine.LoadSceneImmediate(0);
+  eng::RenderApp app;
+  if (!app.Open(eng::RenderMode::Offscreen, 720, 1280)) {
     state.SkipWithError("no GL ES 3 context");
     return;
   }
-  long long allocs = 0, frames = 0;
-  for (auto _ : state) {
-    const long long before = bench::Allocations();
-    f.Step();
-    glFinish();
-    allocs += bench::Allocations() - before;
-    ++frames;
+  bench::LevelScene scene;
+  scene.Build();
+  scene.BuildOverlay(app.width(), app.height());
+  app.renderer()->AddOverlay(&scene.overlay);
+  // Warm up: uploads, glyphs, particle pools, list capacities.
+  for (int i = 0; i < 30; ++i) {
+    scene.Tick();
+    engine.Frame();
+    app.renderer()->RenderFrame();
   }
-  Report(state, f);
-  state.counters["allocs_per_frame_with_engine"] = static_cast<double>(allocs) / static_cast<double>(frames);
+  Measure(state, state.range(0) != 0, [&] { app.renderer()->RenderFrame(); });
+  Report(state, app.renderer()->stats());
+  app.renderer()->RemoveOverlay(&scene.overlay);
 }
-BENCHMARK(BM_RenderFrameFinished)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Synthetic)
+    ->ArgName("finish")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(60);
 
 }  // namespace
 

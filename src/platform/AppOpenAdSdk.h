@@ -71,7 +71,14 @@ class IAppOpenAdSdk {
                     LoadCallback done) = 0;
 
   // ---- The ad on screen (for the overlay) ----
-  virtual std::optional<ShowingAppOpenAd> CurrentAd() const = 0;
+  // Fills `into` and answers true while an ad shows (`into`'s strings keep
+  // their storage: the overlay asks every frame).
+  virtual bool ReadCurrentAd(ShowingAppOpenAd& into) const = 0;
+  std::optional<ShowingAppOpenAd> CurrentAd() const {
+    ShowingAppOpenAd ad;
+    if (!ReadCurrentAd(ad)) return std::nullopt;
+    return ad;
+  }
   // The viewer closes the ad (a no-op while it may not be closed yet).
   virtual void Close() = 0;
   virtual void Click() = 0;

@@ -139,13 +139,12 @@ void DesktopAppOpenAdSdk::EndShow() {
   });
 }
 
-std::optional<ShowingAppOpenAd> DesktopAppOpenAdSdk::CurrentAd() const {
-  if (!showing_) return std::nullopt;
-  ShowingAppOpenAd a;
-  a.adUnitId = showing_->ad->adUnitId();
-  a.duration = settings_.adSeconds;
-  a.secondsLeft = std::max(0.0, a.duration - (loop_.Now() - showing_->startedAt));
-  return a;
+bool DesktopAppOpenAdSdk::ReadCurrentAd(ShowingAppOpenAd& into) const {
+  if (!showing_) return false;
+  into.adUnitId = showing_->ad->adUnitId();
+  into.duration = settings_.adSeconds;
+  into.secondsLeft = std::max(0.0, into.duration - (loop_.Now() - showing_->startedAt));
+  return true;
 }
 
 void DesktopAppOpenAdSdk::Close() {

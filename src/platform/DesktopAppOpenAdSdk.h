@@ -28,7 +28,7 @@ class DesktopAppOpenAdSdk final : public IAppOpenAdSdk {
   void Initialize(std::function<void()> onComplete) override;
   void Load(const std::string& adUnitId, ScreenOrientation orientation, const AdRequest& request,
             LoadCallback done) override;
-  std::optional<ShowingAppOpenAd> CurrentAd() const override;
+  bool ReadCurrentAd(ShowingAppOpenAd& into) const override;
   void Close() override;
   void Click() override;
 

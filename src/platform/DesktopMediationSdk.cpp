@@ -206,11 +206,11 @@ void DesktopMediationSdk::EndShow(bool payReward) {
   }
 }
 
-std::optional<ShowingAd> DesktopMediationSdk::CurrentAd() const {
-  if (!showing_) return std::nullopt;
-  ShowingAd ad = showing_->ad;
-  ad.secondsLeft = std::max(0.0, ad.duration - (loop_.Now() - showing_->startedAt));
-  return ad;
+bool DesktopMediationSdk::ReadCurrentAd(ShowingAd& into) const {
+  if (!showing_) return false;
+  into = showing_->ad;
+  into.secondsLeft = std::max(0.0, into.duration - (loop_.Now() - showing_->startedAt));
+  return true;
 }
 
 void DesktopMediationSdk::Close() {

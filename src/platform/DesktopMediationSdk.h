@@ -61,7 +61,7 @@ class DesktopMediationSdk final : public IMediationSdk {
   bool BannerVisible(const std::string& adUnitId) const override;
   uint32_t BannerBackground(const std::string& adUnitId) const override;
 
-  std::optional<ShowingAd> CurrentAd() const override;
+  bool ReadCurrentAd(ShowingAd& into) const override;
   void Close() override;
   void Finish() override;
   void Click() override;

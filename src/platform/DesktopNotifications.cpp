@@ -20,7 +20,10 @@ DesktopNotifications::DesktopNotifications(MainLoop& loop, ServiceFiles dir, Not
   ScheduleCheck();
 }
 
-DesktopNotifications::~DesktopNotifications() { *alive_ = false; }
+DesktopNotifications::~DesktopNotifications() {
+  *alive_ = false;
+  loop_.Cancel(checkTimer_);
+}
 
 std::time_t DesktopNotifications::Now() const {
   if (clock_) return clock_();
@@ -153,9 +156,11 @@ void DesktopNotifications::CancelNotification(int id) {
 // ---------------------------------------------------------------- deliveries
 
 void DesktopNotifications::ScheduleCheck() {
-  std::weak_ptr<bool> alive = alive_;
-  loop_.After(settings_.deliveryCheckSeconds, [this, alive] {
-    if (auto a = alive.lock(); !a || !*a) return;
+  // Only `this` is captured (the destructor cancels the timer): the callback
+  // fits in std::function's own storage, so the check, once a second all
+  // game long, allocates nothing.
+  checkTimer_ = loop_.After(settings_.deliveryCheckSeconds, [this] {
+    checkTimer_ = 0;
     CheckDeliveries();
     ScheduleCheck();
   });

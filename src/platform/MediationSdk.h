@@ -129,7 +129,15 @@ class IMediationSdk {
   virtual uint32_t BannerBackground(const std::string& /*adUnitId*/) const { return 0; }
 
   // ---- The ad on screen (for the full-screen overlay) ----
-  virtual std::optional<ShowingAd> CurrentAd() const = 0;
+  // Fills `into` and answers true while an ad shows. The overlay asks every
+  // frame: `into`'s strings keep their storage, so a kept ShowingAd costs no
+  // allocation.
+  virtual bool ReadCurrentAd(ShowingAd& into) const = 0;
+  std::optional<ShowingAd> CurrentAd() const {
+    ShowingAd ad;
+    if (!ReadCurrentAd(ad)) return std::nullopt;
+    return ad;
+  }
   // The viewer closes the ad: a rewarded ad pays only if its countdown ran out.
   virtual void Close() = 0;
   // Skips to the end, as if watched in full, and closes.

@@ -31,6 +31,9 @@ void GameRig::StartGame() {
     engine.AddSystem(input.get(), eng::InputSystem::kOrder);
     engine.AddSystem(uiSystem.get(), eng::ui::UiSystem::kOrder);
     uiSystem->SetScreenSize({1080.f, 1920.f});
+    // Headless, as the app runs: no draw list, no walk per frame (tests
+    // that draw the screens switch it on).
+    uiSystem->buildDrawList = false;
   }
   std::vector<eng::SceneEntry> build;
   build.push_back({"Main", [this](eng::Scene&) {

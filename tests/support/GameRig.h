@@ -62,17 +62,24 @@ struct RigOptions {
   // The player's weapon rig on a tagged main camera, with the slow-motion
   // controller; the player object starts inactive, as the lobby wants it.
   bool playerRig = false;
-  // The input and UI passes, on a 1080x1920 screen.
+  // The input and UI passes, on a 1080x1920 screen, headless (no draw list).
   bool uiPass = false;
   // Extra main-scene objects, made after the screens and the prefab storage.
   std::function<void()> mainExtras;
 };
 
+// The runtime as the headless app runs it: no UI draw list.
+inline game::content::RuntimeOptions HeadlessRuntime() {
+  game::content::RuntimeOptions o;
+  o.drawUi = false;
+  return o;
+}
+
 // How BootGame starts the real game.
 struct BootOptions {
   std::string assetsDir = SHOOTER_SOURCE_DIR "/assets";
   std::string settingsText;  // JSON laid over the shipped settings
-  game::content::RuntimeOptions runtime;
+  game::content::RuntimeOptions runtime = HeadlessRuntime();
   bool loadMainScene = true;  // false: the caller builds scene 0 itself
   bool startupCover = true;   // false: no loading cover and no first app-open ad, as under --open
 };

@@ -48,6 +48,8 @@ Ragdoll::Ragdoll(const Ragdoll& o)
       pinWeight_(o.pinWeight_),
       pinPower_(o.pinPower_),
       dead_(o.dead_),
+      kinematicWhilePinned_(o.kinematicWhilePinned_),
+      released_(o.released_),
       hit_(o.hit_),
       bodies_(o.bodies_),
       targets_(o.targets_),
@@ -65,6 +67,8 @@ void Ragdoll::Fields(FieldVisitor& v) {
   v("resetTargets", resetTargets);
   v("mappingWeight", mappingWeight);
   v("dead", dead_);
+  v("kinematicWhilePinned", kinematicWhilePinned_);
+  v("released", released_);
   v("hitBehaviour", hit_);
   v("bodies", bodies_);
   v("targets", targets_);
@@ -165,6 +169,8 @@ void Ragdoll::EnsureBuffers() {
   animLocalPos_.assign(n, glm::vec3(0.f));
   targetRot_.assign(n, glm::quat(1.f, 0.f, 0.f, 0.f));
   animLocalRot_.assign(n, glm::quat(1.f, 0.f, 0.f, 0.f));
+  animVel_.assign(n, glm::vec3(0.f));
+  animAngVel_.assign(n, glm::vec3(0.f));
   haveTargets_ = false;
 }
 
@@ -173,13 +179,44 @@ void Ragdoll::EnsureBuffers() {
 void Ragdoll::SetPinWeight(float w) {
   if (dead_) return;  // dead is for good
   pinWeight_ = std::clamp(w, 0.f, 1.f);
+  if (pinWeight_ < 1.f) Release();
 }
 
 void Ragdoll::SetPinPower(float p) { pinPower_ = std::clamp(p, 0.1f, 16.f); }
 
 void Ragdoll::SetDead() {
+  Release();
   dead_ = true;
   pinWeight_ = 0.f;
+}
+
+void Ragdoll::SetKinematicWhilePinned(bool on) {
+  if (kinematicWhilePinned_ == on) return;
+  kinematicWhilePinned_ = on;
+  if (released_) return;
+  if (!on) {
+    SetKinematic(false);
+    return;
+  }
+  if (dead_ || pinWeight_ < 1.f) {
+    released_ = true;  // not held: nothing to switch
+    return;
+  }
+  SetKinematic(true);
+}
+
+void Ragdoll::Release() {
+  if (!kinematicWhilePinned_ || released_) return;
+  released_ = true;
+  for (size_t i = 0; i < bodies_.size(); ++i) {
+    Rigidbody* rb = bodies_[i].get();
+    if (!rb) continue;
+    rb->SetKinematic(false);
+    if (i >= animVel_.size()) continue;
+    // A fully pinned dynamic body moves with the animation: so does this one.
+    rb->SetVelocity(animVel_[i]);
+    rb->SetAngularVelocity(animAngVel_[i]);
+  }
 }
 
 void Ragdoll::SetHitBehaviour(RagdollHitBehaviour* b) { hit_ = b; }
@@ -255,11 +292,18 @@ void Ragdoll::BeforeAnimate() {
     }
 }
 
-void Ragdoll::AfterAnimate(float) {
+void Ragdoll::AfterAnimate(float dt) {
   if (!isActiveAndEnabled()) return;
   EnsureBuffers();
+  // Held bodies keep the animation's motion for their release (bounded as
+  // the pins are, so a teleport of the character does not fling them).
+  const bool track = !released() && haveTargets_ && dt > 0.f;
   for (size_t i = 0; i < targets_.size(); ++i)
     if (Transform* t = targets_[i].get()) {
+      if (track) {
+        animVel_[i] = ClampLength((t->position() - targetPos_[i]) / dt, maxPinSpeed);
+        animAngVel_[i] = ClampLength(RotationBetween(targetRot_[i], t->rotation()) / dt, maxMuscleSpeed);
+      }
       targetPos_[i] = t->position();
       targetRot_[i] = t->rotation();
       animLocalPos_[i] = t->localPosition();

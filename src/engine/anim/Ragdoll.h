@@ -81,6 +81,21 @@ class Ragdoll : public Component, public PoseFollower {
   // Every body kinematic (following the animation exactly) or dynamic.
   void SetKinematic(bool on);
 
+  // ---- Pinned puppets ----
+  // While on and the puppet is held fully (pin weight 1, alive, not let
+  // go), the bodies are kinematic on the animated pose instead of dynamic
+  // bodies pulled onto it: the same pose for none of the solver's work. The
+  // first hit (Release, or the hit behaviour's Hit), a pin weight below 1 or
+  // death lets them go: dynamic from then on, moving as the animation moved
+  // them, as fully pinned dynamic bodies would have been.
+  bool kinematicWhilePinned() const { return kinematicWhilePinned_; }
+  void SetKinematicWhilePinned(bool on);
+  // Makes the bodies of a kinematic-while-pinned puppet dynamic for good;
+  // nothing when they were let go already or the mode is off.
+  void Release();
+  // Let go (or never held kinematically).
+  bool released() const { return released_ || !kinematicWhilePinned_; }
+
   // Pin weight and muscle weight acting now (after dead and hit state).
   float effectivePinWeight() const;
   float effectiveMuscleWeight() const;
@@ -99,6 +114,8 @@ class Ragdoll : public Component, public PoseFollower {
   float pinWeight_ = 1.f;
   float pinPower_ = 4.f;
   bool dead_ = false;
+  bool kinematicWhilePinned_ = false;
+  bool released_ = false;
   Ref<RagdollHitBehaviour> hit_;
 
   // Per body, in parent-first order.
@@ -110,6 +127,9 @@ class Ragdoll : public Component, public PoseFollower {
   std::vector<glm::vec3> targetPos_, animLocalPos_;
   std::vector<glm::quat> targetRot_, animLocalRot_;
   bool haveTargets_ = false;
+  // While held kinematically: the animation's motion over the last frame,
+  // handed to the bodies when they are let go.
+  std::vector<glm::vec3> animVel_, animAngVel_;
 };
 
 }  // namespace eng

@@ -16,6 +16,7 @@ void RagdollHitBehaviour::Fields(FieldVisitor& v) {
 }
 
 void RagdollHitBehaviour::Hit(Ragdoll& ragdoll, Rigidbody* body, const glm::vec3& velocityChange) {
+  ragdoll.Release();  // a body held kinematically would not feel the push
   if (body) body->AddForce(velocityChange, ForceMode::VelocityChange);
   if (ragdoll.dead()) return;
   if (!regaining_) regainTarget_ = ragdoll.pinWeight();

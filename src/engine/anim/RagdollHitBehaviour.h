@@ -31,6 +31,7 @@ class RagdollHitBehaviour : public Component {
   float recoverSeconds = 0.5f;
 
   // A hit: `velocityChange` (m/s) on `body` when given, and less pin weight.
+  // A puppet held kinematically is let go first (Ragdoll::Release).
   void Hit(Ragdoll& ragdoll, Rigidbody* body, const glm::vec3& velocityChange);
 
   bool offBalance() const { return offBalance_; }

@@ -23,7 +23,8 @@ std::string Where(const Collider& c) { return Str(c.TypeName(), " on '", c.name(
 
 Collider::Collider() = default;
 
-Collider::Collider(const Collider& o) : Component(o), center_(o.center_), isTrigger_(o.isTrigger_) {}
+Collider::Collider(const Collider& o)
+    : Component(o), center_(o.center_), isTrigger_(o.isTrigger_), ignoresOwnHierarchy_(o.ignoresOwnHierarchy_) {}
 
 Collider::~Collider() {
   if (world_) world_->Unregister(this);
@@ -32,6 +33,13 @@ Collider::~Collider() {
 void Collider::SetTrigger(bool on) {
   if (isTrigger_ == on) return;
   isTrigger_ = on;
+  if (world_) world_->MarkDirty(this);
+}
+
+void Collider::SetIgnoresOwnHierarchy(bool on) {
+  if (ignoresOwnHierarchy_ == on) return;
+  ignoresOwnHierarchy_ = on;
+  // Its pairs are made again under the new rule.
   if (world_) world_->MarkDirty(this);
 }
 
@@ -58,6 +66,7 @@ glm::vec3 Collider::ClosestPoint(const glm::vec3& position) const {
 void Collider::Fields(FieldVisitor& v) {
   v("center", center_);
   v("isTrigger", isTrigger_);
+  v("ignoresOwnHierarchy", ignoresOwnHierarchy_);
 }
 
 void Collider::OnEnable() {

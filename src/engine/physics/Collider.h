@@ -36,6 +36,13 @@ class Collider : public Component {
   void SetTrigger(bool on);
   const glm::vec3& center() const { return center_; }  // local offset of the shape
   void SetCenter(const glm::vec3& c);
+  // Never paired with the colliders and bodies of its own character: those
+  // on the object of its rigid body (its own object when static) and below.
+  // For a trigger or static collider whose owner's parts would only bring
+  // contacts nobody wants (a hostage's volume around its own ragdoll); such
+  // pairs are dropped before Bullet ever measures them.
+  bool ignoresOwnHierarchy() const { return ignoresOwnHierarchy_; }
+  void SetIgnoresOwnHierarchy(bool on);
 
   // ---- Queries ----
   // The rigid body this collider moves with, or null when static.
@@ -59,6 +66,7 @@ class Collider : public Component {
 
   glm::vec3 center_{0.f};
   bool isTrigger_ = false;
+  bool ignoresOwnHierarchy_ = false;
 
  private:
   friend class PhysicsWorld;

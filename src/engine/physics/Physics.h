@@ -26,6 +26,9 @@
 // trigger callbacks need a rigid body (kinematic or not) on one side.
 // Pairs that rest asleep get no stay calls until one side wakes. A
 // destroyed or disabled collider leaves its pairs without an exit call.
+// A collider that ignores its own hierarchy (Collider::SetIgnoresOwnHierarchy)
+// is never paired with the parts of its character: no contact, no callback,
+// no narrow-phase test.
 //
 // Create the world right after the engine and destroy it before.
 #include <array>
@@ -99,6 +102,13 @@ class PhysicsWorld final : public System {
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
                int layerMask = kDefaultRaycastLayers,
                QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  // Raycast on the world as last built: changes still pending wait for the
+  // step. For observers (the bot) whose queries must not change what the
+  // simulation does: applying changes early can reorder Bullet's objects, and
+  // a replay, which makes no such queries, would then play differently.
+  bool ObserveRaycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                      float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   // Fills `out` (cleared first) with the colliders touching the sphere;
   // returns their number. Allocates nothing once `out` has the capacity.
   int OverlapSphere(const glm::vec3& center, float radius, int layerMask, std::vector<Collider*>& out,
@@ -223,6 +233,9 @@ class Physics {
   static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = kInfinity,
                       int layerMask = kDefaultRaycastLayers,
                       QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+  static bool ObserveRaycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                             float maxDistance = kInfinity, int layerMask = kDefaultRaycastLayers,
+                             QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static int OverlapSphere(const glm::vec3& center, float radius, int layerMask, std::vector<Collider*>& out,
                            QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
   static glm::vec3 ClosestPoint(const glm::vec3& position, const Collider& collider);

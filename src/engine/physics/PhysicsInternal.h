@@ -100,6 +100,24 @@ struct PhysicsWorld::Impl {
   // one side must be dynamic, or a trigger with a rigid body on one side.
   struct Filter final : btOverlapFilterCallback {
     const PhysicsWorld* world;
+    static const Transform* TransformOf(const btCollisionObject* o) {
+      if (o->getUserIndex() == bt::kColliderObject)
+        return static_cast<const Collider*>(o->getUserPointer())->transform();
+      return static_cast<const Rigidbody*>(o->getUserPointer())->transform();
+    }
+    // `other` is a part of the character that the collider of `self` is
+    // told to ignore (Collider::SetIgnoresOwnHierarchy). Runs only when a
+    // pair is about to be made, so the walk up the hierarchy is cheap.
+    static bool WithinOwnHierarchy(const btCollisionObject* self, const btCollisionObject* other) {
+      if (self->getUserIndex() != bt::kColliderObject) return false;
+      const auto* c = static_cast<const Collider*>(self->getUserPointer());
+      if (!c->ignoresOwnHierarchy()) return false;
+      const Rigidbody* rb = c->attachedRigidbody();
+      const Transform* owner = rb ? rb->transform() : c->transform();
+      for (const Transform* t = TransformOf(other); t; t = t->parent())
+        if (t == owner) return true;
+      return false;
+    }
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
       auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
       auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -114,6 +132,7 @@ struct PhysicsWorld::Impl {
                                     ? static_cast<const Collider*>(b->getUserPointer())->attachedRigidbody()
                                     : static_cast<const Rigidbody*>(b->getUserPointer());
       if (ownerA && ownerA == ownerB) return false;
+      if (WithinOwnHierarchy(a, b) || WithinOwnHierarchy(b, a)) return false;
       if (!a->isStaticOrKinematicObject() || !b->isStaticOrKinematicObject()) return true;
       if (!IsTriggerObject(a) && !IsTriggerObject(b)) return false;
       return ownerA || ownerB;

@@ -127,13 +127,24 @@ struct PhysicsWorld::RayWalk {
     auto* rb = static_cast<Rigidbody*>(o->getUserPointer());
     if (rb->aabbStale_ != stale) return;
     if (!rb->compound_) {
-      Shape(o, o->getCollisionShape(), o->getWorldTransform(), rb->solids_[0]);
+      if (Collider* c = SolidOf(rb, o->getCollisionShape(), 0))
+        Shape(o, o->getCollisionShape(), o->getWorldTransform(), c);
       return;
     }
     auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
     for (int i = 0; i < compound->getNumChildShapes(); ++i)
-      Shape(o, compound->getChildShape(i), o->getWorldTransform() * compound->getChildTransform(i),
-            rb->solids_[static_cast<size_t>(i)]);
+      if (Collider* c = SolidOf(rb, compound->getChildShape(i), static_cast<size_t>(i)))
+        Shape(o, compound->getChildShape(i), o->getWorldTransform() * compound->getChildTransform(i), c);
+  }
+
+  // The collider of a body's built shape. Until the next flush a collider
+  // removed since may still be part of it (an observing query sees the world
+  // as built), so the list is matched by shape; such a part finds nothing.
+  static Collider* SolidOf(const Rigidbody* rb, const btCollisionShape* shape, size_t i) {
+    if (i < rb->solids_.size() && rb->solids_[i]->shape_.get() == shape) return rb->solids_[i];
+    for (Collider* c : rb->solids_)
+      if (c->shape_.get() == shape) return c;
+    return nullptr;
   }
 
   void Tree(const btDbvtNode* root) {
@@ -162,11 +173,16 @@ struct PhysicsWorld::RayWalk {
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
                            int layerMask, QueryTriggerInteraction triggers) {
+  Flush();
+  return ObserveRaycast(origin, direction, hit, maxDistance, layerMask, triggers);
+}
+
+bool PhysicsWorld::ObserveRaycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                                  float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
   hit = RaycastHit{};
   float len = glm::length(direction);
   if (!bt::Finite(origin) || !std::isfinite(len) || len < 1e-9f || std::isnan(maxDistance) || maxDistance <= 0.f)
     return false;
-  Flush();
   glm::vec3 dir = direction / len;
   // An unbounded ray ends where it leaves everything in the world.
   btVector3 mn, mx;
@@ -286,6 +302,17 @@ glm::vec3 PhysicsWorld::ClosestPointRaw(const glm::vec3& position, const Collide
     }
   }
   return bt::G(pose(r));
+}
+
+bool Physics::ObserveRaycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance,
+                             int layerMask, QueryTriggerInteraction triggers) {
+  PhysicsWorld* w = PhysicsWorld::Current();
+  if (!w) {
+    Log::Error("Physics: no physics world; the query finds nothing");
+    hit = RaycastHit{};
+    return false;
+  }
+  return w->ObserveRaycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
 // ---------------------------------------------------------------- RaycastHit

@@ -37,9 +37,6 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   if (rb->world_ == this) return;
   if (rb->world_) rb->world_->Unregister(rb);
   rb->world_ = this;
-  // Room for a few colliders now, so a pooled copy woken ahead of play does
-  // not grow the list at its first spawn.
-  if (rb->solids_.capacity() < 4) rb->solids_.reserve(4);
   bodies_.push_back(rb);
   orderDirty_ = true;
   rb->layerListener_ = rb->gameObject()->layerChanged().Add([this, rb](GameObject* g) {

@@ -11,7 +11,10 @@ namespace eng {
 
 btTransform ObjectPoseOf(const Rigidbody* rb, const btTransform& bodyPose);  // Physics.cpp
 
-Rigidbody::Rigidbody() = default;
+// Room for a few colliders from the start (a copy too: vectors copy no
+// spare room), so a pooled or inactive body allocates when its level is
+// built, not when it first wakes in play.
+Rigidbody::Rigidbody() { solids_.reserve(4); }
 
 Rigidbody::Rigidbody(const Rigidbody& o)
     : Component(o),
@@ -23,7 +26,9 @@ Rigidbody::Rigidbody(const Rigidbody& o)
       constraints_(o.constraints_),
       continuous_(o.continuous_),
       velocity_(o.velocity_),
-      angularVelocity_(o.angularVelocity_) {}
+      angularVelocity_(o.angularVelocity_) {
+  solids_.reserve(4);
+}
 
 Rigidbody::~Rigidbody() {
   if (world_) world_->Unregister(this);

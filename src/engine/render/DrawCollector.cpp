@@ -4,7 +4,25 @@
 
 namespace eng {
 
-void DrawCollector::Reset(const glm::mat4& vp, const glm::vec3& cameraPos, uint32_t cullingMask) {
+namespace {
+
+// The world-space sphere round a mesh's bounds under `model`.
+struct Sphere {
+  glm::vec3 centre;
+  float radius;
+};
+Sphere WorldSphere(const Bounds& b, const glm::mat4& model) {
+  const float scale =
+      std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
+  return {glm::vec3(model * glm::vec4(b.center(), 1.f)), glm::length(b.extents()) * scale};
+}
+
+}  // namespace
+
+void DrawCollector::Reset(const glm::mat4& vp, const glm::vec3& cameraPos, uint32_t cullingMask,
+                          const glm::mat4& projection) {
+  lodScale_ = std::abs(projection[1][1]);
+  orthographic_ = projection[2][3] == 0.f;
   items_.clear();
   instances_.clear();
   streamVerts_.clear();
@@ -24,14 +42,19 @@ void DrawCollector::Reset(const glm::mat4& vp, const glm::vec3& cameraPos, uint3
 }
 
 bool DrawCollector::Visible(const Bounds& b, const glm::mat4& model) const {
-  const glm::vec3 c = glm::vec3(model * glm::vec4(b.center(), 1.f));
-  const glm::vec3 e = b.extents();
-  const float scale =
-      std::max({glm::length(glm::vec3(model[0])), glm::length(glm::vec3(model[1])), glm::length(glm::vec3(model[2]))});
-  const float r = glm::length(e) * scale;
+  const Sphere s = WorldSphere(b, model);
   for (const auto& p : planes_)
-    if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    if (glm::dot(glm::vec3(p), s.centre) + p.w < -s.radius) return false;
   return true;
+}
+
+float DrawCollector::ScreenHeight(const Bounds& b, const glm::mat4& model) const {
+  const Sphere s = WorldSphere(b, model);
+  if (orthographic_) return s.radius * lodScale_;
+  const float d = glm::length(s.centre - cameraPos_);
+  if (d <= s.radius) return 1e9f;
+  // The view is 2 d / lodScale high at distance d; the sphere is 2 r across.
+  return s.radius * lodScale_ / d;
 }
 
 const Shader* DrawCollector::Resolve(const Material& m) {
@@ -39,13 +62,14 @@ const Shader* DrawCollector::Resolve(const Material& m) {
   return s ? s : &Shader::Fallback();
 }
 
-void DrawCollector::AddMesh(const Mesh& mesh, const Material& material, const glm::mat4& model, const glm::vec4* color,
+void DrawCollector::AddMesh(const Mesh& full, const Material& material, const glm::mat4& model, const glm::vec4* color,
                             const PropertySet* block) {
-  if (mesh.indices.empty()) return;
-  if (!Visible(mesh.bounds(), model)) {
+  if (full.indices.empty()) return;
+  if (!Visible(full.bounds(), model)) {
     ++culled_;
     return;
   }
+  const Mesh& mesh = full.lods().empty() ? full : full.ForScreenHeight(ScreenHeight(full.bounds(), model));
   const Shader* s = Resolve(material);
   const auto inst = static_cast<uint32_t>(instances_.size());
   instances_.push_back({model, color ? *color : material.GetVector(props::Color)});

@@ -39,11 +39,15 @@ struct InstanceData {
 
 class DrawCollector {
  public:
-  void Reset(const glm::mat4& viewProj, const glm::vec3& cameraPos, uint32_t cullingMask);
+  // `projection` sizes meshes on screen for their level of detail (the
+  // identity draws every mesh in full).
+  void Reset(const glm::mat4& viewProj, const glm::vec3& cameraPos, uint32_t cullingMask,
+             const glm::mat4& projection = glm::mat4(1.f));
 
   // A mesh with a material; every pass of the material's shader is drawn.
   // `color` replaces the material's _Color for this instance when given;
-  // `block` carries other overrides. Meshes outside the view are skipped.
+  // `block` carries other overrides. Meshes outside the view are skipped;
+  // a mesh with levels of detail draws the level its size on screen asks for.
   void AddMesh(const Mesh& mesh, const Material& material, const glm::mat4& model, const glm::vec4* color = nullptr,
                const PropertySet* block = nullptr);
   // World-space triangles copied into this frame's stream (indices relative
@@ -54,6 +58,9 @@ class DrawCollector {
   const glm::vec3& cameraPosition() const { return cameraPos_; }
   uint32_t cullingMask() const { return cullingMask_; }
   bool Visible(const Bounds& b, const glm::mat4& model) const;
+  // The projected diameter of the bounds' sphere over the view height (what
+  // MeshLod thresholds compare with); very large when the camera is inside.
+  float ScreenHeight(const Bounds& b, const glm::mat4& model) const;
 
   std::vector<DrawItem>& items() { return items_; }
   const std::vector<DrawItem>& items() const { return items_; }
@@ -70,6 +77,8 @@ class DrawCollector {
   std::vector<uint32_t> streamIdx_;
   glm::vec4 planes_[6];
   glm::vec3 cameraPos_{0.f};
+  float lodScale_ = 1.f;  // the projection's vertical scale (1 / tan of half the field of view)
+  bool orthographic_ = true;
   uint32_t cullingMask_ = ~0u;
   size_t culled_ = 0;
 };

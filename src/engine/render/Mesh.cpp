@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numbers>
@@ -153,6 +154,15 @@ void Mesh::Append(const Mesh& other, const glm::mat4& m, gfx::Color tint) {
   }
 }
 
+const Mesh& Mesh::ForScreenHeight(float screenHeight) const {
+  const Mesh* m = this;
+  for (const MeshLod& l : lods_) {
+    if (screenHeight >= l.belowScreenHeight || !l.mesh) break;
+    m = l.mesh.get();
+  }
+  return *m;
+}
+
 void Mesh::SetColor(gfx::Color c) {
   const gfx::Rgba8 p = gfx::ToRgba8(c);
   for (auto& v : vertices) v.color = p;
@@ -173,6 +183,50 @@ void Mesh::RecalculateNormals() {
 }
 
 namespace meshes {
+namespace {
+
+std::shared_ptr<Mesh> SphereLevel(float radius, int segments, int rings);
+std::shared_ptr<Mesh> CapsuleLevel(float radius, float height, int segments, int rings);
+
+// Screen height below which a round mesh of `segments` around looks the same
+// as a finer one: its outline (a polygon inscribed in the circle) stays
+// within half a pixel of the circle on a 1280-pixel-high view. Screen height is
+// measured on the bounding sphere, `roundness` times the round part's radius
+// at least (under any scale), so the threshold grows by that factor.
+float ScreenHeightFor(int segments, float roundness) {
+  constexpr float kError = 0.5f / 1280.f;  // of the view height
+  const float sag = 1.f - std::cos(kPi / static_cast<float>(segments));
+  return 2.f * kError / sag * roundness;
+}
+
+// Coarser levels of a mesh of `radius` whose full level is `full`. Each has
+// as many rings as keep its steps along a meridian no longer than those
+// around (`segments / ringsPerTurn`, at least `minRings`), so its outline
+// error is set by its segments: first the full segment count when the full
+// mesh has more rings than that needs, then two thirds and a third of the
+// segments (at least 6), each only when coarser than the one before. Few
+// levels: each level of a mesh in view is a draw call of its own.
+template <typename Build>
+std::vector<MeshLod> CoarserLevels(const Mesh& full, float radius, int segments, int rings, int ringsPerTurn,
+                                   int minRings, Build build) {
+  std::vector<MeshLod> lods;
+  const float roundness = glm::length(full.bounds().extents()) / radius;
+  int lastSegments = segments, lastRings = rings;
+  struct Step {
+    int num, den;
+  };
+  for (const Step& st : {Step{1, 1}, Step{2, 3}, Step{1, 3}}) {
+    const int s = std::max(6, segments * st.num / st.den);
+    const int r = std::min(lastRings, std::max(minRings, (s + ringsPerTurn - 1) / ringsPerTurn));
+    if (s > lastSegments || (s == lastSegments && r >= lastRings)) continue;
+    lods.push_back({build(s, r), ScreenHeightFor(s, roundness)});
+    lastSegments = s;
+    lastRings = r;
+  }
+  return lods;
+}
+
+}  // namespace
 
 std::shared_ptr<Mesh> Box(glm::vec3 size) {
   auto m = std::make_shared<Mesh>("Box");
@@ -189,6 +243,21 @@ std::shared_ptr<Mesh> Box(glm::vec3 size) {
 }
 
 std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
+  auto m = SphereLevel(radius, segments, rings);
+  m->SetLods(CoarserLevels(*m, radius, segments, rings, 2, 3, [&](int s, int r) { return SphereLevel(radius, s, r); }));
+  return m;
+}
+
+std::shared_ptr<Mesh> Capsule(float radius, float height, int segments, int rings) {
+  auto m = CapsuleLevel(radius, height, segments, rings);
+  m->SetLods(CoarserLevels(*m, radius, segments, rings, 4, 1,
+                           [&](int s, int r) { return CapsuleLevel(radius, height, s, r); }));
+  return m;
+}
+
+namespace {
+
+std::shared_ptr<Mesh> SphereLevel(float radius, int segments, int rings) {
   auto m = std::make_shared<Mesh>("Sphere");
   std::vector<ProfilePoint> prof;
   for (int r = 0; r <= rings; ++r) {
@@ -203,7 +272,7 @@ std::shared_ptr<Mesh> Sphere(float radius, int segments, int rings) {
   return m;
 }
 
-std::shared_ptr<Mesh> Capsule(float radius, float height, int segments, int rings) {
+std::shared_ptr<Mesh> CapsuleLevel(float radius, float height, int segments, int rings) {
   auto m = std::make_shared<Mesh>("Capsule");
   const float half = std::max(0.f, height * 0.5f - radius);
   std::vector<ProfilePoint> prof;
@@ -222,6 +291,8 @@ std::shared_ptr<Mesh> Capsule(float radius, float height, int segments, int ring
   m->Touch();
   return m;
 }
+
+}  // namespace
 
 std::shared_ptr<Mesh> Cylinder(float radius, float height, int segments) {
   auto m = std::make_shared<Mesh>("Cylinder");

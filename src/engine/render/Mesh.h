@@ -28,6 +28,19 @@ struct Bounds {
   glm::vec3 extents() const { return (max - min) * 0.5f; }
 };
 
+class Mesh;
+
+// A coarser stand-in for a mesh, drawn while the mesh covers less than
+// `belowScreenHeight` of the view's height (its bounding sphere's projected
+// diameter over the view height, 0..1 and more when close). Levels share
+// the mesh's shape (inscribed in it, with fewer segments), so swapping them
+// changes no outline a player could see at that size; culling, colliders
+// and bounds always use the full mesh.
+struct MeshLod {
+  std::shared_ptr<const Mesh> mesh;
+  float belowScreenHeight = 0;
+};
+
 class Mesh {
  public:
   Mesh();
@@ -51,14 +64,23 @@ class Mesh {
   // Recomputes smooth normals from the triangles.
   void RecalculateNormals();
 
+  // Level of detail: coarser levels in order of falling thresholds (each
+  // threshold below the one before). Copies (Append) take the full mesh.
+  void SetLods(std::vector<MeshLod> lods) { lods_ = std::move(lods); }
+  const std::vector<MeshLod>& lods() const { return lods_; }
+  // The level to draw at `screenHeight` (this mesh when none is coarse enough).
+  const Mesh& ForScreenHeight(float screenHeight) const;
+
  private:
   uint64_t id_;
   uint64_t version_ = 1;
   Bounds bounds_;
+  std::vector<MeshLod> lods_;
 };
 
 // Builders of primitives. Each returns a new mesh; the shared variants
-// return one cached instance per parameter set.
+// return one cached instance per parameter set. Spheres and capsules carry
+// coarser levels of detail for when they are small on screen.
 namespace meshes {
 
 std::shared_ptr<Mesh> Box(glm::vec3 size = glm::vec3(1.f));

@@ -164,6 +164,7 @@ struct Renderer::Gpu {
   };
   struct Group {
     uint32_t item, count, instanceOffset;
+    uint32_t indexOffset, indexCount = 0;  // streamed runs: their range of orderedIndices
   };
 
   std::unordered_map<uint64_t, Program> programs;
@@ -180,13 +181,14 @@ struct Renderer::Gpu {
 
   DrawCollector collector;
   std::vector<InstanceData> ordered;
+  std::vector<uint32_t> orderedIndices;
   std::vector<Group> groups;
   std::vector<OverlayVertex> overlayVerts;
   std::vector<uint32_t> overlayIndices;
 
   uint64_t frame = 0;
   uint64_t cameraStamp = 0;
-  glm::mat4 viewProj{1.f}, invViewProj{1.f};
+  glm::mat4 projection{1.f}, viewProj{1.f}, invViewProj{1.f};
   glm::vec3 cameraPos{0.f};
 
   // Cached GL state.
@@ -608,7 +610,8 @@ void Renderer::ClearCamera(const Camera& cam) {
   glDisable(GL_SCISSOR_TEST);
 
   const glm::mat4 view = cam.viewMatrix();
-  g.viewProj = cam.projectionMatrix() * view;
+  g.projection = cam.projectionMatrix();
+  g.viewProj = g.projection * view;
   g.invViewProj = glm::inverse(g.viewProj);
   g.cameraPos = cam.transform()->position();
   ++g.cameraStamp;
@@ -617,7 +620,7 @@ void Renderer::ClearCamera(const Camera& cam) {
 void Renderer::CollectAndSort(const Camera& cam) {
   Gpu& g = *gpu_;
   DrawCollector& dc = g.collector;
-  dc.Reset(g.viewProj, g.cameraPos, cam.cullingMask);
+  dc.Reset(g.viewProj, g.cameraPos, cam.cullingMask, g.projection);
   for (Drawable* d : RenderWorld::Get().drawables())
     if (d->isActiveAndEnabled()) d->Collect(dc, cam);
   stats_.culled += static_cast<int>(dc.culled());
@@ -634,30 +637,45 @@ void Renderer::CollectAndSort(const Camera& cam) {
 }
 
 // Runs of equal mesh draws become one instanced call; their instance data
-// is laid out in draw order in one buffer.
+// is laid out in draw order in one buffer. Runs of streamed ranges (particle
+// systems, text) with equal state and colour become one call the same way:
+// their indices are laid out in draw order, so what blends over what is
+// unchanged.
 void Renderer::BatchInstances() {
   Gpu& g = *gpu_;
   const DrawCollector& dc = g.collector;
   const auto& items = dc.items();
   g.groups.clear();
   g.ordered.clear();
+  g.orderedIndices.clear();
   const auto& inst = dc.instances();
+  const auto& stream = dc.streamIndices();
+  auto sameState = [](const DrawItem& a, const DrawItem& b) {
+    return a.queue == b.queue && a.program == b.program && a.materialState == b.materialState && a.block == b.block;
+  };
   for (uint32_t i = 0; i < items.size();) {
+    const DrawItem& first = items[i];
     uint32_t j = i + 1;
-    if (items[i].mesh)
-      while (j < items.size() && items[j].mesh && items[j].queue == items[i].queue &&
-             items[j].program == items[i].program && items[j].materialState == items[i].materialState &&
-             items[j].meshId == items[i].meshId && items[j].block == items[i].block)
-        ++j;
-    Gpu::Group grp{i, j - i, static_cast<uint32_t>(g.ordered.size())};
-    if (items[i].mesh)
-      for (uint32_t k = i; k < j; ++k) g.ordered.push_back(inst[items[k].instance]);
+    if (first.mesh)
+      while (j < items.size() && items[j].mesh && items[j].meshId == first.meshId && sameState(items[j], first)) ++j;
+    else
+      while (j < items.size() && !items[j].mesh && items[j].color == first.color && sameState(items[j], first)) ++j;
+    Gpu::Group grp{i, j - i, static_cast<uint32_t>(g.ordered.size()), static_cast<uint32_t>(g.orderedIndices.size())};
+    for (uint32_t k = i; k < j; ++k) {
+      if (first.mesh)
+        g.ordered.push_back(inst[items[k].instance]);
+      else
+        g.orderedIndices.insert(g.orderedIndices.end(), stream.begin() + items[k].firstIndex,
+                                stream.begin() + items[k].firstIndex + items[k].indexCount);
+    }
+    grp.indexCount = static_cast<uint32_t>(g.orderedIndices.size()) - grp.indexOffset;
     g.groups.push_back(grp);
     i = j;
   }
 }
 
-// The instance data, then the streamed (particle, text) vertices and indices.
+// The instance data, then the streamed (particle, text) vertices and the
+// indices in draw order.
 void Renderer::UploadBuffers() {
   Gpu& g = *gpu_;
   const DrawCollector& dc = g.collector;
@@ -666,8 +684,8 @@ void Renderer::UploadBuffers() {
   glBindVertexArray(g.streamVao);
   Gpu::Upload(GL_ARRAY_BUFFER, g.streamVbo, g.streamVertexCapacity, dc.streamVertices().data(),
               dc.streamVertices().size() * sizeof(Vertex));
-  Gpu::Upload(GL_ELEMENT_ARRAY_BUFFER, g.streamIbo, g.streamIndexCapacity, dc.streamIndices().data(),
-              dc.streamIndices().size() * sizeof(uint32_t));
+  Gpu::Upload(GL_ELEMENT_ARRAY_BUFFER, g.streamIbo, g.streamIndexCapacity, g.orderedIndices.data(),
+              g.orderedIndices.size() * sizeof(uint32_t));
 }
 
 void Renderer::DrawSky() {
@@ -739,9 +757,9 @@ void Renderer::DrawGroups(bool sky) {
       glVertexAttrib4f(6, 0, 0, 1, 0);
       glVertexAttrib4f(7, 0, 0, 0, 1);
       glVertexAttrib4fv(8, glm::value_ptr(it.color));
-      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(it.indexCount), GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<size_t>(it.firstIndex) * sizeof(uint32_t)));
-      stats_.triangles += it.indexCount / 3;
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(grp.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<size_t>(grp.indexOffset) * sizeof(uint32_t)));
+      stats_.triangles += grp.indexCount / 3;
     }
     ++stats_.drawCalls;
   }

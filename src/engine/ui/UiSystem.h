@@ -61,14 +61,16 @@ class UiSystem final : public System {
   void HandlePointer(const PointerEvent& e);
 
   void OnRender() override {
-    if (buildDrawList)
-      Build();
-    else
-      Layout();
+    if (buildDrawList) Build();
   }
-  // Headless runs have nothing to draw the list with: they lay the tree out
-  // (pointer routing needs it) and skip the draw list.
+  // Headless runs have nothing to draw the list with: their frames do not
+  // walk the tree at all. It is laid out when something needs the layout: a
+  // pointer press or release (routing lays out first), or a caller of
+  // Layout() (the bot before it aims a tap). Screen geometry, button states
+  // set by canvas groups and Raycast then come from that pass.
   bool buildDrawList = true;
+  // Layout passes so far (each one walks every active UI object).
+  uint64_t layoutPasses() const { return pass_; }
 
   // Canvas units to pixels for a canvas (ScaleFor at the current screen).
   float ScaleOf(const Canvas& c) const;

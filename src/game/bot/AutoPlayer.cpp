@@ -161,10 +161,13 @@ void AutoPlayer::Tick() {
 // ---------------------------------------------------------------- screens
 
 bool AutoPlayer::TapButton(eng::ui::Button* button) {
-  if (!button || !button->gameObject()->activeInHierarchy() || !button->IsInteractable()) return false;
+  if (!button || !button->gameObject()->activeInHierarchy() || !button->interactable) return false;
   const double now = eng::Time::unscaledTime();
   if (now < nextTapAt_) return false;
+  // Headless frames lay nothing out: the pass also tells whether the canvas
+  // groups above let the button take the tap.
   ui_.Layout();
+  if (!button->IsInteractable()) return false;
   eng::ui::RectTransform* rt = button->rectTransform();
   if (!rt || !rt->laidOut()) return false;
   const glm::vec2 at = rt->ScreenBounds().center();
@@ -361,8 +364,8 @@ bool AutoPlayer::AimPoint(BaseEnemy& enemy, glm::vec3& point, std::string* partN
       for (float b : kAcross) {
         const glm::vec3 p = centre + axis * (a * half) + side * (b * across);
         eng::RaycastHit hit;
-        if (!eng::Physics::Raycast(eye, p - eye, hit, eng::kInfinity, NormalGun::RayMask(),
-                                   eng::QueryTriggerInteraction::Ignore))
+        if (!eng::Physics::ObserveRaycast(eye, p - eye, hit, eng::kInfinity, NormalGun::RayMask(),
+                                          eng::QueryTriggerInteraction::Ignore))
           continue;
         if (hit.collider() != c) continue;
         point = p;
@@ -403,8 +406,8 @@ bool AutoPlayer::CrosshairOn(PlayerController& pc, BaseEnemy& enemy, std::string
   if (!cam) return false;
   eng::RaycastHit hit;
   eng::Transform* view = cam->transform();
-  if (!eng::Physics::Raycast(view->position(), view->forward(), hit, eng::kInfinity, NormalGun::RayMask(),
-                             eng::QueryTriggerInteraction::Ignore))
+  if (!eng::Physics::ObserveRaycast(view->position(), view->forward(), hit, eng::kInfinity, NormalGun::RayMask(),
+                                    eng::QueryTriggerInteraction::Ignore))
     return false;
   eng::GameObject* struck = hit.gameObject();
   if (!struck || !IsUnder(struck, enemy.gameObject())) return false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,10 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/AppLifecycle.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UiSystem.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
@@ -37,6 +41,9 @@ struct Fnv {
     return buf;
   }
 };
+
+constexpr std::string_view kMagic = "shooter-session ";
+constexpr int kOldestVersion = 1;
 
 bool ReadFile(const std::string& path, std::string& out) {
   std::ifstream in(path, std::ios::binary);
@@ -100,20 +107,81 @@ bool ToU64(const std::string& s, uint64_t& out) {
 
 GameManager* Game() { return GameManager::Instance(); }
 
+// The first line: "" when it names a version this build reads, else the fault.
+std::string CheckHeader(std::string_view text, int& version) {
+  if (text.substr(0, kMagic.size()) != kMagic) return "not a session recording (no 'shooter-session' header)";
+  const size_t eol = text.find('\n');
+  long long v = 0;
+  if (eol == std::string_view::npos || eol - kMagic.size() > 9 ||
+      !ToInt(std::string(text.substr(kMagic.size(), eol - kMagic.size())), v))
+    return "truncated or corrupt header";
+  if (v < kOldestVersion || v > kFormatVersion)
+    return "unknown format version " + std::to_string(v) + " (this build reads versions " +
+           std::to_string(kOldestVersion) + " to " + std::to_string(kFormatVersion) + ")";
+  version = static_cast<int>(v);
+  return "";
+}
+
+constexpr const char* kAppKinds[] = {"focus", "window", "background"};
+
+bool Finite(double v) { return std::isfinite(v); }
+
 }  // namespace
 
 // ---------------------------------------------------------------- identity
 
-std::string Digest(const std::string& text) {
+std::string Digest(std::string_view text) {
   Fnv f;
   f.Add(text.data(), text.size());
   return f.Hex();
 }
 
 std::string BuildIdentity() {
-  std::string self;
-  if (!ReadFile("/proc/self/exe", self) || self.empty()) return "unknown";
-  return Digest(self);
+  // The executable does not change while it runs.
+  static const std::string identity = [] {
+    std::string self;
+    if (!ReadFile("/proc/self/exe", self) || self.empty()) return std::string("unknown");
+    return Digest(self);
+  }();
+  return identity;
+}
+
+std::string PlatformIdentity() {
+#if defined(__ANDROID__)
+  const char* os = "android";
+#elif defined(__linux__)
+  const char* os = "linux";
+#elif defined(__APPLE__)
+  const char* os = "apple";
+#elif defined(_WIN32)
+  const char* os = "windows";
+#else
+  const char* os = "unknown";
+#endif
+#if defined(__x86_64__) || defined(_M_X64)
+  const char* arch = "x86_64";
+#elif defined(__aarch64__) || defined(_M_ARM64)
+  const char* arch = "arm64";
+#elif defined(__arm__)
+  const char* arch = "arm";
+#elif defined(__i386__)
+  const char* arch = "x86";
+#else
+  const char* arch = "unknown";
+#endif
+  return std::string(os) + "-" + arch;
+}
+
+std::string ReplayWarning(const Recording& r, const std::string& assetsDir) {
+  const bool otherBuild = r.build != BuildIdentity() || r.dataDigest != DataDigest(assetsDir);
+  const std::string here = PlatformIdentity();
+  const bool otherPlatform = r.platform != here;
+  if (!otherBuild && !otherPlatform) return "";
+  std::string why = "recorded";
+  if (otherBuild) why += " by another build";
+  if (otherPlatform)
+    why += " on " + (r.platform.empty() ? std::string("an unnamed platform") : r.platform) + " (this is " + here + ")";
+  return why + "; the game may have changed since, so it may not play as it did";
 }
 
 std::string DataDigest(const std::string& assetsDir) {
@@ -136,13 +204,15 @@ std::string DataDigest(const std::string& assetsDir) {
 
 // ---------------------------------------------------------------- file
 
-bool Save(const Recording& r, const std::string& path, std::string* error) {
+std::string Text(const Recording& r) {
   std::string body;
   body.reserve(64 * r.frames.size() + 4096);
   body += "shooter-session " + std::to_string(kFormatVersion) + "\n";
   body += "build " + r.build + "\n";
+  body += "platform " + r.platform + "\n";
   body += "seed " + std::to_string(r.seed) + "\n";
   body += "start-level " + std::to_string(r.startLevel) + "\n";
+  if (!r.openScreen.empty()) body += "open-screen " + r.openScreen + "\n";
   body += "settings-digest " + r.settingsDigest + "\n";
   body += "data-digest " + r.dataDigest + "\n";
   body += "settings " + Quote(r.settingsText) + "\n";
@@ -160,6 +230,16 @@ bool Save(const Recording& r, const std::string& path, std::string* error) {
   char buf[160];
   for (const Frame& f : r.frames) {
     body += "f " + Hexf(f.dt) + "\n";
+    if (f.hasScreen) {
+      std::snprintf(buf, sizeof buf, "s %a %a %d %d\n", static_cast<double>(f.screen.ui.x),
+                    static_cast<double>(f.screen.ui.y), f.screen.camera.x, f.screen.camera.y);
+      body += buf;
+    }
+    for (const AppChange& a : f.app) {
+      body += "a ";
+      body += kAppKinds[static_cast<int>(a.kind)];
+      body += a.on ? " 1\n" : " 0\n";
+    }
     for (const eng::KeyEvent& k : f.keys) {
       std::snprintf(buf, sizeof buf, "k %d %d\n", k.key, k.down ? 1 : 0);
       body += buf;
@@ -169,14 +249,17 @@ bool Save(const Recording& r, const std::string& path, std::string* error) {
                     p.touch ? 1 : 0, static_cast<double>(p.position.x), static_cast<double>(p.position.y));
       body += buf;
     }
-    for (bool paused : f.appPauses) body += paused ? "a 1\n" : "a 0\n";
     if (f.jump) {
       std::snprintf(buf, sizeof buf, "j %d %d\n", f.jumpLevel, f.jumpType);
       body += buf;
     }
   }
   body += "end " + std::to_string(r.frames.size()) + " " + Digest(body) + "\n";
+  return body;
+}
 
+bool Save(const Recording& r, const std::string& path, std::string* error) {
+  const std::string body = Text(r);
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) {
     if (error) *error = path + ": " + std::strerror(errno);
@@ -195,36 +278,63 @@ bool Load(const std::string& path, Recording& r, std::string* error) {
     if (error) *error = why;
     return false;
   };
-  std::string text;
-  if (!ReadFile(path, text)) return fail(std::string("cannot read the file: ") + std::strerror(errno));
-  const std::string magic = "shooter-session ";
-  if (text.compare(0, magic.size(), magic) != 0) return fail("not a session recording (no 'shooter-session' header)");
-  {
-    const size_t eol = text.find('\n');
-    long long v = 0;
-    if (eol == std::string::npos || !ToInt(text.substr(magic.size(), eol - magic.size()), v))
-      return fail("truncated or corrupt header");
-    if (v != kFormatVersion)
-      return fail("unknown format version " + std::to_string(v) + " (this build reads version " +
-                  std::to_string(kFormatVersion) + ")");
+  // What kind of file and how large, then its header, before the rest is read.
+  std::error_code ec;
+  const fs::file_status st = fs::status(path, ec);
+  if (ec || !fs::exists(st))
+    return fail("cannot read the file: " + (ec ? ec.message() : std::string(std::strerror(ENOENT))));
+  if (!fs::is_regular_file(st)) return fail("not a regular file");
+  const uintmax_t size = fs::file_size(path, ec);
+  if (ec) return fail("cannot read the file: " + ec.message());
+  if (size > kMaxFileBytes)
+    return fail("too large (" + std::to_string(size) + " bytes; a recording holds at most " +
+                std::to_string(kMaxFileBytes >> 20) + " MiB)");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+  std::string text(static_cast<size_t>(std::min<uintmax_t>(size, 64)), '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  int version = 0;
+  if (const std::string bad = CheckHeader(text, version); !bad.empty()) return fail(bad);
+  // The rest, never past the size checked (the file may grow meanwhile).
+  const size_t head = text.size();
+  if (head < size) {
+    text.resize(static_cast<size_t>(size));
+    in.read(text.data() + head, static_cast<std::streamsize>(size - head));
+    text.resize(head + static_cast<size_t>(in.gcount()));
   }
+  if (in.bad()) return fail("cannot read the file: read error");
+  return Parse(text, r, error);
+}
+
+bool Parse(std::string_view text, Recording& r, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  int version = 0;
+  if (const std::string bad = CheckHeader(text, version); !bad.empty()) return fail(bad);
   // The last line closes the file: frame count and checksum of all before it.
-  if (text.empty() || text.back() != '\n') return fail("truncated (the file does not end with its end line)");
-  const size_t lastStart = text.rfind('\n', text.size() - 2);
-  const size_t endAt = lastStart == std::string::npos ? 0 : lastStart + 1;
-  const std::vector<std::string> endWords = Words(text.substr(endAt, text.size() - 1 - endAt));
+  if (text.back() != '\n') return fail("truncated (the file does not end with its end line)");
+  const size_t lastStart = text.size() >= 2 ? text.rfind('\n', text.size() - 2) : std::string_view::npos;
+  const size_t endAt = lastStart == std::string_view::npos ? 0 : lastStart + 1;
+  const std::vector<std::string> endWords = Words(std::string(text.substr(endAt, text.size() - 1 - endAt)));
   if (endWords.size() != 3 || endWords[0] != "end") return fail("truncated (no end line)");
   if (Digest(text.substr(0, endAt)) != endWords[2]) return fail("corrupt (checksum mismatch)");
   long long frameCount = 0;
   if (!ToInt(endWords[1], frameCount) || frameCount < 0) return fail("corrupt end line");
 
   Recording out;
-  std::istringstream in(text.substr(0, endAt));
+  const std::string_view lines = text.substr(0, endAt);  // each ends with '\n'
+  size_t next = 0;
   std::string line;
   int lineNo = 0;
   bool inFrames = false;
   auto bad = [&](const std::string& what) { return fail("line " + std::to_string(lineNo) + ": " + what); };
-  while (std::getline(in, line)) {
+  while (next < lines.size()) {
+    const size_t eol = lines.find('\n', next);
+    line.assign(lines.substr(next, eol - next));
+    next = eol + 1;
     ++lineNo;
     if (lineNo == 1) continue;
     const std::vector<std::string> w = Words(line);
@@ -235,6 +345,10 @@ bool Load(const std::string& path, Recording& r, std::string* error) {
         inFrames = true;
       } else if (tag == "build" && w.size() <= 2) {
         out.build = w.size() == 2 ? w[1] : "";
+      } else if (tag == "open-screen" && w.size() == 2 && version >= 2) {
+        out.openScreen = w[1];
+      } else if (tag == "platform" && w.size() <= 2 && version >= 2) {
+        out.platform = w.size() == 2 ? w[1] : "";
       } else if (tag == "seed" && w.size() == 2) {
         if (!ToU64(w[1], out.seed)) return bad("bad seed");
       } else if (tag == "start-level" && w.size() == 2) {
@@ -279,7 +393,7 @@ bool Load(const std::string& path, Recording& r, std::string* error) {
     if (tag == "f" && w.size() == 2) {
       double dt = 0;
       if (!ToDouble(w[1], dt) || !(dt >= 0) || dt > 10) return bad("bad time step");
-      out.frames.push_back(Frame{static_cast<float>(dt), {}, {}, {}, false, 0, 0});
+      out.frames.emplace_back().dt = static_cast<float>(dt);
       continue;
     }
     if (out.frames.empty()) return bad("event before the first frame");
@@ -288,7 +402,7 @@ bool Load(const std::string& path, Recording& r, std::string* error) {
       long long phase = 0, id = 0, button = 0, touch = 0;
       double x = 0, y = 0;
       if (!ToInt(w[1], phase) || !ToInt(w[2], id) || !ToInt(w[3], button) || !ToInt(w[4], touch) ||
-          !ToDouble(w[5], x) || !ToDouble(w[6], y) || phase < 0 || phase > 3 || id < 0 ||
+          !ToDouble(w[5], x) || !ToDouble(w[6], y) || !Finite(x) || !Finite(y) || phase < 0 || phase > 3 || id < 0 ||
           id >= eng::InputSystem::kMaxPointers || button < 0 || button >= eng::InputSystem::kMouseButtons)
         return bad("bad pointer event");
       eng::PointerEvent e;
@@ -302,8 +416,24 @@ bool Load(const std::string& path, Recording& r, std::string* error) {
       long long key = 0, down = 0;
       if (!ToInt(w[1], key) || !ToInt(w[2], down)) return bad("bad key event");
       f.keys.push_back({static_cast<int>(key), down != 0});
-    } else if (tag == "a" && w.size() == 2 && (w[1] == "0" || w[1] == "1")) {
-      f.appPauses.push_back(w[1] == "1");
+    } else if (tag == "s" && w.size() == 5 && version >= 2) {
+      double uw = 0, uh = 0;
+      long long cw = 0, ch = 0;
+      // The UI's size is 0 x 0 when the run had none to record.
+      auto uiSide = [](double v) { return v == 0 || (v >= 1 && v <= 65536); };
+      auto cameraSide = [](long long v) { return v >= 1 && v <= 65536; };
+      if (!ToDouble(w[1], uw) || !ToDouble(w[2], uh) || !ToInt(w[3], cw) || !ToInt(w[4], ch) || !uiSide(uw) ||
+          !uiSide(uh) || !cameraSide(cw) || !cameraSide(ch))
+        return bad("bad screen size");
+      f.hasScreen = true;
+      f.screen.ui = {static_cast<float>(uw), static_cast<float>(uh)};
+      f.screen.camera = {static_cast<int>(cw), static_cast<int>(ch)};
+    } else if (tag == "a" && version == 1 && w.size() == 2 && (w[1] == "0" || w[1] == "1")) {
+      f.app.push_back({AppChange::Kind::Focus, w[1] == "0"});  // "1": the window lost the focus
+    } else if (tag == "a" && version >= 2 && w.size() == 3 && (w[2] == "0" || w[2] == "1")) {
+      const auto* kind = std::find(std::begin(kAppKinds), std::end(kAppKinds), w[1]);
+      if (kind == std::end(kAppKinds)) return bad("bad app event '" + w[1] + "'");
+      f.app.push_back({static_cast<AppChange::Kind>(kind - std::begin(kAppKinds)), w[2] == "1"});
     } else if (tag == "j" && w.size() == 3) {
       long long level = 0, type = 0;
       if (!ToInt(w[1], level) || !ToInt(w[2], type) || level < 1 || type < 0 || type > 2) return bad("bad level jump");
@@ -324,7 +454,7 @@ bool Load(const std::string& path, Recording& r, std::string* error) {
 
 // ---------------------------------------------------------------- recording
 
-Recorder::Recorder(eng::Engine& engine) : engine_(engine) {
+Recorder::Recorder(eng::Engine& engine, eng::ui::UiSystem* ui) : engine_(engine), ui_(ui) {
   input_ = eng::InputSystem::Current();
   if (input_) {
     pointerListener_ = input_->pointerEvent().Add([this](const eng::PointerEvent& e) {
@@ -346,7 +476,16 @@ Recorder::~Recorder() {
   }
 }
 
-void Recorder::OnInput() { rec_.frames.push_back(Frame{engine_.clock().unscaledDeltaTime, {}, {}, {}, false, 0, 0}); }
+void Recorder::OnInput() {
+  Frame& f = rec_.frames.emplace_back();
+  f.dt = engine_.clock().unscaledDeltaTime;
+  const ScreenSize now{ui_ ? ui_->screenSize() : glm::vec2(0.f), eng::Camera::ScreenSize()};
+  if (rec_.frames.size() == 1 || now != lastScreen_) {
+    f.hasScreen = true;
+    f.screen = lastScreen_ = now;
+  }
+  f.app.swap(pendingApp_);
+}
 
 void Recorder::OnRender() {
   if (GameManager* gm = Game()) {
@@ -356,11 +495,7 @@ void Recorder::OnRender() {
   }
 }
 
-void Recorder::AppPause(bool paused) {
-  // The window reports it before the frame that sees it.
-  if (rec_.frames.empty()) return;
-  rec_.frames.back().appPauses.push_back(paused);
-}
+void Recorder::AppChanged(AppChange change) { pendingApp_.push_back(change); }
 
 void Recorder::AfterBotTick() {
   GameManager* gm = Game();
@@ -378,7 +513,7 @@ void Recorder::AfterBotTick() {
 
 // ---------------------------------------------------------------- playing back
 
-Player::Player(eng::Engine& engine, const Recording& r) : engine_(engine), rec_(r) {
+Player::Player(eng::Engine& engine, const Recording& r, eng::ui::UiSystem* ui) : engine_(engine), rec_(r), ui_(ui) {
   engine_.AddSystem(this, eng::InputSystem::kOrder - 1);
 }
 
@@ -396,6 +531,18 @@ void Player::OnInput() {
 void Player::Step() {
   if (done()) return;
   const Frame& f = rec_.frames[next_];
+  if (f.hasScreen) {
+    if (ui_ && f.screen.ui.x >= 1.f) ui_->SetScreenSize(f.screen.ui);
+    eng::Camera::SetScreenSize(f.screen.camera.x, f.screen.camera.y);
+  }
+  eng::AppLifecycle& life = engine_.lifecycle();
+  for (const AppChange& a : f.app) {
+    switch (a.kind) {
+      case AppChange::Kind::Focus: life.SetFocus(a.on); break;
+      case AppChange::Kind::Window: life.SetPaused(eng::PauseSource::Window, a.on); break;
+      case AppChange::Kind::Background: life.SetPaused(eng::PauseSource::Background, a.on); break;
+    }
+  }
   feeding_ = true;
   engine_.Frame(f.dt);
   feeding_ = false;

@@ -216,7 +216,7 @@ void AddBricks(eng::GameObject* brokenGo, BrokenBuilding& broken, const Building
     bool top = y == ny - 1;
     for (int x = 0; x < nx; ++x) {
       for (int z = 0; z < nz; ++z) {
-        bool shell = x == 0 || z == 0 || x == nx - 1 || z == nz - 1;
+        const bool shell = x == 0 || z == 0 || x == nx - 1 || z == nz - 1;
         if (!shell && !top) continue;
         eng::GameObject* go = eng::NewObject("Brick_" + std::to_string(++count), &brokenGo->transform());
         go->SetLayer(eng::layers::Brick);
@@ -224,9 +224,11 @@ void AddBricks(eng::GameObject* brokenGo, BrokenBuilding& broken, const Building
                                           cell.y * (static_cast<float>(y) + 0.5f),
                                           -d * 0.5f + cell.z * (static_cast<float>(z) + 0.5f)});
         go->transform().SetLocalScale(cell * 0.97f);
-        int outward = (z == 0 ? 1 : 0) | (z == nz - 1 ? 2 : 0) | (x == 0 ? 4 : 0) | (x == nx - 1 ? 8 : 0);
-        // The ground floor's back has no windows, as on the intact model.
-        if (y == 0) outward &= ~2;
+        // Every brick has windows all round: the faces against its
+        // neighbours and the hollow inside are never seen while it stands,
+        // and one mesh for all of them lets a style's bricks draw in a
+        // handful of instanced calls instead of one per face combination.
+        const int outward = 15;
         bool band = (x + y + z) % 3 == 0;
         AddMesh(go, BrickMesh(st, outward, band, top));
         go->AddComponent<eng::BoxCollider>();

@@ -12,27 +12,62 @@
 #include "engine/render/MeshRenderer.h"
 
 namespace game::content {
+namespace {
 
-void MeshBatch::Box(const glm::vec3& center, const glm::vec3& size, uint32_t rgb, float yawDegrees) {
-  glm::mat4 m = glm::translate(glm::mat4(1.f), center);
-  if (yawDegrees != 0.f) m = glm::rotate(m, glm::radians(yawDegrees), glm::vec3(0, 1, 0));
-  BoxM(glm::scale(m, size), rgb);
+// The unit box with only the faces of `faces` (its quads run +X, -X, +Y,
+// -Y, +Z, -Z, four corners each), one mesh per mask.
+const eng::Mesh& BoxWithFaces(uint8_t faces) {
+  static std::shared_ptr<eng::Mesh> cache[kAllFaces + 1];
+  std::shared_ptr<eng::Mesh>& m = cache[faces & kAllFaces];
+  if (!m) {
+    const eng::Mesh& box = *eng::meshes::UnitBox();
+    m = std::make_shared<eng::Mesh>("Box");
+    for (uint32_t f = 0; f < 6; ++f) {
+      if (!(faces & (1u << f))) continue;
+      const auto base = static_cast<uint32_t>(m->vertices.size());
+      m->vertices.insert(m->vertices.end(), box.vertices.begin() + f * 4, box.vertices.begin() + f * 4 + 4);
+      for (uint32_t k = 0; k < 6; ++k) m->indices.push_back(base + box.indices[f * 6 + k] - f * 4);
+    }
+    m->Touch();
+  }
+  return *m;
 }
 
-void MeshBatch::BoxM(const glm::mat4& m, uint32_t rgb) {
-  mesh_->Append(*eng::meshes::UnitBox(), m, eng::gfx::Hex(rgb));
+// The round pieces of merged scenery, at the detail of the nearest tree or
+// fountain seen from the vantage point (a merged mesh has no level of detail
+// of its own, and the full-detail primitives are several times finer than
+// that needs).
+const eng::Mesh& SceneryCylinder() {
+  static const std::shared_ptr<eng::Mesh> m = eng::meshes::Cylinder(0.5f, 2.f, 16);
+  return *m;
+}
+const eng::Mesh& ScenerySphere() {
+  static const std::shared_ptr<eng::Mesh> m = eng::meshes::Sphere(0.5f, 16, 10);
+  return *m;
+}
+
+}  // namespace
+
+void MeshBatch::Box(const glm::vec3& center, const glm::vec3& size, uint32_t rgb, float yawDegrees, uint8_t faces) {
+  glm::mat4 m = glm::translate(glm::mat4(1.f), center);
+  if (yawDegrees != 0.f) m = glm::rotate(m, glm::radians(yawDegrees), glm::vec3(0, 1, 0));
+  BoxM(glm::scale(m, size), rgb, faces);
+}
+
+void MeshBatch::BoxM(const glm::mat4& m, uint32_t rgb, uint8_t faces) {
+  mesh_->Append(faces == kAllFaces ? *eng::meshes::UnitBox() : BoxWithFaces(faces), m, eng::gfx::Hex(rgb));
 }
 
 void MeshBatch::Cylinder(const glm::vec3& base, float radius, float height, uint32_t rgb) {
-  // The shared cylinder has radius 0.5 and height 2, centred.
+  // The cylinder has radius 0.5 and height 2, centred.
   glm::mat4 m = glm::translate(glm::mat4(1.f), base + glm::vec3(0.f, height * 0.5f, 0.f));
   m = glm::scale(m, glm::vec3(radius * 2.f, height * 0.5f, radius * 2.f));
-  mesh_->Append(*eng::meshes::UnitCylinder(), m, eng::gfx::Hex(rgb));
+  mesh_->Append(SceneryCylinder(), m, eng::gfx::Hex(rgb));
 }
 
 void MeshBatch::Sphere(const glm::vec3& center, float radius, uint32_t rgb) {
   glm::mat4 m = glm::scale(glm::translate(glm::mat4(1.f), center), glm::vec3(radius * 2.f));
-  mesh_->Append(*eng::meshes::UnitSphere(), m, eng::gfx::Hex(rgb));
+  mesh_->Append(ScenerySphere(), m, eng::gfx::Hex(rgb));
 }
 
 std::shared_ptr<eng::Mesh> MeshBatch::Finish() {

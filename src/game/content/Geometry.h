@@ -17,15 +17,38 @@ class Material;
 
 namespace game::content {
 
+// Faces of a box, in its own axes: a mask of them leaves out faces that can
+// never be seen (the bottom of a road marking, the back of a window pane
+// against its wall), which merged scenery would otherwise draw by the
+// thousand.
+enum BoxFaces : uint8_t {
+  kFacePosX = 1,
+  kFaceNegX = 2,
+  kFacePosY = 4,
+  kFaceNegY = 8,
+  kFacePosZ = 16,
+  kFaceNegZ = 32,
+  kAllFaces = 63,
+};
+
 // Accumulates coloured primitives into one mesh with per-vertex colours.
 class MeshBatch {
  public:
   explicit MeshBatch(std::string name) : mesh_(std::make_shared<eng::Mesh>(std::move(name))) {}
 
-  // An axis-aligned box by centre and full size, turned by `yawDegrees` about its centre.
-  void Box(const glm::vec3& center, const glm::vec3& size, uint32_t rgb, float yawDegrees = 0.f);
+  // An axis-aligned box by centre and full size, turned by `yawDegrees` about
+  // its centre, with the faces of `faces`.
+  void Box(const glm::vec3& center, const glm::vec3& size, uint32_t rgb, float yawDegrees = 0.f,
+           uint8_t faces = kAllFaces);
+  // A thin marking lying on a surface (paint, tiles, a towel): its top and
+  // the edge facing the vantage point (-Z: about a pixel at the nearest);
+  // the other edges are thinner than a pixel from there and its bottom
+  // never faces anyone.
+  void Marking(const glm::vec3& center, const glm::vec3& size, uint32_t rgb, float yawDegrees = 0.f) {
+    Box(center, size, rgb, yawDegrees, kFacePosY | kFaceNegZ);
+  }
   // A box under an arbitrary transform (unit box scaled by the matrix).
-  void BoxM(const glm::mat4& m, uint32_t rgb);
+  void BoxM(const glm::mat4& m, uint32_t rgb, uint8_t faces = kAllFaces);
   // An upright cylinder standing on `base`.
   void Cylinder(const glm::vec3& base, float radius, float height, uint32_t rgb);
   void Sphere(const glm::vec3& center, float radius, uint32_t rgb);

@@ -42,9 +42,13 @@ void SkylineTower(MeshBatch& b, glm::vec3 base, glm::vec3 size, uint32_t wall, u
   int floors = static_cast<int>(size.y / 3.f);
   for (int f = 1; f < floors; ++f) {
     float y = base.y + static_cast<float>(f) * 3.f;
-    b.Box({base.x, y, base.z - size.z * 0.5f - 0.03f}, {size.x * 0.86f, 1.3f, 0.06f}, glass);
-    b.Box({base.x - size.x * 0.5f - 0.03f, y, base.z}, {0.06f, 1.3f, size.z * 0.86f}, glass);
-    b.Box({base.x + size.x * 0.5f + 0.03f, y, base.z}, {0.06f, 1.3f, size.z * 0.86f}, glass);
+    // Each band's face against the wall is never seen.
+    b.Box({base.x, y, base.z - size.z * 0.5f - 0.03f}, {size.x * 0.86f, 1.3f, 0.06f}, glass, 0.f,
+          kAllFaces & ~kFacePosZ);
+    b.Box({base.x - size.x * 0.5f - 0.03f, y, base.z}, {0.06f, 1.3f, size.z * 0.86f}, glass, 0.f,
+          kAllFaces & ~kFacePosX);
+    b.Box({base.x + size.x * 0.5f + 0.03f, y, base.z}, {0.06f, 1.3f, size.z * 0.86f}, glass, 0.f,
+          kAllFaces & ~kFaceNegX);
   }
   b.Box(base + glm::vec3(0.f, size.y + 0.3f, 0.f), {size.x + 0.3f, 0.6f, size.z + 0.3f}, Shade(wall, 0.7f));
 }
@@ -68,18 +72,18 @@ eng::GameObject* BuildMapCity() {
   // Avenues and streets with dashed centre lines.
   for (float x : kAvenues) {
     b.Box({x, 0.01f, 43.f}, {kStreetWidth, 0.04f, 130.f}, asphalt);
-    for (float z = -20.f; z < 108.f; z += 4.f) b.Box({x, 0.04f, z}, {0.18f, 0.02f, 2.f}, paint);
+    for (float z = -20.f; z < 108.f; z += 4.f) b.Marking({x, 0.04f, z}, {0.18f, 0.02f, 2.f}, paint);
   }
   for (float z : kStreets) {
     b.Box({0.f, 0.015f, z}, {96.f, 0.04f, kStreetWidth}, asphalt);
-    for (float x = -46.f; x < 48.f; x += 4.f) b.Box({x, 0.045f, z}, {2.f, 0.02f, 0.18f}, paint);
+    for (float x = -46.f; x < 48.f; x += 4.f) b.Marking({x, 0.045f, z}, {2.f, 0.02f, 0.18f}, paint);
   }
   // Zebra crossings in front of the plaza.
   for (float x0 : {-12.f, 12.f})
     for (int i = 0; i < 6; ++i)
-      b.Box({x0, 0.05f, 20.f - 2.5f + static_cast<float>(i) * 1.f}, {kStreetWidth - 1.f, 0.02f, 0.5f}, 0xf4f4f4);
+      b.Marking({x0, 0.05f, 20.f - 2.5f + static_cast<float>(i) * 1.f}, {kStreetWidth - 1.f, 0.02f, 0.5f}, 0xf4f4f4);
   for (int i = 0; i < 7; ++i)
-    b.Box({-3.f + static_cast<float>(i), 0.05f, 20.f}, {0.5f, 0.02f, kStreetWidth - 1.f}, 0xf4f4f4);
+    b.Marking({-3.f + static_cast<float>(i), 0.05f, 20.f}, {0.5f, 0.02f, kStreetWidth - 1.f}, 0xf4f4f4);
 
   // Blocks: a raised sidewalk ring round each one; the plaza block is paved.
   auto* obstacles = eng::NewObject("Obstacles", &root->transform());
@@ -100,8 +104,8 @@ eng::GameObject* BuildMapCity() {
         // Paved plaza: tiles, a fountain, four trees in planters.
         b.Box({cx, 0.05f, cz}, {w - 2.f * kSidewalk, 0.1f, d - 2.f * kSidewalk}, 0xd9cba9);
         for (int k = -3; k <= 3; ++k) {
-          b.Box({cx + static_cast<float>(k) * 2.f, 0.11f, cz}, {0.12f, 0.02f, d - 2.f * kSidewalk}, 0xb9a982);
-          b.Box({cx, 0.11f, cz + static_cast<float>(k) * 2.f}, {w - 2.f * kSidewalk, 0.02f, 0.12f}, 0xb9a982);
+          b.Marking({cx + static_cast<float>(k) * 2.f, 0.11f, cz}, {0.12f, 0.02f, d - 2.f * kSidewalk}, 0xb9a982);
+          b.Marking({cx, 0.11f, cz + static_cast<float>(k) * 2.f}, {w - 2.f * kSidewalk, 0.02f, 0.12f}, 0xb9a982);
         }
         b.Cylinder({cx, 0.1f, cz}, 2.6f, 0.6f, 0xcfc6b8);
         b.Cylinder({cx, 0.15f, cz}, 2.3f, 0.58f, 0x4fa3d1);
@@ -198,11 +202,11 @@ eng::GameObject* BuildMapBeach() {
   // Ripples in the sand.
   for (int i = 0; i < 40; ++i) {
     float x = -60.f + static_cast<float>((i * 53) % 120), z = -10.f + static_cast<float>((i * 31) % 60);
-    b.Box({x, 0.01f, z}, {3.f, 0.02f, 0.25f}, 0xc9ab6c, static_cast<float>((i * 17) % 40) - 20.f);
+    b.Marking({x, 0.01f, z}, {3.f, 0.02f, 0.25f}, 0xc9ab6c, static_cast<float>((i * 17) % 40) - 20.f);
   }
   // Boardwalk across the front, a pier out into the sea.
   b.Box({0.f, 0.08f, -8.f}, {100.f, 0.16f, 3.f}, 0xa0703f);
-  for (float x = -49.f; x < 50.f; x += 1.f) b.Box({x, 0.17f, -8.f}, {0.06f, 0.02f, 3.f}, 0x7d5530);
+  for (float x = -49.f; x < 50.f; x += 1.f) b.Marking({x, 0.17f, -8.f}, {0.06f, 0.02f, 3.f}, 0x7d5530);
   b.Box({22.f, 0.6f, 70.f}, {3.f, 0.2f, 26.f}, 0x9a6a3b);
   for (float z = 58.f; z < 84.f; z += 4.f)
     for (float x : {20.7f, 23.3f}) b.Box({x, -0.3f, z}, {0.3f, 1.8f, 0.3f}, 0x6e4b2a);
@@ -222,10 +226,10 @@ eng::GameObject* BuildMapBeach() {
   water->SetLayer(eng::layers::Water);
   MeshBatch wb("Map_Beach_Water");
   wb.Box({0.f, -0.3f, 200.f}, {700.f, 0.2f, 290.f}, 0x2b8fc2);
-  wb.Box({0.f, -0.19f, 59.f}, {700.f, 0.04f, 1.2f}, 0xeef6f6);
+  wb.Marking({0.f, -0.19f, 59.f}, {700.f, 0.04f, 1.2f}, 0xeef6f6);
   for (int i = 0; i < 30; ++i)
-    wb.Box({-120.f + static_cast<float>((i * 41) % 240), -0.18f, 70.f + static_cast<float>((i * 23) % 90)},
-           {4.f, 0.02f, 0.3f}, 0x5fb3db);
+    wb.Marking({-120.f + static_cast<float>((i * 41) % 240), -0.18f, 70.f + static_cast<float>((i * 23) % 90)},
+               {4.f, 0.02f, 0.3f}, 0x5fb3db);
   AddMesh(water, wb.Finish());
   auto* waterCol = water->AddComponent<eng::BoxCollider>();
   waterCol->SetTrigger(true);
@@ -261,8 +265,8 @@ eng::GameObject* BuildMapBeach() {
   // Towels on the sand.
   const uint32_t towels[] = {0xe94b6a, 0x3fa7d6, 0xf7c548, 0x59c36a};
   for (int i = 0; i < 8; ++i)
-    b.Box({-18.f + static_cast<float>(i) * 5.f, 0.02f, 30.f + static_cast<float>((i * 7) % 12)}, {1.f, 0.03f, 2.f},
-          towels[i % 4], static_cast<float>((i * 23) % 50) - 25.f);
+    b.Marking({-18.f + static_cast<float>(i) * 5.f, 0.02f, 30.f + static_cast<float>((i * 7) % 12)}, {1.f, 0.03f, 2.f},
+              towels[i % 4], static_cast<float>((i * 23) % 50) - 25.f);
   AddMesh(root, b.Finish());
 
   auto* walk = root->AddComponent<eng::NavMeshSource>();

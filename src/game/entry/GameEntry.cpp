@@ -1,10 +1,21 @@
 #include "game/entry/GameEntry.h"
 
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/core/AppLifecycle.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Random.h"
 #include "engine/data/UserDataPath.h"
 #include "engine/ui/UiSystem.h"
+#include "game/bot/Session.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
+#include "game/core/TraceWriter.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
@@ -20,7 +31,54 @@ GameEntry::GameEntry(eng::Engine& engine, const EntryOptions& options) : engine_
 
 GameEntry::~GameEntry() = default;
 
+GameEntry::OwnFolder::~OwnFolder() {
+  std::error_code ec;
+  if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+bool GameEntry::OpenSession(std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  if (!options_.traceFile.empty()) {
+    traceWriter_ = std::make_unique<trace::TraceWriter>();
+    std::string why;
+    if (!traceWriter_->Open(options_.traceFile, &why)) return fail("cannot write the trace: " + why);
+    traceSink_ = std::make_unique<trace::ScopedSink>(traceWriter_.get());
+  }
+  if (!options_.recordFile.empty() || !options_.replayFile.empty()) {
+    // Sessions start without the cover: its timed ad would not replay frame for frame.
+    options_.startupCover = false;
+  }
+  if (options_.replayFile.empty()) return true;
+  replay_ = std::make_unique<session::Recording>();
+  std::string why;
+  if (!session::Load(options_.replayFile, *replay_, &why))
+    return fail("cannot replay " + options_.replayFile + ": " + why);
+  std::string dir = (std::filesystem::temp_directory_path() / "shooter-replay-XXXXXX").string();
+  if (!mkdtemp(dir.data())) return fail("cannot replay: no temporary folder");
+  replayDir_.path = dir;
+  // The run as recorded: its seed, its start, its settings.
+  options_.seed = replay_->seed;
+  options_.startLevel = replay_->startLevel;
+  options_.openScreen = replay_->openScreen;
+  bool known = options_.openScreen.empty();
+  for (const EntryScreen& s : OpenableScreens()) known = known || s.name == options_.openScreen;
+  if (!known)
+    return fail("cannot replay " + options_.replayFile + ": it opens a screen this build does not have ('" +
+                options_.openScreen + "')");
+  options_.dataDir = dir + "/data";
+  options_.settingsFile = dir + "/settings.json";
+  std::ofstream settings(options_.settingsFile, std::ios::binary);
+  settings << replay_->settingsText;
+  if (!settings.flush()) return fail("cannot replay: the settings could not be written to " + dir);
+  return true;
+}
+
 bool GameEntry::Start(std::string* error) {
+  if (!OpenSession(error)) return false;
+  eng::Random::InitState(options_.seed);
   content::BootConfig boot;
   boot.dataDir = options_.dataDir;
   boot.settingsFile = options_.settingsFile;
@@ -47,12 +105,79 @@ bool GameEntry::Start(std::string* error) {
         data->GetDataLevel().level = level;
     });
   }
-  if (options_.beforeScene) options_.beforeScene(boot_->store.get());
+  eng::PreferenceStore* store = boot_->store.get();
+  const std::string assetsDir = content::DefaultAssetsDir();
+  if (replay_) {
+    // The preferences as the recorded run found them, before the scene reads any.
+    if (store) session::RestorePrefs(*replay_, *store);
+    warning_ = session::ReplayWarning(*replay_, assetsDir);
+    if (!warning_.empty()) warning_ = options_.replayFile + " was " + warning_;
+    player_ = std::make_unique<session::Player>(engine_, *replay_, &runtime_->ui());
+  } else if (!options_.recordFile.empty()) {
+    recorder_ = std::make_unique<session::Recorder>(engine_, &runtime_->ui());
+    session::Recording& r = recorder_->recording();
+    r.build = session::BuildIdentity();
+    r.platform = session::PlatformIdentity();
+    r.seed = options_.seed;
+    r.startLevel = options_.startLevel >= 1 ? options_.startLevel : -1;
+    r.openScreen = options_.openScreen;
+    std::ifstream settings(options_.settingsFile.empty() ? assetsDir + "/settings.json" : options_.settingsFile,
+                           std::ios::binary);
+    r.settingsText.assign(std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>());
+    r.settingsDigest = session::Digest(r.settingsText);
+    r.dataDigest = session::DataDigest(assetsDir);
+    if (store) r.prefs = store->Entries();
+  }
+  if (options_.beforeScene) options_.beforeScene(store);
   if (!engine_.LoadSceneImmediate(0)) {
     if (error) *error = "the main scene could not be built";
     return false;
   }
+  if (replay_ && replay_->startLevel > LevelCount()) {
+    if (error)
+      *error = "cannot replay " + options_.replayFile + ": it starts at level " + std::to_string(replay_->startLevel) +
+               ", past the last level (" + std::to_string(LevelCount()) + ")";
+    return false;
+  }
   return true;
+}
+
+eng::InputSystem& GameEntry::input() { return runtime_->input(); }
+
+eng::ui::UiSystem& GameEntry::ui() { return runtime_->ui(); }
+
+bool GameEntry::Finish(std::string* error) {
+  if (!recorder_) return true;
+  std::string why;
+  if (session::Save(recorder_->recording(), options_.recordFile, &why)) return true;
+  if (error) *error = "cannot save the recording: " + why;
+  return false;
+}
+
+bool GameEntry::ReplayDone() const { return !player_ || player_->done(); }
+
+void GameEntry::ReplayStep() {
+  if (!player_) return;
+  player_->Step();
+  AfterFrame();
+}
+
+glm::ivec2 GameEntry::ReplayScreenSize() const {
+  if (!replay_) return {0, 0};
+  for (const session::Frame& f : replay_->frames)
+    if (f.hasScreen) return f.screen.camera;
+  return {0, 0};
+}
+
+void GameEntry::SetAppFocus(bool focused) {
+  if (recorder_) recorder_->AppChanged({session::AppChange::Kind::Focus, focused});
+  engine_.lifecycle().SetFocus(focused);
+}
+
+void GameEntry::SetAppPaused(eng::PauseSource source, bool paused) {
+  using K = session::AppChange::Kind;
+  if (recorder_) recorder_->AppChanged({source == eng::PauseSource::Window ? K::Window : K::Background, paused});
+  engine_.lifecycle().SetPaused(source, paused);
 }
 
 std::vector<EntryScreen> GameEntry::OpenableScreens() {
@@ -108,7 +233,11 @@ bool GameEntry::LobbyTakesTap(eng::ui::UiSystem& ui) const {
 }
 
 int GameEntry::Autoplay(const AutoplayOptions& options, const AutoplayFrameHook& hook) {
-  return bot::RunAutoplay(engine_, *runtime_, options, hook);
+  if (!recorder_) return bot::RunAutoplay(engine_, *runtime_, options, hook);
+  return bot::RunAutoplay(engine_, *runtime_, options, [&] {
+    recorder_->AfterBotTick();
+    return !hook || hook();
+  });
 }
 
 int GameEntry::LevelCount() const {

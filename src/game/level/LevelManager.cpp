@@ -1,5 +1,7 @@
 #include "game/level/LevelManager.h"
 
+#include <charconv>
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -18,7 +20,18 @@
 #include "game/level/PrefabStorage.h"
 
 namespace game {
+
 namespace {
+// "3/8": short enough for the string's own storage, so a kill or a
+// casualty in play allocates nothing.
+std::string Fraction(int n, int of) {
+  char buf[24];
+  char* end = std::to_chars(buf, buf + 11, n).ptr;
+  *end++ = '/';
+  end = std::to_chars(end, buf + sizeof buf, of).ptr;
+  return std::string(buf, end);
+}
+
 // Draws from a to b, both ends included.
 int Draw(int a, int b) { return eng::Random::Range(a, b + 1); }
 LevelHud* Top() {
@@ -150,9 +163,9 @@ void LevelManager::UpdateInfoUI(InfoType infoType) {
   LevelHud* top = Top();
   if (!top) return;
   if (infoType == InfoType::KILL && EnemyAmount >= 0)
-    top->SetInfoText(1, eng::Format("{0}/{1}", EnemyAmount, _enemyDefaultAmount));
+    top->SetInfoText(1, Fraction(EnemyAmount, _enemyDefaultAmount));
   else if (infoType == InfoType::CASUALTY && HostageAmount >= 0)
-    top->SetInfoText(2, eng::Format("{0}/{1}", HostageAmount, _hostageDefaultAmount));
+    top->SetInfoText(2, Fraction(HostageAmount, _hostageDefaultAmount));
 }
 
 DataMapTranform* LevelManager::Layout() const {

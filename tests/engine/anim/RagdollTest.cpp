@@ -151,6 +151,74 @@ TEST(Ragdoll, KinematicBodiesFollowTheAnimationExactly) {
   EXPECT_NEAR(rig.ragdoll->body(0)->transform()->position().x, 3.f, 1e-4f);
 }
 
+bool AllKinematic(const eng::Ragdoll& r, bool want) {
+  for (int i = 0; i < r.bodyCount(); ++i)
+    if (r.body(i)->isKinematic() != want) return false;
+  return true;
+}
+
+TEST(Ragdoll, HeldWhilePinnedIsKinematicUntilAHitDeathOrLowerPinLetsItGo) {
+  struct Case {
+    const char* what;
+    void (*letGo)(RagdollRig&);
+  };
+  const Case cases[] = {
+      {"hit",
+       [](RagdollRig& r) {
+         r.hit->Hit(*r.ragdoll, r.ragdoll->body(2), {0, 0, 1});
+       }},
+      {"death", [](RagdollRig& r) { r.ragdoll->SetDead(); }},
+      {"pin below 1", [](RagdollRig& r) { r.ragdoll->SetPinWeight(0.99f); }},
+      {"release", [](RagdollRig& r) { r.ragdoll->Release(); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    RagdollRig rig;
+    rig.ragdoll->Build(RagdollRig::Desc(), &rig.root->transform());
+    rig.ragdoll->SetKinematicWhilePinned(true);
+    EXPECT_TRUE(AllKinematic(*rig.ragdoll, true));
+    rig.engine.RunFrames(30);
+    EXPECT_LT(rig.WorstError(), 1e-4f) << "on the animated pose exactly";
+    EXPECT_FALSE(rig.ragdoll->released());
+    k.letGo(rig);
+    EXPECT_TRUE(rig.ragdoll->released());
+    EXPECT_TRUE(AllKinematic(*rig.ragdoll, false));
+    // Let go for good: a recovered pin weight does not hold it again.
+    rig.ragdoll->SetPinWeight(1.f);
+    rig.engine.RunFrames(30);
+    EXPECT_TRUE(AllKinematic(*rig.ragdoll, false));
+  }
+}
+
+// The head is struck: held kinematically until then or dynamic from the
+// start, the limb flies the same way.
+TEST(Ragdoll, AHitMovesAHeldPuppetAsItMovesADynamicOne) {
+  auto headPath = [](bool held, bool hit) {
+    RagdollRig rig;
+    rig.ragdoll->Build(RagdollRig::Desc(), &rig.root->transform());
+    rig.ragdoll->SetKinematicWhilePinned(held);
+    std::vector<glm::vec3> path;  // from where the head was when struck
+    rig.engine.RunFrames(30);
+    const glm::vec3 start = rig.ragdoll->body(2)->position();
+    if (hit) rig.hit->Hit(*rig.ragdoll, rig.ragdoll->body(2), {0, 0, 6});
+    for (int f = 0; f < 30; ++f) {
+      rig.engine.Frame();
+      path.push_back(rig.ragdoll->body(2)->position() - start);
+    }
+    return path;
+  };
+  const auto dynamic = headPath(false, true), held = headPath(true, true), unhurt = headPath(false, false);
+  float worst = 0.f, pushed = 0.f;
+  for (size_t i = 0; i < dynamic.size(); ++i) {
+    pushed = std::max(pushed, glm::length(dynamic[i] - unhurt[i]));
+    worst = std::max(worst, glm::length(held[i] - dynamic[i]));
+  }
+  EXPECT_GT(pushed, 0.05f) << "the hit moves the head visibly";
+  // (The joints of a body that was dynamic all along start the flight with
+  // their forces built up, hence a few millimetres.)
+  EXPECT_LT(worst, 0.1f * pushed) << "held or not, the same flight";
+}
+
 TEST(Ragdoll, HitBelowThePinThresholdGoesLimpUntilRecovered) {
   RagdollRig rig;
   rig.ragdoll->Build(RagdollRig::Desc(), &rig.root->transform());

@@ -1,5 +1,7 @@
 // Collision and trigger callbacks: who gets them, when, and with which
 // contact points and normals.
+#include <btBulletDynamicsCommon.h>
+
 #include "PhysicsFixture.h"
 
 namespace physics_test {
@@ -179,6 +181,53 @@ TEST_F(PhysicsTest, IgnoredLayerPairsPassThroughEachOther) {
   RunGameSeconds(1.f);
   EXPECT_LT(limb->transform().position().y, -1.f);
   EXPECT_NEAR(ball->transform().position().y, 0.5f, 0.02f);
+}
+
+// A character: a trigger volume on its root and a limb body two levels
+// below, inside the volume; a stranger's body touches the volume too.
+TEST_F(PhysicsTest, AVolumeThatIgnoresItsOwnHierarchyNeverPairsWithItsPartsButHearsOthers) {
+  struct Case {
+    const char* what;
+    bool rootBody;  // the volume moves with a body on the root (else it is static)
+    bool ignoreOwn;
+  };
+  for (const Case& k : {Case{"moving, ignoring", true, true}, Case{"static, ignoring", false, true},
+                        Case{"moving, hearing all", true, false}}) {
+    SCOPED_TRACE(k.what);
+    eng::GameObject* root = eng::NewObject("Character");
+    if (k.rootBody) root->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+    auto* volume = root->AddComponent<eng::CapsuleCollider>();
+    volume->SetTrigger(true);
+    volume->SetHeight(2.f);
+    volume->SetIgnoresOwnHierarchy(k.ignoreOwn);
+    auto* rootLog = root->AddComponent<Recorder>();
+    eng::GameObject* bones = eng::NewObject("Bones", &root->transform());
+    eng::GameObject* limb = Box("Limb", {0, 0.2f, 0}, {0.3f, 0.3f, 0.3f});
+    limb->transform().SetParent(&bones->transform());
+    limb->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+    auto* limbLog = limb->AddComponent<Recorder>();
+    eng::GameObject* stranger = Box("Stranger", {0.6f, 0, 0}, {0.5f, 0.5f, 0.5f});
+    stranger->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+
+    auto entered = [](const Recorder* r, const std::string& other) {
+      int n = 0;
+      for (auto& e : r->log) n += e.what == "TriggerEnter" && e.other == other;
+      return n;
+    };
+    RunGameSeconds(0.1f);
+    EXPECT_EQ(entered(rootLog, "Stranger"), 1);
+    EXPECT_EQ(entered(rootLog, "Limb"), k.ignoreOwn ? 0 : 1);
+    EXPECT_EQ(limbLog->Count("TriggerEnter"), k.ignoreOwn ? 0 : 1);
+    // Rejected before the narrow phase: Bullet never even holds the pair.
+    EXPECT_EQ(world.bullet().getPairCache()->getNumOverlappingPairs(), k.ignoreOwn ? 1 : 2);
+
+    // Switched at run time, the rule applies to the pairs made from then on.
+    volume->SetIgnoresOwnHierarchy(!k.ignoreOwn);
+    RunGameSeconds(0.1f);
+    EXPECT_EQ(world.bullet().getPairCache()->getNumOverlappingPairs(), k.ignoreOwn ? 2 : 1);
+    eng::DestroyImmediate(root);
+    eng::DestroyImmediate(stranger);
+  }
 }
 
 }  // namespace

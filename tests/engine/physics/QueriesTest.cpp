@@ -1,5 +1,7 @@
 // Ray casts, sphere overlaps and closest points, as the weapons, blasts and
 // hostages use them.
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+
 #include "PhysicsFixture.h"
 
 namespace physics_test {
@@ -156,6 +158,43 @@ TEST_F(PhysicsTest, RayOnACompoundBodyNamesTheChildColliderStruck) {
   ASSERT_TRUE(Physics::Raycast({-3, 0, 0}, {0, 0, 1}, hit));
   EXPECT_EQ(hit.gameObject()->name, "LeftArm");
   EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));  // between the two
+}
+
+TEST_F(PhysicsTest, ObservingRaySeesTheWorldAsBuiltAndLeavesChangesToTheStep) {
+  // A monster of three parts, built by a step.
+  eng::GameObject* monster = eng::NewObject("Monster");
+  monster->AddComponent<eng::Rigidbody>()->SetKinematic(true);
+  monster->transform().SetPosition({0, 0, 10});
+  std::vector<eng::Collider*> parts;
+  for (const auto& [name, x] : {std::pair{"Arm", -3.f}, {"Neck", 0.f}, {"Tail", 3.f}}) {
+    eng::GameObject* part = eng::NewObject(name, &monster->transform());
+    part->transform().SetLocalPosition({x, 0, 0});
+    parts.push_back(part->AddComponent<eng::BoxCollider>());
+  }
+  world.Step(0.02f);
+  const int built = world.bullet().getNumCollisionObjects();
+
+  // Changes made since: a wall in front, the first part gone.
+  Box("Wall", {3, 0, 5}, {1, 1, 1});
+  parts[0]->SetEnabled(false);
+  RaycastHit hit;
+  const struct {
+    float x;
+    const char* struck;  // as built: no wall yet, the other parts by their own names
+  } lanes[] = {{-3, nullptr}, {0, "Neck"}, {3, "Tail"}};
+  for (const auto& lane : lanes) {
+    const bool found = Physics::ObserveRaycast({lane.x, 0, 0}, {0, 0, 1}, hit);
+    EXPECT_EQ(found, lane.struck != nullptr) << lane.x;
+    if (found) {
+      EXPECT_EQ(hit.gameObject()->name, lane.struck) << lane.x;
+    }
+  }
+  EXPECT_EQ(world.bullet().getNumCollisionObjects(), built) << "the wall waits for the step";
+
+  world.Step(0.02f);
+  ASSERT_TRUE(Physics::ObserveRaycast({3, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_EQ(hit.gameObject()->name, "Wall");
+  EXPECT_FALSE(Physics::ObserveRaycast({-3, 0, 0}, {0, 0, 1}, hit));
 }
 
 TEST_F(PhysicsTest, DisabledCollidersAndInactiveObjectsAreNotFound) {

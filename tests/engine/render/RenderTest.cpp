@@ -2,6 +2,7 @@
 #include "TempDir.h"
 
 #include "engine/core/Log.h"
+#include "engine/render/DrawCollector.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/render/StaticBatch.h"
@@ -318,6 +319,92 @@ TEST_F(RenderTest, EqualMaterialCopiesBatchAndStaticSceneryMergesIntoOneDraw) {
   for (int y = 0; y < kH; ++y)
     for (int x = 0; x < kW; ++x) differ += !Near(Px(x, y), gfx::ToColor(before.At(x, y)), 0.02f);
   EXPECT_LT(differ, 4);
+}
+
+}  // namespace rt
+
+namespace rt {
+
+namespace {
+// A square of streamed triangles (as particles and text hand them over),
+// one colour, facing the camera at `z`.
+class StreamedSquare final : public Drawable {
+  ENG_COMPONENT(StreamedSquare)
+ public:
+  std::shared_ptr<Material> material;
+  float z = 0, half = 1;
+  gfx::Color color{1.f};
+  void Collect(DrawCollector& out, const Camera&) override {
+    const gfx::Rgba8 c = gfx::ToRgba8(color);
+    const glm::vec3 n(0, 0, -1);
+    const Vertex v[4] = {{{-half, -half, z}, n, {0, 0}, c},
+                         {{half, -half, z}, n, {1, 0}, c},
+                         {{half, half, z}, n, {1, 1}, c},
+                         {{-half, half, z}, n, {0, 1}, c}};
+    const uint32_t idx[6] = {0, 1, 2, 0, 2, 3};
+    out.AddDynamic(v, idx, *material, {0, 0, z});
+  }
+};
+}  // namespace
+
+TEST_F(RenderTest, StreamedDrawsOfOneStateMergeAndStillBlendBackToFront) {
+  Camera* cam = MakeCamera({0, 0, -5});
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0, 0, 1};
+  auto glass = Mat(shaders::UnlitTransparent, {1, 1, 1, 0.5f});
+  // Collected near first: drawing in collection order would put the far
+  // square over the near one.
+  struct Square {
+    float z;
+    gfx::Color color;
+  } squares[] = {{0.f, {1, 0, 0, 1}}, {2.f, {0, 0, 1, 1}}, {4.f, {0, 1, 0, 1}}};
+  std::vector<StreamedSquare*> all;
+  for (const Square& s : squares) {
+    auto* q = NewObject("Square")->AddComponent<StreamedSquare>();
+    all.push_back(q);
+    q->material = glass;
+    q->z = s.z;
+    q->half = 3;
+    q->color = s.color;
+  }
+  Render();
+  EXPECT_EQ(app.renderer()->stats().drawCalls, 1);
+  EXPECT_EQ(app.renderer()->stats().triangles, 6);
+  // Green, then blue, then red over it, each at half.
+  EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {0.5f, 0.125f, 0.25f, 1}, 0.03f)) << Px(kW / 2, kH / 2).g;
+  // Another colour of material in the middle splits the run in three: the
+  // order is kept, not traded for fewer draws.
+  all[1]->material = Mat(shaders::UnlitTransparent, {1, 1, 0, 0.5f});
+  Render();
+  EXPECT_EQ(app.renderer()->stats().drawCalls, 3);
+  EXPECT_TRUE(Near(Px(kW / 2, kH / 2), {0.5f, 0.125f, 0, 1}, 0.03f));
+}
+
+TEST_F(RenderTest, SmallRoundMeshesDrawACoarseLevelUnlessCulled) {
+  Camera* cam = MakeCamera({0, 0, -10});
+  cam->clearFlags = ClearFlags::SolidColor;
+  cam->backgroundColor = {0, 0, 0, 1};
+  auto mat = Mat(shaders::Unlit, {1, 1, 1, 1});
+  MeshRenderer* near = MakeMesh(meshes::UnitSphere(), mat, {0, 0, 0}, glm::vec3(6.f));
+  MeshRenderer* small = MakeMesh(meshes::UnitSphere(), mat, {2, 2, 0}, glm::vec3(0.1f));
+  Render();
+  const RenderStats& s = app.renderer()->stats();
+  const auto& lods = meshes::UnitSphere()->lods();
+  // The near one in full, the small one at the coarsest level: two meshes, two draws.
+  EXPECT_EQ(s.triangles,
+            static_cast<long long>(meshes::UnitSphere()->triangleCount() + lods.back().mesh->triangleCount()));
+  EXPECT_EQ(s.drawCalls, 2);
+  EXPECT_EQ(s.instances, 2);
+  // Both small: one level, one instanced draw.
+  near->transform()->SetLocalScale(glm::vec3(0.1f));
+  Render();
+  EXPECT_EQ(s.drawCalls, 1);
+  EXPECT_EQ(s.triangles, static_cast<long long>(2 * lods.back().mesh->triangleCount()));
+  // Out of view, a small one is culled like any other mesh.
+  small->transform()->SetPosition({0, 0, -30});
+  Render();
+  EXPECT_EQ(s.culled, 1);
+  EXPECT_EQ(s.instances, 1);
 }
 
 }  // namespace rt

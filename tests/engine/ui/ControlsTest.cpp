@@ -59,6 +59,42 @@ TEST_F(Controls, ButtonListenersAddRemoveAndInteractable) {
 
 // A press shows the pressed tint and scale; releasing off the button is no
 // click. A listener that removes itself while clicked runs once.
+
+// Headless frames walk no UI, yet taps land as on a drawn screen: a press
+// lays the tree out as it stands, so a moved button and a canvas group
+// closed since the last pass are seen.
+TEST_F(Controls, HeadlessFramesWalkNoTreeAndTapsStillLand) {
+  ui.buildDrawList = false;
+  eng::ui::Button* b = MakeButton({0.f, 0.f});
+  auto* group = b->gameObject()->AddComponent<eng::ui::CanvasGroup>();
+  int clicks = 0;
+  b->onClick.AddListener([&] { ++clicks; });
+
+  const uint64_t before = ui.layoutPasses();
+  engine.RunFrames(10);
+  EXPECT_EQ(ui.layoutPasses(), before);
+  EXPECT_TRUE(ui.drawList().empty());
+
+  Tap(At({0.f, 0.f}));
+  EXPECT_EQ(clicks, 1);
+
+  b->rectTransform()->anchoredPosition = {0.f, 400.f};
+  Tap(At({0.f, 0.f}));
+  EXPECT_EQ(clicks, 1);
+  Tap(At({0.f, 400.f}));
+  EXPECT_EQ(clicks, 2);
+
+  group->interactable = false;
+  Tap(At({0.f, 400.f}));
+  EXPECT_EQ(clicks, 2);
+  EXPECT_FALSE(b->IsInteractable());
+
+  // Drawn frames walk the tree once each.
+  ui.buildDrawList = true;
+  const uint64_t drawn = ui.layoutPasses();
+  engine.RunFrames(3);
+  EXPECT_EQ(ui.layoutPasses(), drawn + 3);
+}
 TEST_F(Controls, ButtonPressLooksPressedAndClicksOnlyWhenReleasedOverIt) {
   eng::ui::Button* b = MakeButton({0.f, 0.f});
   int clicks = 0;

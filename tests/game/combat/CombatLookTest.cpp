@@ -46,6 +46,7 @@ class CombatLook : public CombatFixture {
     if (!app.Open(eng::RenderMode::Offscreen, kW, kH)) GTEST_SKIP() << "no GL ES 3.0 context";
     app.Attach(engine);
     app.renderer()->AddOverlay(&uiSystem->drawList());
+    uiSystem->buildDrawList = true;
     uiSystem->SetScreenSize({static_cast<float>(kW), static_cast<float>(kH)});
     eng::Camera::SetScreenSize(kW, kH);
   }

@@ -67,6 +67,7 @@ TEST_F(PromoWinLook, TheWinScreenShowsAnImageSlotAndAPlayingVideoSlot) {
   eng::RenderApp app;
   if (!app.Open(eng::RenderMode::Offscreen, 720, 1280)) GTEST_SKIP() << "no GL ES 3.0 context";
   app.renderer()->AddOverlay(&uiSystem->drawList());
+  uiSystem->buildDrawList = true;
   app.Attach(engine);
   engine.Frame();
   app.Detach();

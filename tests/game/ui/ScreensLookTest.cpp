@@ -28,6 +28,7 @@ class ScreensLook : public ScreensFixture, public ::testing::WithParamInterface<
     size = GetParam();
     uiSystem->SetScreenSize({static_cast<float>(size.w), static_cast<float>(size.h)});
     if (app.Open(eng::RenderMode::Offscreen, size.w, size.h)) app.renderer()->AddOverlay(&uiSystem->drawList());
+    uiSystem->buildDrawList = true;
     // Stands for the level's map behind the screens.
     eng::ui::RectTransform* map = eng::ui::NewUiObject("Map");
     map->gameObject()->AddComponent<eng::ui::Canvas>()->sortOrder = -10;

@@ -156,6 +156,8 @@ eng::GameObject* BuildHostage(std::string_view name, bool onBuilding) {
   col->SetHeight(1.8f);
   col->SetCenter({0, 0.9f, 0});
   col->SetTrigger(true);
+  // Its own ragdoll sits inside it and is of no interest to it.
+  col->SetIgnoresOwnHierarchy(true);
 
   auto* agent = root->AddComponent<eng::NavMeshAgent>();
   agent->speed = 2.5f;

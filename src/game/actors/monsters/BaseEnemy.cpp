@@ -454,6 +454,7 @@ void BaseEnemy::SetVisiable() {
 }
 
 void BaseEnemy::TurnOnRigid() {
+  if (ragdollRig) ragdollRig->Release();
   for (auto& rb : EnemyRigidbodies)
     if (rb) rb->SetKinematic(false);
 }
@@ -579,6 +580,9 @@ glm::vec3 BaseEnemy::CameraForward() const {
 
 void BaseEnemy::TakeDamage(float damage, const std::string& colliderName) {
   if (IsDieState) return;
+  // The bodies ride on the animation until the first hit: from here on they
+  // are dynamic, so the pushes and spins below move them.
+  if (ragdollRig) ragdollRig->Release();
   IsTakeDamage = true;
   if (HeathPoint <= 0.f) return;  // the last shot's death is pending
   if (colliderName == "Neck" && damage < 100.f) damage *= static_cast<float>(headShotDamageRatio);

@@ -10,7 +10,8 @@
 //     Armature/...  animated bones; the visible pieces (rootPartList) hang
 //                   under them and make up `modelEnemy`
 //     Puppet        `puppetObj`: Ragdoll + RagdollHitBehaviour; one body per
-//                   main bone on layer 14, named like the bone; each severable
+//                   main bone on layer 14, named like the bone, kinematic on
+//                   the animation until the first hit; each severable
 //                   piece is an inactive child of its body, named alike
 //     HeathBar      `hpBar` with the fill `hpImg`
 //     CenterExplosion

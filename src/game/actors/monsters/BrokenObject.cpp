@@ -1,5 +1,6 @@
 #include "game/actors/monsters/BrokenObject.h"
 
+#include "engine/anim/Ragdoll.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -12,6 +13,9 @@ namespace game {
 
 void BrokenObject::Breaking() {
   trace::Emit(trace::Kind::ArmorBroken, {{"armor", gameObject()->name}});
+  // A struck plate is a hit on its wearer: its bodies stop riding on the
+  // animation, so they move under the shot and the flying fragments.
+  if (eng::Ragdoll* wearer = gameObject()->GetComponentInParent<eng::Ragdoll>()) wearer->Release();
   if (brokenPrefab)
     SimplePool::Spawn(brokenPrefab.get(), transform()->position(), transform()->rotation());
   else
@@ -35,7 +39,7 @@ void Armor::Awake() {
 }
 
 void Armor::OnEnable() {
-  const glm::vec3 from = transform()->localPosition();
+  throwFrom_ = transform()->localPosition();
   for (size_t i = 0; i < brokenPieceList.size(); ++i) {
     eng::GameObject* piece = brokenPieceList[i].get();
     if (!piece) continue;
@@ -45,13 +49,24 @@ void Armor::OnEnable() {
       piece->transform().SetLocalScale(rest_[i].scale);
     }
     piece->SetActive(true);
-    if (auto* rb = piece->GetComponent<eng::Rigidbody>()) {
-      rb->SetKinematic(false);
-      rb->AddExplosionForce(eng::Random::Range(10.f, 20.f), from, 2.f, eng::Random::Range(1.f, 1.5f),
-                            eng::ForceMode::VelocityChange);
-      rb->AddTorque(glm::vec3(30.f, 0.f, 0.f), eng::ForceMode::VelocityChange);
-    }
     StartCoroutine(ShrinkAway(piece, static_cast<float>(eng::Random::Range(1, 3))));
+  }
+  // Children are enabled after their parent: the pieces' bodies are not in
+  // the physics world yet, and a push now would be lost.
+  throwPending_ = true;
+}
+
+void Armor::Update() {
+  if (!throwPending_) return;
+  throwPending_ = false;
+  for (auto& ref : brokenPieceList) {
+    eng::GameObject* piece = ref.get();
+    auto* rb = piece ? piece->GetComponent<eng::Rigidbody>() : nullptr;
+    if (!rb) continue;
+    rb->SetKinematic(false);
+    rb->AddExplosionForce(eng::Random::Range(10.f, 20.f), throwFrom_, 2.f, eng::Random::Range(1.f, 1.5f),
+                          eng::ForceMode::VelocityChange);
+    rb->AddTorque(glm::vec3(30.f, 0.f, 0.f), eng::ForceMode::VelocityChange);
   }
 }
 

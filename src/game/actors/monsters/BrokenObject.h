@@ -40,10 +40,14 @@ class Armor : public eng::Component {
 
   void Awake() override;
   void OnEnable() override;
+  // Throws the pieces apart on the first frame after each enable.
+  void Update() override;
   void Fields(eng::FieldVisitor& v) override { v("brokenPieceList", brokenPieceList); }
 
  private:
   eng::Routine ShrinkAway(eng::GameObject* piece, float delay);
+  glm::vec3 throwFrom_{0.f};  // where the pieces fly from (the enable's position)
+  bool throwPending_ = false;
   // Rest poses, so a shattered version taken again from the pool starts whole.
   struct Rest {
     glm::vec3 position, scale;

@@ -674,6 +674,8 @@ std::map<std::string, eng::GameObject*> BuildPuppet(eng::GameObject* root, BaseE
   hit->regainSpeed = 0.f;
   auto* rag = puppet->AddComponent<eng::Ragdoll>();
   rag->Build(RagdollFor(pr, l), &root->transform());
+  // Walking unhurt, the bodies ride on the animation; a hit lets them go.
+  rag->SetKinematicWhilePinned(true);
   e->puppetObj = puppet;
   e->ragdollRig = rag;
   e->ragdollHitBehaviour = hit;
@@ -811,6 +813,7 @@ eng::GameObject* BuildMonster(const MonsterDesc& s) {
   // A small marker inside the hips: what the hostages' mood test finds.
   auto* marker = root->AddComponent<eng::SphereCollider>();
   marker->SetTrigger(true);
+  marker->SetIgnoresOwnHierarchy(true);  // the monster's own bodies surround it
   marker->SetRadius(0.3f);
   marker->SetCenter({0.f, lift + pr.hipsY, 0.f});
 

@@ -21,6 +21,13 @@ glm::quat FromTo(const glm::vec3& a, const glm::vec3& b) {
   return glm::normalize(glm::quat(1.f + d, c.x, c.y, c.z));
 }
 
+// One overlap buffer for every thrown object, made at start-up, so the
+// first throw of a level allocates nothing.
+std::vector<eng::Collider*> g_hits = [] {
+  std::vector<eng::Collider*> v;
+  v.reserve(64);
+  return v;
+}();
 }  // namespace
 
 void ThrownObject::OnEnable() {
@@ -32,12 +39,7 @@ void ThrownObject::Update() { CheckToExplore(); }
 
 void ThrownObject::CheckToExplore() {
   const int mask = eng::LayerMask::Bit(eng::layers::Hostage) | eng::LayerMask::Bit(eng::layers::Prop);
-  // One buffer for every thrown object: copies made in play then allocate nothing.
-  static std::vector<eng::Collider*> hits = [] {
-    std::vector<eng::Collider*> v;
-    v.reserve(64);
-    return v;
-  }();
+  std::vector<eng::Collider*>& hits = g_hits;
   eng::Physics::OverlapSphere(transform()->position(), radius, mask, hits);
   for (eng::Collider* c : hits) {
     eng::GameObject* go = c ? c->gameObject() : nullptr;

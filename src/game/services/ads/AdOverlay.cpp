@@ -398,12 +398,18 @@ bool AdOverlay::CloseAllowed(const platform::ShowingAd& ad, float rewardedCloseA
   return ad.duration - ad.secondsLeft >= static_cast<double>(rewardedCloseAfterSeconds);
 }
 
-std::optional<platform::ShowingAd> AdOverlay::AppOpenShowing() {
+const platform::ShowingAd* AdOverlay::AppOpenShowing() {
   platform::IAppOpenAdSdk* appOpen = platform::Platform::AppOpen();
-  std::optional<platform::ShowingAppOpenAd> a = appOpen ? appOpen->CurrentAd() : std::nullopt;
-  if (!a) return std::nullopt;
+  if (!appOpen || !appOpen->ReadCurrentAd(appOpenRead_)) return nullptr;
   adNetwork_ = "App-open network";
-  return platform::ShowingAd{Kind::AppOpen, a->adUnitId, "", a->duration, a->secondsLeft, false};
+  platform::ShowingAd& a = appOpenAd_;
+  a.kind = Kind::AppOpen;
+  a.adUnitId = appOpenRead_.adUnitId;
+  a.placement.clear();
+  a.duration = appOpenRead_.duration;
+  a.secondsLeft = appOpenRead_.secondsLeft;
+  a.rewardEarned = false;
+  return &a;
 }
 
 bool AdOverlay::Covering() const { return cover && cover->activeSelf(); }
@@ -449,12 +455,11 @@ void AdOverlay::Refresh() {
     Subscribe(sdk);
     bannerHasCreative_ = false;
   }
-  std::optional<platform::ShowingAd> ad = sdk ? sdk->CurrentAd() : std::nullopt;
-  if (!ad) ad = AppOpenShowing();
+  const platform::ShowingAd* ad = sdk && sdk->ReadCurrentAd(mediationAd_) ? &mediationAd_ : AppOpenShowing();
   if (!ad) adNetwork_.clear();  // the next ad says its own
   if (cover) {
     if (ad) ShowAd(*ad);
-    if (cover->activeSelf() != ad.has_value()) cover->SetActive(ad.has_value());
+    if (cover->activeSelf() != (ad != nullptr)) cover->SetActive(ad != nullptr);
   }
   ShowBanner(sdk);
 }

@@ -94,8 +94,9 @@ class AdOverlay : public eng::Component {
 
  private:
   void ShowAd(const platform::ShowingAd& ad);
-  // The app-open SDK's ad on screen, in the mediation SDK's terms.
-  std::optional<platform::ShowingAd> AppOpenShowing();
+  // The app-open SDK's ad on screen, in the mediation SDK's terms (in
+  // appOpenAd_), or null.
+  const platform::ShowingAd* AppOpenShowing();
   void ShowBanner(platform::IMediationSdk* sdk);
   void Subscribe(platform::IMediationSdk* sdk);
   void Unsubscribe();
@@ -110,6 +111,10 @@ class AdOverlay : public eng::Component {
   bool bannerHasCreative_ = false;
   std::string bannerNetwork_;
   std::string adNetwork_;
+  // The ad on screen, read each frame into storage kept from frame to frame.
+  platform::ShowingAd mediationAd_;
+  platform::ShowingAd appOpenAd_;
+  platform::ShowingAppOpenAd appOpenRead_;
 
   // What the texts show, so they are rewritten only on a change.
   int shownSeconds_ = -1;

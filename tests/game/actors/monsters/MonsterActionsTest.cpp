@@ -51,6 +51,11 @@ Building MakeBuilding(glm::vec3 at, float k) {
   intact->tag = "Apartment";
   intact->transform().SetLocalPosition(glm::vec3(0, 2.5f, 0) * k);
   intact->AddComponent<eng::BoxCollider>()->SetSize(glm::vec3(4, 5, 2) * k);
+  // As the game's buildings: a trigger shell hears the kinematic bodies of a
+  // monster that has not been hit.
+  auto* shell = intact->AddComponent<eng::BoxCollider>();
+  shell->SetTrigger(true);
+  shell->SetSize(glm::vec3(4, 5, 2) * k + glm::vec3(0.4f));
   intact->AddComponent<game::Apartment>();
   eng::GameObject* broken = eng::NewObject("Bricks", &root->transform());
   auto* bb = broken->AddComponent<game::BrokenBuilding>();

@@ -153,6 +153,37 @@ TEST_F(MonsterTest, KindsUseTheirOwnReplacementClips) {
   EXPECT_EQ(SlotClipName(*titan, StateAnim::Run), "titan_broken_left_arm");
 }
 
+// Walking unhurt, a monster's bodies ride on its animation (kinematic);
+// whatever strikes it first lets them go for good.
+TEST_F(MonsterTest, BodiesAreKinematicUntilTheFirstHitOfAnyKind) {
+  struct Case {
+    const char* what;
+    void (*strike)(game::ArmorVezor&);
+  };
+  const Case cases[] = {
+      {"rifle hit", [](game::ArmorVezor& e) { e.TakeDamage(1, "LeftHand"); }},
+      {"killing hit", [](game::ArmorVezor& e) { e.TakeDamage(100, "Spine"); }},
+      {"armour struck", [](game::ArmorVezor& e) { e.brokenObjectList[1]->Breaking(); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto* e = Spawn<game::ArmorVezor>("ArmorVezor");
+    e->isPatrolState = true;
+    Seconds(1.f);
+    auto kinematic = [&] {
+      int n = 0;
+      for (auto& rb : e->EnemyRigidbodies) n += rb && rb->isKinematic();
+      return n;
+    };
+    ASSERT_FALSE(e->EnemyRigidbodies.empty());
+    EXPECT_EQ(kinematic(), static_cast<int>(e->EnemyRigidbodies.size()));
+    k.strike(*e);
+    Seconds(2.f);  // past the recovery, pin weight back at 1
+    EXPECT_EQ(kinematic(), 0);
+    eng::DestroyImmediate(e->gameObject());
+  }
+}
+
 TEST_F(MonsterTest, ArmourShatteredByAHitIsGoneAndTheRestShattersAtDeath) {
   auto* e = Spawn<game::ArmorVezor>("ArmorVezor");
   ASSERT_EQ(e->brokenObjectList.size(), 4u);

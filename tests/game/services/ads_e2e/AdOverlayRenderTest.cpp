@@ -40,6 +40,7 @@ TEST_F(AdsGameRendered, TheRewardedVideoCoversTheGameAndTheBannerSitsBelowIt) {
   if (!app.Open(eng::RenderMode::Offscreen, kW, kH)) GTEST_SKIP() << "no GL ES 3.0 context: " << app.context().error();
   app.renderer()->AddOverlay(&runtime->ui().drawList());
   runtime->ui().SetScreenSize({kW, kH});
+  runtime->ui().buildDrawList = true;
   eng::Camera::SetScreenSize(kW, kH);
 
   // The game under nothing, for comparison.

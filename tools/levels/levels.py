@@ -57,6 +57,9 @@ def rifle_damage(n):
 GEN_SPEED = {n: 1.7 if n <= 22 else 1.8 for n in range(21, 31)}
 # Quicker still on the generated levels an average player clears with time to spare.
 GEN_SPEED.update({21: 2.2, 22: 2.2, 23: 2.2, 24: 2.0, 25: 2.2, 26: 2.1, 27: 2.2, 28: 2.0, 29: 2.1, 30: 2.0})
+# Bombers fly no faster than this on the generated levels: five hostages
+# there can mean one lost loses, and a bomb from above is no fault of aim.
+GEN_FLY_SPEED = 1.7
 GEN_KINDS = {False: ['Vezor', 'Mommy', 'FlyVezor', 'ArmorVezor', 'Titan'],
              True: ['Vezor', 'Mommy', 'FlyVezor', 'CoinVezor', 'Titan']}
 GEN_LIMIT = 4
@@ -260,7 +263,8 @@ def generated_level(n, fname=None, title=None, bonus=False, topic=None):
         i = L.nid('gen')
         o = {'id': i, 'template': nm, 'parent': 'generatorTemplates'}
         if not bonus:
-            o['components'] = [{'type': nm, 'fields': {'speed': round(KIND_SPEED[nm] * GEN_SPEED[n], 2)}}]
+            factor = min(GEN_SPEED[n], GEN_FLY_SPEED) if nm == 'FlyVezor' else GEN_SPEED[n]
+            o['components'] = [{'type': nm, 'fields': {'speed': round(KIND_SPEED[nm] * factor, 2)}}]
         L.objects.append(o)
         eids.append(i)
     hids = []

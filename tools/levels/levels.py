@@ -24,7 +24,7 @@ BEACH_PROPS = [('Umbrella',-5,22,0),('Umbrella',6,34,0),('Crate',6,12,0),('Crate
 KINDS_BY_LEVEL = {
  1:['Vezor'], 2:['Vezor'], 3:['Vezor','Vezor'], 4:['Mommy','Vezor'], 5:['Vezor','Mommy'],
  6:['Vezor','Mommy','Vezor'], 7:['FlyVezor','Vezor','Mommy'], 8:['Vezor','FlyVezor','Mommy'], 9:['Mommy','Vezor','FlyVezor','CoinVezor'],
- 10:['CoinVezor','Vezor','Vezor','Mommy'], 11:['Vezor','CoinVezor','FlyVezor','ArmorVezor'], 12:['Mommy','Vezor','CoinVezor','Vezor'],
+ 10:['CoinVezor','Vezor','Vezor','Mommy'], 11:['Vezor','CoinVezor','FlyVezor','ArmorVezor','Vezor'], 12:['Mommy','Vezor','CoinVezor','Vezor'],
  13:['ArmorVezor','Vezor','FlyVezor','Mommy','Vezor'], 14:['ArmorVezor','Mommy','Vezor','CoinVezor'],
  15:['Vezor','ArmorVezor','FlyVezor','Mommy','Vezor'], 16:['Titan','Vezor','Vezor','ArmorVezor','Mommy'],
  17:['Titan','ArmorVezor','Vezor','FlyVezor','Mommy'], 18:['Mommy','ArmorVezor','FlyVezor','CoinVezor','Vezor','Titan'],
@@ -34,16 +34,20 @@ BEACH_LEVELS = {3,6,9,12,15,18}
 SLOW = {1,3,5,8,20}
 LOSE_AT = 2  # casualties that lose a hand-laid level (level 1 is lost only when all die)
 # How many of a level's monsters head first for where a hostage waits.
-HUNTERS = {7:1, 8:1, 9:2, 10:3, 11:2, 12:2, 13:3, 14:2, 15:2, 16:2, 17:3, 18:2, 20:1}
+HUNTERS = {7:1, 8:1, 9:2, 10:3, 11:4, 12:2, 13:4, 14:4, 15:2, 16:3, 17:3, 18:2, 19:2, 20:2}
 # Walking speed of each kind as its template has it, and the factor on it
 # where a level's monsters walk faster (little of it on the small beach).
+# Levels 6, 12 and 18 hand out a special weapon for the first attempt only:
+# they stay gentle, or a lost first attempt leaves a player stuck on a level
+# too hard for the rifle.
 KIND_SPEED = {'Vezor': 3.0, 'Mommy': 2.6, 'Titan': 2.4, 'FlyVezor': 3.5, 'CoinVezor': 3.0, 'ArmorVezor': 2.6}
-SPEED = {7:1.3, 8:1.25, 9:1.15, 10:1.3, 11:1.4, 13:1.5, 14:1.35, 15:1.25, 16:1.35, 17:1.35}
+SPEED = {7:1.5, 8:1.45, 9:1.35, 10:1.65, 11:1.6, 13:1.8, 14:1.6, 15:1.25, 16:1.6, 17:1.55, 19:1.3, 20:1.4}
 
 # Rifle damage of the hand-laid levels: three body hits kill up to level 7,
-# four up to 12, five after (a neck hit then no longer kills at once). Level
-# 20 gives the five kinds a stronger rifle against its short clock.
-RIFLE = [40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 24, 24, 23, 23, 22, 22, 25, 34]
+# four up to 12, five after (a neck hit then no longer kills at once); level
+# 11 gives a first taste of that, level 12 (with its special weapon) a rest.
+# Level 20 gives the five kinds a stronger rifle against its short clock.
+RIFLE = [40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 24, 29, 24, 24, 23, 23, 22, 22, 25, 32]
 
 def rifle_damage(n):
     return RIFLE[n - 1]
@@ -52,7 +56,10 @@ def rifle_damage(n):
 # draw, and a casualty limit of four hostages left.
 GEN_SPEED = {n: 1.7 if n <= 22 else 1.8 for n in range(21, 31)}
 # Quicker still on the generated levels an average player clears with time to spare.
-GEN_SPEED.update({21: 1.9, 22: 1.9, 24: 2.0, 25: 1.9, 27: 2.0, 29: 2.0, 30: 2.0})
+GEN_SPEED.update({21: 2.2, 22: 2.2, 23: 2.2, 24: 2.0, 25: 2.2, 26: 2.1, 27: 2.2, 28: 2.0, 29: 2.1, 30: 2.0})
+# Bombers fly no faster than this on the generated levels: five hostages
+# there can mean one lost loses, and a bomb from above is no fault of aim.
+GEN_FLY_SPEED = 1.7
 GEN_KINDS = {False: ['Vezor', 'Mommy', 'FlyVezor', 'ArmorVezor', 'Titan'],
              True: ['Vezor', 'Mommy', 'FlyVezor', 'CoinVezor', 'Titan']}
 GEN_LIMIT = 4
@@ -256,7 +263,8 @@ def generated_level(n, fname=None, title=None, bonus=False, topic=None):
         i = L.nid('gen')
         o = {'id': i, 'template': nm, 'parent': 'generatorTemplates'}
         if not bonus:
-            o['components'] = [{'type': nm, 'fields': {'speed': round(KIND_SPEED[nm] * GEN_SPEED[n], 2)}}]
+            factor = min(GEN_SPEED[n], GEN_FLY_SPEED) if nm == 'FlyVezor' else GEN_SPEED[n]
+            o['components'] = [{'type': nm, 'fields': {'speed': round(KIND_SPEED[nm] * factor, 2)}}]
         L.objects.append(o)
         eids.append(i)
     hids = []

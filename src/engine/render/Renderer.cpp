@@ -185,6 +185,14 @@ struct Renderer::Gpu {
   std::vector<Group> groups;
   std::vector<OverlayVertex> overlayVerts;
   std::vector<uint32_t> overlayIndices;
+  // Overlay batching: runs of one image, and each quad's next in its run.
+  struct OverlayRun {
+    const gfx::Image* image;
+    glm::vec4 box;  // union of its quads' screen boxes (x0, y0, x1, y1)
+    uint32_t head, tail, count;
+  };
+  std::vector<OverlayRun> overlayRuns;
+  std::vector<uint32_t> overlayNext;
 
   uint64_t frame = 0;
   uint64_t cameraStamp = 0;
@@ -772,17 +780,51 @@ void Renderer::DrawOverlay(const gfx::DrawList2D& list) {
   if (quads.empty() || !g.overlayProgram) return;
   const int w = view_.z, h = view_.w;
   const auto t0 = std::chrono::steady_clock::now();
+  // A quad joins the latest earlier run of its image when it overlaps none of
+  // the runs drawn between: the pixels come out the same (blending order only
+  // matters where quads overlap) in fewer draws, since HUD images interleave.
+  g.overlayRuns.clear();
+  g.overlayNext.assign(quads.size(), UINT32_MAX);
+  for (uint32_t i = 0; i < quads.size(); ++i) {
+    const gfx::Quad2D& q = quads[i];
+    glm::vec2 lo = q.corners[0], hi = q.corners[0];
+    for (const glm::vec2& c : q.corners) lo = glm::min(lo, c), hi = glm::max(hi, c);
+    // A pixel of margin: anti-aliased edges of touching quads share pixels.
+    const glm::vec4 box(lo - 1.f, hi + 1.f);
+    size_t join = g.overlayRuns.size();
+    for (size_t r = g.overlayRuns.size(); r-- > 0;) {
+      Gpu::OverlayRun& run = g.overlayRuns[r];
+      if (run.image == q.image) {
+        join = r;
+        break;
+      }
+      if (box.x < run.box.z && run.box.x < box.z && box.y < run.box.w && run.box.y < box.w) break;
+    }
+    if (join == g.overlayRuns.size()) {
+      g.overlayRuns.push_back({q.image, box, i, i, 1});
+    } else {
+      Gpu::OverlayRun& run = g.overlayRuns[join];
+      g.overlayNext[run.tail] = i;
+      run.tail = i;
+      ++run.count;
+      run.box = glm::vec4(glm::min(glm::vec2(run.box), glm::vec2(box)),
+                          glm::max(glm::vec2(run.box.z, run.box.w), glm::vec2(box.z, box.w)));
+    }
+  }
   g.overlayVerts.clear();
-  for (const gfx::Quad2D& q : quads) {
-    const glm::vec4 fill(static_cast<float>(q.fill), q.fillAmount, static_cast<float>(q.fillOrigin),
-                         q.fillClockwise ? 1.f : 0.f);
-    const glm::vec4 clip = q.clipped ? glm::vec4(q.clip.x, q.clip.y, q.clip.Right(), q.clip.Bottom())
-                                     : glm::vec4(-1e9f, -1e9f, 1e9f, 1e9f);
-    const gfx::Rgba8 c = gfx::ToRgba8(q.color);
-    const glm::vec2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    for (int k = 0; k < 4; ++k) {
-      const glm::vec2 uv = glm::mix(q.uv0, q.uv1, local[k]);
-      g.overlayVerts.push_back({q.corners[static_cast<size_t>(k)], uv, c, local[k], fill, clip});
+  for (const Gpu::OverlayRun& run : g.overlayRuns) {
+    for (uint32_t i = run.head; i != UINT32_MAX; i = g.overlayNext[i]) {
+      const gfx::Quad2D& q = quads[i];
+      const glm::vec4 fill(static_cast<float>(q.fill), q.fillAmount, static_cast<float>(q.fillOrigin),
+                           q.fillClockwise ? 1.f : 0.f);
+      const glm::vec4 clip = q.clipped ? glm::vec4(q.clip.x, q.clip.y, q.clip.Right(), q.clip.Bottom())
+                                       : glm::vec4(-1e9f, -1e9f, 1e9f, 1e9f);
+      const gfx::Rgba8 c = gfx::ToRgba8(q.color);
+      const glm::vec2 local[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+      for (int k = 0; k < 4; ++k) {
+        const glm::vec2 uv = glm::mix(q.uv0, q.uv1, local[k]);
+        g.overlayVerts.push_back({q.corners[static_cast<size_t>(k)], uv, c, local[k], fill, clip});
+      }
     }
   }
   stats_.overlayQuads += static_cast<int>(quads.size());
@@ -813,16 +855,14 @@ void Renderer::DrawOverlay(const gfx::DrawList2D& list) {
   glUniform2f(g.overlayOrigin, static_cast<float>(view_.x), static_cast<float>(view_.y));
   glUniform1i(g.overlayTex, 0);
   glActiveTexture(GL_TEXTURE0);
-  // Consecutive quads with the same image draw together.
-  for (size_t i = 0; i < quads.size();) {
-    size_t j = i + 1;
-    while (j < quads.size() && quads[j].image == quads[i].image) ++j;
-    glBindTexture(GL_TEXTURE_2D, quads[i].image ? g.Texture(*quads[i].image) : g.white);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>((j - i) * 6), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(i * 6 * sizeof(uint32_t)));
+  size_t first = 0;
+  for (const Gpu::OverlayRun& run : g.overlayRuns) {
+    glBindTexture(GL_TEXTURE_2D, run.image ? g.Texture(*run.image) : g.white);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count * 6), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(first * 6 * sizeof(uint32_t)));
     ++stats_.drawCalls;
-    stats_.triangles += static_cast<long long>((j - i) * 2);
-    i = j;
+    stats_.triangles += static_cast<long long>(run.count) * 2;
+    first += run.count;
   }
   glEnable(GL_DEPTH_TEST);
   g.ResetState();

@@ -65,6 +65,31 @@ TEST_F(RenderTest, OverlayMatchesTheSoftwareRasteriser) {
   EXPECT_EQ(app.renderer()->stats().overlayQuads, static_cast<int>(list.size()));
 }
 
+// Quads of one image join an earlier run of it unless they overlap a quad
+// drawn in between: fewer draws, and what overlaps still lands on top.
+TEST_F(RenderTest, OverlayBatchesAnImageAcrossQuadsItDoesNotOverlap) {
+  auto sprite = std::make_shared<gfx::Image>(8, 8, gfx::Color(0, 1, 0, 1));
+  auto callsFor = [&](float thirdX) {
+    gfx::DrawList2D list;
+    list.AddRect({4, 4, 20, 20}, {1, 0, 0, 1});
+    list.AddImage({30, 4, 20, 20}, *sprite);
+    list.AddRect({thirdX, 4, 20, 20}, {0, 0, 1, 1});
+    app.renderer()->AddOverlay(&list);
+    Render();
+    app.renderer()->RemoveOverlay(&list);
+    return app.renderer()->stats().drawCalls;
+  };
+  const int apart = callsFor(60);
+  EXPECT_GT(Px(70, 14).b, 0.5f);
+  const int overlapping = callsFor(40);
+  EXPECT_EQ(overlapping, apart + 1);
+  // The plain quad drawn after the image still covers it where they overlap.
+  EXPECT_GT(Px(45, 14).b, 0.5f);
+  EXPECT_LT(Px(45, 14).g, 0.5f);
+  EXPECT_GT(Px(35, 14).g, 0.5f);
+  EXPECT_GT(Px(10, 14).r, 0.5f);
+}
+
 TEST_F(RenderTest, OverlayTextDrawsGlyphsInsideItsRect) {
   gfx::DrawList2D list;
   const gfx::RectF box{8, 40, 80, 30};

@@ -4,7 +4,7 @@
 // service's videos, and the online pile's steps across restarts.
 #include <gtest/gtest.h>
 
-#include "TempDir.h"
+#include "RestartableGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
@@ -32,7 +32,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kOnline = R"("network": {"reachability": "online"})";
 
-class IdleRewardsFlow : public ::testing::Test {
+class IdleRewardsFlow : public ::testing::Test, public rig::RestartableGame {
  protected:
   IdleRewardsFlow() { WallClock::Install(&clock); }
   ~IdleRewardsFlow() override {
@@ -40,27 +40,10 @@ class IdleRewardsFlow : public ::testing::Test {
     WallClock::Install(nullptr);
   }
   void Start(const std::string& settings = kOnline) {
-    eng::Random::InitState(7);
-    game::OrvexRemoteConfig::Reset();
-    engine = std::make_unique<eng::Engine>();
-    game::content::BootConfig cfg;
-    cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
-    cfg.dataDir = data.path.string();
-    cfg.settingsText = "{" + settings + "}";
-    cfg.startupCover = false;  // the taps go to the pop-ups, not to the loading cover
-    boot = game::content::Boot(*engine, cfg);
-    ASSERT_TRUE(boot.ok) << boot.error;
-    runtime = std::make_unique<game::content::Runtime>(*engine, game::content::RuntimeOptions{});
-    ASSERT_NE(engine->LoadSceneImmediate(0), nullptr);
-    ASSERT_TRUE(RunUntil([&] { return gm().CurrentLevelManager() && gm().IsLobbyState; }));
+    // The taps go to the pop-ups, not to the loading cover.
+    ASSERT_TRUE(StartRun({.settingsText = "{" + settings + "}", .startupCover = false}));
   }
-  void Stop() {
-    runtime.reset();
-    boot = {};
-    engine.reset();
-    eng::PlayerPrefs::SetStore(nullptr);
-    game::OrvexRemoteConfig::Reset();
-  }
+  void Stop() { StopRun(); }
   // A first start, then one ten minutes later: the gift is offered.
   void StartWithGiftDue(const std::string& settings = kOnline) {
     Start(settings);
@@ -68,11 +51,6 @@ class IdleRewardsFlow : public ::testing::Test {
     clock.Advance(10min);
     Start(settings);
     ASSERT_TRUE(offline().IsShow());
-  }
-  template <class F>
-  bool RunUntil(F&& done, double seconds = 60) {
-    for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) engine->Frame();
-    return done();
   }
   void Seconds(double s) { engine->RunFrames(static_cast<int>(s * 60 + 0.5)); }
   // A tap as the player makes it; false when something else lies over the button.
@@ -88,7 +66,6 @@ class IdleRewardsFlow : public ::testing::Test {
     engine->Frame();
     return true;
   }
-  game::GameManager& gm() { return *game::GameManager::Instance(); }
   game::UiController& ui() { return *gm().GetUiController(); }
   game::OfflineRewardPopup& offline() { return *ui().OfflineRewardPopup; }
   game::OnlineRewardPopup& online() { return *ui().OnlineRewardPopup; }
@@ -106,10 +83,6 @@ class IdleRewardsFlow : public ::testing::Test {
   }
 
   game::ManualClock clock{WallClock::Parse("2031-05-04 12:00:00").value()};
-  TempDir data;
-  std::unique_ptr<eng::Engine> engine;
-  game::content::BootResult boot;
-  std::unique_ptr<game::content::Runtime> runtime;
 };
 
 TEST_F(IdleRewardsFlow, TheOfflineGiftComesAtAStartTenMinutesAfterTheLastOfferAndPaysOnce) {

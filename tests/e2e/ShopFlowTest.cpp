@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TempDir.h"
+#include "RestartableGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
@@ -32,37 +32,13 @@ using game::PlayerDataManager;
 using game::TypeButtonBehavior;
 using game::TypeEquipment;
 
-class ShopFlow : public ::testing::Test {
+class ShopFlow : public ::testing::Test, public rig::RestartableGame {
  protected:
-  ~ShopFlow() override { Stop(); }
   void Start(const std::string& settings = R"("network": {"reachability": "online"})",
              const std::string& assets = SHOOTER_SOURCE_DIR "/assets") {
-    eng::Random::InitState(7);
-    game::OrvexRemoteConfig::Reset();
-    engine = std::make_unique<eng::Engine>();
-    game::content::BootConfig cfg;
-    cfg.assetsDir = assets;
-    cfg.dataDir = data.path.string();
-    cfg.settingsText = "{" + settings + "}";
-    boot = game::content::Boot(*engine, cfg);
-    ASSERT_TRUE(boot.ok) << boot.error;
-    runtime = std::make_unique<game::content::Runtime>(*engine, game::content::RuntimeOptions{});
-    ASSERT_NE(engine->LoadSceneImmediate(0), nullptr);
-    ASSERT_TRUE(RunUntil([&] { return gm().CurrentLevelManager() && gm().IsLobbyState; }));
+    ASSERT_TRUE(StartRun({"{" + settings + "}", assets}));
   }
-  void Stop() {
-    runtime.reset();
-    boot = {};
-    engine.reset();
-    eng::PlayerPrefs::SetStore(nullptr);
-    game::OrvexRemoteConfig::Reset();
-  }
-  template <class F>
-  bool RunUntil(F&& done, double seconds = 60) {
-    for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) engine->Frame();
-    return done();
-  }
-  game::GameManager& gm() { return *game::GameManager::Instance(); }
+  void Stop() { StopRun(); }
   game::ShopCharacter& shop() { return *gm().GetUiController()->ShopCharater; }
   game::ItemSkinShop* Item(int tab, int i) { return shop().listContents[tab]->Items()[i]; }
   eng::ui::Button* Action(TypeButtonBehavior b) { return Item(0, 0)->listBtnBehavior[static_cast<size_t>(b)].get(); }
@@ -80,11 +56,6 @@ class ShopFlow : public ::testing::Test {
       if (g && g->activeSelf()) return g->name;
     return "";
   }
-
-  TempDir data;
-  std::unique_ptr<eng::Engine> engine;
-  game::content::BootResult boot;
-  std::unique_ptr<game::content::Runtime> runtime;
 };
 
 TEST_F(ShopFlow, ASkinReceivedByVideoAndUsedIsTheRifleAndBulletOfPlayAndStaysAfterARestart) {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "TempDir.h"
+#include "RestartableGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -38,49 +38,26 @@ namespace {
 
 using game::ComfortSettings;
 
-class ComfortPlay : public ::testing::Test {
+class ComfortPlay : public ::testing::Test, public rig::RestartableGame {
  protected:
   ~ComfortPlay() override {
     Stop();
     eng::ui::Text::SetSizeScale(1.f);
   }
   void Start() {
-    eng::Random::InitState(7);
-    game::OrvexRemoteConfig::Reset();
-    engine = std::make_unique<eng::Engine>();
-    game::content::BootConfig cfg;
-    cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
-    cfg.dataDir = data.path.string();
-    cfg.settingsText = R"({"network": {"reachability": "offline"}})";
     // The presses go to the lobby and play, not to the loading cover or the
     // first app-open ad over them: started as a screen opened by name is.
-    cfg.startupCover = false;
-    boot = game::content::Boot(*engine, cfg);
-    ASSERT_TRUE(boot.ok) << boot.error;
-    runtime = std::make_unique<game::content::Runtime>(*engine, game::content::RuntimeOptions{});
-    ASSERT_NE(engine->LoadSceneImmediate(0), nullptr);
-    ASSERT_TRUE(RunUntil([&] { return gm().CurrentLevelManager() && gm().IsLobbyState; }));
+    ASSERT_TRUE(StartRun({.settingsText = R"({"network": {"reachability": "offline"}})", .startupCover = false}));
   }
   void Stop() {
-    if (engine) {
-      // The live settings outlast a run: the next one starts from defaults.
-      ComfortSettings::Set(ComfortSettings{});
-    }
-    runtime.reset();
-    boot = {};
-    engine.reset();
-    eng::PlayerPrefs::SetStore(nullptr);
-    game::OrvexRemoteConfig::Reset();
+    // The live settings outlast a run: the next one starts from defaults.
+    if (engine) ComfortSettings::Set(ComfortSettings{});
+    StopRun();
   }
   // Play starts and the rifle is ready to raise the scope.
   void Play() {
     ui().UiMainLobby->OnClickBtnPlay();  // as the lobby's play button does
     ASSERT_TRUE(RunUntil([&] { return gm().IsStartGame && player().IsInteractive && !player().IsShowEnemyPopup; }));
-  }
-  template <class F>
-  bool RunUntil(F&& done, double seconds = 60) {
-    for (int i = 0; i < static_cast<int>(seconds * 60) && !done(); ++i) engine->Frame();
-    return done();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) engine->Frame();
@@ -90,7 +67,6 @@ class ComfortPlay : public ::testing::Test {
     edit(s);
     ComfortSettings::Set(s);
   }
-  game::GameManager& gm() { return *game::GameManager::Instance(); }
   game::UiController& ui() { return *gm().GetUiController(); }
   game::PlayerController& player() { return *gm().GetPlayerController(); }
   game::UISettingMore& more() { return *ui().UISetting->gameObject()->GetComponent<game::UISettingMore>(); }
@@ -99,11 +75,6 @@ class ComfortPlay : public ::testing::Test {
     const eng::ui::Rect r = go->GetComponent<eng::ui::RectTransform>()->ScreenBounds();
     return {r.x + r.width / 2.f, r.y + r.height / 2.f};
   }
-
-  TempDir data;
-  std::unique_ptr<eng::Engine> engine;
-  game::content::BootResult boot;
-  std::unique_ptr<game::content::Runtime> runtime;
 };
 
 // One drag of `dx` pixels from a still finger; returns the yaw turned.

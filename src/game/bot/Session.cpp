@@ -1,4 +1,5 @@
 #include "game/bot/Session.h"
+#include "engine/core/CacheFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,18 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// 64-bit FNV-1a: a digest that tells files apart, not a security measure.
-struct Fnv {
-  uint64_t h = 1469598103934665603ull;
-  void Add(const char* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-      h ^= static_cast<unsigned char>(p[i]);
-      h *= 1099511628211ull;
-    }
-  }
+// A digest that tells files apart, not a security measure.
+struct Fnv : eng::Fnv64 {
   std::string Hex() const {
     char buf[17];
-    std::snprintf(buf, sizeof buf, "%016" PRIx64, h);
+    std::snprintf(buf, sizeof buf, "%016" PRIx64, value());
     return buf;
   }
 };

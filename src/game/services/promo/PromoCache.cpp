@@ -1,4 +1,5 @@
 #include "game/services/promo/PromoCache.h"
+#include "engine/core/CacheFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -20,15 +21,12 @@ bool IsPlain(std::string_view name) {
   return true;
 }
 
-// 64-bit FNV-1a: stable across runs and builds, so a mapped name finds its
-// cached file again after a restart.
+// Stable across runs and builds, so a mapped name finds its cached file
+// again after a restart.
 uint64_t Fnv1a(std::string_view s) {
-  uint64_t h = 14695981039346656037ull;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 1099511628211ull;
-  }
-  return h;
+  eng::Fnv64 f;
+  f.Add(s);
+  return f.value();
 }
 
 std::string Join(const std::string& dir, const std::string& file) { return (fs::path(dir) / file).string(); }

@@ -20,10 +20,7 @@ DesktopNotifications::DesktopNotifications(MainLoop& loop, ServiceFiles dir, Not
   ScheduleCheck();
 }
 
-DesktopNotifications::~DesktopNotifications() {
-  *alive_ = false;
-  loop_.Cancel(checkTimer_);
-}
+DesktopNotifications::~DesktopNotifications() { loop_.Cancel(checkTimer_); }
 
 std::time_t DesktopNotifications::Now() const {
   if (clock_) return clock_();

@@ -62,7 +62,6 @@ class DesktopNotifications final : public INotificationService {
   std::map<int, Entry> entries_;
   int nextId_ = 1;
   MainLoop::TimerId checkTimer_ = 0;  // cancelled with the service (the loop outlives it)
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace platform

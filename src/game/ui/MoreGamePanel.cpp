@@ -125,7 +125,8 @@ void MoreGamePanel::TakeFeed() {
     return;
   }
   SetOrvexPromoJsonCache(job->bytes);
-  OnLoadAdData(OrvexPromoJsonCache());
+  data = std::move(parsed);
+  HandleData();
 }
 
 void MoreGamePanel::OnLoadAdData(const std::string& jsonData) {

@@ -141,6 +141,7 @@ eng::Routine AppInfoItem::LoadImage() {
   if (nowState == State::Playing) co_return;
   if (entry.Creative.empty()) {
     DebugCustom::LogError("URL is nothing.");
+    nowState = State::None;  // nothing to wait for: the slot may load again
     co_return;
   }
   std::shared_ptr<promo::Job> fetchJob =
@@ -202,6 +203,7 @@ eng::Routine AppInfoItem::PlayVideo() {
   }
   if (entry.Creative.empty()) {
     DebugCustom::LogError("URL is nothing.");
+    nowState = State::None;  // nothing to wait for: the slot may load again
     co_return;
   }
   if (!promo::IsFetchableUrl(entry.Creative)) {
@@ -264,7 +266,7 @@ void AppInfoItem::OnOpenButtonClick() {
   // Only store links (market:) and https pages reach the system's opener.
   const platform::OpenLinkResult r = platform::StoreLink::Open(link);
   if (r == platform::OpenLinkResult::Refused || r == platform::OpenLinkResult::Failed)
-    DebugCustom::Log("cannot open " + link + " ", "không có package name làm ơn điền vào");
+    DebugCustom::Log("cannot open " + link);
 }
 
 }  // namespace game

@@ -1,5 +1,9 @@
 #include "game/ui/rewards/IdleRewardPopup.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
 #include "game/ui/ScreenServices.h"
@@ -41,7 +45,8 @@ void IdleRewardPopup::Pay(int coins, std::string_view source) {
   if (Profile* wallet = screens::Wallet())
     wallet->AddGold(coins, source);
   else
-    PlayerDataManager::SetGold(PlayerDataManager::GetGold() + coins);
+    PlayerDataManager::SetGold(
+        static_cast<int>(std::min<int64_t>(int64_t{PlayerDataManager::GetGold()} + coins, INT_MAX)));
   if (txtGold) txtGold->SetText(std::to_string(PlayerDataManager::GetGold()));
   if (lobby) lobby->ResetUpgradeRewardLobby();
   AfterPaid();

@@ -145,6 +145,7 @@ std::string_view HostageStateName(HostageState s) {
 }  // namespace
 
 int BaseHostage::TraceNumber() const {
+  if (!trace::On()) return 0;  // only a trace reads it: no list walk per event otherwise
   LevelState* level = Level();
   return level ? level->HostageNumber(this) : 0;
 }

@@ -159,6 +159,7 @@ void BaseEnemy::WarnOnce(int key, const std::string& text) {
 }
 
 int BaseEnemy::TraceNumber() const {
+  if (!trace::On()) return 0;  // only a trace reads it: no list walk per event otherwise
   // The place in the level's list tells two monsters of one kind apart.
   if (LevelState* level = Level())
     for (size_t i = 0; i < level->EnemyCount(); ++i)

@@ -131,12 +131,14 @@ TEST_P(LevelAsWritten, EveryMonsterBehavesAsItsEntrySays) {
   }
 
   // A hit that takes a monster below its severing threshold, on a limb.
+  int hit = 0;
   for (size_t i = 0; i < written.size(); ++i) {
     game::BaseEnemy* e = lm->EnenmyInLevelList[i].get();
     if (!e || e->IsDieState || e->leftArmPartList.empty()) continue;
     const std::string piece = e->leftArmPartList.front()->name;
     e->HeathPoint = 100.f;
     e->TakeDamage(55.f, piece);
+    ++hit;
     const long long n = static_cast<long long>(i) + 1;
     if (written[i].parts) {
       EXPECT_EQ(seen.severed[n], 1) << "level " << level << " monster " << n << " loses its arm";
@@ -146,6 +148,7 @@ TEST_P(LevelAsWritten, EveryMonsterBehavesAsItsEntrySays) {
       EXPECT_FALSE(e->leftArmPartList.empty());
     }
   }
+  EXPECT_GT(hit, 0) << "level " << level << ": no monster was left to take the limb hit";
 }
 
 INSTANTIATE_TEST_SUITE_P(HandLaid, LevelAsWritten, ::testing::Range(1, 21));

@@ -148,6 +148,7 @@ TEST_F(ShopFlow, AShopEntryNamingAMissingModelStopsTheStartNamingTableAndEntry) 
   eng::Engine e;
   game::content::BootConfig cfg;
   cfg.assetsDir = assets.path.string();
+  cfg.dataDir = data.path.string();  // never the user's folder, should the start get further
   cfg.memoryStore = true;
   game::content::BootResult r = game::content::Boot(e, cfg);
   EXPECT_FALSE(r.ok);

@@ -110,8 +110,8 @@ TEST_F(GameSoundClips, AreRepeatableForASeedAndVaryWithIt) {
 // or a cache must give back exactly what the recipes made. A recipe that is
 // meant to change updates its line here.
 //
-// Recorded on x86-64. A clip whose recipe calls into libm where glibc's
-// last bits differ between architectures (tan, exp) carries a second hash,
+// Recorded on x86-64. A clip whose recipe sweeps a band-pass (tanf, where glibc's
+// last bits differ between the architectures) carries a second hash,
 // recorded on ARM64 (scripts/arm64-check prints it); 0 there means ARM64
 // makes the same bits. Exact on both, so a change of a recipe fails on both.
 TEST(GameSoundSamples, MatchTheRecordedOnes) {

@@ -1,4 +1,4 @@
-#include "game/bot/Session.h"
+#include "game/session/Session.h"
 #include "engine/core/CacheFile.h"
 
 #include <algorithm>

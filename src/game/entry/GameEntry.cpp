@@ -169,15 +169,9 @@ glm::ivec2 GameEntry::ReplayScreenSize() const {
   return {0, 0};
 }
 
-void GameEntry::SetAppFocus(bool focused) {
-  if (recorder_) recorder_->AppChanged({session::AppChange::Kind::Focus, focused});
-  engine_.lifecycle().SetFocus(focused);
-}
-
-void GameEntry::SetAppPaused(eng::PauseSource source, bool paused) {
-  using K = session::AppChange::Kind;
-  if (recorder_) recorder_->AppChanged({source == eng::PauseSource::Window ? K::Window : K::Background, paused});
-  engine_.lifecycle().SetPaused(source, paused);
+void GameEntry::ApplyAppChange(eng::AppChange change) {
+  if (recorder_) recorder_->AppChanged(change);
+  engine_.lifecycle().Apply(change);
 }
 
 std::vector<EntryScreen> GameEntry::OpenableScreens() {

@@ -7,10 +7,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "TempDir.h"
+#include "WorkerWait.h"
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
@@ -88,15 +88,15 @@ class ServicesFixture : public ::testing::Test {
     return ads;
   }
 
-  // Frames (with short sleeps: the fetch runs on a worker thread) until the
-  // remote configuration has been fetched and activated or has failed.
+  // Frames until the remote configuration has been fetched and activated or
+  // has failed (the fetch runs on a worker thread); a failure when it never ends.
   void WaitForRemoteConfig() {
-    for (int i = 0; i < 5000; ++i) {
-      GameService* gs = GameService::Instance();
-      if (gs && gs->IsLoadRemoteConfigSucces && !plat->remoteConfig().fetchInFlight()) break;
-      engine.Frame();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    support::StepUntil(
+        [&] {
+          GameService* gs = GameService::Instance();
+          return gs && gs->IsLoadRemoteConfigSucces && !plat->remoteConfig().fetchInFlight();
+        },
+        [&] { engine.Frame(); }, "the remote configuration fetch");
     Seconds(0.1);  // activation
   }
 

@@ -1,6 +1,7 @@
 // The win screen with its more-games panel, drawn offscreen for a look once an
 // image slot shows and the video slot has played for a while
 // (ui_win_promo_720x1280.png in the build folder).
+#include "GlContext.h"
 #include "PromoFixture.h"
 #include "ScreensFixture.h"
 #include "engine/render/RenderApp.h"
@@ -59,7 +60,7 @@ TEST_F(PromoWinLook, TheWinScreenShowsAnImageSlotAndAPlayingVideoSlot) {
                                  [&] { engine.Frame(); }, "the video advancing"));
 
   eng::RenderApp app;
-  if (!app.Open(eng::RenderMode::Offscreen, 720, 1280)) GTEST_SKIP() << "no GL ES 3.0 context";
+  OPEN_GL_OR_END(app, 720, 1280);
   app.renderer()->AddOverlay(&uiSystem->drawList());
   uiSystem->buildDrawList = true;
   app.Attach(engine);

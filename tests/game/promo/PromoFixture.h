@@ -15,9 +15,11 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "MemoryPrefs.h"
 #include "PromoServer.h"
 #include "TempDir.h"
 #include "WorkerWait.h"
@@ -86,8 +88,7 @@ class PromoFixture : public ::testing::Test {
     services.urlOpener = &opener;
     services.opensMarketLinks = true;
     platform::Platform::Install(services);
-    store = eng::PreferenceStore::OpenMemory();
-    eng::PlayerPrefs::SetStore(store.get());
+    prefs.emplace();
     engine.SetBuildList({{"main", [](eng::Scene&) { return true; }}});
     engine.LoadSceneImmediate(0);
     game::MoreGamePanel::data.reset();
@@ -104,7 +105,7 @@ class PromoFixture : public ::testing::Test {
     server->Stop();
     game::MoreGamePanel::data.reset();
     platform::Platform::Uninstall();
-    eng::PlayerPrefs::SetStore(nullptr);
+    prefs.reset();
   }
 
   std::string site() const { return tmp / "site"; }
@@ -207,7 +208,7 @@ class PromoFixture : public ::testing::Test {
   std::map<std::string, std::function<void(const httplib::Request&, httplib::Response&)>> routes;
   PromoPlatform pp;
   platform::PlatformServices services;
-  std::unique_ptr<eng::PreferenceStore> store;
+  std::optional<support::MemoryPrefs> prefs;
   eng::Engine engine;
   RecordingOpener opener;
   eng::ui::RectTransform* canvas = nullptr;

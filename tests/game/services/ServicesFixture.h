@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "MemoryPrefs.h"
 #include "TempDir.h"
 #include "WorkerWait.h"
 #include "engine/core/Engine.h"
@@ -30,8 +31,7 @@ namespace game::testing {
 
 class ServicesFixture : public ::testing::Test {
  protected:
-  ServicesFixture() : store_(eng::PreferenceStore::OpenMemory()) {
-    eng::PlayerPrefs::SetStore(store_.get());
+  ServicesFixture() {
     engine.SetBuildList({{"Main", nullptr}});
     engine.LoadSceneImmediate(0);
     auto st = platform::LoadSettingsFile(platform::DefaultSettingsPath(SHOOTER_SOURCE_DIR "/assets"), settings);
@@ -56,7 +56,6 @@ class ServicesFixture : public ::testing::Test {
   ~ServicesFixture() override {
     OrvexRemoteConfig::Reset();
     AnalyticsRevenueAds::Clock = nullptr;
-    eng::PlayerPrefs::SetStore(nullptr);
   }
 
   // Builds the services from `settings` (call after changing them).
@@ -134,7 +133,7 @@ class ServicesFixture : public ::testing::Test {
   std::unique_ptr<platform::DesktopPlatform> plat;
 
  private:
-  std::unique_ptr<eng::PreferenceStore> store_;
+  support::MemoryPrefs prefs_;
 };
 
 }  // namespace game::testing

@@ -2,6 +2,7 @@
 // A running main scene with the desktop outside services, an in-memory
 // preference store and a data directory of its own; events the analytics
 // service wrote are read back from its file.
+// The ads and analytics tests (the folders beside this file) share it.
 #include <gtest/gtest.h>
 
 #include <memory>

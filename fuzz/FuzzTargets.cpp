@@ -24,7 +24,7 @@
 #include "game/content/Templates.h"
 #endif
 #if defined(FUZZ_SESSION)
-#include "game/bot/Session.h"
+#include "game/session/Session.h"
 #endif
 #include "platform/DesktopRemoteConfig.h"
 #include "platform/Settings.h"

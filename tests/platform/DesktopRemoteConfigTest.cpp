@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <fstream>
-
+#include <mutex>
 #include <thread>
 
 #include "TempDir.h"
+#include "WorkerWait.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -35,11 +37,7 @@ struct RemoteFixture : ::testing::Test {
   TaskOutcome Fetch(DesktopRemoteConfig& rc, double cacheSeconds = 0) {
     std::optional<TaskOutcome> outcome;
     rc.FetchAsync(cacheSeconds, [&](TaskOutcome o) { outcome = o; });
-    for (int i = 0; i < 2000 && !outcome; ++i) {
-      engine.Frame();
-      if (!outcome) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(outcome);
+    support::StepUntil([&] { return outcome.has_value(); }, [&] { engine.Frame(); }, "the fetch's callback");
     return outcome.value_or(TaskOutcome::Canceled);
   }
   bool Activate(DesktopRemoteConfig& rc) {
@@ -163,6 +161,9 @@ struct HttpFixture : RemoteFixture {
   httplib::Server http;
   std::thread thread;
   int port = 0;
+  std::mutex holdMutex;
+  std::condition_variable holdCv;
+  bool released = false;
   HttpFixture() {
     http.Get("/ok", [](const httplib::Request&, httplib::Response& r) {
       r.set_content(R"({"config_show_ads_brontel": "true"})", "application/json");
@@ -172,15 +173,22 @@ struct HttpFixture : RemoteFixture {
       r.set_content("{\"k\": \"" + std::string(100000, 'x') + "\"}", "application/json");
     });
     http.Get("/fail", [](const httplib::Request&, httplib::Response& r) { r.status = 500; });
-    http.Get("/slow", [](const httplib::Request&, httplib::Response& r) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    // Answers only when the test ends, long after the client has given up.
+    http.Get("/slow", [this](const httplib::Request&, httplib::Response& r) {
+      std::unique_lock<std::mutex> lock(holdMutex);
+      holdCv.wait(lock, [&] { return released; });
       r.set_content("{}", "application/json");
     });
     port = http.bind_to_any_port("127.0.0.1");
     thread = std::thread([this] { http.listen_after_bind(); });
-    while (!http.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    support::StepUntil([&] { return http.is_running(); }, [] {}, "the loopback server");
   }
   ~HttpFixture() override {
+    {
+      std::lock_guard<std::mutex> lock(holdMutex);
+      released = true;
+    }
+    holdCv.notify_all();
     http.stop();
     thread.join();
   }
@@ -241,14 +249,16 @@ TEST_F(RemoteFixture, ATimeOutBelowAMillisecondStillTimesOut) {
 TEST_F(RemoteFixture, ExitDoesNotWaitForAnUnansweredFetch) {
   SilentServer silent;
   settings.source = silent.Url();
-  for (double timeout : {10.0, 1e300}) {  // the default, and one past any integer
+  // Time-outs far past the generous bound below: an exit that waited for
+  // the fetch would wait out the time-out.
+  for (double timeout : {3600.0, 1e300}) {  // an hour, and one past any integer
     settings.timeoutSeconds = timeout;
     auto rc = Make();
     rc->FetchAsync(0, nullptr);
     engine.Frame();
     const auto start = std::chrono::steady_clock::now();
     rc.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << timeout;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, support::kWorkerDeadline) << timeout;
   }
 }
 

@@ -4,10 +4,6 @@
 
 namespace rig {
 
-MemoryPrefs::MemoryPrefs() : store_(eng::PreferenceStore::OpenMemory()) { eng::PlayerPrefs::SetStore(store_.get()); }
-
-MemoryPrefs::~MemoryPrefs() { eng::PlayerPrefs::SetStore(nullptr); }
-
 GameRig::GameRig() = default;
 
 GameRig::~GameRig() {

@@ -25,7 +25,7 @@ namespace eng {
 class Engine;
 class InputSystem;
 class PreferenceStore;
-enum class PauseSource : uint8_t;
+struct AppChange;
 namespace ui {
 class UiSystem;
 }
@@ -114,10 +114,9 @@ class GameEntry {
   // The view size the recording starts with (0 when not replaying or unknown).
   glm::ivec2 ReplayScreenSize() const;
 
-  // Focus and pause from the platform (window or phone), delivered to the
-  // game's lifecycle between frames and recorded with the session.
-  void SetAppFocus(bool focused);
-  void SetAppPaused(eng::PauseSource source, bool paused);
+  // Focus or pause from the platform (window or phone), between frames:
+  // recorded with the session, then applied to the engine's lifecycle.
+  void ApplyAppChange(eng::AppChange change);
 
   // How many normal levels the build has (0 before Start).
   int LevelCount() const;

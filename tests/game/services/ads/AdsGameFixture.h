@@ -8,10 +8,10 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "GameRig.h"
+#include "WorkerWait.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
@@ -89,14 +89,11 @@ class AdsGame : public ::testing::Test, public rig::GameRig {
 
   void Seconds(double s) { engine.RunFrames(static_cast<int>(s * 60 + 0.5)); }
 
-  // Frames until `done` holds, at most `maxSeconds` of game time; short
-  // sleeps let the services' worker threads (remote configuration) finish.
+  // Frames until `done` holds, at most `maxSeconds` of game time (work on a
+  // worker thread waits with support::StepUntil instead).
   template <class F>
-  bool RunUntil(F&& done, double maxSeconds = 120, bool sleep = false) {
-    for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !done(); ++i) {
-      engine.Frame();
-      if (sleep) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+  bool RunUntil(F&& done, double maxSeconds = 120) {
+    for (int i = 0; i < static_cast<int>(maxSeconds * 60) && !done(); ++i) engine.Frame();
     return done();
   }
 

@@ -37,8 +37,7 @@ class PromoPanel : public PromoFixture {
     NewPanel();
     ASSERT_TRUE(WaitFor([&] { return AllPlaying(); })) << "slots did not show";
     ASSERT_TRUE(WaitFor([&] { return fs::exists(VideoFile(kVideoPkg)); })) << "video not cached";
-    game::promo::WaitForRequests();
-    WaitFor([] { return false; }, 0.1);
+    Settle();
   }
 };
 
@@ -103,7 +102,7 @@ TEST_F(PromoPanel, EveryEntryInstalledHidesEverySlot) {
   eng::LogCapture log;
   NewPanel();
   ASSERT_TRUE(WaitFor([] { return game::MoreGamePanel::data.has_value(); }));
-  WaitFor([] { return false; }, 0.3);
+  Settle();
   EXPECT_EQ(ActiveSlots(), 0);
   EXPECT_EQ(log.CountContaining("more games"), 0u);
 }
@@ -156,9 +155,8 @@ TEST_F(PromoPanel, AFailedRequestShowsNothingAndKeepsTheStoredFeed) {
   server->Stop();
   eng::LogCapture log;
   NewPanel();
-  WaitFor([] { return false; }, 0.5);
-  game::promo::WaitForRequests();
-  WaitFor([] { return false; }, 0.1);
+  ASSERT_TRUE(WaitFor([&] { return log.CountContaining("more games: the feed request failed") > 0; }));
+  Settle();
   EXPECT_EQ(ActiveSlots(), 0);
   EXPECT_FALSE(game::MoreGamePanel::data.has_value());
   EXPECT_EQ(eng::PlayerPrefs::GetString("OrvexPromoJsonCache"), R"({"App":[]})");

@@ -4,6 +4,7 @@
 
 #include <set>
 
+#include "MemoryPrefs.h"
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
@@ -39,8 +40,7 @@ struct RecordingService : platform::INotificationService {
 };
 
 struct NotificationManagerTest : ::testing::Test {
-  NotificationManagerTest() : store(eng::PreferenceStore::Open(eng::PreferenceStore::kMemoryPath)) {
-    eng::PlayerPrefs::SetStore(store.get());
+  NotificationManagerTest() {
     engine.SetBuildList({{"Main", nullptr}});
     engine.LoadSceneImmediate(0);
     platform::PlatformServices s;
@@ -51,7 +51,6 @@ struct NotificationManagerTest : ::testing::Test {
   ~NotificationManagerTest() override {
     platform::Platform::Uninstall();
     game::NotificationManager::Clock = nullptr;
-    eng::PlayerPrefs::SetStore(nullptr);
   }
   game::NotificationManager* Make() {
     auto* m = eng::NewObject("NotificationManager")->AddComponent<game::NotificationManager>();
@@ -60,7 +59,7 @@ struct NotificationManagerTest : ::testing::Test {
   }
 
   eng::Engine engine;
-  std::unique_ptr<eng::PreferenceStore> store;
+  support::MemoryPrefs prefs;
   RecordingService service;
 };
 

@@ -1,4 +1,4 @@
-#include "game/bot/Session.h"
+#include "game/session/Session.h"
 #include "engine/core/CacheFile.h"
 
 #include <algorithm>
@@ -116,7 +116,10 @@ std::string CheckHeader(std::string_view text, int& version) {
   return "";
 }
 
+// The file's words for the kinds, in the kinds' order.
 constexpr const char* kAppKinds[] = {"focus", "window", "background"};
+static_assert(static_cast<int>(AppChange::Kind::Focus) == 0 && static_cast<int>(AppChange::Kind::Window) == 1 &&
+              static_cast<int>(AppChange::Kind::Background) == 2);
 
 bool Finite(double v) { return std::isfinite(v); }
 
@@ -529,14 +532,7 @@ void Player::Step() {
     if (ui_ && f.screen.ui.x >= 1.f) ui_->SetScreenSize(f.screen.ui);
     eng::Camera::SetScreenSize(f.screen.camera.x, f.screen.camera.y);
   }
-  eng::AppLifecycle& life = engine_.lifecycle();
-  for (const AppChange& a : f.app) {
-    switch (a.kind) {
-      case AppChange::Kind::Focus: life.SetFocus(a.on); break;
-      case AppChange::Kind::Window: life.SetPaused(eng::PauseSource::Window, a.on); break;
-      case AppChange::Kind::Background: life.SetPaused(eng::PauseSource::Background, a.on); break;
-    }
-  }
+  for (const AppChange& a : f.app) engine_.lifecycle().Apply(a);
   feeding_ = true;
   engine_.Frame(f.dt);
   feeding_ = false;

@@ -42,11 +42,12 @@ class AppLifecycleGame : public AdsGame {
 
   // The player leaves the game and comes back, as a phone reports it.
   void BackgroundAndReturn() {
-    engine.lifecycle().SetFocus(false);
-    engine.lifecycle().SetPaused(eng::PauseSource::Background, true);
+    using K = eng::AppChange::Kind;
+    engine.lifecycle().Apply({K::Focus, false});
+    engine.lifecycle().Apply({K::Background, true});
     Seconds(1);
-    engine.lifecycle().SetPaused(eng::PauseSource::Background, false);
-    engine.lifecycle().SetFocus(true);
+    engine.lifecycle().Apply({K::Background, false});
+    engine.lifecycle().Apply({K::Focus, true});
     engine.Frame();
     engine.Frame();
   }

@@ -20,11 +20,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/bot/AutoplayRun.h"
-#include "game/bot/Session.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/core/TraceWriter.h"
 #include "game/flow/GameManager.h"
+#include "game/session/Session.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiMainLobby.h"
 

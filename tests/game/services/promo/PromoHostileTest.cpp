@@ -1,8 +1,6 @@
 // Hostile feeds and creatives from the loopback server. Every case ends with
 // nothing written outside the cache folders, no link outside https: and
 // market: reaching the opener, and the frame loop never held up.
-#include <thread>
-
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -26,12 +24,6 @@ using Handler = std::function<void(const httplib::Request&, httplib::Response&)>
 Handler Body(std::string body, std::string type = "application/json") {
   return [body, type](const httplib::Request&, httplib::Response& res) { res.set_content(body, type); };
 }
-Handler Slow(double seconds, std::string body) {
-  return [seconds, body](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-    res.set_content(body, "application/json");
-  };
-}
 // Promises more bytes than it sends, then drops the connection.
 Handler CutOff(std::string body) {
   return [body](const httplib::Request&, httplib::Response& res) {
@@ -49,7 +41,6 @@ class PromoHostile : public PromoFixture {
   void TearDown() override {
     ExpectOnlyCacheWrites();
     ExpectOnlyStoreLinksOpened();
-    EXPECT_LT(worstFrame, 0.25) << "a frame waited on the network";
     PromoFixture::TearDown();
   }
   // Taps every slot that has an entry, shown or not.
@@ -72,7 +63,7 @@ TEST_F(PromoHostile, ABadFeedShowsNothingKeepsTheStoredFeedAndLogsOnce) {
       {"applist", Body(R"({"App":{"0":{"PackageName":"com.a"}}})")},
       {"huge", Body(R"({"Name":")" + std::string(400 * 1024, 'h') + R"(","App":[]})")},
       {"deep", Body(deep)},
-      {"slow", Slow(4.0, good)},
+      {"slow", Held(good, "application/json")},
       {"cutoff", CutOff(good)},
       {"empty", Body("")},
   };
@@ -83,10 +74,15 @@ TEST_F(PromoHostile, ABadFeedShowsNothingKeepsTheStoredFeedAndLogsOnce) {
     UseEndpoint(std::string("/h/") + c.name);
     eng::PlayerPrefs::SetString("OrvexPromoJsonCache", stored);
     eng::LogCapture log;
+    const int heldBefore = heldRequests;
+    framesWhileHeld = 0;
     NewPanel();
     // The request ends (the slow one by the time-out) while frames go on.
-    ASSERT_TRUE(WaitFor([&] { return log.CountContaining("more games: the feed") > 0; }, 8));
-    WaitFor([] { return false; }, 0.1);
+    ASSERT_TRUE(WaitFor([&] { return log.CountContaining("more games: the feed") > 0; }, "the feed's fault"));
+    if (heldRequests > heldBefore) {
+      EXPECT_GE(framesWhileHeld, 30) << "a frame waited on the network";
+    }
+    Settle();
     EXPECT_EQ(log.CountContaining("more games"), 1u);
     EXPECT_EQ(ActiveSlots(), 0);
     EXPECT_FALSE(game::MoreGamePanel::data.has_value());
@@ -106,10 +102,7 @@ TEST_F(PromoHostile, BadEntriesAndCreativesNeverLeaveTheCacheOrReachTheOpener) {
   const std::string png = Slurp(site() + "/media/zombiesniper.png");
   routes["html"] = Body("<html>not an image</html>", "image/png");
   routes["bigpng"] = Body(png.substr(0, 8) + std::string(400 * 1024, 'x'), "image/png");
-  routes["slowpng"] = [png](const httplib::Request&, httplib::Response& res) {
-    std::this_thread::sleep_for(std::chrono::seconds(4));
-    res.set_content(png, "image/png");
-  };
+  routes["slowpng"] = Held(png, "image/png");
   auto entry = [](const std::string& pkg, int type, const std::string& creative, const std::string& url) {
     return R"({"Version":3,"Id":1,"PackageName":)" + nlohmann::json(pkg).dump() + R"(,"Name":"N","Type":)" +
            std::to_string(type) + R"(,"Creative":")" + creative + R"(","Url":")" + url + R"("})";
@@ -144,14 +137,19 @@ TEST_F(PromoHostile, BadEntriesAndCreativesNeverLeaveTheCacheOrReachTheOpener) {
     UseEndpoint("/h/feed");
     fs::remove_all(fs::path(data()) / "AppPromotion");
     opener.urls.clear();
+    const int heldBefore = heldRequests;
+    framesWhileHeld = 0;
     NewPanel(1);
     game::AppInfoItem* slot = panel->listGames[0].get();
-    ASSERT_TRUE(WaitFor([&] { return slot->config.has_value(); }));
+    ASSERT_TRUE(WaitFor([&] { return slot->config.has_value(); }, "the feed"));
     // Settled: shown, or back to None after the refusal or time-out.
-    ASSERT_TRUE(WaitFor([&] { return slot->nowState != State::Loading; }, 8)) << "stuck loading";
+    ASSERT_TRUE(WaitFor([&] { return slot->nowState != State::Loading; }, "the slot leaving loading"));
+    if (heldRequests > heldBefore) {
+      EXPECT_GE(framesWhileHeld, 30) << "a frame waited on the network";
+    }
     EXPECT_EQ(slot->nowState == State::Playing, c.shown);
     if (c.shown && slot->config->Type == game::CreativeType::Video)
-      WaitFor([&] { return eng::PlayerPrefs::GetInt(slot->OrvexPromoVersionKey()) == 3; }, 5);
+      WaitFor([&] { return eng::PlayerPrefs::GetInt(slot->OrvexPromoVersionKey()) == 3; }, "the video's version");
     game::promo::WaitForRequests();
     engine.Frame();
     size_t files = 0;

@@ -1,6 +1,7 @@
 // The win screen with its more-games panel, drawn offscreen for a look once an
 // image slot shows and the video slot has played for a while
 // (ui_win_promo_720x1280.png in the build folder).
+#include "GlContext.h"
 #include "PromoFixture.h"
 #include "ScreensFixture.h"
 #include "engine/render/RenderApp.h"
@@ -42,30 +43,24 @@ TEST_F(PromoWinLook, TheWinScreenShowsAnImageSlotAndAPlayingVideoSlot) {
   Seconds(1.2f);
   game::MoreGamePanel* panel = ui->UiWin->gameObject()->GetComponentInChildren<game::MoreGamePanel>();
   ASSERT_NE(panel, nullptr);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   auto playing = [&] {
     for (auto& s : panel->listGames)
       if (s->nowState != State::Playing) return false;
     return true;
   };
-  while (!playing() && std::chrono::steady_clock::now() < deadline) {
-    engine.Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  ASSERT_TRUE(playing());
+  ASSERT_TRUE(support::StepUntil(
+      playing, [&] { engine.Frame(); }, "both slots showing"));
   game::AppInfoItem* video = nullptr;
   for (auto& s : panel->listGames)
     if (s->config->Type == game::CreativeType::Video) video = s.get();
   ASSERT_NE(video, nullptr);
+  // The video advances: frames decoded on its worker reach the slot's texture.
   const uint64_t firstFrame = video->Icon->texture->version();
-  for (int i = 0; i < 40; ++i) {  // about a second of play
-    engine.Frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  EXPECT_GT(video->Icon->texture->version(), firstFrame + 5) << "the video advances";
+  EXPECT_TRUE(support::StepUntil([&] { return video->Icon->texture->version() > firstFrame + 5; },
+                                 [&] { engine.Frame(); }, "the video advancing"));
 
   eng::RenderApp app;
-  if (!app.Open(eng::RenderMode::Offscreen, 720, 1280)) GTEST_SKIP() << "no GL ES 3.0 context";
+  OPEN_GL_OR_END(app, 720, 1280);
   app.renderer()->AddOverlay(&uiSystem->drawList());
   uiSystem->buildDrawList = true;
   app.Attach(engine);

@@ -37,6 +37,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/AppLifecycle.h"
 #include "engine/core/Engine.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/input/Input.h"
@@ -53,12 +54,7 @@ inline constexpr uint64_t kMaxFileBytes = 256ull << 20;
 
 // Focus or pause as the platform reports it (an ad's own cover is the
 // game's doing and replays by itself).
-struct AppChange {
-  enum class Kind : uint8_t { Focus, Window, Background };
-  Kind kind = Kind::Focus;
-  bool on = false;  // focused; or paused
-  bool operator==(const AppChange&) const = default;
-};
+using AppChange = eng::AppChange;
 
 // The view the game is shown in: the UI's pixels and the cameras'.
 struct ScreenSize {
@@ -147,8 +143,8 @@ class Recorder : public eng::System {
 };
 
 // Feeds a recording's input into the frames it belongs to: screen sizes
-// (to `ui`, which may be null, and the cameras), focus and pause (to the
-// engine's lifecycle), keys and pointers.
+// (to `ui`, which may be null, and the cameras), focus and pause (applied to
+// the engine's lifecycle as they came), keys and pointers.
 class Player : public eng::System {
  public:
   Player(eng::Engine& engine, const Recording& r, eng::ui::UiSystem* ui = nullptr);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "AdsGameFixture.h"
+#include "GlContext.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderApp.h"
 
@@ -37,7 +38,7 @@ class AdsGameRendered : public AdsGame {
 TEST_F(AdsGameRendered, TheRewardedVideoCoversTheGameAndTheBannerSitsBelowIt) {
   Start();
   eng::RenderApp app;
-  if (!app.Open(eng::RenderMode::Offscreen, kW, kH)) GTEST_SKIP() << "no GL ES 3.0 context: " << app.context().error();
+  OPEN_GL_OR_END(app, kW, kH);
   app.renderer()->AddOverlay(&runtime->ui().drawList());
   runtime->ui().SetScreenSize({kW, kH});
   runtime->ui().buildDrawList = true;

@@ -3,22 +3,26 @@
 // copy of the generated sample feed in a temporary folder (tests may edit
 // it), a data folder for the cache, the desktop package check, image decoder
 // and FFmpeg player, forced-online reachability, preferences in memory and a
-// link opener that records what reaches it. Frames are 1/60 s; waits poll
-// frames against the wall clock, since downloads and decoding run on workers.
+// link opener that records what reaches it. Frames are 1/60 s; downloads and
+// decoding run on workers, so waits step frames until the result is there.
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <chrono>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "MemoryPrefs.h"
 #include "PromoServer.h"
 #include "TempDir.h"
+#include "WorkerWait.h"
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
@@ -84,8 +88,7 @@ class PromoFixture : public ::testing::Test {
     services.urlOpener = &opener;
     services.opensMarketLinks = true;
     platform::Platform::Install(services);
-    store = eng::PreferenceStore::OpenMemory();
-    eng::PlayerPrefs::SetStore(store.get());
+    prefs.emplace();
     engine.SetBuildList({{"main", [](eng::Scene&) { return true; }}});
     engine.LoadSceneImmediate(0);
     game::MoreGamePanel::data.reset();
@@ -94,10 +97,15 @@ class PromoFixture : public ::testing::Test {
   void TearDown() override {
     game::promo::WaitForRequests();
     if (canvas) eng::DestroyImmediate(canvas->gameObject());
+    {
+      std::lock_guard<std::mutex> lock(holdMutex);
+      released = true;
+    }
+    holdCv.notify_all();
     server->Stop();
     game::MoreGamePanel::data.reset();
     platform::Platform::Uninstall();
-    eng::PlayerPrefs::SetStore(nullptr);
+    prefs.reset();
   }
 
   std::string site() const { return tmp / "site"; }
@@ -123,6 +131,17 @@ class PromoFixture : public ::testing::Test {
       res.set_content(feed, "application/json");
     };
   }
+  // A handler that takes the request and answers only when the test ends,
+  // long after the client has given up on it.
+  std::function<void(const httplib::Request&, httplib::Response&)> Held(std::string body, std::string type) {
+    return [this, body, type](const httplib::Request&, httplib::Response& res) {
+      ++heldRequests;
+      std::unique_lock<std::mutex> lock(holdMutex);
+      holdCv.wait(lock, [&] { return released; });
+      --heldRequests;
+      res.set_content(body, type);
+    };
+  }
   void UseEndpoint(const std::string& path) { pp.settings.promo.endpoint = server->base() + path; }
 
   // A fresh panel (as after a restart of the game: the process's feed is
@@ -137,17 +156,19 @@ class PromoFixture : public ::testing::Test {
     return panel;
   }
 
-  // Frames until `done` holds or `seconds` of wall time pass.
-  bool WaitFor(const std::function<bool()>& done, double seconds = 10) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
-      const auto t0 = std::chrono::steady_clock::now();
-      engine.Frame();
-      worstFrame = std::max(worstFrame, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+  // Frames until `done` holds; a failure naming `what` when it never does.
+  bool WaitFor(const std::function<bool()>& done, const std::string& what = "the panel") {
+    return support::StepUntil(
+        done, [&] { Frame(); }, what);
+  }
+  // Every request finished and its result taken up by the panel's frames.
+  void Settle() {
+    game::promo::WaitForRequests();
+    engine.RunFrames(30);
+  }
+  void Frame() {
+    engine.Frame();
+    if (heldRequests > 0) ++framesWhileHeld;
   }
   bool AllPlaying() const {
     for (auto& s : panel->listGames)
@@ -187,12 +208,18 @@ class PromoFixture : public ::testing::Test {
   std::map<std::string, std::function<void(const httplib::Request&, httplib::Response&)>> routes;
   PromoPlatform pp;
   platform::PlatformServices services;
-  std::unique_ptr<eng::PreferenceStore> store;
+  std::optional<support::MemoryPrefs> prefs;
   eng::Engine engine;
   RecordingOpener opener;
   eng::ui::RectTransform* canvas = nullptr;
   game::MoreGamePanel* panel = nullptr;
-  double worstFrame = 0;
+  // Requests a handler of the test holds unanswered, and the frames that ran
+  // meanwhile: a frame loop that waited on the network runs none.
+  std::atomic<int> heldRequests{0};
+  int framesWhileHeld = 0;
+  std::mutex holdMutex;
+  std::condition_variable holdCv;
+  bool released = false;
 };
 
 }  // namespace promotest

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "MemoryPrefs.h"
 #include "engine/core/Log.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
@@ -16,15 +17,12 @@ namespace {
 using eng::PlayerPrefs;
 using game::ComfortSettings;
 
-class ComfortStore : public ::testing::Test {
+class ComfortStore : public support::MemoryPrefsTest {
  protected:
-  ComfortStore() : store(eng::PreferenceStore::OpenMemory()) { PlayerPrefs::SetStore(store.get()); }
   ~ComfortStore() override {
     PlayerPrefs::DeleteAll();
     ComfortSettings::Load();  // the next test starts from the defaults
-    PlayerPrefs::SetStore(nullptr);
   }
-  std::unique_ptr<eng::PreferenceStore> store;
 };
 
 TEST_F(ComfortStore, NothingStoredReadsAsTheDefaultsWhichChangeNothing) {

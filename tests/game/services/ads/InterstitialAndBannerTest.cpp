@@ -16,13 +16,14 @@ class AdsGameEndGame : public AdsGame, public ::testing::WithParamInterface<bool
     std::ofstream(file) << "{\"config_show_ads_brontel\": " << (show ? "true" : "false") << "}";
     Start(std::string(kOnline) + R"(, "remoteConfig": {"source": ")" + file + R"(", "fetchLatencySeconds": 0})");
     ASSERT_TRUE(WaitForAnalytics());
-    ASSERT_TRUE(RunUntil(
+    // The fetch runs on a worker thread.
+    ASSERT_TRUE(support::StepUntil(
         [&] {
           auto* gs = game::GameService::Instance();
           return gs->IsLoadRemoteConfigSucces && !boot.services->remoteConfig().fetchInFlight() &&
                  game::OrvexRemoteConfig::GetStringConfig("config_show_ads_brontel", "") != "";
         },
-        60, true));
+        [&] { engine.Frame(); }, "the remote switch"));
   }
 };
 

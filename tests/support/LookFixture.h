@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "GlContext.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
@@ -38,7 +39,7 @@ class LookTest : public ::testing::Test {
     eng::RenderSettings::Get() = eng::RenderSettings{};
     eng::RenderSettings::Get().skybox = eng::RenderSettings::MakeGradientSky(
         {0.45f, 0.65f, 0.95f, 1}, {0.85f, 0.9f, 0.95f, 1}, {0.5f, 0.5f, 0.5f, 1}, 0.f);
-    if (!app.Open(eng::RenderMode::Offscreen, kW, kH)) GTEST_SKIP() << "no GL ES 3.0 context";
+    OPEN_GL_OR_END(app, kW, kH);
     eng::GameObject* cam = eng::NewObject("Camera");
     cam->tag = "MainCamera";
     cam->transform().SetPosition(CameraPosition());

@@ -12,9 +12,10 @@
 #include <vector>
 
 namespace eng {
+class Engine;
 template <class T>
 class Ref;
-}
+}  // namespace eng
 
 namespace game {
 
@@ -58,6 +59,7 @@ class RunServices {
     return index;
   }
 
+  eng::Engine* engine_ = nullptr;  // the engine whose slot holds this run
   std::vector<std::shared_ptr<void>> entries_;
   std::vector<size_t> order_;
 };

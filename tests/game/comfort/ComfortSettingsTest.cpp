@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
@@ -19,11 +20,8 @@ using game::ComfortSettings;
 class ComfortStore : public ::testing::Test {
  protected:
   ComfortStore() : store(eng::PreferenceStore::OpenMemory()) { PlayerPrefs::SetStore(store.get()); }
-  ~ComfortStore() override {
-    PlayerPrefs::DeleteAll();
-    ComfortSettings::Load();  // the next test starts from the defaults
-    PlayerPrefs::SetStore(nullptr);
-  }
+  ~ComfortStore() override { PlayerPrefs::SetStore(nullptr); }
+  eng::Engine engine;  // the live settings belong to its run
   std::unique_ptr<eng::PreferenceStore> store;
 };
 

@@ -88,14 +88,14 @@ class PromoFixture : public ::testing::Test {
     eng::PlayerPrefs::SetStore(store.get());
     engine.SetBuildList({{"main", [](eng::Scene&) { return true; }}});
     engine.LoadSceneImmediate(0);
-    game::MoreGamePanel::data.reset();
+    game::MoreGamePanel::data().reset();
   }
 
   void TearDown() override {
     game::promo::WaitForRequests();
     if (canvas) eng::DestroyImmediate(canvas->gameObject());
     server->Stop();
-    game::MoreGamePanel::data.reset();
+    game::MoreGamePanel::data().reset();
     platform::Platform::Uninstall();
     eng::PlayerPrefs::SetStore(nullptr);
   }
@@ -129,7 +129,7 @@ class PromoFixture : public ::testing::Test {
   // forgotten), `slots` wide, on a canvas of its own.
   game::MoreGamePanel* NewPanel(int slots = 2, float reshuffleSeconds = 600.f) {
     if (canvas) eng::DestroyImmediate(canvas->gameObject());
-    game::MoreGamePanel::data.reset();
+    game::MoreGamePanel::data().reset();
     canvas = eng::ui::NewUiObject("Canvas");
     canvas->gameObject()->AddComponent<eng::ui::Canvas>();
     panel = game::MoreGamePanel::Build(canvas, {0, 200}, {1000, 230}, slots);

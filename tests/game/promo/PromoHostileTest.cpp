@@ -89,7 +89,7 @@ TEST_F(PromoHostile, ABadFeedShowsNothingKeepsTheStoredFeedAndLogsOnce) {
     WaitFor([] { return false; }, 0.1);
     EXPECT_EQ(log.CountContaining("more games"), 1u);
     EXPECT_EQ(ActiveSlots(), 0);
-    EXPECT_FALSE(game::MoreGamePanel::data.has_value());
+    EXPECT_FALSE(game::MoreGamePanel::data().has_value());
     EXPECT_EQ(eng::PlayerPrefs::GetString("OrvexPromoJsonCache"), stored);
   }
 }

@@ -102,7 +102,7 @@ TEST_F(PromoPanel, EveryEntryInstalledHidesEverySlot) {
   pp.packages.SetInstalled({"com.pallenor.kaijurace", kImagePkg, kVideoPkg});
   eng::LogCapture log;
   NewPanel();
-  ASSERT_TRUE(WaitFor([] { return game::MoreGamePanel::data.has_value(); }));
+  ASSERT_TRUE(WaitFor([] { return game::MoreGamePanel::data().has_value(); }));
   WaitFor([] { return false; }, 0.3);
   EXPECT_EQ(ActiveSlots(), 0);
   EXPECT_EQ(log.CountContaining("more games"), 0u);
@@ -160,7 +160,7 @@ TEST_F(PromoPanel, AFailedRequestShowsNothingAndKeepsTheStoredFeed) {
   game::promo::WaitForRequests();
   WaitFor([] { return false; }, 0.1);
   EXPECT_EQ(ActiveSlots(), 0);
-  EXPECT_FALSE(game::MoreGamePanel::data.has_value());
+  EXPECT_FALSE(game::MoreGamePanel::data().has_value());
   EXPECT_EQ(eng::PlayerPrefs::GetString("OrvexPromoJsonCache"), R"({"App":[]})");
   EXPECT_EQ(log.CountContaining("more games: the feed request failed"), 1u);
 }

@@ -3,7 +3,8 @@
 // names (SoundManager::Instance(), GameManager::Instance(), ...), the play
 // state and the caches that belong to a run. It sits in the current engine's
 // run slot: made on first use, gone with the engine, so a new run starts
-// with nothing left of the one before and nobody resets anything.
+// with nothing left of the one before and nobody resets anything. Main
+// thread only, as the engine's objects are.
 //
 //   struct Counter { int made = 0; };
 //   if (Counter* c = RunServices::Find<Counter>()) ++c->made;

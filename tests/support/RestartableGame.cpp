@@ -2,13 +2,11 @@
 
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
-#include "game/services/analytics/OrvexRemoteConfig.h"
 
 namespace rig {
 
 ::testing::AssertionResult RestartableGame::StartRun(const RestartOptions& o) {
   eng::Random::InitState(7);
-  game::OrvexRemoteConfig::Reset();
   engine = std::make_unique<eng::Engine>();
   game::content::BootConfig cfg;
   cfg.assetsDir = o.assetsDir;
@@ -29,7 +27,6 @@ void RestartableGame::StopRun() {
   boot = {};
   engine.reset();
   eng::PlayerPrefs::SetStore(nullptr);
-  game::OrvexRemoteConfig::Reset();
 }
 
 }  // namespace rig

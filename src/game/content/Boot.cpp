@@ -17,7 +17,6 @@
 #include "game/content/MainScene.h"
 #include "game/content/SkinModels.h"
 #include "game/data/GameTables.h"
-#include "game/services/ads/AppOpenAdManager.h"
 #include "game/ui/PopupDialogCanvas.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
@@ -116,8 +115,6 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
   main.tables = tables;
   main.assetsDir = assets;
   main.startupCover = config.startupCover;
-  // A new run starts with a new app-open ad manager (tests boot many runs in one process).
-  AppOpenAdManager::SetInstance(nullptr);
   engine.SetBuildList(BuildList(main));
   r.ok = true;
   return r;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "MemoryPrefs.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
@@ -19,10 +20,7 @@ using game::ComfortSettings;
 
 class ComfortStore : public support::MemoryPrefsTest {
  protected:
-  ~ComfortStore() override {
-    PlayerPrefs::DeleteAll();
-    ComfortSettings::Load();  // the next test starts from the defaults
-  }
+  eng::Engine engine;  // the live settings belong to its run
 };
 
 TEST_F(ComfortStore, NothingStoredReadsAsTheDefaultsWhichChangeNothing) {

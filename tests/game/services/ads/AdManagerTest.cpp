@@ -142,6 +142,7 @@ TEST_F(AdManagerTest, ASecondFacadeRemovesItselfAndTheRegistryKeepsTheFirst) {
 
 TEST(SdkManager, FirstRegistrationWinsAndOnlyTheHolderUnregisters) {
   struct Other : IService {};
+  eng::Engine engine;  // the registry belongs to a run
   SdkManager& r = SdkManager::Instance();
   AdManager a, b;
   Other other;

@@ -41,15 +41,11 @@ inline constexpr const char* kOnline = R"("network": {"reachability": "online"})
 
 class AdsGame : public ::testing::Test, public rig::GameRig {
  protected:
-  ~AdsGame() override {
-    StopGame();
-    game::OrvexRemoteConfig::Reset();
-  }
+  ~AdsGame() override { StopGame(); }
 
   // Boots with `settingsKeys` (JSON object members, without braces) laid
   // over the shipped settings, and builds scene 0.
   void Start(const std::string& settingsKeys = kOnline) {
-    game::OrvexRemoteConfig::Reset();
     rig::BootOptions o;
     o.settingsText = "{" + settingsKeys + "}";
     o.startupCover = startupCover;

@@ -180,10 +180,7 @@ TEST_F(AppLifecycleGame, AScreenOpenedByNameStartsWithoutCoverOrAd) {
 
 class ReminderLaunches : public ::testing::Test {
  protected:
-  ~ReminderLaunches() override {
-    game::NotificationManager::Clock = nullptr;
-    game::OrvexRemoteConfig::Reset();
-  }
+  ~ReminderLaunches() override { game::NotificationManager::Clock = nullptr; }
 
   // One launch of the game at wall-clock `now`, its data in `dir`; returns
   // the schedule it leaves.

@@ -64,7 +64,7 @@ TEST_F(AnalyticsTest, FailedStartUpLeavesAnalyticsOffForTheRun) {
     Seconds(1);
     EXPECT_EQ(gs->firebaseReady, VerifyFirebase::Error);
     EXPECT_FALSE(gs->FirebaseInitialized);
-    EXPECT_FALSE(OrvexRemoteConfig::isInit);
+    EXPECT_FALSE(OrvexRemoteConfig::State()->isInit);
     EXPECT_EQ(cap.CountContaining(c.logLine, eng::LogLevel::Error), 1u) << c.status;
     Analytics::LogTapToPlay();
     EXPECT_TRUE(EventNames().empty());

@@ -67,13 +67,18 @@ TEST_F(RemoteConfigTest, StartUpRunsOnceAndReadsTheCachedMap) {
   OrvexRemoteConfig::RemoteConfigFirebaseInit();
   Seconds(0.2);
   EXPECT_EQ(cap.CountContaining("RemoteConfig configured and ready!"), 1u);
-  EXPECT_EQ(OrvexRemoteConfig::playfabConfig, (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
+  EXPECT_EQ(OrvexRemoteConfig::State()->playfabConfig, (std::map<std::string, std::string>{{"a", "1"}, {"b", "2"}}));
+}
 
-  OrvexRemoteConfig::Reset();
+// Start-up state belongs to the run: this test's run starts afresh.
+TEST_F(RemoteConfigTest, ACachedMapThatIsNotAnObjectIsLoggedAndLeftEmpty) {
+  EXPECT_FALSE(OrvexRemoteConfig::State()->isInit);
   eng::PlayerPrefs::SetString("CONFIG_CACHED", "[not an object");
+  eng::LogCapture cap;
+  StartPlatform();
   OrvexRemoteConfig::RemoteConfigFirebaseInit();
   EXPECT_EQ(cap.Count(eng::LogLevel::Error), 1u);
-  EXPECT_TRUE(OrvexRemoteConfig::playfabConfig.empty());
+  EXPECT_TRUE(OrvexRemoteConfig::State()->playfabConfig.empty());
 }
 
 }  // namespace

@@ -91,7 +91,7 @@ class PromoFixture : public ::testing::Test {
     prefs.emplace();
     engine.SetBuildList({{"main", [](eng::Scene&) { return true; }}});
     engine.LoadSceneImmediate(0);
-    game::MoreGamePanel::data.reset();
+    game::MoreGamePanel::data().reset();
   }
 
   void TearDown() override {
@@ -103,7 +103,7 @@ class PromoFixture : public ::testing::Test {
     }
     holdCv.notify_all();
     server->Stop();
-    game::MoreGamePanel::data.reset();
+    game::MoreGamePanel::data().reset();
     platform::Platform::Uninstall();
     prefs.reset();
   }
@@ -148,7 +148,7 @@ class PromoFixture : public ::testing::Test {
   // forgotten), `slots` wide, on a canvas of its own.
   game::MoreGamePanel* NewPanel(int slots = 2, float reshuffleSeconds = 600.f) {
     if (canvas) eng::DestroyImmediate(canvas->gameObject());
-    game::MoreGamePanel::data.reset();
+    game::MoreGamePanel::data().reset();
     canvas = eng::ui::NewUiObject("Canvas");
     canvas->gameObject()->AddComponent<eng::ui::Canvas>();
     panel = game::MoreGamePanel::Build(canvas, {0, 200}, {1000, 230}, slots);

@@ -85,7 +85,7 @@ TEST_F(PromoHostile, ABadFeedShowsNothingKeepsTheStoredFeedAndLogsOnce) {
     Settle();
     EXPECT_EQ(log.CountContaining("more games"), 1u);
     EXPECT_EQ(ActiveSlots(), 0);
-    EXPECT_FALSE(game::MoreGamePanel::data.has_value());
+    EXPECT_FALSE(game::MoreGamePanel::data().has_value());
     EXPECT_EQ(eng::PlayerPrefs::GetString("OrvexPromoJsonCache"), stored);
   }
 }

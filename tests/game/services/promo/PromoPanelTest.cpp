@@ -101,7 +101,7 @@ TEST_F(PromoPanel, EveryEntryInstalledHidesEverySlot) {
   pp.packages.SetInstalled({"com.pallenor.kaijurace", kImagePkg, kVideoPkg});
   eng::LogCapture log;
   NewPanel();
-  ASSERT_TRUE(WaitFor([] { return game::MoreGamePanel::data.has_value(); }));
+  ASSERT_TRUE(WaitFor([] { return game::MoreGamePanel::data().has_value(); }));
   Settle();
   EXPECT_EQ(ActiveSlots(), 0);
   EXPECT_EQ(log.CountContaining("more games"), 0u);
@@ -158,7 +158,7 @@ TEST_F(PromoPanel, AFailedRequestShowsNothingAndKeepsTheStoredFeed) {
   ASSERT_TRUE(WaitFor([&] { return log.CountContaining("more games: the feed request failed") > 0; }));
   Settle();
   EXPECT_EQ(ActiveSlots(), 0);
-  EXPECT_FALSE(game::MoreGamePanel::data.has_value());
+  EXPECT_FALSE(game::MoreGamePanel::data().has_value());
   EXPECT_EQ(eng::PlayerPrefs::GetString("OrvexPromoJsonCache"), R"({"App":[]})");
   EXPECT_EQ(log.CountContaining("more games: the feed request failed"), 1u);
 }

@@ -19,7 +19,7 @@ class PromoWinLook : public uitest::ScreensFixture {
     pp.settings.promo.endpoint = server->base() + "/api/cross_promotion";
     pp.packages.SetInstalled({"com.pallenor.kaijurace"});
     pp.Fill(services, tmp / "data");
-    game::MoreGamePanel::data.reset();
+    game::MoreGamePanel::data().reset();
     ScreensFixture::SetUp();
     uiSystem->SetScreenSize({720.f, 1280.f});
   }
@@ -27,7 +27,7 @@ class PromoWinLook : public uitest::ScreensFixture {
     game::promo::WaitForRequests();
     ScreensFixture::TearDown();
     server->Stop();
-    game::MoreGamePanel::data.reset();
+    game::MoreGamePanel::data().reset();
   }
   TempDir tmp;
   std::unique_ptr<promo_server::PromoServer> server;

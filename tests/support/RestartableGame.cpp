@@ -1,5 +1,6 @@
 #include "RestartableGame.h"
 
+#include "DesktopServices.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
@@ -11,6 +12,7 @@ namespace rig {
   game::OrvexRemoteConfig::Reset();
   engine = std::make_unique<eng::Engine>();
   game::content::BootConfig cfg;
+  cfg.platform = rig::DesktopServices();
   cfg.assetsDir = o.assetsDir;
   cfg.dataDir = data.path.string();
   cfg.settingsText = o.settingsText;

@@ -41,6 +41,7 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
+#include "platform/desktop/DesktopPlatform.h"
 #endif
 
 namespace {
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     eng::Engine engine;
     eng::Random::InitState(seed);
     game::content::BootConfig boot;
+    boot.platform = platform::DesktopPlatform::Factory();
     boot.dataDir = dataDir;
     game::content::BootResult started = game::content::Boot(engine, boot);
     if (!started.ok) {

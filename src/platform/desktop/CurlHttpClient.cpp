@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/HttpClient.h"
+#include "platform/desktop/CurlHttpClient.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/DesktopAnalytics.h"
+#include "platform/desktop/DesktopAnalytics.h"
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>

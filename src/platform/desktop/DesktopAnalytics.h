@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "platform/AnalyticsService.h"
-#include "platform/MainLoop.h"
 #include "platform/ServiceFiles.h"
 #include "platform/Settings.h"
+#include "platform/desktop/MainLoop.h"
 
 namespace platform {
 

@@ -14,8 +14,8 @@
 
 #include "engine/core/Random.h"
 #include "platform/AppOpenAdSdk.h"
-#include "platform/MainLoop.h"
 #include "platform/Settings.h"
+#include "platform/desktop/MainLoop.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/DesktopAttribution.h"
+#include "platform/desktop/DesktopAttribution.h"
 
 #include <chrono>
 #include <nlohmann/json.hpp>

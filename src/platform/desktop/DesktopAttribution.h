@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/Attribution.h"
-#include "platform/MainLoop.h"
 #include "platform/ServiceFiles.h"
+#include "platform/desktop/MainLoop.h"
 
 namespace platform {
 

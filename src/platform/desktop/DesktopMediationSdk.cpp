@@ -1,4 +1,4 @@
-#include "platform/DesktopMediationSdk.h"
+#include "platform/desktop/DesktopMediationSdk.h"
 
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Log.h"

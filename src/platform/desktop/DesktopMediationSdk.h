@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "engine/core/Random.h"
-#include "platform/MainLoop.h"
 #include "platform/MediationSdk.h"
 #include "platform/Settings.h"
+#include "platform/desktop/MainLoop.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
-#include "platform/NetworkReachability.h"
+#include "platform/desktop/DesktopNetworkReachability.h"
 
 namespace platform {
 

@@ -12,10 +12,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/MainLoop.h"
 #include "platform/NotificationService.h"
 #include "platform/ServiceFiles.h"
 #include "platform/Settings.h"
+#include "platform/desktop/MainLoop.h"
 
 namespace platform {
 

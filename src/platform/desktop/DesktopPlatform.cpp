@@ -1,23 +1,26 @@
-#include "platform/Platform.h"
+#include "platform/desktop/DesktopPlatform.h"
 
-#include "platform/DesktopAnalytics.h"
-#include "platform/DesktopAppOpenAdSdk.h"
-#include "platform/DesktopAttribution.h"
-#include "platform/DesktopMediationSdk.h"
-#include "platform/DesktopNotifications.h"
-#include "platform/DesktopRemoteConfig.h"
-#include "platform/MainLoop.h"
+#include "platform/desktop/CurlHttpClient.h"
+#include "platform/desktop/DesktopAnalytics.h"
+#include "platform/desktop/DesktopAppOpenAdSdk.h"
+#include "platform/desktop/DesktopAttribution.h"
+#include "platform/desktop/DesktopMediationSdk.h"
+#include "platform/desktop/DesktopNetworkReachability.h"
+#include "platform/desktop/DesktopNotifications.h"
+#include "platform/desktop/DesktopRemoteConfig.h"
+#include "platform/desktop/MainLoop.h"
+#include "platform/desktop/media/DesktopPackageManager.h"
+#include "platform/desktop/media/FfmpegVideoPlayer.h"
+#include "platform/desktop/media/StbImageDecoder.h"
 
 namespace platform {
-namespace {
-PlatformServices g_services;
-const PlatformSettings g_emptySettings;
-}  // namespace
 
-void Platform::Install(const PlatformServices& services) { g_services = services; }
-void Platform::Uninstall() { g_services = {}; }
-const PlatformServices& Platform::Services() { return g_services; }
-const PlatformSettings& Platform::Settings() { return g_services.settings ? *g_services.settings : g_emptySettings; }
+PlatformFactory DesktopPlatform::Factory(const PlatformServices& devices) {
+  return [devices](eng::Engine& engine, const PlatformSettings& settings,
+                   const std::string& dataDir) -> std::unique_ptr<PlatformBackend> {
+    return std::make_unique<DesktopPlatform>(engine, settings, dataDir, devices);
+  };
+}
 
 DesktopPlatform::DesktopPlatform(eng::Engine& engine, PlatformSettings settings, const std::string& dataDir,
                                  const PlatformServices& devices)
@@ -32,6 +35,7 @@ DesktopPlatform::DesktopPlatform(eng::Engine& engine, PlatformSettings settings,
   packages_ = std::make_unique<DesktopPackageManager>(settings_.promo.installedPackages);
   images_ = std::make_unique<StbImageDecoder>();
   videos_ = std::make_unique<FfmpegVideoPlayerFactory>();
+  http_ = std::make_shared<CurlHttpClient>();
   dataDir_ = dir.root();
   appOpen_ = std::make_unique<DesktopAppOpenAdSdk>(*loop_, settings_.appOpen);
   notifications_ = std::make_unique<DesktopNotifications>(*loop_, dir, settings_.notifications);
@@ -60,6 +64,7 @@ PlatformServices DesktopPlatform::services() {
   s.persistentDataPath = dataDir_;
   s.appOpen = appOpen_.get();
   s.notifications = notifications_.get();
+  s.http = http_;
   return s;
 }
 

@@ -1,4 +1,4 @@
-#include "platform/DesktopRemoteConfig.h"
+#include "platform/desktop/DesktopRemoteConfig.h"
 
 #include <algorithm>
 #include <cctype>
@@ -15,12 +15,6 @@ namespace {
 
 using nlohmann::json;
 using Clock = std::chrono::system_clock;
-
-std::string Lower(std::string_view s) {
-  std::string r(s);
-  for (char& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return r;
-}
 
 int64_t ToMs(Clock::time_point t) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
@@ -63,14 +57,6 @@ std::optional<std::map<std::string, std::string>> StringMap(const json& j) {
 }
 
 }  // namespace
-
-bool ConfigValue::BooleanValue(bool* ok) const {
-  static const std::set<std::string> kTrue{"1", "true", "t", "yes", "y", "on"};
-  static const std::set<std::string> kFalse{"0", "false", "f", "no", "n", "off", ""};
-  const std::string v = Lower(StringValue);
-  if (ok) *ok = kTrue.count(v) || kFalse.count(v);
-  return kTrue.count(v) > 0;
-}
 
 std::optional<std::map<std::string, std::string>> ParseRemoteValues(std::string_view text, std::string* error,
                                                                     std::vector<std::string>* skipped) {

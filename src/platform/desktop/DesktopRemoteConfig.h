@@ -11,11 +11,11 @@
 #include <optional>
 #include <thread>
 
-#include "platform/HttpClient.h"
-#include "platform/MainLoop.h"
 #include "platform/RemoteConfigService.h"
 #include "platform/ServiceFiles.h"
 #include "platform/Settings.h"
+#include "platform/desktop/CurlHttpClient.h"
+#include "platform/desktop/MainLoop.h"
 
 namespace platform {
 

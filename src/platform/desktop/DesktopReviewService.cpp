@@ -1,20 +1,9 @@
-#include "platform/ReviewService.h"
+#include "platform/desktop/DesktopReviewService.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
 namespace platform {
-
-const char* ReviewErrorName(ReviewErrorCode code) {
-  switch (code) {
-    case ReviewErrorCode::NoError: return "NoError";
-    case ReviewErrorCode::PlayStoreNotFound: return "PlayStoreNotFound";
-    case ReviewErrorCode::NetworkError: return "NetworkError";
-    case ReviewErrorCode::InternalError: return "InternalError";
-    case ReviewErrorCode::Timeout: return "Timeout";
-  }
-  return "Unknown";
-}
 
 void DesktopReviewService::After(int frames, std::function<void()> fn) {
   if (neverComplete) return;

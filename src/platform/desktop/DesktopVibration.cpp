@@ -1,4 +1,4 @@
-#include "platform/Vibration.h"
+#include "platform/desktop/DesktopVibration.h"
 
 #include "engine/core/Log.h"
 

@@ -1,4 +1,4 @@
-#include "platform/DesktopAppOpenAdSdk.h"
+#include "platform/desktop/DesktopAppOpenAdSdk.h"
 
 #include <gtest/gtest.h>
 

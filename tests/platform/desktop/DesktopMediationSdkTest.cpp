@@ -1,4 +1,4 @@
-#include "platform/DesktopMediationSdk.h"
+#include "platform/desktop/DesktopMediationSdk.h"
 
 #include <gtest/gtest.h>
 

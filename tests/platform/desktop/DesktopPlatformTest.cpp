@@ -5,8 +5,8 @@
 
 #include "TempDir.h"
 #include "engine/core/Engine.h"
-#include "platform/DesktopMediationSdk.h"
-#include "platform/Platform.h"
+#include "platform/desktop/DesktopMediationSdk.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/DesktopRemoteConfig.h"
+#include "platform/desktop/DesktopRemoteConfig.h"
 
 #include <arpa/inet.h>
 #include <gtest/gtest.h>

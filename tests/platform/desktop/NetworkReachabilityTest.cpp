@@ -1,4 +1,4 @@
-#include "platform/NetworkReachability.h"
+#include "platform/desktop/DesktopNetworkReachability.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopReviewService.h"
+#include "platform/desktop/store/SdlVibration.h"
 #include "platform/store/InAppReview.h"
-#include "platform/store/SdlVibration.h"
 #include "platform/store/StoreLink.h"
 
 namespace {

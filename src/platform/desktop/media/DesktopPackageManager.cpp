@@ -1,4 +1,4 @@
-#include "platform/media/PackageManager.h"
+#include "platform/desktop/media/DesktopPackageManager.h"
 
 #include <algorithm>
 

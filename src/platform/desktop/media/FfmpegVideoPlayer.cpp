@@ -17,7 +17,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include "platform/media/VideoPlayer.h"
+#include "platform/desktop/media/FfmpegVideoPlayer.h"
 
 namespace platform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/media/ImageDecoder.h"
+#include "platform/desktop/media/StbImageDecoder.h"
 
 #include <climits>
 #include <cstring>

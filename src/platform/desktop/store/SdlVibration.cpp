@@ -1,4 +1,4 @@
-#include "platform/store/SdlVibration.h"
+#include "platform/desktop/store/SdlVibration.h"
 
 #include <SDL.h>
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "AdsGameFixture.h"
+#include "DesktopServices.h"
 
 namespace adstest {
 namespace {
@@ -19,7 +20,7 @@ class AdsGameEndGame : public AdsGame, public ::testing::WithParamInterface<bool
     ASSERT_TRUE(RunUntil(
         [&] {
           auto* gs = game::GameService::Instance();
-          return gs->IsLoadRemoteConfigSucces && !boot.services->remoteConfig().fetchInFlight() &&
+          return gs->IsLoadRemoteConfigSucces && !rig::Desktop(boot).remoteConfig().fetchInFlight() &&
                  game::OrvexRemoteConfig::GetStringConfig("config_show_ads_brontel", "") != "";
         },
         60, true));

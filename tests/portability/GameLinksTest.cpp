@@ -31,12 +31,11 @@ TEST(GameLinks, NoGameLibraryLinksADesktopBackend) {
   TempDir dir;
   const std::string dot = dir / "graph/links.dot", log = dir / "cmake.log";
   fs::create_directories(dir.path / "graph");
-  const std::string cmd = Quoted(SHOOTER_CMAKE_COMMAND) + " -S " + Quoted(root.string()) + " -B " +
-                          Quoted(dir / "build") + " -G " + Quoted(SHOOTER_CMAKE_GENERATOR) +
-                          " -DCMAKE_C_COMPILER=" + Quoted(SHOOTER_C_COMPILER) +
-                          " -DCMAKE_CXX_COMPILER=" + Quoted(SHOOTER_CXX_COMPILER) +
-                          " -DSHOOTER_BUILD_TESTS=OFF -DSHOOTER_BUILD_BENCH=OFF --graphviz=" + Quoted(dot) + " >" +
-                          Quoted(log) + " 2>&1";
+  const std::string cmd =
+      Quoted(SHOOTER_CMAKE_COMMAND) + " -S " + Quoted(root.string()) + " -B " + Quoted(dir / "build") + " -G " +
+      Quoted(SHOOTER_CMAKE_GENERATOR) + " -DCMAKE_C_COMPILER=" + Quoted(SHOOTER_C_COMPILER) +
+      " -DCMAKE_CXX_COMPILER=" + Quoted(SHOOTER_CXX_COMPILER) +
+      " -DSHOOTER_BUILD_TESTS=OFF -DSHOOTER_BUILD_BENCH=OFF --graphviz=" + Quoted(dot) + " >" + Quoted(log) + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "cmake failed:\n" << scan::ReadFile(log);
   const links::Graph graph = links::ParseDot(scan::ReadFile(dot));
   for (const auto& name : game) EXPECT_TRUE(graph.Has(name)) << name << " is not in CMake's link graph";

@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/gfx2d/Image.h"
+namespace eng::gfx {
+class Image;
+}
 
 namespace platform {
 

@@ -18,7 +18,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/gfx2d/Image.h"
+namespace eng::gfx {
+class Image;
+}
 
 namespace platform {
 

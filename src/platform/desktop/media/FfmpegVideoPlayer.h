@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "engine/gfx2d/Image.h"
 #include "platform/media/VideoPlayer.h"
 
 namespace platform {

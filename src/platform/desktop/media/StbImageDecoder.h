@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/gfx2d/Image.h"
 #include "platform/media/ImageDecoder.h"
 
 namespace platform {

@@ -26,6 +26,7 @@
 #include "game/bot/AutoplayRun.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -41,7 +42,6 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
-#include "platform/desktop/DesktopPlatform.h"
 #endif
 
 namespace {

@@ -4,7 +4,8 @@
 // (PlatformBackend.h) once; a test swaps in fakes with
 // ScopedPlatformServices. Game code asks Platform::Mediation() etc. and gets
 // null when nothing is installed; the review and vibration fronts
-// (store/InAppReview.h, the game's Vibration) then do nothing.
+// (store/InAppReview.h, the game's Vibration) then answer as a device
+// without a store or a vibrator would.
 #include <memory>
 #include <string>
 

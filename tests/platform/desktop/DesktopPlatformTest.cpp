@@ -49,6 +49,30 @@ TEST(PlatformServices, DesktopSetInstallsDevicesOverStandInsAndLeavesWithItsOwne
   EXPECT_EQ(Platform::Review(), &windowed.review()) << "members the devices leave unset stay desktop";
 }
 
+TEST(PlatformServices, TheFactoryStartUpCallsBuildsTheDesktopSetWithTheDevicesOverIt) {
+  eng::Engine engine;
+  TempDir dir;
+  CountingVibration rumble;
+  platform::PlatformServices devices;
+  devices.vibration = &rumble;
+  platform::PlatformSettings settings;
+  settings.app.applicationId = "com.example.factory";
+  std::unique_ptr<platform::PlatformBackend> backend =
+      platform::DesktopPlatform::Factory(devices)(engine, settings, dir.path.string());
+  auto* desktop = dynamic_cast<platform::DesktopPlatform*>(backend.get());
+  ASSERT_NE(desktop, nullptr);
+  const platform::PlatformServices s = backend->services();
+  EXPECT_EQ(s.vibration, &rumble);
+  EXPECT_EQ(s.mediation, &desktop->mediation());
+  EXPECT_EQ(s.settings->app.applicationId, "com.example.factory");
+  EXPECT_NE(s.http, nullptr) << "the promotion's downloads need the backend's HTTP client";
+  EXPECT_NE(s.images, nullptr);
+  EXPECT_NE(s.videos, nullptr);
+  EXPECT_EQ(s.persistentDataPath, desktop->services().persistentDataPath);
+  backend.reset();
+  EXPECT_EQ(Platform::Mediation(), nullptr) << "the set leaves with its backend";
+}
+
 TEST(PlatformServices, AScopedSetPutsThePreviousSetBack) {
   eng::Engine engine;
   TempDir dir;

@@ -121,6 +121,26 @@ TEST_F(Review, RequestThenLaunchCompleteOnLaterFramesAndATicketServesOnce) {
                                                               platform::ReviewErrorCode::InternalError}));
 }
 
+TEST_F(Review, WithNothingInstalledTheFrontAnswersNoStoreOnALaterFrame) {
+  platform::Platform::Uninstall();
+  platform::IReviewService& front = platform::InAppReview::Service();
+  std::vector<platform::ReviewErrorCode> got;
+  front.RequestReviewFlow([&](platform::ReviewErrorCode e, platform::ReviewTicket t) {
+    got.push_back(e);
+    EXPECT_EQ(t.id, 0) << "no ticket without a store";
+  });
+  front.LaunchReviewFlow({}, [&](platform::ReviewErrorCode e) { got.push_back(e); });
+  EXPECT_TRUE(got.empty()) << "never inside the call";
+  engine.Frame();
+  EXPECT_EQ(got, (std::vector<platform::ReviewErrorCode>{platform::ReviewErrorCode::PlayStoreNotFound,
+                                                         platform::ReviewErrorCode::PlayStoreNotFound}));
+  // An installed service takes over from the stand-in at once.
+  platform::PlatformServices s;
+  s.review = &review;
+  platform::ScopedPlatformServices installed(s);
+  EXPECT_EQ(&platform::InAppReview::Service(), &review);
+}
+
 TEST_F(Review, SetOutcomesAreReported) {
   review.requestOutcome = platform::ReviewErrorCode::NetworkError;
   review.latencyFrames = 3;

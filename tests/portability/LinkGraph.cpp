@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <functional>
-#include <regex>
 #include <sstream>
 
 #include "SourceScan.h"
@@ -28,22 +27,42 @@ Backend BackendOf(const std::string& name) {
   return Backend::None;
 }
 
+// The quoted word at `at` (moved past it); empty when there is none.
+std::string Quoted(const std::string& line, size_t& at) {
+  at = line.find_first_not_of(" \t", at);
+  if (at == std::string::npos || line[at] != '"') return {};
+  const size_t end = line.find('"', at + 1);
+  if (end == std::string::npos) return {};
+  std::string word = line.substr(at + 1, end - at - 1);
+  at = end + 1;
+  return word;
+}
+
 }  // namespace
 
+// Lines of the file: `"node3" [ label = "name\n(alias)", ... ];` and
+// `"node3" -> "node7" [ style = dotted ] // comment`.
 Graph ParseDot(const std::string& text) {
-  static const std::regex node(R"re(^\s*"([^"]+)"\s*\[\s*label\s*=\s*"([^"]*)")re");
-  static const std::regex edge(R"re(^\s*"([^"]+)"\s*->\s*"([^"]+)")re");
   std::map<std::string, std::string> label;
   std::vector<std::pair<std::string, std::string>> pairs;
   std::istringstream in(text);
-  std::smatch m;
   for (std::string line; std::getline(in, line);) {
-    if (std::regex_search(line, m, edge)) {
-      pairs.emplace_back(m[1], m[2]);
-    } else if (std::regex_search(line, m, node)) {
-      std::string l = m[2];
-      label[m[1]] = l.substr(0, l.find("\\n"));
+    size_t at = 0;
+    const std::string from = Quoted(line, at);
+    if (from.empty()) continue;
+    const size_t arrow = line.find_first_not_of(" \t", at);
+    if (arrow != std::string::npos && line.compare(arrow, 2, "->") == 0) {
+      at = arrow + 2;
+      if (std::string to = Quoted(line, at); !to.empty()) pairs.emplace_back(from, to);
+      continue;
     }
+    const size_t key = line.find("label", at);
+    if (key == std::string::npos) continue;
+    at = line.find('=', key);
+    if (at == std::string::npos) continue;
+    ++at;
+    const std::string l = Quoted(line, at);
+    label[from] = l.substr(0, l.find("\\n"));
   }
   Graph g;
   for (const auto& [id, name] : label) g.edges[name];
@@ -55,13 +74,22 @@ Graph ParseDot(const std::string& text) {
 }
 
 std::set<std::string> DeclaredLibraries(const std::filesystem::path& root) {
-  static const std::regex decl(R"(shooter_library\s*\(\s*NAME\s+([A-Za-z0-9_]+))");
   std::set<std::string> names;
   if (!std::filesystem::exists(root)) return names;
+  const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
   for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
     if (e.path().filename() != "CMakeLists.txt") continue;
     const std::string text = scan::ReadFile(e.path());
-    for (std::sregex_iterator it(text.begin(), text.end(), decl), end; it != end; ++it) names.insert((*it)[1]);
+    for (size_t at = text.find("shooter_library"); at != std::string::npos; at = text.find("shooter_library", at + 1)) {
+      size_t p = text.find_first_not_of(" \t\n", at + 15);
+      if (p == std::string::npos || text[p] != '(') continue;
+      p = text.find_first_not_of(" \t\n", p + 1);
+      if (p == std::string::npos || text.compare(p, 4, "NAME") != 0) continue;
+      p = text.find_first_not_of(" \t\n", p + 4);
+      size_t end = p;
+      while (end < text.size() && word(text[end])) ++end;
+      if (end > p) names.insert(text.substr(p, end - p));
+    }
   }
   return names;
 }

@@ -33,6 +33,7 @@
 #include "game/ui/UISettingMore.h"
 #include "game/ui/UiController.h"
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopVibration.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 #include "RestartableGame.h"
 
+#include "DesktopServices.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
 
@@ -9,6 +10,7 @@ namespace rig {
   eng::Random::InitState(7);
   engine = std::make_unique<eng::Engine>();
   game::content::BootConfig cfg;
+  cfg.platform = rig::DesktopServices();
   cfg.assetsDir = o.assetsDir;
   cfg.dataDir = data.path.string();
   cfg.settingsText = o.settingsText;

@@ -108,8 +108,9 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
   eng::RegisterPhysicsComponents();
   eng::ui::RegisterUiComponents();
 
-  // The outside services' desktop stand-ins, before scene 0 starts.
-  r.services = std::make_shared<platform::DesktopPlatform>(engine, settings, dataDir, config.devices);
+  // The outside services, before scene 0 starts.
+  if (config.platform) r.services = config.platform(engine, settings, dataDir);
+  if (r.services) platform::Platform::Install(r.services->services());
 
   MainSceneConfig main;
   main.tables = tables;

@@ -82,7 +82,7 @@ bool GameEntry::Start(std::string* error) {
   content::BootConfig boot;
   boot.dataDir = options_.dataDir;
   boot.settingsFile = options_.settingsFile;
-  boot.devices = options_.devices;
+  boot.platform = options_.platform;
   boot.startupCover = options_.startupCover && options_.openScreen.empty();
   boot_ = std::make_unique<content::BootResult>(content::Boot(engine_, boot));
   if (!boot_->ok) {

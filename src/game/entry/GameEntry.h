@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "game/bot/AutoplayRun.h"
-#include "platform/Platform.h"
+#include "platform/PlatformBackend.h"
 
 namespace eng {
 class Engine;
@@ -62,9 +62,9 @@ struct EntryOptions {
   // The loading cover and the first app-open ad over the lobby. Never with
   // `openScreen`: a screen opened by name shows on its own.
   bool startupCover = true;
-  // Device services of the window (link opener, vibrator); the desktop
-  // stand-ins fill what is left empty.
-  platform::PlatformServices devices;
+  // The outside services' backend the app picked (content::BootConfig);
+  // empty: none installed.
+  platform::PlatformFactory platform;
   // Called once the services are open and the engine systems made, before the
   // main scene is built, with the preference store (which may be null).
   std::function<void(eng::PreferenceStore*)> beforeScene;

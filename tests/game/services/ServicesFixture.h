@@ -22,11 +22,12 @@
 #include "game/services/analytics/AttributionStartup.h"
 #include "game/services/analytics/GameService.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
-#include "platform/DesktopAnalytics.h"
-#include "platform/DesktopAttribution.h"
-#include "platform/DesktopMediationSdk.h"
-#include "platform/DesktopRemoteConfig.h"
-#include "platform/Platform.h"
+#include "platform/desktop/DesktopAnalytics.h"
+#include "platform/desktop/DesktopAttribution.h"
+#include "platform/desktop/DesktopMediationSdk.h"
+#include "platform/desktop/DesktopNetworkReachability.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/DesktopRemoteConfig.h"
 
 namespace game::testing {
 

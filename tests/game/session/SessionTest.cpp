@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "DesktopServices.h"
 #include "TempDir.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -51,6 +52,7 @@ std::vector<std::string> RunGame(uint64_t seed, const Recording* replay,
   eng::Random::InitState(seed);
   TempDir data;  // the services' files, never the user's data folder
   game::content::BootConfig cfg;
+  cfg.platform = rig::DesktopServices();
   cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
   cfg.dataDir = data.path.string();
   cfg.memoryStore = true;

@@ -8,8 +8,8 @@
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 #include "game/services/ads/AdOverlay.h"
-#include "platform/DesktopMediationSdk.h"
-#include "platform/Platform.h"
+#include "platform/desktop/DesktopMediationSdk.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DesktopServices.h"
 #include "GameRig.h"
 #include "WorkerWait.h"
 #include "engine/input/Input.h"
@@ -28,10 +29,10 @@
 #include "game/ui/UiLose.h"
 #include "game/ui/UiMainLobby.h"
 #include "game/ui/UiWin.h"
-#include "platform/DesktopAnalytics.h"
-#include "platform/DesktopMediationSdk.h"
-#include "platform/DesktopRemoteConfig.h"
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopAnalytics.h"
+#include "platform/desktop/DesktopMediationSdk.h"
+#include "platform/desktop/DesktopRemoteConfig.h"
 
 namespace adstest {
 
@@ -78,7 +79,7 @@ class AdsGame : public ::testing::Test, public rig::GameRig {
   int State() { return gm().GameStateController()->GetCurrentState(); }
   game::UiController& screens() { return *gm().GetUiController(); }
 
-  platform::DesktopMediationSdk& sdk() { return boot.services->mediation(); }
+  platform::DesktopMediationSdk& sdk() { return rig::Desktop(boot).mediation(); }
   game::AdManager& ads() { return *game::AdManager::Instance(); }
   game::MaxMediationController& mediation() { return *ads().MaxMediation; }
   game::GameManager& gm() { return *game::GameManager::Instance(); }

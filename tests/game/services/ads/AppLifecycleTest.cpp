@@ -6,13 +6,14 @@
 #include <filesystem>
 
 #include "AdsGameFixture.h"
+#include "DesktopServices.h"
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Log.h"
 #include "game/services/ads/AppOpenAdManager.h"
 #include "game/services/ads/LoadingStartManager.h"
 #include "game/services/analytics/NotificationManager.h"
-#include "platform/DesktopAppOpenAdSdk.h"
-#include "platform/DesktopNotifications.h"
+#include "platform/desktop/DesktopAppOpenAdSdk.h"
+#include "platform/desktop/DesktopNotifications.h"
 
 namespace adstest {
 namespace {
@@ -34,7 +35,7 @@ class AppLifecycleGame : public AdsGame {
  protected:
   AppLifecycleGame() { startupCover = true; }
 
-  platform::DesktopAppOpenAdSdk& appOpen() { return boot.services->appOpen(); }
+  platform::DesktopAppOpenAdSdk& appOpen() { return rig::Desktop(boot).appOpen(); }
   game::AppOpenAdManager& manager() { return *game::AppOpenAdManager::Instance(); }
   game::LoadingStartManager& cover() { return *engine.FindObjectOfType<game::LoadingStartManager>(); }
   bool CoverUp() { return cover().Covering(); }
@@ -187,6 +188,7 @@ class ReminderLaunches : public ::testing::Test {
   std::map<int, platform::DesktopNotifications::Entry> Launch(std::time_t now, const std::string& extraKeys = "") {
     eng::Engine engine;
     game::content::BootConfig cfg;
+    cfg.platform = rig::DesktopServices();
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
     cfg.dataDir = dir.path.string();
     cfg.startupCover = false;
@@ -195,11 +197,11 @@ class ReminderLaunches : public ::testing::Test {
     EXPECT_TRUE(boot.ok) << boot.error;
     if (!boot.ok) return {};
     auto runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
-    boot.services->notifications().SetClock([now] { return now; });
+    rig::Desktop(boot).notifications().SetClock([now] { return now; });
     game::NotificationManager::Clock = [now] { return now; };
     EXPECT_NE(engine.LoadSceneImmediate(0), nullptr);
     engine.RunFrames(5);
-    auto entries = boot.services->notifications().entries();
+    auto entries = rig::Desktop(boot).notifications().entries();
     runtime.reset();
     eng::PlayerPrefs::SetStore(nullptr);
     return entries;

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "AdsGameFixture.h"
+#include "DesktopServices.h"
 
 namespace adstest {
 namespace {
@@ -20,7 +21,7 @@ class AdsGameEndGame : public AdsGame, public ::testing::WithParamInterface<bool
     ASSERT_TRUE(support::StepUntil(
         [&] {
           auto* gs = game::GameService::Instance();
-          return gs->IsLoadRemoteConfigSucces && !boot.services->remoteConfig().fetchInFlight() &&
+          return gs->IsLoadRemoteConfigSucces && !rig::Desktop(boot).remoteConfig().fetchInFlight() &&
                  game::OrvexRemoteConfig::GetStringConfig("config_show_ads_brontel", "") != "";
         },
         [&] { engine.Frame(); }, "the remote switch"));

@@ -8,7 +8,7 @@
 #include "engine/data/PlayerPrefs.h"
 #include "game/core/Enums.h"
 #include "game/data/PlayerDataManager.h"
-#include "platform/DesktopAttribution.h"
+#include "platform/desktop/DesktopAttribution.h"
 
 namespace adstest {
 namespace {

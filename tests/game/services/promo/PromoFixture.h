@@ -32,6 +32,11 @@
 #include "game/services/promo/PromoRequests.h"
 #include "game/ui/MoreGamePanel.h"
 #include "platform/Platform.h"
+#include "platform/desktop/CurlHttpClient.h"
+#include "platform/desktop/DesktopNetworkReachability.h"
+#include "platform/desktop/media/DesktopPackageManager.h"
+#include "platform/desktop/media/FfmpegVideoPlayer.h"
+#include "platform/desktop/media/StbImageDecoder.h"
 
 namespace promotest {
 
@@ -55,6 +60,7 @@ struct PromoPlatform {
   platform::StbImageDecoder images;
   platform::FfmpegVideoPlayerFactory videos;
   platform::DesktopNetworkReachability network{platform::ReachabilityMode::Online};
+  std::shared_ptr<platform::CurlHttpClient> http = std::make_shared<platform::CurlHttpClient>();
   void Fill(platform::PlatformServices& s, const std::string& dataDir) {
     s.settings = &settings;
     s.packages = &packages;
@@ -62,6 +68,7 @@ struct PromoPlatform {
     s.videos = &videos;
     s.network = &network;
     s.persistentDataPath = dataDir;
+    s.http = http;
   }
 };
 

@@ -10,6 +10,7 @@
 #include "game/services/promo/AppInfoItem.h"
 #include "game/services/promo/AppPromotion.h"
 #include "game/services/promo/PromoCache.h"
+#include "game/services/promo/PromoRequests.h"
 #include "platform/Platform.h"
 
 namespace {
@@ -110,6 +111,18 @@ TEST(PromoFeed, AcceptsAFeedAndRefusesEveryBadShape) {
   EXPECT_EQ(feed.App[0].Type, game::CreativeType::Video);
   EXPECT_EQ(feed.App[0].Platform, 5000000000);
   EXPECT_EQ(feed.App[0].Description, "");
+}
+
+TEST(PromoRequests, WithoutAnHttpClientEveryDownloadFailsAtOnce) {
+  platform::Platform::Uninstall();
+  const game::promo::FetchLimits limits{1, 1024};
+  for (const auto& job :
+       {game::promo::FetchText("http://127.0.0.1:9/feed", limits),
+        game::promo::FetchCreative("http://127.0.0.1:9/a.png", game::CreativeType::Image, limits, nullptr)}) {
+    ASSERT_TRUE(job->done.load());
+    EXPECT_FALSE(job->ok);
+    EXPECT_NE(job->error.find("no HTTP client"), std::string::npos) << job->error;
+  }
 }
 
 TEST(PromoLink, TrackingParametersFollowTheQuery) {

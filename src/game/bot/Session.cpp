@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "engine/core/AppLifecycle.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
@@ -39,14 +40,8 @@ struct Fnv : eng::Fnv64 {
 constexpr std::string_view kMagic = "shooter-session ";
 constexpr int kOldestVersion = 1;
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return static_cast<bool>(in) || in.eof();
-}
+// Whole files for digests: the program itself and the shipped data.
+bool ReadFile(const std::string& path, std::string& out) { return eng::ReadFileLimited(path, 1ull << 30, out); }
 
 std::string Hexf(double v) {
   char buf[40];
@@ -283,21 +278,8 @@ bool Load(const std::string& path, Recording& r, std::string* error) {
   if (size > kMaxFileBytes)
     return fail("too large (" + std::to_string(size) + " bytes; a recording holds at most " +
                 std::to_string(kMaxFileBytes >> 20) + " MiB)");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(std::string("cannot read the file: ") + std::strerror(errno));
-  std::string text(static_cast<size_t>(std::min<uintmax_t>(size, 64)), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  int version = 0;
-  if (const std::string bad = CheckHeader(text, version); !bad.empty()) return fail(bad);
-  // The rest, never past the size checked (the file may grow meanwhile).
-  const size_t head = text.size();
-  if (head < size) {
-    text.resize(static_cast<size_t>(size));
-    in.read(text.data() + head, static_cast<std::streamsize>(size - head));
-    text.resize(head + static_cast<size_t>(in.gcount()));
-  }
-  if (in.bad()) return fail("cannot read the file: read error");
+  std::string text, why;
+  if (!eng::ReadFileLimited(path, kMaxFileBytes, text, &why)) return fail("cannot read the file: " + why);
   return Parse(text, r, error);
 }
 

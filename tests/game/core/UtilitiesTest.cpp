@@ -4,14 +4,17 @@
 
 #include "EngineFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 #include "game/core/Helper.h"
 #include "game/core/Vibration.h"
-#include "game/core/WallClock.h"
 #include "game/core/Yielders.h"
 #include "platform/Platform.h"
 
 namespace game {
 namespace {
+
+using eng::ManualClock;
+using eng::WallClock;
 
 TEST(HelperTest, FormatTime) {
   struct Case {

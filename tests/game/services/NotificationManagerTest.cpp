@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/core/Engine.h"
+#include "engine/core/WallClock.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
 #include "platform/Platform.h"
@@ -39,6 +40,7 @@ struct RecordingService : platform::INotificationService {
 };
 
 struct NotificationManagerTest : ::testing::Test {
+  eng::ManualClock clock{std::chrono::system_clock::from_time_t(1'000'000)};
   NotificationManagerTest() : store(eng::PreferenceStore::Open(eng::PreferenceStore::kMemoryPath)) {
     eng::PlayerPrefs::SetStore(store.get());
     engine.SetBuildList({{"Main", nullptr}});
@@ -46,11 +48,11 @@ struct NotificationManagerTest : ::testing::Test {
     platform::PlatformServices s;
     s.notifications = &service;
     platform::Platform::Install(s);
-    game::NotificationManager::Clock = [] { return std::time_t{1'000'000}; };
+    eng::WallClock::Install(&clock);
   }
   ~NotificationManagerTest() override {
     platform::Platform::Uninstall();
-    game::NotificationManager::Clock = nullptr;
+    eng::WallClock::Install(nullptr);
     eng::PlayerPrefs::SetStore(nullptr);
   }
   game::NotificationManager* Make() {

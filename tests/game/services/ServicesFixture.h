@@ -51,11 +51,9 @@ class ServicesFixture : public ::testing::Test {
     settings.remoteConfig.fetchLatencySeconds = 0;
     settings.network.reachability = platform::ReachabilityMode::Online;
     OrvexRemoteConfig::Reset();
-    AnalyticsRevenueAds::Clock = nullptr;
   }
   ~ServicesFixture() override {
     OrvexRemoteConfig::Reset();
-    AnalyticsRevenueAds::Clock = nullptr;
     eng::PlayerPrefs::SetStore(nullptr);
   }
 

@@ -28,8 +28,8 @@ bool ReadFileLimited(const std::string& path, uint64_t maxBytes, std::string& ou
 bool FileMissing(const std::string& path);
 
 struct AtomicWrite {
-  bool sync = false;          // fsync the file and its folder
-  bool makeFolder = false;    // create missing parent folders first
+  bool sync = false;        // fsync the file and its folder
+  bool makeFolder = false;  // create missing parent folders first
 };
 
 // Replaces the file at `path` with `bytes` as described above. False, with

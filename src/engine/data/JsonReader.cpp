@@ -95,6 +95,11 @@ int64_t JsonIn::Int(int64_t min, int64_t max) const {
   return v;
 }
 
+uint64_t JsonIn::Unsigned() const {
+  if (!j_.is_number_unsigned()) Fail("expected a non-negative integer, found " + Shown());
+  return j_.get<uint64_t>();
+}
+
 double JsonIn::Number(double min, double max) const {
   if (!j_.is_number()) Fail("expected a number, found " + Shown());
   const double v = j_.get<double>();

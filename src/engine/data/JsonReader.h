@@ -67,6 +67,8 @@ class JsonIn {
   bool Bool() const;
   int64_t Int(int64_t min = INT64_MIN, int64_t max = INT64_MAX) const;
   int Int32(int min = INT32_MIN, int max = INT32_MAX) const { return static_cast<int>(Int(min, max)); }
+  // Any integer from 0 to UINT64_MAX (seeds, hashes).
+  uint64_t Unsigned() const;
   double Number(double min = -1.7976931348623157e308, double max = 1.7976931348623157e308) const;
   std::string String(size_t maxBytes = kMaxJsonString) const;
 

@@ -16,6 +16,7 @@
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonReader.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/DataLevel.h"
@@ -336,30 +337,38 @@ bool Parse(std::string_view text, Recording& r, std::string* error) {
       } else if (tag == "data-digest" && w.size() <= 2) {
         out.dataDigest = w.size() == 2 ? w[1] : "";
       } else if (tag == "settings" && w.size() == 2) {
-        nlohmann::json j = nlohmann::json::parse(w[1], nullptr, false);
-        if (!j.is_string()) return bad("bad settings text");
-        out.settingsText = j.get<std::string>();
+        std::string why;
+        if (!eng::ReadJson(
+                w[1], {.maxBytes = kMaxFileBytes}, [&](const eng::JsonIn& j) { out.settingsText = j.String(SIZE_MAX); },
+                &why))
+          return bad("bad settings text (" + why + ")");
       } else if (tag == "pref" && w.size() == 2) {
-        nlohmann::json j = nlohmann::json::parse(w[1], nullptr, false);
-        if (!j.is_array() || j.size() != 3 || !j[0].is_string() || !j[1].is_number_integer())
-          return bad("bad preference");
+        // [key, type, value]: 0 an int, 1 a double in hexadecimal text, 2 a string.
         eng::PreferenceStore::Entry e;
-        e.key = j[0].get<std::string>();
-        const int type = j[1].get<int>();
-        if (type == 0 && j[2].is_number_integer()) {
-          e.type = eng::PreferenceStore::ValueType::Int;
-          e.value = j[2].get<int>();
-        } else if (type == 1 && j[2].is_string()) {
-          double d = 0;
-          if (!ToDouble(j[2].get<std::string>(), d)) return bad("bad preference value");
-          e.type = eng::PreferenceStore::ValueType::Float;
-          e.value = d;
-        } else if (type == 2 && j[2].is_string()) {
-          e.type = eng::PreferenceStore::ValueType::String;
-          e.value = j[2].get<std::string>();
-        } else {
-          return bad("bad preference value");
-        }
+        std::string why;
+        const bool read = eng::ReadJson(
+            w[1], {.maxBytes = kMaxFileBytes},
+            [&](const eng::JsonIn& j) {
+              j.Size(3, 3);
+              e.key = j[size_t{0}].String(SIZE_MAX);
+              const eng::JsonIn value = j[2];
+              switch (j[1].Int32(0, 2)) {
+                case 0:
+                  e.type = eng::PreferenceStore::ValueType::Int;
+                  e.value = value.Int32();
+                  break;
+                case 1: {
+                  double d = 0;
+                  if (!ToDouble(value.String(SIZE_MAX), d)) value.Fail("expected a number in hexadecimal");
+                  e.type = eng::PreferenceStore::ValueType::Float;
+                  e.value = d;
+                  break;
+                }
+                default: e.type = eng::PreferenceStore::ValueType::String; e.value = value.String(SIZE_MAX);
+              }
+            },
+            &why);
+        if (!read) return bad("bad preference (" + why + ")");
         out.prefs.push_back(std::move(e));
       } else {
         return bad("unknown header line '" + tag + "'");

@@ -4,9 +4,8 @@
 
 namespace eng {
 
-using Json = nlohmann::json;
-
-std::string_view JsonIn::KindOf(const Json& j) {
+template <class Json>
+std::string_view BasicJsonIn<Json>::KindOf(const Json& j) {
   switch (j.type()) {
     case Json::value_t::null: return "null";
     case Json::value_t::object: return "an object";
@@ -20,44 +19,52 @@ std::string_view JsonIn::KindOf(const Json& j) {
   }
 }
 
-void JsonIn::Fail(std::string_view message) const {
+template <class Json>
+void BasicJsonIn<Json>::Fail(std::string_view message) const {
   throw JsonFault((path_.empty() ? std::string("the document") : path_) + ": " + std::string(message));
 }
 
-std::string JsonIn::Shown() const {
+template <class Json>
+std::string BasicJsonIn<Json>::Shown() const {
   if (j_.is_number() || j_.is_boolean()) return j_.dump();
-  if (j_.is_string() && j_.get_ref<const std::string&>().size() <= 40) return j_.dump();
+  if (j_.is_string() && j_.template get_ref<const std::string&>().size() <= 40) return j_.dump();
   return std::string(KindOf(j_));
 }
 
-std::string JsonIn::PathOf(std::string_view key) const {
+template <class Json>
+std::string BasicJsonIn<Json>::PathOf(std::string_view key) const {
   return path_.empty() ? std::string(key) : path_ + "." + std::string(key);
 }
 
-void JsonIn::RequireObject() const {
+template <class Json>
+void BasicJsonIn<Json>::RequireObject() const {
   if (!j_.is_object()) Fail("expected an object, found " + std::string(KindOf(j_)));
 }
 
-JsonIn JsonIn::operator[](const char* key) const {
+template <class Json>
+BasicJsonIn<Json> BasicJsonIn<Json>::operator[](const char* key) const {
   RequireObject();
   auto it = j_.find(key);
   if (it == j_.end()) Fail("missing key \"" + std::string(key) + "\"");
-  return JsonIn(*it, PathOf(key));
+  return BasicJsonIn(*it, PathOf(key));
 }
 
-std::optional<JsonIn> JsonIn::Find(const char* key, bool nullIsMissing) const {
+template <class Json>
+std::optional<BasicJsonIn<Json>> BasicJsonIn<Json>::Find(const char* key, bool nullIsMissing) const {
   RequireObject();
   auto it = j_.find(key);
   if (it == j_.end() || (nullIsMissing && it->is_null())) return std::nullopt;
-  return JsonIn(*it, PathOf(key));
+  return BasicJsonIn(*it, PathOf(key));
 }
 
-JsonIn JsonIn::operator[](size_t i) const {
+template <class Json>
+BasicJsonIn<Json> BasicJsonIn<Json>::operator[](size_t i) const {
   if (!j_.is_array() || i >= j_.size()) Fail("no element " + std::to_string(i));
-  return JsonIn(j_[i], PathOf(i));
+  return BasicJsonIn(j_[i], PathOf(i));
 }
 
-size_t JsonIn::Size(size_t atMost, size_t atLeast) const {
+template <class Json>
+size_t BasicJsonIn<Json>::Size(size_t atMost, size_t atLeast) const {
   if (!j_.is_array()) Fail("expected an array, found " + std::string(KindOf(j_)));
   if (j_.size() < atLeast)
     Fail("expected at least " + std::to_string(atLeast) + (atLeast == 1 ? " entry" : " entries") + ", found " +
@@ -67,42 +74,48 @@ size_t JsonIn::Size(size_t atMost, size_t atLeast) const {
   return j_.size();
 }
 
-void JsonIn::OnlyKeys(std::initializer_list<std::string_view> keys) const {
+template <class Json>
+void BasicJsonIn<Json>::OnlyKeys(std::initializer_list<std::string_view> keys) const {
   RequireObject();
   for (auto it = j_.begin(); it != j_.end(); ++it) {
     bool known = false;
     for (std::string_view k : keys) known |= it.key() == k;
-    if (!known) JsonIn(*it, PathOf(it.key())).Fail("unknown key");
+    if (!known) BasicJsonIn(*it, PathOf(it.key())).Fail("unknown key");
   }
 }
 
-void JsonIn::ForEachMember(const std::function<void(const std::string&, const JsonIn&)>& fn) const {
+template <class Json>
+void BasicJsonIn<Json>::ForEachMember(const std::function<void(const std::string&, const BasicJsonIn&)>& fn) const {
   RequireObject();
-  for (auto it = j_.begin(); it != j_.end(); ++it) fn(it.key(), JsonIn(*it, PathOf(it.key())));
+  for (auto it = j_.begin(); it != j_.end(); ++it) fn(it.key(), BasicJsonIn(*it, PathOf(it.key())));
 }
 
-bool JsonIn::Bool() const {
+template <class Json>
+bool BasicJsonIn<Json>::Bool() const {
   if (!j_.is_boolean()) Fail("expected true or false, found " + Shown());
-  return j_.get<bool>();
+  return j_.template get<bool>();
 }
 
-int64_t JsonIn::Int(int64_t min, int64_t max) const {
+template <class Json>
+int64_t BasicJsonIn<Json>::Int(int64_t min, int64_t max) const {
   if (!j_.is_number_integer()) Fail("expected an integer, found " + Shown());
-  const bool huge = j_.is_number_unsigned() && j_.get<uint64_t>() > static_cast<uint64_t>(INT64_MAX);
-  const int64_t v = huge ? INT64_MAX : j_.get<int64_t>();
+  const bool huge = j_.is_number_unsigned() && j_.template get<uint64_t>() > static_cast<uint64_t>(INT64_MAX);
+  const int64_t v = huge ? INT64_MAX : j_.template get<int64_t>();
   if (huge || v < min || v > max)
     Fail("expected an integer from " + std::to_string(min) + " to " + std::to_string(max) + ", found " + j_.dump());
   return v;
 }
 
-uint64_t JsonIn::Unsigned() const {
+template <class Json>
+uint64_t BasicJsonIn<Json>::Unsigned() const {
   if (!j_.is_number_unsigned()) Fail("expected a non-negative integer, found " + Shown());
-  return j_.get<uint64_t>();
+  return j_.template get<uint64_t>();
 }
 
-double JsonIn::Number(double min, double max) const {
+template <class Json>
+double BasicJsonIn<Json>::Number(double min, double max) const {
   if (!j_.is_number()) Fail("expected a number, found " + Shown());
-  const double v = j_.get<double>();
+  const double v = j_.template get<double>();
   if (!std::isfinite(v) || v < min || v > max) {
     const Json lo = min, hi = max;
     Fail("expected a number from " + lo.dump() + " to " + hi.dump() + ", found " + j_.dump());
@@ -110,12 +123,18 @@ double JsonIn::Number(double min, double max) const {
   return v;
 }
 
-std::string JsonIn::String(size_t maxBytes) const {
+template <class Json>
+std::string BasicJsonIn<Json>::String(size_t maxBytes) const {
   if (!j_.is_string()) Fail("expected a string, found " + Shown());
-  const auto& s = j_.get_ref<const std::string&>();
+  const auto& s = j_.template get_ref<const std::string&>();
   if (s.size() > maxBytes) Fail("longer than " + std::to_string(maxBytes) + " bytes");
   return s;
 }
+
+template class BasicJsonIn<nlohmann::json>;
+template class BasicJsonIn<nlohmann::ordered_json>;
+
+using Json = nlohmann::json;
 
 bool ReadJsonValue(const JsonIn& value, const std::function<void(const JsonIn&)>& read, std::string* error) {
   try {

@@ -36,15 +36,18 @@ struct JsonFault : std::runtime_error {
 // Longest string JsonIn::String takes unless told otherwise.
 inline constexpr size_t kMaxJsonString = 4096;
 
-class JsonIn {
+// Over nlohmann::json (JsonIn) or nlohmann::ordered_json (OrderedJsonIn,
+// for documents whose member order means something).
+template <class Json>
+class BasicJsonIn {
  public:
   // `path` names `j` in messages ("" for a document's root).
-  JsonIn(const nlohmann::json& j, std::string path) : j_(j), path_(std::move(path)) {}
+  BasicJsonIn(const Json& j, std::string path) : j_(j), path_(std::move(path)) {}
 
-  const nlohmann::json& value() const { return j_; }
+  const Json& value() const { return j_; }
   const std::string& path() const { return path_; }
   // "a string", "an integer", ...: for messages.
-  static std::string_view KindOf(const nlohmann::json& j);
+  static std::string_view KindOf(const Json& j);
 
   // Throws a JsonFault "<path>: <message>".
   [[noreturn]] void Fail(std::string_view message) const;
@@ -52,17 +55,17 @@ class JsonIn {
   bool IsNull() const { return j_.is_null(); }
   void RequireObject() const;
   // The member `key`; a fault when missing.
-  JsonIn operator[](const char* key) const;
+  BasicJsonIn operator[](const char* key) const;
   // The member `key`, or nothing when missing (or null, with nullIsMissing).
-  std::optional<JsonIn> Find(const char* key, bool nullIsMissing = false) const;
+  std::optional<BasicJsonIn> Find(const char* key, bool nullIsMissing = false) const;
   // Element `i` of an array (call Size first).
-  JsonIn operator[](size_t i) const;
+  BasicJsonIn operator[](size_t i) const;
   // The length of an array holding from `atLeast` to `atMost` elements.
   size_t Size(size_t atMost, size_t atLeast = 0) const;
   // Every member's key must be one of `keys` (catches misspelt keys).
   void OnlyKeys(std::initializer_list<std::string_view> keys) const;
   // Calls fn(key, value) for every member of an object.
-  void ForEachMember(const std::function<void(const std::string&, const JsonIn&)>& fn) const;
+  void ForEachMember(const std::function<void(const std::string&, const BasicJsonIn&)>& fn) const;
 
   bool Bool() const;
   int64_t Int(int64_t min = INT64_MIN, int64_t max = INT64_MAX) const;
@@ -77,7 +80,7 @@ class JsonIn {
   E Enum(std::initializer_list<std::pair<std::string_view, E>> names) const {
     if (j_.is_string()) {
       for (auto& [n, e] : names)
-        if (j_.get_ref<const std::string&>() == n) return e;
+        if (j_.template get_ref<const std::string&>() == n) return e;
     }
     std::string known;
     for (auto& [n, e] : names) (known += known.empty() ? "" : ", ") += n;
@@ -90,9 +93,14 @@ class JsonIn {
 
  private:
   std::string Shown() const;
-  const nlohmann::json& j_;
+  const Json& j_;
   std::string path_;
 };
+
+extern template class BasicJsonIn<nlohmann::json>;
+extern template class BasicJsonIn<nlohmann::ordered_json>;
+using JsonIn = BasicJsonIn<nlohmann::json>;
+using OrderedJsonIn = BasicJsonIn<nlohmann::ordered_json>;
 
 struct JsonLimits {
   uint64_t maxBytes = 1u << 20;

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/JsonUtility.h"
 #include "engine/data/PlayerPrefs.h"
+#include "game/data/GameTables.h"
 #include "game/core/RunServices.h"
 
 namespace game {

@@ -63,7 +63,7 @@ namespace detail {
 // Text exactly as a default std::ostream prints it, without pulling the
 // stream headers into every unit that logs: integers in decimal, floating
 // point as %g with six significant digits, bool as 1/0, character types as
-// the character, enumerations as their number.
+// the character, enumerations as their underlying type.
 void AppendSigned(std::string& out, long long v);
 void AppendUnsigned(std::string& out, unsigned long long v);
 void AppendFloat(std::string& out, double v);
@@ -97,7 +97,8 @@ void Append(std::string& out, const T& v) {
   } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
     AppendText(out, std::string_view(v));
   } else if constexpr (std::is_enum_v<D>) {
-    Append(out, static_cast<std::underlying_type_t<D>>(v) + 0);
+    // As a stream does: an enum over a character type prints as the character.
+    Append(out, static_cast<std::underlying_type_t<D>>(v));
   } else if constexpr (std::is_pointer_v<D>) {
     AppendPointer(out, v);
   } else {

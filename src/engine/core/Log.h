@@ -72,8 +72,8 @@ void AppendPointer(std::string& out, const void* p);
 void AppendText(std::string& out, std::string_view text);
 
 template <class T>
-inline constexpr bool kIsCharType = std::is_same_v<T, char> || std::is_same_v<T, signed char> ||
-                                    std::is_same_v<T, unsigned char>;
+inline constexpr bool kIsCharType =
+    std::is_same_v<T, char> || std::is_same_v<T, signed char> || std::is_same_v<T, unsigned char>;
 
 template <class T>
 void Append(std::string& out, const T& v) {

@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/data/JsonUtility.h"
 #include "engine/data/PlayerPrefs.h"
-#include "game/data/GameTables.h"
 #include "game/core/RunServices.h"
+#include "game/data/GameTables.h"
 
 namespace game {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/Platform.h"
-#include "platform/Settings.h"
 #include "platform/PlatformBackend.h"
+#include "platform/Settings.h"
 #include "platform/desktop/DesktopReviewService.h"
 #include "platform/desktop/DesktopVibration.h"
 

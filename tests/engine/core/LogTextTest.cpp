@@ -61,8 +61,8 @@ TEST(LogText, FormatPadsOnlyIntegers) {
   struct Case {
     std::string got, want;
   } cases[] = {
-      {eng::Format("{0:000}", 7), "007"},        {eng::Format("{0:00}", -3), "-03"},
-      {eng::Format("{0:00}", 123), "123"},       {eng::Format("{0:00}", 1.5), "1.5"},
+      {eng::Format("{0:000}", 7), "007"},         {eng::Format("{0:00}", -3), "-03"},
+      {eng::Format("{0:00}", 123), "123"},        {eng::Format("{0:00}", 1.5), "1.5"},
       {eng::Format("{0:00}", "a"), "a"},          {eng::Format("{0:00}", uint8_t{5}), "05"},
       {eng::Format("{0} {1}", true, 'c'), "1 c"}, {eng::Format("{0}", 1e-5), "1e-05"},
   };

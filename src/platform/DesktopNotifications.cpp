@@ -1,6 +1,7 @@
 #include "platform/DesktopNotifications.h"
 
 #include <chrono>
+#include <climits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -126,7 +127,15 @@ int DesktopNotifications::SendNotification(const Notification& n, const std::str
     eng::Log::Warning(eng::Str("notifications: no channel ", channelId, "; nothing sent"));
     return 0;
   }
-  const int id = nextId_++;
+  int id = nextId_;
+  if (id >= INT_MAX) {
+    // The counter has reached the int limit (a long life or an edited
+    // file): the lowest id no notification holds is used instead.
+    id = 1;
+    while (entries_.contains(id)) ++id;
+  } else {
+    ++nextId_;
+  }
   entries_[id] = {channelId, n, false};
   SaveStore();
   return id;

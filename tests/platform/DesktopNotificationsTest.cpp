@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "TempDir.h"
 #include "engine/core/Log.h"
@@ -108,6 +112,31 @@ TEST_F(NotificationsTest, AnUnreadableStoreIsKeptAsideAndReplaced) {
     auto again = Open();
     EXPECT_EQ(again->entries().size(), 1u);
   }
+}
+
+// A counter stored at the int limit (nextId INT_MAX) overflowed into negative
+// ids: new notifications take the lowest free ids instead, which stay
+// distinct and load again.
+TEST_F(NotificationsTest, IdsAtTheIntLimitGoOnWithFreeIds) {
+  {
+    auto n = Open();
+    n->RegisterNotificationChannel(Channel());
+    n->SendNotification(At(now + 5), "channel_open_app");  // id 1
+  }
+  std::ifstream in(dir / DesktopNotifications::kStoreFile);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_EQ(j.value("nextId", 0), 2);
+  j["nextId"] = INT_MAX;
+  dir.Write(DesktopNotifications::kStoreFile, j.dump());
+  std::vector<int> ids;
+  {
+    auto n = Open();
+    ASSERT_EQ(n->entries().size(), 1u);
+    for (int i = 0; i < 3; ++i) ids.push_back(n->SendNotification(At(now + 10 + i), "channel_open_app"));
+  }
+  EXPECT_EQ(ids, (std::vector<int>{2, 3, 4}));
+  auto again = Open();
+  EXPECT_EQ(again->entries().size(), 4u);
 }
 
 }  // namespace

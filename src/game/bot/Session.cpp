@@ -317,6 +317,9 @@ bool Parse(std::string_view text, Recording& r, std::string* error) {
   if (Digest(text.substr(0, endAt)) != endWords[2]) return fail("corrupt (checksum mismatch)");
   long long frameCount = 0;
   if (!ToInt(endWords[1], frameCount) || frameCount < 0) return fail("corrupt end line");
+  if (frameCount > kMaxFrames)
+    return fail("too long (" + std::to_string(frameCount) + " frames; a recording holds at most " +
+                std::to_string(kMaxFrames) + ")");
 
   Recording out;
   const std::string_view lines = text.substr(0, endAt);  // each ends with '\n'
@@ -387,6 +390,8 @@ bool Parse(std::string_view text, Recording& r, std::string* error) {
     if (tag == "f" && w.size() == 2) {
       double dt = 0;
       if (!ToDouble(w[1], dt) || !(dt >= 0) || dt > 10) return bad("bad time step");
+      if (static_cast<long long>(out.frames.size()) >= frameCount)
+        return fail("corrupt (more frames than the end line says)");
       out.frames.emplace_back().dt = static_cast<float>(dt);
       continue;
     }
@@ -554,6 +559,7 @@ void Player::Step() {
 }
 
 void RestorePrefs(const Recording& r, eng::PreferenceStore& store) {
+  eng::PreferenceStore::Batch batch(store);  // one commit, not one per value
   store.DeleteAll();
   for (const auto& p : r.prefs) {
     if (const int* i = std::get_if<int>(&p.value))

@@ -34,6 +34,7 @@ void DestroyGunButton::ShowVideo() {
 
 void DestroyGunButton::OnReward() {
   screens::RewardSound();
+  PlayerDataManager::Batch grant;  // the weapon and its bullets together
   ScreenControl* gm = screens::Game();
   if (PlayerController* player = gm ? gm->GetPlayerController() : nullptr)
     player->ShowSelectedCartridge(GunTypeName);

@@ -292,9 +292,9 @@ TEST_F(Session, BadFilesAreRefusedWithTheirFault) {
     return t;
   };
   // A body under a valid checksum, so the line itself is what is refused.
-  auto sealed = [&](const std::string& extra) {
+  auto sealed = [&](const std::string& extra, long long frames = 3) {
     std::string t = text.substr(0, text.rfind("end ")) + extra;
-    return t + "end 3 " + game::session::Digest(t) + "\n";
+    return t + "end " + std::to_string(frames) + " " + game::session::Digest(t) + "\n";
   };
   const struct {
     const char* name;
@@ -312,6 +312,9 @@ TEST_F(Session, BadFilesAreRefusedWithTheirFault) {
       {"pointer off the numbers", sealed("p 0 0 0 0 nan 1\n"), "bad pointer event"},
       {"screen of no size", sealed("s 0x1p+0 -1 720 1280\n"), "bad screen size"},
       {"app event unknown", sealed("a sleep 1\n"), "bad app event 'sleep'"},
+      // Empty frames are small on disk, not in memory: their count is capped too.
+      {"more frames than any run", sealed("", game::session::kMaxFrames + 1), "too long"},
+      {"more frames than its end line", sealed("f 0\nf 0\n"), "more frames than the end line"},
   };
   for (const auto& c : cases) {
     const std::string path = dir / "bad.rec";

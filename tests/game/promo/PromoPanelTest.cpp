@@ -1,5 +1,7 @@
 // The more-games panel end to end against the development feed server.
+#include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "PromoFixture.h"
@@ -163,6 +165,30 @@ TEST_F(PromoPanel, AFailedRequestShowsNothingAndKeepsTheStoredFeed) {
   EXPECT_FALSE(game::MoreGamePanel::data.has_value());
   EXPECT_EQ(eng::PlayerPrefs::GetString("OrvexPromoJsonCache"), R"({"App":[]})");
   EXPECT_EQ(log.CountContaining("more games: the feed request failed"), 1u);
+}
+
+// The cache follows the feed: once a feed without a game has been taken,
+// that game's creative, its version key and any stray file in the cache
+// folders are gone (they used to stay for good), and the rest is kept.
+TEST_F(PromoPanel, CreativesOfGamesGoneFromTheFeedAreRemovedAfterTheNextFeed) {
+  FillFromServer();
+  const std::string stray = fs::path(ImageFile(kImagePkg, 11)).parent_path() / "left-by-a-crash.part";
+  std::ofstream(stray) << "x";
+  std::ifstream in(site() + "/feed.json");
+  nlohmann::json feed = nlohmann::json::parse(in);
+  auto& app = feed["App"];
+  app.erase(
+      std::remove_if(app.begin(), app.end(), [](const nlohmann::json& e) { return e["PackageName"] == kVideoPkg; }),
+      app.end());
+  std::ofstream(site() + "/feed.json", std::ios::trunc) << feed.dump(2);
+
+  NewPanel();
+  ASSERT_TRUE(WaitFor([&] { return game::MoreGamePanel::data.has_value(); }));
+  EXPECT_FALSE(fs::exists(VideoFile(kVideoPkg)));
+  EXPECT_FALSE(eng::PlayerPrefs::HasKey(std::string("OrvexPromoVersion_") + kVideoPkg));
+  EXPECT_FALSE(fs::exists(stray));
+  EXPECT_EQ(Slurp(ImageFile(kImagePkg, 11)), Slurp(site() + "/media/zombiesniper.png"));
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string("OrvexPromoVersion_") + kImagePkg), 3);
 }
 
 }  // namespace

@@ -19,14 +19,6 @@ promo::FetchLimits CreativeLimits() {
   return {s.timeoutSeconds, s.creativeMaxBytes};
 }
 
-std::string DataRoot() {
-  const std::string& root = platform::Platform::Services().persistentDataPath;
-  if (root.empty()) return {};
-  std::error_code ec;
-  const auto abs = std::filesystem::absolute(root, ec);
-  return ec ? root : abs.string();
-}
-
 bool Exists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
@@ -125,7 +117,7 @@ eng::Routine AppInfoItem::LoadImage() {
   if (!config || nowState != State::None) co_return;
   nowState = State::Loading;
   const PromotionConfig entry = *config;
-  const std::string path = promo::ImagePath(DataRoot(), entry);
+  const std::string path = promo::ImagePath(promo::DataRoot(), entry);
   const platform::IImageDecoder* decoder = platform::Platform::Images();
   if (Exists(path) && Version() == entry.Version) {
     std::shared_ptr<promo::Job> cacheJob = promo::LoadCachedImage(path, CreativeLimits(), decoder);
@@ -186,7 +178,7 @@ eng::Routine AppInfoItem::PlayVideo() {
   }
   nowState = State::Loading;
   const PromotionConfig entry = *config;
-  const std::string path = promo::VideoPath(DataRoot(), entry);
+  const std::string path = promo::VideoPath(promo::DataRoot(), entry);
   DebugCustom::Log("LoadVideo ", path);
   eng::Ref<VideoPlayer> vp = videoPlayer;
   if (Exists(path)) {

@@ -1,5 +1,6 @@
 // The more-games panel end to end against the development feed server.
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -57,7 +58,7 @@ TEST_F(PromoPanel, FreshInstallShowsBothKindsThenARestartOfflineUsesTheCache) {
   ASSERT_TRUE(video->Icon->texture);
   EXPECT_EQ(video->Icon->texture->width(), 320);
   EXPECT_TRUE(video->videoPlayer->isPlaying());
-  EXPECT_EQ(video->videoPlayer->url, server->base() + "/media/towerblast.mp4") << "the first showing streams";
+  EXPECT_EQ(video->videoPlayer->url, "file:///" + VideoFile(kVideoPkg)) << "once cached, it plays from the cache";
 
   EXPECT_EQ(Slurp(ImageFile(kImagePkg, 11)), Slurp(site() + "/media/zombiesniper.png"));
   EXPECT_EQ(Slurp(VideoFile(kVideoPkg)), Slurp(site() + "/media/towerblast.mp4"));
@@ -93,8 +94,8 @@ TEST_F(PromoPanel, ANewVersionDownloadsAgainAndReplacesTheFiles) {
   ASSERT_TRUE(WaitFor([&] { return AllPlaying(); }));
   ASSERT_TRUE(WaitFor([&] { return eng::PlayerPrefs::GetInt(std::string("OrvexPromoVersion_") + kVideoPkg) == 4; }));
   game::promo::WaitForRequests();
-  EXPECT_EQ(SlotOf(game::CreativeType::Video)->videoPlayer->url, server->base() + "/media/towerblast.mp4")
-      << "the old cached file is not played";
+  EXPECT_EQ(SlotOf(game::CreativeType::Video)->videoPlayer->url, "file:///" + VideoFile(kVideoPkg))
+      << "the new file, once cached";
   EXPECT_EQ(Slurp(ImageFile(kImagePkg, 11)), Slurp(site() + "/media/kaijurace.png"));
   EXPECT_EQ(Slurp(VideoFile(kVideoPkg)), clip);
   EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string("OrvexPromoVersion_") + kImagePkg), 4);
@@ -165,6 +166,48 @@ TEST_F(PromoPanel, AFailedRequestShowsNothingAndKeepsTheStoredFeed) {
   EXPECT_FALSE(game::MoreGamePanel::data.has_value());
   EXPECT_EQ(eng::PlayerPrefs::GetString("OrvexPromoJsonCache"), R"({"App":[]})");
   EXPECT_EQ(log.CountContaining("more games: the feed request failed"), 1u);
+}
+
+// A looping video is fetched once: the first showing streams it, and once the
+// file is cached the loops play from there (the stream was fetched again at
+// every loop).
+TEST_F(PromoPanel, ALoopingVideoIsFetchedOnceAndLoopsFromTheCache) {
+  std::atomic<int> videoRequests{0};
+  server->http().set_logger([&](const httplib::Request& req, const httplib::Response&) {
+    if (req.path == "/media/towerblast.mp4") ++videoRequests;
+  });
+  NewPanel();
+  ASSERT_TRUE(WaitFor([&] { return AllPlaying(); }));
+  game::AppInfoItem* video = SlotOf(game::CreativeType::Video);
+  ASSERT_TRUE(video);
+  EXPECT_EQ(video->videoPlayer->url, server->base() + "/media/towerblast.mp4") << "the first showing streams";
+  ASSERT_TRUE(WaitFor([&] { return video->videoPlayer->url.starts_with("file:///"); }));
+  const int fetched = videoRequests.load();
+  WaitFor([] { return false; }, 4);  // the clip is 3 s long: it loops meanwhile
+  EXPECT_TRUE(video->videoPlayer->isPlaying());
+  EXPECT_EQ(videoRequests.load(), fetched);
+}
+
+// A server that sends no byte ranges cannot be streamed from (the clip's
+// index is at its end): the slot plays the video from the fetched file.
+TEST_F(PromoPanel, AVideoFromAServerWithoutRangesPlaysFromTheFetchedFile) {
+  const std::string clip = Slurp(site() + "/media/towerblast.mp4");
+  routes["whole.mp4"] = [clip](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("video/mp4", [clip](size_t offset, httplib::DataSink& sink) {
+      if (offset < clip.size())
+        sink.write(clip.data() + offset, std::min<size_t>(64 * 1024, clip.size() - offset));
+      else
+        sink.done();
+      return true;
+    });
+  };
+  Replace(site() + "/feed.json", "${BASE}/media/towerblast.mp4", "${BASE}/h/whole.mp4");
+  NewPanel();
+  ASSERT_TRUE(WaitFor([&] { return AllPlaying(); }));
+  game::AppInfoItem* video = SlotOf(game::CreativeType::Video);
+  ASSERT_TRUE(video);
+  EXPECT_TRUE(video->videoPlayer->isPlaying());
+  EXPECT_EQ(video->videoPlayer->url, "file:///" + VideoFile(kVideoPkg));
 }
 
 // The cache follows the feed: once a feed without a game has been taken,

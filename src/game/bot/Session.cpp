@@ -12,6 +12,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Log.h"
@@ -133,9 +134,18 @@ std::string Digest(std::string_view text) {
 std::string BuildIdentity() {
   // The executable does not change while it runs.
   static const std::string identity = [] {
-    std::string self;
-    if (!ReadFile("/proc/self/exe", self) || self.empty()) return std::string("unknown");
-    return Digest(self);
+    // Read in pieces: the file may be a hundred megabytes.
+    std::ifstream in("/proc/self/exe", std::ios::binary);
+    Fnv f;
+    std::vector<char> piece(1 << 20);
+    size_t total = 0;
+    while (in) {
+      in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+      const auto n = static_cast<size_t>(in.gcount());
+      f.Add(piece.data(), n);
+      total += n;
+    }
+    return in.bad() || total == 0 ? std::string("unknown") : f.Hex();
   }();
   return identity;
 }
@@ -290,6 +300,22 @@ bool Load(const std::string& path, Recording& r, std::string* error) {
   text.resize(static_cast<size_t>(in.gcount()));
   int version = 0;
   if (const std::string bad = CheckHeader(text, version); !bad.empty()) return fail(bad);
+  // The end line's frame count, before the rest is read into memory.
+  if (size > 64) {
+    std::string tail(static_cast<size_t>(std::min<uintmax_t>(size - 64, 96)), '\0');
+    in.seekg(static_cast<std::streamoff>(size - tail.size()));
+    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    tail.resize(static_cast<size_t>(in.gcount()));
+    const size_t at = tail.rfind("\nend ");
+    const std::vector<std::string> w =
+        at == std::string::npos ? std::vector<std::string>{} : Words(tail.substr(at + 1));
+    long long frames = 0;
+    if (w.size() >= 2 && ToInt(w[1], frames) && frames > kMaxFrames)
+      return fail("too long (" + std::to_string(frames) + " frames; a recording holds at most " +
+                  std::to_string(kMaxFrames) + ")");
+    in.clear();
+    in.seekg(static_cast<std::streamoff>(text.size()));
+  }
   // The rest, never past the size checked (the file may grow meanwhile).
   const size_t head = text.size();
   if (head < size) {

@@ -4,10 +4,11 @@
 // live heap (the sanitizer allocator's count when there is one) and the
 // resident size; at the end it prints the growth after warm-up.
 //
-// Each round starts as a new player: the stored values are emptied first, so
-// what one round stored (the shrinking time limit of levels below 20, the
-// coins) does not make the next one harder or easier; the process, its caches
-// and its objects stay, which is what the soak watches. --returning-player 1
+// Each round starts as a new player: the stored values are emptied and the
+// live level record made fresh first, so what one round left (the shrinking
+// time limit of levels below 20, the bonus-level counters, the coins) does
+// not make the next one harder or easier; the process, its caches and its
+// objects stay, which is what the soak watches. --returning-player 1
 // keeps the stored values from round to round instead (each line says which).
 //
 //   soak [--levels 1000] [--seed 1] [--data-dir DIR] [--warmup-rounds 2] [--attempts 1]
@@ -33,6 +34,9 @@
 #include "game/bot/AutoplayRun.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
+#include "game/data/DataLevel.h"
+#include "game/data/PlayerDataManager.h"
+#include "game/flow/GameManager.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -145,7 +149,12 @@ int main(int argc, char** argv) {
       if (!showAttempts) o.print = [](const std::string&) {};
       // Each round draws as a fresh run with its seed would.
       eng::Random::InitState(o.seed);
-      if (!returning) eng::PlayerPrefs::DeleteAll();
+      if (!returning) {
+        eng::PlayerPrefs::DeleteAll();
+        // The live level record is kept in memory too: a new player's.
+        if (game::GameManager* gm = game::GameManager::Instance())
+          if (game::PlayerDataManager* data = gm->GetPlayerDataManager()) data->SetDataLevel(game::DataLevel{});
+      }
       game::bot::RunReport r = game::bot::PlayLevels(engine, runtime, o);
       if (r.exitCode == 1) ++lostRounds;
       if (r.exitCode == 3) ++stuckRounds;

@@ -455,7 +455,7 @@ StoreStatus PreferenceStore::Exec(sqlite3_stmt* stmt, const char* what) {
     if (first) Log::Error("Preference store '" + path_ + "': " + s.detail + "; further failures are not logged");
     writeFailing_ = true;
     if (first && onWriteFailure_) onWriteFailure_(s);
-  } else if (writeFailing_) {
+  } else if (writeFailing_ && sqlite3_get_autocommit(db_)) {  // a statement inside a transaction proves nothing yet
     writeFailing_ = false;
     Log::Info("Preference store '" + path_ + "': writes succeed again");
   }

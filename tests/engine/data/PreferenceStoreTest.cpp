@@ -459,6 +459,7 @@ TEST_F(PreferenceStoreFile, FailedBatchStaysPendingAndLandsWhole) {
   EXPECT_EQ(store->pendingWrites(), 2u);
   EXPECT_EQ(store->GetInt("GOLD"), 0);
   EXPECT_TRUE(store->SetInt("small", 1).failed());  // joins the waiting batch, which still does not fit
+  EXPECT_EQ(log.CountContaining("further failures are not logged"), 1u) << "one run of failures, one line";
   store.reset();
   {
     auto reopened = PreferenceStore::Open(path_);

@@ -165,6 +165,7 @@ std::vector<Action> Actions() {
        {},
        [](GameManager&, UiController& ui) {
          ui.OpenDestroyGunReward();
+         ui.DestroyGunRewardPopup->Init();  // the weapon on offer
          game::PlayerDataManager::SetCurrentGun(game::GunTypeName::Normal);
          game::PlayerDataManager::SetDestroyBulletAmount(0);
          game::PlayerDataManager::SetHasDestroyButtonShow(false);

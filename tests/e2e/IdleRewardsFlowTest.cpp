@@ -4,6 +4,7 @@
 // service's videos, and the online pile's steps across restarts.
 #include <gtest/gtest.h>
 
+#include "DesktopServices.h"
 #include "RestartableGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -21,8 +22,8 @@
 #include "game/ui/PopupDialogCanvas.h"
 #include "game/ui/UiController.h"
 #include "game/ui/rewards/RewardOnlineButton.h"
-#include "platform/DesktopMediationSdk.h"
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopMediationSdk.h"
 
 namespace {
 
@@ -74,9 +75,10 @@ class IdleRewardsFlow : public ::testing::Test, public rig::RestartableGame {
   }
   bool RewardedReady() {
     auto* ads = game::AdManager::Instance();
-    return ads && ads->MaxMediation && ads->MaxMediation->IsLoadRewardedAd() && !boot.services->mediation().CurrentAd();
+    return ads && ads->MaxMediation && ads->MaxMediation->IsLoadRewardedAd() &&
+           !rig::Desktop(boot).mediation().CurrentAd();
   }
-  bool AdShowing() { return boot.services->mediation().CurrentAd().has_value(); }
+  bool AdShowing() { return rig::Desktop(boot).mediation().CurrentAd().has_value(); }
   std::string Dialog() {
     auto* d = game::PopupDialogCanvas::Instance();
     return d && d->isShow() && d->text ? d->text->text : "";

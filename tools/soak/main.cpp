@@ -37,6 +37,7 @@
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     eng::Engine engine;
     eng::Random::InitState(seed);
     game::content::BootConfig boot;
+    boot.platform = platform::DesktopPlatform::Factory();
     boot.dataDir = dataDir;
     game::content::BootResult started = game::content::Boot(engine, boot);
     if (!started.ok) {

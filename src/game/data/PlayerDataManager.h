@@ -137,10 +137,6 @@ class PlayerDataManager : public eng::Component {
 
  private:
   std::optional<DataLevel> dataLevel;
-  // Skins per family in the shop table (0 until tables are used) and whether
-  // an out-of-table equipped number has been reported yet.
-  static int skinCounts_[2];
-  static bool skinIdWarned_[2];
 };
 
 }  // namespace game

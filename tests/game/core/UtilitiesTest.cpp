@@ -102,9 +102,11 @@ TEST(VibrationTest, RequestsReachTheInstalledService) {
   }
   EXPECT_EQ(device.calls, std::vector<long>{40});
 
+  // Nothing installed: a device without a vibrator, the request goes nowhere.
   eng::LogCapture log;
-  Vibration::Vibrate(25);  // the desktop stand-in only logs
-  EXPECT_EQ(log.CountContaining("Vibrate 25 ms"), 1u);
+  Vibration::Vibrate(25);
+  EXPECT_EQ(device.calls, std::vector<long>{40});
+  EXPECT_EQ(log.CountContaining("Vibrate"), 0u);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "game/services/promo/PromoCache.h"
 #include "platform/HttpClient.h"
+#include "platform/Platform.h"
 #include "platform/media/ImageDecoder.h"
 
 namespace game::promo {
@@ -19,7 +20,7 @@ namespace {
 //
 // The workers' state is shared with every task, so a worker still blocked in
 // a transfer at shut-down may finish on its own after it (it touches nothing
-// else). What a task borrows from the run (the image decoder) is used only
+// else; the HTTP client is shared with it). What a task borrows from the run (the image decoder) is used only
 // under `useMu` while `stopped` is false: Stop() waits for a decode in
 // progress and then no task reaches the decoder again.
 class Pool {
@@ -34,7 +35,6 @@ class Pool {
     std::mutex useMu;
     bool stopped = false;
     std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
-    platform::CurlHttpClient http;
   };
 
   static Pool& Get() {
@@ -163,9 +163,14 @@ bool IsFetchableUrl(std::string_view url) { return url.starts_with("http://") ||
 
 std::shared_ptr<Job> FetchText(const std::string& url, const FetchLimits& limits) {
   auto job = std::make_shared<Job>();
+  std::shared_ptr<platform::IHttpClient> http = platform::Platform::Http();
+  if (!http) {
+    Finish(*job, false, "no HTTP client installed");
+    return job;
+  }
   std::shared_ptr<Pool::State> st = Pool::Get().Current();
-  Pool::Get().Run(st, [job, url, limits, st] {
-    platform::HttpResponse r = st->http.Get(url, Options(limits, *st));
+  Pool::Get().Run(st, [job, url, limits, st, http] {
+    platform::HttpResponse r = http->Get(url, Options(limits, *st));
     job->bytes = std::move(r.body);
     Finish(*job, r.ok(), r.error);
   });
@@ -179,9 +184,14 @@ std::shared_ptr<Job> FetchCreative(const std::string& url, CreativeType kind, co
     Finish(*job, false, "only http and https creatives are fetched");
     return job;
   }
+  std::shared_ptr<platform::IHttpClient> http = platform::Platform::Http();
+  if (!http) {
+    Finish(*job, false, "no HTTP client installed");
+    return job;
+  }
   std::shared_ptr<Pool::State> st = Pool::Get().Current();
-  Pool::Get().Run(st, [job, url, kind, limits, decoder, st] {
-    platform::HttpResponse r = st->http.Get(url, Options(limits, *st));
+  Pool::Get().Run(st, [job, url, kind, limits, decoder, st, http] {
+    platform::HttpResponse r = http->Get(url, Options(limits, *st));
     if (!r.ok()) return Finish(*job, false, r.error);
     job->bytes = std::move(r.body);
     std::string why = CheckCreative(*job, kind, decoder, *st);

@@ -8,12 +8,12 @@
 #include "RestartableGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/WallClock.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
-#include "game/core/WallClock.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/services/ads/AdManager.h"
@@ -27,8 +27,8 @@
 
 namespace {
 
+using eng::WallClock;
 using game::PlayerDataManager;
-using game::WallClock;
 using namespace std::chrono_literals;
 
 constexpr const char* kOnline = R"("network": {"reachability": "online"})";
@@ -84,7 +84,7 @@ class IdleRewardsFlow : public ::testing::Test, public rig::RestartableGame {
     return d && d->isShow() && d->text ? d->text->text : "";
   }
 
-  game::ManualClock clock{WallClock::Parse("2031-05-04 12:00:00").value()};
+  eng::ManualClock clock{WallClock::Parse("2031-05-04 12:00:00").value()};
 };
 
 TEST_F(IdleRewardsFlow, TheOfflineGiftComesAtAStartTenMinutesAfterTheLastOfferAndPaysOnce) {

@@ -39,13 +39,13 @@
 #include "CrashVfs.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/WallClock.h"
 #include "engine/data/JsonUtility.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/UserDataPath.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
-#include "game/core/WallClock.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
@@ -217,8 +217,8 @@ std::vector<std::string> Values(const std::string& dataDir, const std::vector<st
     // An hour since the offline gift was last paid: it is due at this start.
     store->SetString("TimeLoginOpenGift", "2031-05-04 11:00:00");
   }
-  game::ManualClock clock{game::WallClock::Parse("2031-05-04 12:00:00").value()};
-  game::WallClock::Install(&clock);
+  eng::ManualClock clock{eng::WallClock::Parse("2031-05-04 12:00:00").value()};
+  eng::WallClock::Install(&clock);
   eng::Random::InitState(7);
   auto engine = std::make_unique<eng::Engine>();
   game::content::BootConfig cfg;

@@ -25,9 +25,17 @@
 #include "engine/data/PlayerPrefs.h"
 #include "game/core/Enums.h"
 #include "game/data/DataLevel.h"
-#include "game/data/GameTables.h"
 
 namespace game {
+
+struct DataBrokenAnim;
+struct DataEmojiType;
+struct DataGunItemReward;
+struct DataRewardEndGame;
+struct DataShopSkin;
+struct DataTexture;
+struct DataTypeEnemyIcon;
+struct GameTables;
 
 class PlayerDataManager : public eng::Component {
   ENG_COMPONENT(PlayerDataManager)

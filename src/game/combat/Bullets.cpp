@@ -33,6 +33,13 @@ eng::GameObject* SpawnEffect(eng::ParticleSystem* effectTemplate, const glm::vec
   return fx;
 }
 
+eng::GameObject* SpawnImpact(eng::ParticleSystem* effectTemplate, const glm::vec3& point, const glm::vec3& normal) {
+  constexpr float kLift = 0.4f;  // metres: about the puffs' radius
+  const float len = glm::length(normal);
+  const glm::vec3 n = len > 1e-6f ? normal / len : glm::vec3(0.f, 1.f, 0.f);
+  return SpawnEffect(effectTemplate, point + n * kLift, UpTo(n));
+}
+
 glm::quat UpTo(const glm::vec3& normal) {
   const float len = glm::length(normal);
   if (!(len > 1e-6f)) return glm::quat(1.f, 0.f, 0.f, 0.f);
@@ -142,7 +149,7 @@ void NormalBullet::OnCollisionEnter(const eng::Collision& c) {
   if (SoundManager* sm = Sound()) sm->PlayBulletExplosionSoundFx();
   VibrateIfOn(30);
   const glm::vec3 point = c.contactCount() > 0 ? c.GetContact(0).point : transform()->position();
-  const glm::quat facing = UpTo(c.contactCount() > 0 ? c.GetContact(0).normal : glm::vec3(0.f, 1.f, 0.f));
+  const glm::vec3 normal = c.contactCount() > 0 ? c.GetContact(0).normal : glm::vec3(0.f, 1.f, 0.f);
   BaseGun* gun = Gun();
   const int layer = other->layer();
   if ((layer == eng::layers::BodyPart && gun && gun->IsEnemy) || layer == eng::layers::Armor) {
@@ -151,12 +158,13 @@ void NormalBullet::OnCollisionEnter(const eng::Collision& c) {
     } else if (auto* armor = other->GetComponent<ArmorHitTarget>()) {
       armor->Breaking();
     }
-    SpawnEffect(bloodFx.get(), point, facing);
+    SpawnImpact(bloodFx.get(), point, normal);
   }
-  if (layer == eng::layers::Brick) {
-    HitBuilding(other, kBrickForce, false);
-    SpawnEffect(exploreFx.get(), point, facing);
-  }
+  if (layer == eng::layers::Brick) HitBuilding(other, kBrickForce, false);
+  // Walls, ground and props give off dust where the bullet struck.
+  if (layer == eng::layers::Brick || layer == eng::layers::Ground || layer == eng::layers::Default ||
+      layer == eng::layers::Prop)
+    SpawnImpact(exploreFx.get(), point, normal);
   Despawn();
 }
 

@@ -24,6 +24,10 @@ namespace game {
 // Takes an effect from the pool at `position`, turned by `rotation`, and
 // plays it; the effect template returns itself to the pool (1 s).
 eng::GameObject* SpawnEffect(eng::ParticleSystem* effectTemplate, const glm::vec3& position, const glm::quat& rotation);
+// An impact puff where a bullet struck a surface: lifted off it along
+// `normal` (so its billboards are not cut by the surface) and turned to
+// throw its particles out along the normal.
+eng::GameObject* SpawnImpact(eng::ParticleSystem* effectTemplate, const glm::vec3& point, const glm::vec3& normal);
 // The rotation turning the world up axis into `normal`.
 glm::quat UpTo(const glm::vec3& normal);
 // Whether vibration is on in the player's settings, then vibrates.

@@ -96,6 +96,17 @@ eng::ParticleSystem* Effect(const char* name, game::content::ParticlePreset pres
   return ps;
 }
 
+// A puff of dust with chips flying out of it (the chips play when the
+// pooled copy wakes).
+eng::ParticleSystem* DustEffect() {
+  eng::ParticleSystem* ps = Effect("DustFx", game::content::ParticlePreset::Dust, true);
+  eng::GameObject* chips = eng::NewObject("Chips", &ps->gameObject()->transform());
+  auto* bits = chips->AddComponent<eng::ParticleSystem>();
+  game::content::ApplyPreset(*bits, game::content::ParticlePreset::Chips);
+  bits->settings.sendStoppedMessage = false;
+  return ps;
+}
+
 eng::TextMesh* HeadshotMarker() {
   eng::GameObject* t = eng::NewTemplate("HeadshotMarker");
   t->transform().SetLocalScale(glm::vec3(0.f));
@@ -108,7 +119,7 @@ eng::TextMesh* HeadshotMarker() {
 
 // The rifle's bullet: a small solid sphere pushed by the shot, with the
 // bullet camera behind it.
-NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* explosion) {
+NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* dust) {
   eng::GameObject* t = eng::NewTemplate("NormalBullet");
   t->SetLayer(eng::layers::Bullet);
   auto* rb = t->AddComponent<eng::Rigidbody>();
@@ -121,7 +132,7 @@ NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* explo
   auto* b = t->AddComponent<NormalBullet>();
   b->BulletRigid = rb;
   b->bloodFx = blood;
-  b->exploreFx = explosion;
+  b->exploreFx = dust;
   // Larger than life: the bullet is the star of the last-shot view.
   auto capsule = eng::meshes::Capsule(0.25f, 1.4f);
   for (int i = 0, n = SkinCount(TypeEquipment::BULLET); i < n; ++i) {
@@ -255,10 +266,11 @@ Built& built() {
 CombatTemplates Build() {
   CombatTemplates c;
   c.blood = Effect("BloodFx", game::content::ParticlePreset::Blood, true);
+  c.dust = DustEffect();
   c.explosion = Effect("ExplosionFx", game::content::ParticlePreset::Explosion, true);
   c.muzzleFlash = Effect("MuzzleFlashFx", game::content::ParticlePreset::MuzzleFlash, true);
   c.headshotMarker = HeadshotMarker();
-  c.rifleBullet = RifleBullet(c.blood, c.explosion);
+  c.rifleBullet = RifleBullet(c.blood, c.dust);
   c.cannonShell = Shell<CannonBullet>("CannonBullet", eng::meshes::Sphere(0.4f), {0.15f, 0.15f, 0.15f, 1.f}, c.blood,
                                       c.explosion, false);
   c.bazookaShell = Shell<BazookaBullet>("BazookaBullet", eng::meshes::Capsule(0.25f, 1.2f), {0.3f, 0.4f, 0.2f, 1.f},

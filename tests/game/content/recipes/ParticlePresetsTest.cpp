@@ -25,7 +25,8 @@ class ParticlePresets : public ::testing::Test {
 
 TEST_F(ParticlePresets, EveryPresetEmitsWithASpriteMaterial) {
   for (auto preset : {ParticlePreset::Blood, ParticlePreset::Explosion, ParticlePreset::MuzzleFlash,
-                      ParticlePreset::Emoji, ParticlePreset::Coins, ParticlePreset::Flames, ParticlePreset::Smoke}) {
+                      ParticlePreset::Emoji, ParticlePreset::Coins, ParticlePreset::Flames, ParticlePreset::Smoke,
+                      ParticlePreset::Dust, ParticlePreset::Chips}) {
     ParticleSystem* ps = Make({});
     ApplyPreset(*ps, preset);
     ps->Play();

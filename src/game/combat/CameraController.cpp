@@ -4,11 +4,13 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/Bullets.h"
 #include "game/combat/CombatControl.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/WeaponHud.h"
 #include "game/core/HitTargets.h"
 #include "game/core/LevelState.h"
 
@@ -60,6 +62,8 @@ void CameraController::SetupLastShopCam(int enemyIndex) {
   StopCoroutine(_cameraCoroutine);
   _cameraCoroutine = StartCoroutine(TweenCameraLastShot());
   TimeController::RestoreTime();
+  // The coins come back for the win screen's payout.
+  if (WeaponHud* top = gm ? gm->GetWeaponHud() : nullptr) top->HideUI(true);
   LevelState* level = gm ? gm->CurrentLevelState() : nullptr;
   if (level && enemyIndex >= 0 && enemyIndex < static_cast<int>(level->EnemyCount()))
     if (EnemyHitTarget* enemy = level->EnemyAt(static_cast<size_t>(enemyIndex))) enemy->TurnOnRigid();
@@ -99,10 +103,59 @@ void BulletCameraController::CalculateTime() {
   moveTime = glm::length(transform()->localPosition() - _camMoveTarget) / kSwingSpeed;
 }
 
+int BulletCameraController::SceneryMask() {
+  using namespace eng::layers;
+  return (1 << Default) | (1 << Ground) | (1 << Core) | (1 << Brick) | (1 << Prop) | (1 << BrickKiller);
+}
+
+void BulletCameraController::FollowTo(const glm::vec3& struckPoint) {
+  target_ = struckPoint;
+  following_ = true;
+}
+
 void BulletCameraController::OnEnable() {
   CalculateTime();
+  if (following_) {
+    // The swing is played by LateUpdate, from where the camera rests.
+    const eng::Transform* bullet = transform()->parent();
+    const glm::vec3 from = bullet ? bullet->position() : transform()->position();
+    const glm::vec3 d = target_ - from;
+    direction_ = glm::length(d) > 1e-4f ? glm::normalize(d) : glm::vec3(0.f, 0.f, 1.f);
+    startOffset_ = transform()->position() - from;
+    swing_ = 0.f;
+    return;
+  }
   eng::Tween::LocalMove(transform(), _camMoveTarget, moveTime);
   eng::Tween::LocalRotate(transform(), _camRotationTarget, moveTime);
+}
+
+void BulletCameraController::LateUpdate() {
+  if (!following_) return;
+  const eng::Transform* bullet = transform()->parent();
+  if (!bullet) return;
+  const glm::vec3 b = bullet->position();
+  const glm::vec3 up(0.f, 1.f, 0.f);
+  glm::vec3 left = glm::cross(direction_, up);
+  left = glm::length(left) > 1e-4f ? glm::normalize(left) : glm::vec3(-1.f, 0.f, 0.f);
+  // Swung out over moveTime of game time, eased out.
+  swing_ = std::min(1.f, swing_ + (moveTime > 0.f ? eng::Time::deltaTime() / moveTime : 1.f));
+  const float k = 1.f - (1.f - swing_) * (1.f - swing_);
+  const glm::vec3 want = -direction_ * followBack + up * followUp + left * followSide;
+  const glm::vec3 offset = glm::mix(startOffset_, want, k);
+  // Swept from the bullet (outside scenery: its path is the rifle ray's,
+  // which reached the monster first) to the wanted place: a segment that
+  // crosses no surface ends outside every collider. An observing ray: the
+  // camera must not change what the simulation does.
+  float reach = glm::length(offset);
+  const glm::vec3 out = reach > 1e-4f ? offset / reach : -direction_;
+  eng::RaycastHit hit;
+  if (eng::Physics::ObserveRaycast(b, out, hit, reach + kClearance, SceneryMask(),
+                                   eng::QueryTriggerInteraction::Ignore))
+    reach = std::max(0.f, hit.distance - kClearance);
+  const glm::vec3 cam = b + out * reach;
+  const glm::vec3 look = glm::mix(b, target_, lookShare) - cam;
+  transform()->SetPosition(cam);
+  if (glm::length(look) > 1e-4f) transform()->SetRotation(eng::LookRotation(look, up));
 }
 
 // ---------------------------------------------------------------- slow motion

@@ -79,6 +79,19 @@ eng::GameObject* Part(const char* name, eng::Transform* parent, std::shared_ptr<
   return g;
 }
 
+// The bullet draws after the x-ray bodies' passes: it is not a wall, so a
+// monster behind it keeps its plain look instead of showing through it.
+void DrawAfterXray(eng::GameObject* g) {
+  std::vector<eng::MeshRenderer*> renderers;
+  g->GetComponentsInChildren(renderers, true);
+  for (eng::MeshRenderer* r : renderers)
+    for (auto& m : r->materials) {
+      if (!m) continue;
+      m = std::make_shared<eng::Material>(*m);
+      m->renderQueueOffset = eng::queue::XrayVisible + 10 - eng::queue::Geometry;
+    }
+}
+
 void SetLayerDeep(eng::GameObject* g, int layer) {
   g->SetLayer(layer);
   for (int c = 0; c < g->transform().childCount(); ++c) SetLayerDeep(g->transform().GetChild(c)->gameObject(), layer);
@@ -144,6 +157,7 @@ NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* dust)
     }
     if (!skin) skin = Part(name.c_str(), &t->transform(), capsule, Mat(SkinColor(i)), glm::vec3(0.f), {90.f, 0.f, 0.f});
     SetLayerDeep(skin, eng::layers::Bullet);
+    DrawAfterXray(skin);
     skin->SetActive(i == 0);
     b->bulletList.push_back(skin);
   }

@@ -58,9 +58,9 @@ class UiTop : public eng::Component, public WeaponHud, public LevelHud {
   void Flicking(bool isActive);
   bool flicking() const { return flicking_; }
   void HideUI(bool isShow) override;
-  void ShowTutUI(bool isShow) { SetShown(tutUI, isShow); }
+  void ShowTutUI(bool isShow) override { SetShown(tutUI, isShow); }
   void ShowInfoUI(bool isShow) override { SetShown(infoUI, isShow); }
-  void ShowTimeUI(bool isShow) { SetShown(timeUI, isShow); }
+  void ShowTimeUI(bool isShow) override { SetShown(timeUI, isShow); }
   void SetReplayButtonShown(bool shown) { SetShown(ReplayBtn, shown); }
   void SetSettingButtonShown(bool shown) { SetShown(btnSetting, shown); }
   void OnClickBtnSetting() {}

@@ -67,9 +67,13 @@ class BulletCameraController : public eng::Component {
   static constexpr float kClearance = 0.35f;
   // Layers the camera stays out of: scenery, buildings and props.
   static int SceneryMask();
+  // Metres from `from` along `direction` to standing scenery (bodies that
+  // move freely are passed through), or maxDistance when none is nearer.
+  static float SceneryDistance(const glm::vec3& from, const glm::vec3& direction, float maxDistance);
 
   void FollowTo(const glm::vec3& struckPoint);
   bool following() const { return following_; }
+  const glm::vec3& struckPoint() const { return target_; }
   void CalculateTime();
   void Fields(eng::FieldVisitor& v) override;
   void OnEnable() override;
@@ -86,7 +90,7 @@ class TimeController : public eng::Component {
   ENG_COMPONENT(TimeController)
  public:
   float slowdownValue = 0.1f;  // time scale during the slow motion
-  float slowdownLength = 5.f;   // not read
+  float slowdownLength = 5.f;  // not read
   static constexpr float kNormalFixedStep = 0.02f;
 
   // Time scale to slowdownValue; the physics step shrinks with it so that

@@ -75,8 +75,8 @@ TEST_F(HitEffectLook, BloodOnAMonsterLeavesItInPlainView) {
       covered += changed[i];
       const eng::gfx::Color c = eng::gfx::ToColor(hit.At(x, y));
       const bool red = c.r > 0.9f && c.g < 0.1f && c.b < 0.1f;
-      const bool grey = std::abs(c.r - 0.575f) < 0.03f && std::abs(c.g - 0.575f) < 0.03f &&
-                        std::abs(c.b - 0.575f) < 0.03f;
+      const bool grey =
+          std::abs(c.r - 0.575f) < 0.03f && std::abs(c.g - 0.575f) < 0.03f && std::abs(c.b - 0.575f) < 0.03f;
       xray += red || grey;
     }
   EXPECT_GT(anyChange, 40) << "the blood shows";

@@ -102,10 +102,15 @@ void NormalBullet::Fields(eng::FieldVisitor& v) {
   v("cameraMain", cameraMain);
   v("lifeTime", lifeTime);
   v("lastShotLifeTime", lastShotLifeTime);
+  v("plainScale", plainScale);
+  v("hiddenFor", hiddenFor);
+  v("grownAt", grownAt);
 }
 
 void NormalBullet::Awake() {
   if (!cameraMain) cameraMain = eng::Camera::main();
+  skinScales_.clear();
+  for (const auto& skin : bulletList) skinScales_.push_back(skin ? skin->transform().localScale() : glm::vec3(1.f));
   if (eng::GameObject* cam = BulletCam.get()) {
     camStartPos_ = cam->transform().localPosition();
     camStartRot_ = cam->transform().localRotation();
@@ -113,8 +118,20 @@ void NormalBullet::Awake() {
   }
 }
 
+void NormalBullet::ScaleSkins(float k) {
+  for (size_t i = 0; i < bulletList.size() && i < skinScales_.size(); ++i)
+    if (eng::GameObject* g = bulletList[i].get()) g->transform().SetLocalScale(skinScales_[i] * k);
+}
+
+void NormalBullet::ShowWhole(bool whole) {
+  whole_ = whole;
+  from_ = transform()->position();
+  ScaleSkins(whole ? 1.f : 0.f);
+}
+
 void NormalBullet::OnEnable() {
   Init();
+  ShowWhole(false);
   flown_ = 0.f;
   // A bullet back from the pool starts as a plain solid bullet again.
   if (eng::GameObject* cam = BulletCam.get()) {
@@ -129,6 +146,10 @@ void NormalBullet::OnEnable() {
 
 void NormalBullet::Update() {
   flown_ += eng::Time::deltaTime();
+  if (!whole_) {
+    const float d = glm::length(transform()->position() - from_);
+    ScaleSkins(plainScale * std::clamp((d - hiddenFor) / std::max(grownAt - hiddenFor, 1e-3f), 0.f, 1.f));
+  }
   auto* col = GetComponent<eng::Collider>();
   const bool lastShot = col && col->isTrigger();
   if (flown_ < (lastShot ? lastShotLifeTime : lifeTime)) return;

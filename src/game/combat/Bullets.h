@@ -64,8 +64,16 @@ class NormalBullet : public BaseBullet {
   float lifeTime = 3.f;
   float lastShotLifeTime = 2.f;
 
+  // Share of its model's size the bullet shows in play, 0..1 (a tracer
+  // that hides nothing); the last-shot view shows it whole. Seen down the
+  // zoomed scope a bullet near the muzzle would cover the target, so it
+  // grows in from nothing between these distances (metres flown).
+  float plainScale = 0.3f;
+  float hiddenFor = 12.f, grownAt = 36.f;
+
   void Init();
   void CheckSlowDieLastShot();
+  void ShowWhole(bool whole);
 
   void Fields(eng::FieldVisitor& v) override;
   void Awake() override;
@@ -79,6 +87,10 @@ class NormalBullet : public BaseBullet {
   glm::vec3 camStartPos_{0.f};
   glm::quat camStartRot_{1.f, 0.f, 0.f, 0.f};
   bool camPoseKept_ = false;
+  std::vector<glm::vec3> skinScales_;  // the skins' own local scales
+  glm::vec3 from_{0.f};                // where the flight started
+  bool whole_ = false;
+  void ScaleSkins(float k);
 };
 
 enum class TargetType { Destroy = 0, Bound = 1 };

@@ -47,6 +47,7 @@ void StartLastShotView() {
     const glm::vec3 from = bullet->transform().position();
     const float length = glm::length(struck - from);
     if (length > kLastShotPath) bullet->transform().SetPosition(struck - (struck - from) / length * kLastShotPath);
+    nb->ShowWhole(true);
     if (eng::GameObject* cam = nb->BulletCam.get()) {
       if (auto* follow = cam->GetComponent<BulletCameraController>()) follow->FollowTo(struck);
       cam->SetActive(true);

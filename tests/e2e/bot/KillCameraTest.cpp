@@ -50,8 +50,8 @@ TEST_P(KillCamera, StaysOutOfSceneryAndKeepsTheTargetInView) {
   game::trace::ScopedSink sink(&timing);
   // Anything solid the camera could end up in: all but bodies, bullets and triggers.
   using namespace eng::layers;
-  const int solid = ~((1 << Bullet) | (1 << BodyPart) | (1 << Radgoll) | (1 << Armor) | (1 << Hostage) |
-                      (1 << Water) | (1 << UI) | (1 << IgnoreRaycast) | (1 << Sky));
+  const int solid = ~((1 << Bullet) | (1 << BodyPart) | (1 << Radgoll) | (1 << Armor) | (1 << Hostage) | (1 << Water) |
+                      (1 << UI) | (1 << IgnoreRaycast) | (1 << Sky));
   int watched = 0, inside = 0, targetOut = 0, bulletOut = 0;
   std::vector<eng::Collider*> found;
   game::bot::BotOptions o;

@@ -288,7 +288,7 @@ TEST_F(SlowMotionLevel, TheLastKillWaitsForTheBulletWatchedInSlowMotion) {
   EXPECT_FALSE(e->ragdollRig->resetTargets);
   for (auto& rb : e->EnemyRigidbodies) EXPECT_TRUE(rb->isKinematic());
   EXPECT_TRUE(time->gameObject()->activeSelf());
-  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.05f);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), time->slowdownValue);
   EXPECT_FALSE(player->gameObject()->activeSelf());
   EXPECT_EQ(level->EnemyAmount, 1);
   e->TakeDamage(100, "Spine");  // ignored while pending

@@ -351,6 +351,14 @@ void B52Bullet::OnDisable() {
   dropped_ = false;
 }
 
+void GrowAwayFromCamera::LateUpdate() {
+  const eng::Camera* cam = eng::Camera::main();
+  if (!cam) return;
+  const float d = glm::length(transform()->position() - cam->transform()->position());
+  const float k = std::clamp((d - hiddenWithin) / std::max(grownAt - hiddenWithin, 1e-3f), 0.f, 1.f);
+  transform()->SetLocalScale(size_ * k);
+}
+
 void BulletRotation::Update() { transform()->Rotate(glm::vec3(0.f, degreesPerSecond * eng::Time::deltaTime(), 0.f)); }
 
 }  // namespace game

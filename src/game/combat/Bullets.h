@@ -168,4 +168,25 @@ class BulletRotation final : public eng::Component {
   void Fields(eng::FieldVisitor& v) override { v("degreesPerSecond", degreesPerSecond); }
 };
 
+// A shell's model shows only once it is clear of the main camera: fired
+// from the lens, it would otherwise fill half the view on its first frames.
+// Scales the object from nothing within `hiddenWithin` metres of the
+// camera to its own size at `grownAt`.
+class GrowAwayFromCamera final : public eng::Component {
+  ENG_COMPONENT(GrowAwayFromCamera)
+ public:
+  float hiddenWithin = 5.f;  // metres from the camera, >= 0
+  float grownAt = 12.f;      // metres from the camera, > hiddenWithin
+  void Awake() override { size_ = transform()->localScale(); }
+  void OnEnable() override { LateUpdate(); }
+  void LateUpdate() override;
+  void Fields(eng::FieldVisitor& v) override {
+    v("hiddenWithin", hiddenWithin);
+    v("grownAt", grownAt);
+  }
+
+ private:
+  glm::vec3 size_{1.f};
+};
+
 }  // namespace game

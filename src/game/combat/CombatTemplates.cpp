@@ -120,6 +120,18 @@ eng::ParticleSystem* DustEffect() {
   return ps;
 }
 
+// A shell's blast: the fireball with a cloud of smoke after it, back in
+// the pool once the smoke has cleared.
+eng::ParticleSystem* BlastEffect() {
+  eng::ParticleSystem* ps = Effect("ExplosionFx", game::content::ParticlePreset::Explosion, true);
+  if (auto* life = ps->gameObject()->GetComponent<AutoDestructor>()) life->timeDestroy = 2.f;
+  eng::GameObject* smoke = eng::NewObject("Smoke", &ps->gameObject()->transform());
+  auto* cloud = smoke->AddComponent<eng::ParticleSystem>();
+  game::content::ApplyPreset(*cloud, game::content::ParticlePreset::BlastSmoke);
+  cloud->settings.sendStoppedMessage = false;
+  return ps;
+}
+
 eng::TextMesh* HeadshotMarker() {
   eng::GameObject* t = eng::NewTemplate("HeadshotMarker");
   t->transform().SetLocalScale(glm::vec3(0.f));
@@ -194,6 +206,8 @@ ShellT* Shell(const char* name, std::shared_ptr<eng::Mesh> mesh, gfx::Color colo
   eng::GameObject* model = Part("Model", &t->transform(), std::move(mesh), Mat(color), glm::vec3(0.f));
   model->SetLayer(eng::layers::Bullet);
   if (spin) model->AddComponent<BulletRotation>();
+  model->AddComponent<GrowAwayFromCamera>();
+  DrawAfterXray(model);
   return s;
 }
 
@@ -281,7 +295,7 @@ CombatTemplates Build() {
   CombatTemplates c;
   c.blood = Effect("BloodFx", game::content::ParticlePreset::Blood, true);
   c.dust = DustEffect();
-  c.explosion = Effect("ExplosionFx", game::content::ParticlePreset::Explosion, true);
+  c.explosion = BlastEffect();
   c.muzzleFlash = Effect("MuzzleFlashFx", game::content::ParticlePreset::MuzzleFlash, true);
   c.headshotMarker = HeadshotMarker();
   c.rifleBullet = RifleBullet(c.blood, c.dust);
@@ -366,6 +380,7 @@ void RegisterCombatComponents() {
   ComponentRegistry::Register<B52Bullet>();
   ComponentRegistry::Register<PlasmaBullet>();
   ComponentRegistry::Register<BulletRotation>();
+  ComponentRegistry::Register<GrowAwayFromCamera>();
   ComponentRegistry::Register<CameraController>();
   ComponentRegistry::Register<BulletCameraController>();
   ComponentRegistry::Register<TimeController>();

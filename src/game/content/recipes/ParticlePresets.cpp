@@ -130,6 +130,25 @@ eng::ParticleSettings MakeParticleSettings(ParticlePreset preset) {
       s.shapeRadius = 0.1f;
       s.maxParticles = 12;
       break;
+    case ParticlePreset::BlastSmoke:
+      // The dark cloud a blast leaves, rising and spreading for two seconds.
+      s.duration = 0.2f;
+      s.bursts = {{0.05f, 14}};
+      s.startLifetime = {1.2f, 1.9f};
+      s.startSpeed = {2.f, 6.f};
+      s.startSize = {3.f, 6.f};
+      s.startRotation = {0.f, 360.f};
+      s.angularVelocity = {-30.f, 30.f};
+      s.startColorA = {0.22f, 0.2f, 0.19f, 0.75f};
+      s.startColorB = {0.42f, 0.4f, 0.38f, 0.65f};
+      s.endColor = {1.f, 1.f, 1.f, 0.f};
+      s.sizeAtEnd = 2.f;
+      s.drag = 1.5f;
+      s.gravity = -0.15f;
+      s.shape = eng::ParticleSettings::Shape::Hemisphere;
+      s.shapeRadius = 1.5f;
+      s.maxParticles = 16;
+      break;
     case ParticlePreset::Chips:
       // Small dark bits knocked off, falling fast.
       s.duration = 0.1f;
@@ -147,11 +166,13 @@ eng::ParticleSettings MakeParticleSettings(ParticlePreset preset) {
       s.maxParticles = 10;
       break;
     case ParticlePreset::Explosion:
+      // A shell's fireball: several metres across on a giant's scale.
       s.duration = 1.f;
       s.bursts = {{0.f, 40}};
-      s.startLifetime = {0.5f, 1.1f};
-      s.startSpeed = {4.f, 10.f};
-      s.startSize = {1.f, 2.5f};
+      s.startLifetime = {0.45f, 1.f};
+      s.startSpeed = {6.f, 16.f};
+      s.startSize = {2.5f, 6.f};
+      s.startRotation = {0.f, 360.f};
       s.startColorA = gfx::Hex(0xFFB300);
       s.startColorB = gfx::Hex(0xFF5A1F);
       s.endColor = {0.5f, 0.2f, 0.1f, 0.f};
@@ -245,6 +266,8 @@ std::shared_ptr<eng::Material> MakeParticleMaterial(ParticlePreset preset) {
     case ParticlePreset::Blood:
       return SpriteMaterial(eng::shaders::ParticlesAlpha, ShadedBall(0.25f, 0.6f), "Blood Drop");
     case ParticlePreset::Dust: return SpriteMaterial(eng::shaders::ParticlesAlpha, ShadedBall(0.9f, 0.f), "Dust Puff");
+    case ParticlePreset::BlastSmoke:
+      return SpriteMaterial(eng::shaders::ParticlesAlpha, ShadedBall(0.8f, 0.f), "Blast Smoke");
     case ParticlePreset::Chips: return SpriteMaterial(eng::shaders::ParticlesAlpha, ShadedBall(0.15f, 0.f), "Chip");
     case ParticlePreset::Smoke: return eng::ParticleSystem::DefaultMaterial(false);
   }

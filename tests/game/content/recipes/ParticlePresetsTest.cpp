@@ -26,7 +26,7 @@ class ParticlePresets : public ::testing::Test {
 TEST_F(ParticlePresets, EveryPresetEmitsWithASpriteMaterial) {
   for (auto preset : {ParticlePreset::Blood, ParticlePreset::Explosion, ParticlePreset::MuzzleFlash,
                       ParticlePreset::Emoji, ParticlePreset::Coins, ParticlePreset::Flames, ParticlePreset::Smoke,
-                      ParticlePreset::Dust, ParticlePreset::Chips}) {
+                      ParticlePreset::Dust, ParticlePreset::Chips, ParticlePreset::BlastSmoke}) {
     ParticleSystem* ps = Make({});
     ApplyPreset(*ps, preset);
     ps->Play();

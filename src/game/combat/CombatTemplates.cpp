@@ -138,7 +138,9 @@ eng::TextMesh* HeadshotMarker() {
   auto* text = t->AddComponent<eng::TextMesh>();
   text->text = "HEADSHOT x2";
   text->color = {1.f, 0.85f, 0.1f, 1.f};
-  text->characterSize = 1.5f;
+  text->characterSize = 1.5f;  // at 30 m; ShowHeadshot scales it with the distance
+  text->outlineWidth = 0.07f;
+  text->outlineColor = {0.12f, 0.05f, 0.f, 1.f};
   return text;
 }
 

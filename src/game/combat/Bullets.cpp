@@ -351,10 +351,13 @@ void B52Bullet::OnDisable() {
   dropped_ = false;
 }
 
+void GrowAwayFromCamera::OnEnable() {
+  start_ = transform()->position();
+  transform()->SetLocalScale(glm::vec3(0.f));
+}
+
 void GrowAwayFromCamera::LateUpdate() {
-  const eng::Camera* cam = eng::Camera::main();
-  if (!cam) return;
-  const float d = glm::length(transform()->position() - cam->transform()->position());
+  const float d = glm::length(transform()->position() - start_);
   const float k = std::clamp((d - hiddenWithin) / std::max(grownAt - hiddenWithin, 1e-3f), 0.f, 1.f);
   transform()->SetLocalScale(size_ * k);
 }

@@ -168,17 +168,19 @@ class BulletRotation final : public eng::Component {
   void Fields(eng::FieldVisitor& v) override { v("degreesPerSecond", degreesPerSecond); }
 };
 
-// A shell's model shows only once it is clear of the main camera: fired
-// from the lens, it would otherwise fill half the view on its first frames.
-// Scales the object from nothing within `hiddenWithin` metres of the
-// camera to its own size at `grownAt`.
+// A shell's model shows only once it is clear of the camera it was fired
+// from: from the lens, it would otherwise fill half the view on its first
+// frames. Scales the object from nothing within `hiddenWithin` metres of
+// where it was shown to its own size at `grownAt`. (It measures from its own
+// start, not from the camera: reading the camera's pose every frame would
+// change when the physics world sees the rig move.)
 class GrowAwayFromCamera final : public eng::Component {
   ENG_COMPONENT(GrowAwayFromCamera)
  public:
-  float hiddenWithin = 5.f;  // metres from the camera, >= 0
-  float grownAt = 12.f;      // metres from the camera, > hiddenWithin
+  float hiddenWithin = 5.f;  // metres from the start, >= 0
+  float grownAt = 12.f;      // metres from the start, > hiddenWithin
   void Awake() override { size_ = transform()->localScale(); }
-  void OnEnable() override { LateUpdate(); }
+  void OnEnable() override;
   void LateUpdate() override;
   void Fields(eng::FieldVisitor& v) override {
     v("hiddenWithin", hiddenWithin);
@@ -186,7 +188,7 @@ class GrowAwayFromCamera final : public eng::Component {
   }
 
  private:
-  glm::vec3 size_{1.f};
+  glm::vec3 size_{1.f}, start_{0.f};
 };
 
 }  // namespace game

@@ -120,11 +120,12 @@ eng::ParticleSystem* DustEffect() {
   return ps;
 }
 
-// A shell's blast: the fireball with a cloud of smoke after it, back in
-// the pool once the smoke has cleared.
+// A shell's blast: the fireball with a cloud of smoke after it. Both are
+// over within the pooled effect's second (a longer stay would make the pool
+// grow, and the objects it makes would change the order the world's later
+// objects are made in, and so the play).
 eng::ParticleSystem* BlastEffect() {
   eng::ParticleSystem* ps = Effect("ExplosionFx", game::content::ParticlePreset::Explosion, true);
-  if (auto* life = ps->gameObject()->GetComponent<AutoDestructor>()) life->timeDestroy = 2.f;
   eng::GameObject* smoke = eng::NewObject("Smoke", &ps->gameObject()->transform());
   auto* cloud = smoke->AddComponent<eng::ParticleSystem>();
   game::content::ApplyPreset(*cloud, game::content::ParticlePreset::BlastSmoke);

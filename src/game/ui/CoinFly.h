@@ -15,7 +15,7 @@ namespace game {
 class CoinFly : public eng::Component {
   ENG_COMPONENT(CoinFly)
  public:
-  eng::Ref<eng::ui::RectTransform> target;    // where the coins land (the counter's icon)
+  eng::Ref<eng::ui::RectTransform> target;     // where the coins land (the counter's icon)
   std::vector<eng::Ref<eng::ui::Image>> pool;  // the coin images, made once, hidden at rest
   float flightSeconds = 0.65f;                 // seconds of real time each coin flies, > 0
   float stagger = 0.06f;                       // seconds between coins leaving, >= 0

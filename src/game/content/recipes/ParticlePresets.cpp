@@ -131,11 +131,12 @@ eng::ParticleSettings MakeParticleSettings(ParticlePreset preset) {
       s.maxParticles = 12;
       break;
     case ParticlePreset::BlastSmoke:
-      // The dark cloud a blast leaves, rising and spreading for two seconds.
-      s.duration = 0.2f;
-      s.bursts = {{0.05f, 14}};
-      s.startLifetime = {1.2f, 1.9f};
-      s.startSpeed = {2.f, 6.f};
+      // The dark cloud a blast leaves, rising and spreading (gone within the
+      // pooled effect's second).
+      s.duration = 0.1f;
+      s.bursts = {{0.02f, 14}};
+      s.startLifetime = {0.6f, 0.95f};
+      s.startSpeed = {3.f, 8.f};
       s.startSize = {3.f, 6.f};
       s.startRotation = {0.f, 360.f};
       s.angularVelocity = {-30.f, 30.f};

@@ -181,11 +181,10 @@ void NormalBullet::OnCollisionEnter(const eng::Collision& c) {
     }
     SpawnImpact(bloodFx.get(), point, normal);
   }
-  if (layer == eng::layers::Brick) HitBuilding(other, kBrickForce, false);
-  // Walls, ground and props give off dust where the bullet struck.
-  if (layer == eng::layers::Brick || layer == eng::layers::Ground || layer == eng::layers::Default ||
-      layer == eng::layers::Prop)
+  if (layer == eng::layers::Brick) {
+    HitBuilding(other, kBrickForce, false);
     SpawnImpact(exploreFx.get(), point, normal);
+  }
   Despawn();
 }
 

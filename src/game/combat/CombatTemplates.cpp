@@ -109,30 +109,6 @@ eng::ParticleSystem* Effect(const char* name, game::content::ParticlePreset pres
   return ps;
 }
 
-// A puff of dust with chips flying out of it (the chips play when the
-// pooled copy wakes).
-eng::ParticleSystem* DustEffect() {
-  eng::ParticleSystem* ps = Effect("DustFx", game::content::ParticlePreset::Dust, true);
-  eng::GameObject* chips = eng::NewObject("Chips", &ps->gameObject()->transform());
-  auto* bits = chips->AddComponent<eng::ParticleSystem>();
-  game::content::ApplyPreset(*bits, game::content::ParticlePreset::Chips);
-  bits->settings.sendStoppedMessage = false;
-  return ps;
-}
-
-// A shell's blast: the fireball with a cloud of smoke after it. Both are
-// over within the pooled effect's second (a longer stay would make the pool
-// grow, and the objects it makes would change the order the world's later
-// objects are made in, and so the play).
-eng::ParticleSystem* BlastEffect() {
-  eng::ParticleSystem* ps = Effect("ExplosionFx", game::content::ParticlePreset::Explosion, true);
-  eng::GameObject* smoke = eng::NewObject("Smoke", &ps->gameObject()->transform());
-  auto* cloud = smoke->AddComponent<eng::ParticleSystem>();
-  game::content::ApplyPreset(*cloud, game::content::ParticlePreset::BlastSmoke);
-  cloud->settings.sendStoppedMessage = false;
-  return ps;
-}
-
 eng::TextMesh* HeadshotMarker() {
   eng::GameObject* t = eng::NewTemplate("HeadshotMarker");
   t->transform().SetLocalScale(glm::vec3(0.f));
@@ -297,8 +273,11 @@ Built& built() {
 CombatTemplates Build() {
   CombatTemplates c;
   c.blood = Effect("BloodFx", game::content::ParticlePreset::Blood, true);
-  c.dust = DustEffect();
-  c.explosion = BlastEffect();
+  // One object a copy, like every pooled effect: an effect made of more
+  // objects would change how many objects play makes, and with it the order
+  // the world's later objects take (the seeded play).
+  c.dust = Effect("DustFx", game::content::ParticlePreset::Dust, true);
+  c.explosion = Effect("ExplosionFx", game::content::ParticlePreset::Explosion, true);
   c.muzzleFlash = Effect("MuzzleFlashFx", game::content::ParticlePreset::MuzzleFlash, true);
   c.headshotMarker = HeadshotMarker();
   c.rifleBullet = RifleBullet(c.blood, c.dust);

@@ -111,60 +111,24 @@ eng::ParticleSettings MakeParticleSettings(ParticlePreset preset) {
       s.maxParticles = 20;
       break;
     case ParticlePreset::Dust:
-      // A puff of plaster or sand off the struck surface: grows, slows and
-      // thins out.
+      // A puff of plaster off the struck wall with darker chips in it: grows,
+      // slows and thins out.
       s.duration = 0.1f;
-      s.bursts = {{0.f, 14}};
+      s.bursts = {{0.f, 18}};
       s.startLifetime = {0.4f, 0.75f};
       s.startSpeed = {1.5f, 4.f};
-      s.startSize = {0.9f, 1.8f};
+      s.startSize = {0.2f, 1.8f};
       s.startRotation = {0.f, 360.f};
       s.angularVelocity = {-40.f, 40.f};
       s.startColorA = {0.95f, 0.9f, 0.8f, 0.85f};
-      s.startColorB = {0.7f, 0.64f, 0.56f, 0.75f};
+      s.startColorB = {0.35f, 0.3f, 0.25f, 0.95f};
       s.endColor = {1.f, 1.f, 1.f, 0.f};
       s.sizeAtEnd = 2.2f;
       s.drag = 3.f;
       s.gravity = -0.03f;
       s.shape = eng::ParticleSettings::Shape::Hemisphere;
       s.shapeRadius = 0.1f;
-      s.maxParticles = 12;
-      break;
-    case ParticlePreset::BlastSmoke:
-      // The dark cloud a blast leaves, rising and spreading (gone within the
-      // pooled effect's second).
-      s.duration = 0.1f;
-      s.bursts = {{0.02f, 14}};
-      s.startLifetime = {0.6f, 0.95f};
-      s.startSpeed = {3.f, 8.f};
-      s.startSize = {3.f, 6.f};
-      s.startRotation = {0.f, 360.f};
-      s.angularVelocity = {-30.f, 30.f};
-      s.startColorA = {0.22f, 0.2f, 0.19f, 0.75f};
-      s.startColorB = {0.42f, 0.4f, 0.38f, 0.65f};
-      s.endColor = {1.f, 1.f, 1.f, 0.f};
-      s.sizeAtEnd = 2.f;
-      s.drag = 1.5f;
-      s.gravity = -0.15f;
-      s.shape = eng::ParticleSettings::Shape::Hemisphere;
-      s.shapeRadius = 1.5f;
-      s.maxParticles = 16;
-      break;
-    case ParticlePreset::Chips:
-      // Small dark bits knocked off, falling fast.
-      s.duration = 0.1f;
-      s.bursts = {{0.f, 8}};
-      s.startLifetime = {0.3f, 0.55f};
-      s.startSpeed = {4.f, 9.f};
-      s.startSize = {0.12f, 0.3f};
-      s.startRotation = {0.f, 360.f};
-      s.startColorA = gfx::Hex(0x4A4036);
-      s.startColorB = gfx::Hex(0x7A6B5A);
-      s.endColor = {1.f, 1.f, 1.f, 0.f};
-      s.gravity = 2.f;
-      s.shape = eng::ParticleSettings::Shape::Hemisphere;
-      s.shapeRadius = 0.05f;
-      s.maxParticles = 10;
+      s.maxParticles = 20;
       break;
     case ParticlePreset::Explosion:
       // A shell's fireball: several metres across on a giant's scale.
@@ -267,9 +231,6 @@ std::shared_ptr<eng::Material> MakeParticleMaterial(ParticlePreset preset) {
     case ParticlePreset::Blood:
       return SpriteMaterial(eng::shaders::ParticlesAlpha, ShadedBall(0.25f, 0.6f), "Blood Drop");
     case ParticlePreset::Dust: return SpriteMaterial(eng::shaders::ParticlesAlpha, ShadedBall(0.9f, 0.f), "Dust Puff");
-    case ParticlePreset::BlastSmoke:
-      return SpriteMaterial(eng::shaders::ParticlesAlpha, ShadedBall(0.8f, 0.f), "Blast Smoke");
-    case ParticlePreset::Chips: return SpriteMaterial(eng::shaders::ParticlesAlpha, ShadedBall(0.15f, 0.f), "Chip");
     case ParticlePreset::Smoke: return eng::ParticleSystem::DefaultMaterial(false);
   }
   return eng::ParticleSystem::DefaultMaterial(false);

@@ -69,8 +69,8 @@ void TextMesh::Rebuild() {
     rim.a *= color.a;
     const float w = outlineWidth * characterSize;
     for (int i = 0; i < 8; ++i) {
-      const float a = static_cast<float>(i) * 0.785398f;
-      emit({w * std::cos(a), w * std::sin(a)}, gfx::ToRgba8(rim));
+      const float angle = static_cast<float>(i) * 0.785398f;
+      emit({w * std::cos(angle), w * std::sin(angle)}, gfx::ToRgba8(rim));
     }
   }
   emit({0.f, 0.f}, gfx::ToRgba8(color));

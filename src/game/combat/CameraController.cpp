@@ -9,11 +9,12 @@
 #include "engine/tween/Tween.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/Bullets.h"
-#include "game/combat/CombatControl.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/PlayerRig.h"
 #include "game/combat/WeaponHud.h"
 #include "game/core/HitTargets.h"
 #include "game/core/LevelState.h"
+#include "game/core/PlayState.h"
 
 namespace game {
 
@@ -49,8 +50,9 @@ void CameraController::ResetCamera() {
 }
 
 void CameraController::SetupLastShopCam(int enemyIndex) {
-  CombatControl* gm = CombatControl::Instance();
-  PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
+  PlayState* gm = PlayState::Instance();
+  PlayerRig* rig = PlayerRig::Get();
+  PlayerController* player = gm && rig ? rig->player.get() : nullptr;
   BaseGun* gun = player ? player->SniperGun.get() : nullptr;
   eng::GameObject* bullet = gun ? gun->bulletObj.get() : nullptr;
   NormalBullet* nb = bullet ? bullet->GetComponent<NormalBullet>() : nullptr;
@@ -64,14 +66,14 @@ void CameraController::SetupLastShopCam(int enemyIndex) {
   _cameraCoroutine = StartCoroutine(TweenCameraLastShot());
   TimeController::RestoreTime();
   // The coins come back for the win screen's payout.
-  if (WeaponHud* top = gm ? gm->GetWeaponHud() : nullptr) top->HideUI(true);
+  if (WeaponHud* top = rig ? rig->Hud() : nullptr) top->HideUI(true);
   LevelState* level = gm ? gm->CurrentLevelState() : nullptr;
   if (level && enemyIndex >= 0 && enemyIndex < static_cast<int>(level->EnemyCount()))
     if (EnemyHitTarget* enemy = level->EnemyAt(static_cast<size_t>(enemyIndex))) enemy->TurnOnRigid();
 }
 
 eng::Routine CameraController::TweenCameraLastShot() {
-  CombatControl* gm = CombatControl::Instance();
+  PlayState* gm = PlayState::Instance();
   LevelState* level = gm ? gm->CurrentLevelState() : nullptr;
   if (!level || _enemyIndex < 0 || _enemyIndex >= static_cast<int>(level->EnemyCount())) co_return;
   EnemyHitTarget* enemy = level->EnemyAt(static_cast<size_t>(_enemyIndex));

@@ -4,10 +4,11 @@
 #include "game/combat/BaseGun.h"
 #include "game/combat/Bullets.h"
 #include "game/combat/CameraController.h"
-#include "game/combat/CombatControl.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/PlayerRig.h"
 #include "game/combat/WeaponHud.h"
 #include "game/core/LevelState.h"
+#include "game/core/PlayState.h"
 
 namespace game {
 
@@ -28,16 +29,18 @@ bool HeavyKill(PlayerController* player) {
 }  // namespace
 
 bool CanStartLastShot() {
-  CombatControl* gm = CombatControl::Instance();
+  PlayState* gm = PlayState::Instance();
+  PlayerRig* rig = PlayerRig::Get();
   LevelState* level = gm ? gm->CurrentLevelState() : nullptr;
-  PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
+  PlayerController* player = gm && rig ? rig->player.get() : nullptr;
   return level && level->SlowMotionLevel() && level->EnemiesLeft() == 1 && !HeavyKill(player);
 }
 
 void StartLastShotView() {
-  CombatControl* gm = CombatControl::Instance();
-  if (!gm) return;
-  PlayerController* player = gm->GetPlayerController();
+  PlayState* gm = PlayState::Instance();
+  PlayerRig* rig = PlayerRig::Get();
+  if (!gm || !rig) return;
+  PlayerController* player = rig->player.get();
   BaseGun* gun = player ? player->SniperGun.get() : nullptr;
   eng::GameObject* bullet = gun ? gun->bulletObj.get() : nullptr;
   if (NormalBullet* nb = bullet ? bullet->GetComponent<NormalBullet>() : nullptr) {
@@ -54,7 +57,7 @@ void StartLastShotView() {
     }
   }
   // The view is the bullet's alone: no counters, clock, coins or buttons.
-  if (WeaponHud* top = gm->GetWeaponHud()) {
+  if (WeaponHud* top = rig->Hud()) {
     top->ShowInfoUI(false);
     top->ShowTimeUI(false);
     top->ShowTutUI(false);
@@ -62,7 +65,7 @@ void StartLastShotView() {
     top->HideUI(false);
   }
   if (gun) gun->gameObject()->SetActive(false);
-  if (TimeController* time = gm->GetTimeController()) {
+  if (TimeController* time = rig->time.get()) {
     time->gameObject()->SetActive(true);
     time->DoSlowMotion();
   }

@@ -1,6 +1,7 @@
 #include "game/ui/UiTop.h"
 
 #include "engine/core/Log.h"
+#include "game/core/PlayState.h"
 #include "game/data/DataTexture.h"
 #include "game/data/DataTypeEnemyIcon.h"
 #include "game/data/PlayerDataManager.h"
@@ -8,7 +9,6 @@
 #include "game/ui/CoinFly.h"
 #include "game/ui/DestroyGunButton.h"
 #include "game/ui/ReplayButton.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/UiSprites.h"
 
@@ -35,7 +35,7 @@ void UiTop::Fields(eng::FieldVisitor& v) {
 
 PlayerDataManager* UiTop::Data() const {
   if (playerData) return playerData.get();
-  ScreenControl* gm = ScreenControl::Instance();
+  PlayState* gm = PlayState::Instance();
   return gm ? gm->GetPlayerDataManager() : nullptr;
 }
 

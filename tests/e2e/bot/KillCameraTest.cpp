@@ -59,8 +59,8 @@ TEST_P(KillCamera, StaysOutOfSceneryAndKeepsTheTargetInView) {
   o.tries = 1;
   o.print = [](const std::string&) {};
   const game::bot::RunReport r = game::bot::PlayLevels(engine, *runtime, o, [&] {
-    game::PlayerController* player = game::GameManager::Instance()->GetPlayerController();
-    game::BaseGun* gun = player ? player->SniperGun.get() : nullptr;
+    game::PlayerController* shooter = game::GameManager::Instance()->GetPlayerController();
+    game::BaseGun* gun = shooter ? shooter->SniperGun.get() : nullptr;
     eng::GameObject* bullet = gun ? gun->bulletObj.get() : nullptr;
     auto* nb = bullet ? bullet->GetComponent<game::NormalBullet>() : nullptr;
     eng::GameObject* camObj = nb ? nb->BulletCam.get() : nullptr;

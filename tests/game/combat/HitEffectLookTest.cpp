@@ -2,7 +2,7 @@
 // wall must read as small soft puffs around the point struck, leave the
 // monster itself in plain view in its own colours (never its see-through
 // look, which is for bodies behind walls), and fade out quickly.
-#include "../common/LookFixture.h"
+#include "LookFixture.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/actors/monsters/BaseEnemy.h"
 #include "game/actors/monsters/MonsterTemplates.h"

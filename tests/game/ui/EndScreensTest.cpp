@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ScreensFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/data/DataLevel.h"
 #include "game/ui/PopupRateGame.h"
@@ -10,6 +11,7 @@
 #include "game/ui/TutorialHand.h"
 #include "game/ui/WaitingCanvas.h"
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopReviewService.h"
 #include "platform/store/InAppReview.h"
 #include "platform/store/StoreLink.h"
 

@@ -81,7 +81,9 @@ bool DeliverAppEvent(game::GameEntry& game, const eng::AppEvent& e) {
 
 template <class Focus, class Pause>
 void AppEventScript::Run(eng::Engine& engine, Focus focus, Pause pause) {
-  const double now = engine.clock().realtimeSinceStartup;
+  // The run's frames at 1/60 s each, not game time: a frozen game still
+  // comes back on time, and a windowed run meets the same frames.
+  const double now = static_cast<double>(engine.clock().frameCount) / 60.0;
   for (; next_ < events_.size() && events_[next_].seconds <= now + 1e-9; ++next_) {
     switch (events_[next_].kind) {
       case InjectedAppEvent::Kind::Background:

@@ -20,7 +20,7 @@ class GameEntry;
 
 namespace app {
 
-// One injected event: at `seconds` of real run time (headless: frames x 1/60 s).
+// One injected event: at `seconds` of the run, counted in frames of 1/60 s.
 struct InjectedAppEvent {
   enum class Kind { Background, Foreground, FocusOut, FocusIn };
   Kind kind = Kind::Background;

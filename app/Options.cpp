@@ -36,7 +36,8 @@ std::string Usage() {
          "  --trace FILE                write one JSON line per game event\n"
          "  --record FILE               save the session so it can be replayed\n"
          "  --replay FILE               play a saved session back (headless unless --offscreen or windowed)\n"
-         "  --app-events LIST           e.g. background@8,foreground@10,focus-out@12,focus-in@13 (seconds)\n"
+         "  --app-events LIST           e.g. background@8,foreground@10,focus-out@12,focus-in@13 (seconds of\n"
+         "                              the run, frames of 1/60 s: a frozen game still comes back on time)\n"
          "  --startup-times             print process start to first cover frame and to interactive lobby\n"
          "  --log-lifecycle             print every focus and pause hook the game gets\n"
          "  --open NAME                 open a screen straight over the lobby (no cover, no ad over it):\n" +

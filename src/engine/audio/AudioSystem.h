@@ -58,6 +58,7 @@ class AudioSystem final : public System {
   uint32_t device_ = 0;
   bool sdlAudioInit_ = false;
   double pendingFrames_ = 0;
+  bool heldForPause_ = false;  // the device is held because the app is paused
 };
 
 }  // namespace eng

@@ -60,7 +60,7 @@ void UiWin::Init(int gold) {
 }
 
 void UiWin::Update() {
-  if (!forceBar) return;
+  if (!forceBar || collected_) return;
   ratioBonus = forceBar->GetValue();
   if (txtCoinBonus) txtCoinBonus->SetText(eng::Format("+{0}", ratioBonus * _gold));
 }
@@ -152,8 +152,12 @@ void UiWin::OnClickBtnNoThank() {
 void UiWin::OnClickBtnX3Coin() {
   if (!collected_ && videoTap_.Allow()) {
     eng::Ref<UiWin> self = this;
-    screens::ShowRewardVideo("video_x3_gold_end_game", screens::Once([self](int) {
-                               if (self) self->OnRewardVideo(1);
+    // The video pays the multiplier the needle shows as it starts.
+    const int shown = forceBar ? forceBar->GetValue() : ratioBonus;
+    screens::ShowRewardVideo("video_x3_gold_end_game", screens::Once([self, shown](int) {
+                               if (!self) return;
+                               self->ratioBonus = shown;
+                               self->OnRewardVideo(1);
                              }));
   }
   screens::ButtonSound();
@@ -166,6 +170,7 @@ void UiWin::OnRewardVideo(int x) {
   collected_ = true;
   if (btnX3Coin) btnX3Coin->gameObject()->SetActive(false);
   if (btnCollectGold) btnCollectGold->interactable = false;
+  if (txtCoinBonus) txtCoinBonus->SetText(eng::Format("+{0}", ratioBonus * _gold));
   if (Profile* wallet = screens::Wallet()) wallet->AddGold(_gold * ratioBonus, "video_reward_end_game");
   screens::RewardSound();
   StartCoroutine(IEGoLobby(false));

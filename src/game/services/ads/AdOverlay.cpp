@@ -355,6 +355,8 @@ void AdOverlay::Fields(eng::FieldVisitor& v) {
 }
 
 void AdOverlay::Awake() {
+  // The SDK's view runs on real time over a paused game.
+  SetRunsWhilePaused(true);
   if (!instance_) instance_ = this;
   Subscribe(platform::Platform::Mediation());
   Refresh();

@@ -1,0 +1,102 @@
+// A level left for the background is frozen until the player is back: no
+// event of play happens while the app is away, the level's clock shows the
+// same time on the return, and nothing has moved.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "TempDir.h"
+#include "engine/core/AppLifecycle.h"
+#include "engine/core/Engine.h"
+#include "engine/data/PlayerPrefs.h"
+#include "game/actors/monsters/BaseEnemy.h"
+#include "game/content/Boot.h"
+#include "game/content/Runtime.h"
+#include "game/core/Trace.h"
+#include "game/data/DataLevel.h"
+#include "game/flow/GameManager.h"
+#include "game/level/LevelManager.h"
+
+namespace {
+
+struct Frames : game::trace::Sink {
+  std::vector<long long> stamped;
+  void OnEvent(const game::trace::Event&) override { stamped.push_back(eng::Time::frameCount()); }
+};
+
+class PausedPlay : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    runtime.reset();
+    boot = {};
+    eng::PlayerPrefs::SetStore(nullptr);
+  }
+  TempDir data;
+  eng::Engine engine;
+  game::content::BootResult boot;
+  std::unique_ptr<game::content::Runtime> runtime;
+};
+
+TEST_F(PausedPlay, ALevelLeftForTheBackgroundIsFrozenUntilThePlayerIsBack) {
+  game::content::BootConfig cfg;
+  cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
+  cfg.memoryStore = true;
+  cfg.dataDir = data.path.string();
+  cfg.settingsText = R"({"network": {"reachability": "online"}})";
+  boot = game::content::Boot(engine, cfg);
+  ASSERT_TRUE(boot.ok) << boot.error;
+  runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
+  ASSERT_NE(engine.LoadSceneImmediate(0), nullptr);
+  game::GameManager* gm = game::GameManager::Instance();
+  gm->GetDataLevel().level = 3;
+  engine.RunFrames(5);
+  game::LevelManager* lm = gm->CurrentLevelManager();
+  ASSERT_NE(lm, nullptr);
+
+  Frames trace;
+  game::trace::ScopedSink listen(&trace);
+  eng::AppLifecycle& life = engine.lifecycle();
+  gm->StartCurrentLevel();
+  // Play on until the app is not covered by anything for twelve seconds.
+  int playing = 0;
+  for (int i = 0; i < 60 * 60 && playing < 12 * 60; ++i) {
+    engine.Frame();
+    playing = life.paused() ? 0 : playing + 1;
+  }
+  ASSERT_EQ(playing, 12 * 60);
+  ASSERT_TRUE(gm->IsStartGame);
+  const int remain = gm->_remainTime;
+  const double gameTime = engine.clock().time;
+  std::vector<glm::vec3> where;
+  for (auto& e : lm->EnenmyInLevelList) where.push_back(e->transform()->position());
+
+  // Away for ten seconds, as a phone sends it: the focus first, then the pause.
+  life.SetFocus(false);
+  life.SetPaused(eng::PauseSource::Background, true);
+  const long long awayFrame = engine.clock().frameCount;
+  trace.stamped.clear();
+  engine.RunFrames(600);
+  EXPECT_TRUE(trace.stamped.empty()) << "an event at frame " << trace.stamped.front() << " while away since "
+                                     << awayFrame;
+  EXPECT_EQ(gm->_remainTime, remain);
+  EXPECT_EQ(engine.clock().time, gameTime);
+  for (size_t i = 0; i < where.size(); ++i)
+    EXPECT_EQ(lm->EnenmyInLevelList[i]->transform()->position(), where[i]) << "monster " << i + 1 << " moved";
+
+  life.SetPaused(eng::PauseSource::Background, false);
+  life.SetFocus(true);
+  EXPECT_EQ(gm->_remainTime, remain);
+  // Whatever covers the return (an app-open ad), the clock runs only in the
+  // frames the app is not paused.
+  int back = 0;
+  for (int i = 0; i < 30 * 60 && back < 3 * 60; ++i) {
+    engine.Frame();
+    back += life.paused() ? 0 : 1;
+  }
+  ASSERT_EQ(back, 3 * 60);
+  EXPECT_NEAR(engine.clock().time - gameTime, 3.0, 1e-6);
+  EXPECT_NEAR(gm->_remainTime, remain - 3, 1);
+}
+
+}  // namespace

@@ -366,14 +366,14 @@ UiMainLobby* UiMainLobby::Build(eng::ui::RectTransform* parent) {
   for (int i = 0; i < 3; ++i)
     keyImgs.push_back(ImageNode("Key", keys, "icon_key_empty", {0.5f, 0.5f}, {-124.f + i * 124.f, 0}, {112, 112}));
 
-  // Online reward, left edge.
-  ButtonParts online = MakeButton("BtnOnlineReward", root, "btn_round_orange", {0.f, 0.5f}, {120, 180}, {170, 170});
+  // Online reward and shop at the left edge, above the coins and upgrades
+  // at the bottom (however short the screen left above the banner).
+  ButtonParts online = MakeButton("BtnOnlineReward", root, "btn_round_orange", {0.f, 0.f}, {120, 1260}, {170, 170});
   ImageNode("Coin", online.rt, "icon_coin", {0.5f, 0.5f}, {0, 14}, {100, 100});
   eng::ui::Text* onlineCoin =
-      Label("TxtOnlineCoin", online.rt, "0", 44, palette::kWhite, {0.5f, 0.f}, {0, 10}, {170, 56});
+      Label("TxtOnlineCoin", online.rt, "0", 44, palette::kWhite, {0.5f, 0.f}, {0, 26}, {150, 50});
 
-  // Shop, right edge.
-  ButtonParts shop = MakeButton("BtnSkin", root, "btn_round_purple", {0.f, 0.5f}, {120, -20}, {170, 170});
+  ButtonParts shop = MakeButton("BtnSkin", root, "btn_round_purple", {0.f, 0.f}, {120, 1060}, {170, 170});
   ImageNode("Icon", shop.rt, "icon_weapon_gold", {0.5f, 0.5f}, {0, 14}, {140, 84});
   Label("Caption", shop.rt, "SKINS", 38, palette::kWhite, {0.5f, 0.f}, {0, 16}, {170, 50});
 

@@ -8,9 +8,7 @@
 namespace game {
 namespace {
 
-nlohmann::ordered_json Box(float x, float y, float w, float h) {
-  return nlohmann::ordered_json::array({x, y, w, h});
-}
+nlohmann::ordered_json Box(float x, float y, float w, float h) { return nlohmann::ordered_json::array({x, y, w, h}); }
 
 const char* KindName(eng::ui::UiSystem::DrawnElement::Kind k) {
   using K = eng::ui::UiSystem::DrawnElement::Kind;

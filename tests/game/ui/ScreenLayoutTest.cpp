@@ -110,8 +110,7 @@ class ScreenLayout : public ::testing::TestWithParam<Case>, public rig::GameRig 
     for (const Drawn& d : drawn) {
       const eng::GameObject* sc = d.screen.get();
       if (std::find(order.begin(), order.end(), sc) == order.end()) order.push_back(sc);
-      if (d.rect.w * d.rect.h > 0.9f * safe.w * safe.h && !Under(d.object.get(), overlayRoot))
-        covering.push_back(sc);
+      if (d.rect.w * d.rect.h > 0.9f * safe.w * safe.h && !Under(d.object.get(), overlayRoot)) covering.push_back(sc);
     }
     auto rank = [&](const Drawn& d) { return std::find(order.begin(), order.end(), d.screen.get()) - order.begin(); };
     auto covers = [&](const eng::GameObject* sc) {
@@ -176,7 +175,8 @@ class ScreenLayout : public ::testing::TestWithParam<Case>, public rig::GameRig 
             (b.kind == Drawn::Kind::Button && Under(a.object.get(), b.object.get())))
           continue;
         const glm::vec2 o = Shared(a.rect, b.rect);
-        if (o.x > 2.f * kSlack && o.y > 2.f * kSlack) faults.push_back(what + ": " + label(a) + " overlaps " + label(b));
+        if (o.x > 2.f * kSlack && o.y > 2.f * kSlack)
+          faults.push_back(what + ": " + label(a) + " overlaps " + label(b));
       }
     return faults;
   }

@@ -190,16 +190,19 @@ void RedrawTopCoins() {
 }  // namespace
 
 void UiMainLobby::OnClickBtnDamageUp() {
-  if (!damageTap_.Allow()) return;
   screens::ButtonSound();
   const int gold = PlayerDataManager::GetGold();
   const int price = PlayerDataManager::GetDamageCoin();
   const int level = PlayerDataManager::GetDamageUpLevel();
   if (price > gold || price < 1) {
+    // Only the video is guarded against a double tap: every tap the coins
+    // pay for is a purchase of its own.
+    if (!damageTap_.Allow()) return;
     ResetUpgradeRewardLobby();
     ShowVideo(TypeLobbyRewardButton::DAMAGE_UP);
     return;
   }
+  damageTap_.Note();  // its double tap, once the coins run short, asks for no video
   screens::UpgradeSound();
   PlayFx(damageUpgradeFx);
   const int left = gold - price;
@@ -219,16 +222,19 @@ void UiMainLobby::OnClickBtnDamageUp() {
 }
 
 void UiMainLobby::OnClickBtnProfitUp() {
-  if (!profitTap_.Allow()) return;
   screens::ButtonSound();
   const int gold = PlayerDataManager::GetGold();
   const int price = PlayerDataManager::GetProfitRewardCoin();
   const int level = PlayerDataManager::GetProfitRewardLevel();
   if (price > gold || price < 1) {
+    // Only the video is guarded against a double tap: every tap the coins
+    // pay for is a purchase of its own.
+    if (!profitTap_.Allow()) return;
     ResetUpgradeRewardLobby();
     ShowVideo(TypeLobbyRewardButton::PROFIT_UP);
     return;
   }
+  profitTap_.Note();  // its double tap, once the coins run short, asks for no video
   screens::UpgradeSound();
   PlayFx(profitUpgradeFx);
   PlayerDataManager::SetGoldOffline(PlayerDataManager::GetGoldOffline() + 50);

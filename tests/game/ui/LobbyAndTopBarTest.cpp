@@ -39,6 +39,20 @@ TEST_F(Lobby, CoinsEqualToThePriceBuyTheUpgradeOnceAndShowTheVideoBadge) {
   EXPECT_TRUE(ads->rewardRequests.empty()) << "the double tap asked for no video";
 }
 
+// A player tapping steadily buys a level per tap while the coins last.
+TEST_F(Lobby, EveryTapTheCoinsPayForBuysALevel) {
+  PlayerDataManager::SetGold(50 + 100 + 150 + 200 + 20);
+  lobby()->Init();
+  for (int i = 0; i < 4; ++i) {
+    Click(lobby()->btnDamageUp.get());
+    Seconds(0.5f);
+  }
+  EXPECT_EQ(PlayerDataManager::GetDamageUpLevel(), 4);
+  EXPECT_EQ(PlayerDataManager::GetGold(), 20);
+  EXPECT_EQ(lobby()->txtLevelDamageUp->text, "Lv. 4");
+  EXPECT_TRUE(ads->rewardRequests.empty());
+}
+
 TEST_F(Lobby, TheProfitUpgradeAlsoRaisesTheOfflineGift) {
   PlayerDataManager::SetGold(120);
   Click(lobby()->btnProfitUp.get());

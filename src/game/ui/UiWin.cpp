@@ -49,6 +49,7 @@ void UiWin::Init(int gold) {
   _gold = gold;
   this->gold = gold;
   collected_ = false;
+  ratePending_ = false;
   videoTap_.Reset();
   if (forceBar) forceBar->StartRunning();
   ratioBonus = forceBar ? forceBar->GetValue() : ratioBonus;
@@ -99,7 +100,8 @@ void UiWin::SetupRewardEndGame() {
     if (ScreenControl* gm = screens::Game())
       if (UiController* ui = gm->GetUiController()) ui->OpenPopupReward(reward, TypeDialogReward::END_GAME);
   } else if (eng::PlayerPrefs::GetInt("showRate", 0) == 0 && data && data->GetDataLevel().displayLevel >= 5) {
-    StartCoroutine(IEShowRateGame());
+    // Offered once the coins of this win are settled, not over them.
+    ratePending_ = true;
     eng::PlayerPrefs::SetInt("showRate", 1);
   }
 
@@ -114,6 +116,8 @@ void UiWin::SetupRewardEndGame() {
   tweenFill(imgProcessReward.get(), fill);
   percentReward = static_cast<int>(fill * 100.f);
   tweenFill(iconReward.get(), fill);
+  // The number counts up with the bar from empty, whatever the last win showed.
+  tmpPercent = 0;
   SetPercentReward(percentReward);
 }
 
@@ -179,6 +183,10 @@ void UiWin::OnRewardVideo(int x) {
 eng::Routine UiWin::IEGoLobby(bool isShowInter) {
   co_await eng::WaitForSeconds(0.5f);
   OnBackPressed();
+  if (ratePending_) {
+    ratePending_ = false;
+    if (PopupRateGame* rate = PopupRateGame::Instance()) rate->Show();
+  }
   if (isShowInter) screens::ShowInterEndGame("end_game_win");
   ScreenControl* gm = screens::Game();
   if (!gm) co_return;

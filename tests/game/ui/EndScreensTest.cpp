@@ -144,6 +144,29 @@ TEST_F(WinScreen, TheProgressNumberFollowsItsBar) {
   EXPECT_EQ(win()->txtProcessReward->text, "16%");
 }
 
+// One win from the reward the lobby lends its skin for a trial; lost retries
+// enter the lobby again with the trial lent, and declining the reward at the
+// end gives back the skin the player had chosen.
+TEST_F(WinScreen, DecliningAfterLostRetriesRestoresThePlayersOwnSkin) {
+  PlayerDataManager::SetUnlockItem(game::TypeEquipment::WEAPON, 3);
+  PlayerDataManager::SetHasReward(game::TypeEquipment::WEAPON, 3);
+  PlayerDataManager::SetIdItem(game::TypeEquipment::WEAPON, 3);
+  PlayerDataManager::SetProcessReceiveRewardEndGame(5);
+  const game::RewardEndGame trial = tables.DataRewardEndGame.Datas[0];
+  ASSERT_EQ(trial.Type, game::TypeEquipment::WEAPON);
+  for (int i = 0; i < 2; ++i) {
+    PlayTo(LevelResult::Lose);
+    ui->UiLose->OnClickBtnRetry();
+    WaitForLevel();
+    Seconds(0.2f);
+    EXPECT_EQ(PlayerDataManager::GetIdItem(trial.Type), trial.Id) << "the trial is lent";
+  }
+  PlayTo(LevelResult::Win);
+  ASSERT_TRUE(popup()->IsShow());
+  Click(popup()->btnClose.get());
+  EXPECT_EQ(PlayerDataManager::GetIdItem(game::TypeEquipment::WEAPON), 3);
+}
+
 TEST_F(WinScreen, DecliningWithTheRemoteSettingFalseKeepsTheReward) {
   remote.values["next_reward_end_game_user_lose_it"] = "false";
   PlayerDataManager::SetProcessReceiveRewardEndGame(5);

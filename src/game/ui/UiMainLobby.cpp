@@ -143,6 +143,13 @@ void UiMainLobby::ResetUpgradeRewardLobby() {
   DrawUpgrade(btnDamageUp.get(), damageVideoImg.get(), txtCoinDamageUp.get(), damagePrice, damageOnImg);
 }
 
+void UiMainLobby::EndUpgradeTutorial() {
+  // The step is done once an upgrade is gained: the dim and both hands go.
+  if (OverlayImg) OverlayImg->SetActive(false);
+  if (TutIcon) TutIcon->SetActive(false);
+  if (AnimationDown) AnimationDown->SetActive(false);
+}
+
 void UiMainLobby::ShowUpgradeReward(bool isShow, bool hasReward) {
   if (OverlayImg) OverlayImg->SetActive(isShow);
   if (TutIcon) TutIcon->SetActive(isShow);
@@ -205,6 +212,7 @@ void UiMainLobby::OnClickBtnDamageUp() {
   damageTap_.Note();  // its double tap, once the coins run short, asks for no video
   screens::UpgradeSound();
   PlayFx(damageUpgradeFx);
+  EndUpgradeTutorial();
   const int left = gold - price;
   PlayerDataManager::SetGold(left);
   if (txtGold) txtGold->SetText(std::to_string(left));
@@ -237,6 +245,7 @@ void UiMainLobby::OnClickBtnProfitUp() {
   profitTap_.Note();  // its double tap, once the coins run short, asks for no video
   screens::UpgradeSound();
   PlayFx(profitUpgradeFx);
+  EndUpgradeTutorial();
   PlayerDataManager::SetGoldOffline(PlayerDataManager::GetGoldOffline() + 50);
   const int left = gold - price;
   PlayerDataManager::SetGold(left);
@@ -266,6 +275,7 @@ void UiMainLobby::ShowVideo(TypeLobbyRewardButton type) {
 
 void UiMainLobby::OnReward(TypeLobbyRewardButton type) {
   screens::UpgradeSound();
+  EndUpgradeTutorial();
   if (type == TypeLobbyRewardButton::PROFIT_UP) {
     PlayFx(profitUpgradeFx);
     PlayerDataManager::SetGoldOffline(PlayerDataManager::GetGoldOffline() + 50);

@@ -53,6 +53,31 @@ TEST_F(Lobby, EveryTapTheCoinsPayForBuysALevel) {
   EXPECT_TRUE(ads->rewardRequests.empty());
 }
 
+// Level 2's lobby teaches the upgrades under a dim with two pointing hands;
+// once an upgrade is gained (by coins or by video) the lesson is over.
+TEST_F(Lobby, TheUpgradeLessonEndsWithTheFirstUpgradeGained) {
+  for (bool byVideo : {false, true}) {
+    SCOPED_TRACE(byVideo ? "by video" : "by coins");
+    data->GetDataLevel().level = 2;
+    gm->LoadLevel();
+    WaitForLevel();
+    Seconds(0.2f);
+    ASSERT_TRUE(lobby()->OverlayImg->activeSelf());
+    ASSERT_TRUE(lobby()->TutIcon->activeSelf());
+    PlayerDataManager::SetGold(byVideo ? 0 : 500);
+    lobby()->Init();
+    Click(lobby()->btnProfitUp.get());
+    if (byVideo) {
+      EXPECT_TRUE(lobby()->OverlayImg->activeSelf()) << "nothing gained yet";
+      ads->Pay();
+    }
+    EXPECT_FALSE(lobby()->OverlayImg->activeSelf());
+    EXPECT_FALSE(lobby()->TutIcon->activeSelf());
+    EXPECT_FALSE(lobby()->AnimationDown->activeSelf());
+    Seconds(1.f);
+  }
+}
+
 TEST_F(Lobby, TheProfitUpgradeAlsoRaisesTheOfflineGift) {
   PlayerDataManager::SetGold(120);
   Click(lobby()->btnProfitUp.get());

@@ -1,6 +1,7 @@
-// A level left for the background is frozen until the player is back: no
-// event of play happens while the app is away, the level's clock shows the
-// same time on the return, and nothing has moved.
+// The level's clock and play. A level left for the background is frozen
+// until the player is back: no event of play happens while the app is away,
+// the level's clock shows the same time on the return, and nothing has
+// moved. And the clock starts only once the "NEW MONSTER!" card has gone.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
 #include "game/actors/monsters/BaseEnemy.h"
+#include "game/combat/PlayerController.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/core/Trace.h"
@@ -32,6 +34,21 @@ class PausedPlay : public ::testing::Test {
     boot = {};
     eng::PlayerPrefs::SetStore(nullptr);
   }
+  // The real game, its lobby over level `level`.
+  void BootAt(int level) {
+    game::content::BootConfig cfg;
+    cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
+    cfg.memoryStore = true;
+    cfg.dataDir = data.path.string();
+    cfg.settingsText = R"({"network": {"reachability": "online"}})";
+    boot = game::content::Boot(engine, cfg);
+    ASSERT_TRUE(boot.ok) << boot.error;
+    runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
+    ASSERT_NE(engine.LoadSceneImmediate(0), nullptr);
+    game::GameManager::Instance()->GetDataLevel().level = level;
+    engine.RunFrames(5);
+    ASSERT_NE(game::GameManager::Instance()->CurrentLevelManager(), nullptr);
+  }
   TempDir data;
   eng::Engine engine;
   game::content::BootResult boot;
@@ -39,20 +56,9 @@ class PausedPlay : public ::testing::Test {
 };
 
 TEST_F(PausedPlay, ALevelLeftForTheBackgroundIsFrozenUntilThePlayerIsBack) {
-  game::content::BootConfig cfg;
-  cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
-  cfg.memoryStore = true;
-  cfg.dataDir = data.path.string();
-  cfg.settingsText = R"({"network": {"reachability": "online"}})";
-  boot = game::content::Boot(engine, cfg);
-  ASSERT_TRUE(boot.ok) << boot.error;
-  runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
-  ASSERT_NE(engine.LoadSceneImmediate(0), nullptr);
+  ASSERT_NO_FATAL_FAILURE(BootAt(3));
   game::GameManager* gm = game::GameManager::Instance();
-  gm->GetDataLevel().level = 3;
-  engine.RunFrames(5);
   game::LevelManager* lm = gm->CurrentLevelManager();
-  ASSERT_NE(lm, nullptr);
 
   Frames trace;
   game::trace::ScopedSink listen(&trace);
@@ -97,6 +103,35 @@ TEST_F(PausedPlay, ALevelLeftForTheBackgroundIsFrozenUntilThePlayerIsBack) {
   ASSERT_EQ(back, 3 * 60);
   EXPECT_NEAR(engine.clock().time - gameTime, 3.0, 1e-6);
   EXPECT_NEAR(gm->_remainTime, remain - 3, 1);
+}
+
+// Level 4 brings a new monster: its card covers the scene for a while, and
+// the clock waits for it to go.
+TEST_F(PausedPlay, TheClockStartsWhenTheNewMonsterCardGoes) {
+  ASSERT_NO_FATAL_FAILURE(BootAt(4));
+  game::GameManager* gm = game::GameManager::Instance();
+  game::LevelManager* lm = gm->CurrentLevelManager();
+  ASSERT_TRUE(lm->IsShowWarning);
+  eng::AppLifecycle& life = engine.lifecycle();
+  gm->StartCurrentLevel();
+  engine.Frame();
+  game::PlayerController* player = gm->GetPlayerController();
+  ASSERT_TRUE(player->IsShowEnemyPopup) << "the card is up";
+  int cardFrames = 0;
+  for (int i = 0; i < 60 * 60 && player->IsShowEnemyPopup; ++i) {
+    engine.Frame();
+    cardFrames += life.paused() ? 0 : 1;
+    ASSERT_EQ(gm->_remainTime, lm->TimeLimit) << "the clock ran under the card";
+  }
+  EXPECT_FALSE(player->IsShowEnemyPopup);
+  EXPECT_GT(cardFrames, 60) << "the card stays more than a second";
+  // Then it runs: three seconds of play take three seconds off.
+  int playing = 0;
+  for (int i = 0; i < 60 * 60 && playing < 3 * 60; ++i) {
+    engine.Frame();
+    playing += life.paused() ? 0 : 1;
+  }
+  EXPECT_NEAR(gm->_remainTime, lm->TimeLimit - 3, 1);
 }
 
 }  // namespace

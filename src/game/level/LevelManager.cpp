@@ -287,7 +287,11 @@ void LevelManager::ShowEnemyPopup() {
   LevelFlowControl* gm = LevelFlowControl::Instance();
   if (PlayerController* player = gm->GetPlayerController()) player->IsShowEnemyPopup = true;
   LevelHud* top = Top();
-  if (!top || !top->WarningPopupObject()) return;
+  if (!top || !top->WarningPopupObject()) {
+    // No card to show: nothing holds presses or the clock back.
+    if (PlayerController* player = gm->GetPlayerController()) player->IsShowEnemyPopup = false;
+    return;
+  }
   eng::GameObject* popup = top->WarningPopupObject();
   popup->SetActive(true);
   eng::GameObject* icon = popup->transform().childCount() > 0 ? popup->transform().GetChild(0)->gameObject() : nullptr;

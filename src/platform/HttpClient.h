@@ -39,11 +39,4 @@ class IHttpClient {
   virtual HttpResponse Get(const std::string& url, const HttpOptions& options) = 0;
 };
 
-// libcurl behind IHttpClient; safe to use from several threads at once.
-class CurlHttpClient final : public IHttpClient {
- public:
-  CurlHttpClient();
-  HttpResponse Get(const std::string& url, const HttpOptions& options) override;
-};
-
 }  // namespace platform

@@ -78,8 +78,8 @@ TEST_F(PausedPlay, ALevelLeftForTheBackgroundIsFrozenUntilThePlayerIsBack) {
   for (auto& e : lm->EnenmyInLevelList) where.push_back(e->transform()->position());
 
   // Away for ten seconds, as a phone sends it: the focus first, then the pause.
-  life.SetFocus(false);
-  life.SetPaused(eng::PauseSource::Background, true);
+  life.Apply({eng::AppChange::Kind::Focus, false});
+  life.Apply({eng::AppChange::Kind::Background, true});
   const long long awayFrame = engine.clock().frameCount;
   trace.stamped.clear();
   engine.RunFrames(600);
@@ -90,8 +90,8 @@ TEST_F(PausedPlay, ALevelLeftForTheBackgroundIsFrozenUntilThePlayerIsBack) {
   for (size_t i = 0; i < where.size(); ++i)
     EXPECT_EQ(lm->EnenmyInLevelList[i]->transform()->position(), where[i]) << "monster " << i + 1 << " moved";
 
-  life.SetPaused(eng::PauseSource::Background, false);
-  life.SetFocus(true);
+  life.Apply({eng::AppChange::Kind::Background, false});
+  life.Apply({eng::AppChange::Kind::Focus, true});
   EXPECT_EQ(gm->_remainTime, remain);
   // Whatever covers the return (an app-open ad), the clock runs only in the
   // frames the app is not paused.

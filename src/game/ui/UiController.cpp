@@ -5,7 +5,6 @@
 #include "game/ui/PopupDialogCanvas.h"
 #include "game/ui/PopupRateGame.h"
 #include "game/ui/SafeAreaLayout.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/TutorialHand.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/WaitingCanvas.h"

@@ -78,10 +78,20 @@ TEST_F(PausedFrames, EveryPauseReasonFreezesGameTimeAndWhatRunsOnIt) {
     void (*back)(eng::AppLifecycle&);
   };
   const Reason reasons[] = {
-      {"background", [](eng::AppLifecycle& l) { l.SetPaused(eng::PauseSource::Background, true); },
-       [](eng::AppLifecycle& l) { l.SetPaused(eng::PauseSource::Background, false); }},
-      {"minimised", [](eng::AppLifecycle& l) { l.SetPaused(eng::PauseSource::Window, true); },
-       [](eng::AppLifecycle& l) { l.SetPaused(eng::PauseSource::Window, false); }},
+      {"background",
+       [](eng::AppLifecycle& l) {
+         l.Apply({eng::AppChange::Kind::Background, true});
+       },
+       [](eng::AppLifecycle& l) {
+         l.Apply({eng::AppChange::Kind::Background, false});
+       }},
+      {"minimised",
+       [](eng::AppLifecycle& l) {
+         l.Apply({eng::AppChange::Kind::Window, true});
+       },
+       [](eng::AppLifecycle& l) {
+         l.Apply({eng::AppChange::Kind::Window, false});
+       }},
       {"an SDK's full-screen view", [](eng::AppLifecycle& l) { l.Cover(true); },
        [](eng::AppLifecycle& l) { l.Cover(false); }},
   };
@@ -123,7 +133,7 @@ TEST_F(PausedFrames, EveryPauseReasonFreezesGameTimeAndWhatRunsOnIt) {
 }
 
 TEST_F(PausedFrames, LoadsStartsAndDelayedDestructionWaitForTheReturn) {
-  engine.lifecycle().SetPaused(eng::PauseSource::Background, true);
+  engine.lifecycle().Apply({eng::AppChange::Kind::Background, true});
   auto load = engine.LoadSceneAsync(1);
   Counts late;
   auto* made = eng::NewObject("MadeWhilePaused")->AddComponent<Counter>();
@@ -136,7 +146,7 @@ TEST_F(PausedFrames, LoadsStartsAndDelayedDestructionWaitForTheReturn) {
   EXPECT_EQ(late.started, 0);
   EXPECT_TRUE(doomedRef) << "half a second of game time has not passed";
 
-  engine.lifecycle().SetPaused(eng::PauseSource::Background, false);
+  engine.lifecycle().Apply({eng::AppChange::Kind::Background, false});
   engine.RunFrames(2);
   EXPECT_TRUE(load->isDone());
   EXPECT_EQ(late.started, 1);

@@ -206,8 +206,9 @@ TEST_P(ScreenLayout, NothingLeavesTheSafeAreaGoesUnderTheBannerOrOverlaps) {
 
 // The dump names every element it lists with its screen and a rect inside
 // the screen, and gives the safe area and the banner as they are.
-TEST_P(ScreenLayout, TheDumpListsWhatIsDrawn) {
-  if (GetParam().screen != "lobby") GTEST_SKIP() << "the lobby's dump is enough";
+class ScreenDump : public ScreenLayout {};
+
+TEST_P(ScreenDump, TheDumpListsWhatIsDrawn) {
   const nlohmann::ordered_json dump = game::UiDump(runtime->ui());
   const Case& c = GetParam();
   EXPECT_EQ(dump["size"][0].get<float>(), static_cast<float>(c.size.w));
@@ -241,6 +242,17 @@ std::vector<Case> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenLayout, ::testing::ValuesIn(Cases()),
+                         [](const auto& info) { return CaseName(info.param); });
+
+// The lobby's dump at each size and mode.
+std::vector<Case> LobbyCases() {
+  std::vector<Case> out;
+  for (const Case& c : Cases())
+    if (c.screen == "lobby") out.push_back(c);
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, ScreenDump, ::testing::ValuesIn(LobbyCases()),
                          [](const auto& info) { return CaseName(info.param); });
 
 }  // namespace

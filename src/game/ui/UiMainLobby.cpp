@@ -150,9 +150,9 @@ void UiMainLobby::EndUpgradeTutorial() {
   if (AnimationDown) AnimationDown->SetActive(false);
 }
 
-void UiMainLobby::ShowUpgradeReward(bool isShow, bool hasReward) {
-  if (OverlayImg) OverlayImg->SetActive(isShow);
-  if (TutIcon) TutIcon->SetActive(isShow);
+void UiMainLobby::ShowUpgradeReward(bool show, bool hasReward) {
+  if (OverlayImg) OverlayImg->SetActive(show);
+  if (TutIcon) TutIcon->SetActive(show);
   if (AnimationDown) AnimationDown->SetActive(hasReward);
 }
 

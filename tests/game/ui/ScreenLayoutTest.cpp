@@ -73,8 +73,8 @@ class ScreenLayout : public ::testing::TestWithParam<Case>, public rig::GameRig 
     comfort.leftHanded = c.mode == Mode::LeftHanded;
     game::ComfortSettings::Set(comfort);
     ASSERT_TRUE(RunUntil([] {
-      game::GameManager* gm = game::GameManager::Instance();
-      return gm && gm->IsLobbyState && gm->CurrentLevelManager();
+      game::GameManager* live = game::GameManager::Instance();
+      return live && live->IsLobbyState && live->CurrentLevelManager();
     }));
     Seconds(2);  // the banner is up
   }
@@ -188,11 +188,12 @@ TEST_P(ScreenLayout, NothingLeavesTheSafeAreaGoesUnderTheBannerOrOverlaps) {
   const std::string& screen = GetParam().screen;
   if (screen == "lobby-6") {
     // The lobby of level 6, where the special-weapon button has joined it.
-    game::GameManager* gm = game::GameManager::Instance();
-    gm->GetDataLevel().level = 6;
-    gm->GetDataLevel().displayLevel = 6;
-    gm->LoadLevel();
-    ASSERT_TRUE(RunUntil([gm] { return gm->IsLobbyState && gm->CurrentLevelManager() && !gm->IsLevelLoading(); }));
+    game::GameManager* manager = game::GameManager::Instance();
+    manager->GetDataLevel().level = 6;
+    manager->GetDataLevel().displayLevel = 6;
+    manager->LoadLevel();
+    ASSERT_TRUE(RunUntil(
+        [manager] { return manager->IsLobbyState && manager->CurrentLevelManager() && !manager->IsLevelLoading(); }));
     Seconds(1);
   } else if (screen == "play") {
     ui().UiMainLobby->OnClickBtnPlay();
@@ -242,7 +243,7 @@ std::vector<Case> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenLayout, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return CaseName(info.param); });
+                         [](const auto& param) { return CaseName(param.param); });
 
 // The lobby's dump at each size and mode.
 std::vector<Case> LobbyCases() {
@@ -253,6 +254,6 @@ std::vector<Case> LobbyCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreenDump, ::testing::ValuesIn(LobbyCases()),
-                         [](const auto& info) { return CaseName(info.param); });
+                         [](const auto& param) { return CaseName(param.param); });
 
 }  // namespace

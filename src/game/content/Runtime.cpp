@@ -10,6 +10,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/recipes/GameSounds.h"
+#include "game/services/promo/PromoRequests.h"
 #include "game/ui/UiSprites.h"
 
 namespace game::content {
@@ -37,6 +38,9 @@ Runtime::Runtime(eng::Engine& engine, const RuntimeOptions& options) : engine_(e
 }
 
 Runtime::~Runtime() {
+  // The promo panel's transfers go first: they may hold the platform's image
+  // decoder, and exit must not wait on a server that never answers.
+  promo::StopRequests();
   if (ui_) engine_.RemoveSystem(ui_.get());
   ui_.reset();
   audio_.reset();

@@ -212,6 +212,7 @@ void UiMainLobby::OnClickBtnDamageUp() {
   PlayFx(damageUpgradeFx);
   EndUpgradeTutorial();
   const int left = gold - price;
+  PlayerDataManager::Batch purchase;  // the coins and the level are stored together or not at all
   PlayerDataManager::SetGold(left);
   if (txtGold) txtGold->SetText(std::to_string(left));
   RedrawTopCoins();
@@ -244,6 +245,7 @@ void UiMainLobby::OnClickBtnProfitUp() {
   screens::UpgradeSound();
   PlayFx(profitUpgradeFx);
   EndUpgradeTutorial();
+  PlayerDataManager::Batch purchase;  // the coins and the level are stored together or not at all
   PlayerDataManager::SetGoldOffline(PlayerDataManager::GetGoldOffline() + 50);
   const int left = gold - price;
   PlayerDataManager::SetGold(left);
@@ -274,6 +276,7 @@ void UiMainLobby::ShowVideo(TypeLobbyRewardButton type) {
 void UiMainLobby::OnReward(TypeLobbyRewardButton type) {
   screens::UpgradeSound();
   EndUpgradeTutorial();
+  PlayerDataManager::Batch reward;
   if (type == TypeLobbyRewardButton::PROFIT_UP) {
     PlayFx(profitUpgradeFx);
     PlayerDataManager::SetGoldOffline(PlayerDataManager::GetGoldOffline() + 50);
@@ -295,6 +298,8 @@ void UiMainLobby::OnClickOnlineReward() {
   const int target = PlayerDataManager::GetGoldOnline();
   if (pile < 50) return;
   screens::ButtonSound();
+  // The pile is paid and emptied in one store: never paid twice, never lost.
+  PlayerDataManager::Batch claim;
   if (pile < target / 2) {
     if (Profile* wallet = screens::Wallet())
       wallet->AddGold(pile, "online_reward");
@@ -311,6 +316,7 @@ void UiMainLobby::OnClickOnlineReward() {
 }
 
 void UiMainLobby::ResetOnlineReward() {
+  PlayerDataManager::Batch reset;
   PlayerDataManager::SetOnlineRewardCoin(0);
   if (txtOnlineCoin) txtOnlineCoin->SetText("0");
   PlayerDataManager::SetFillValue(0.f);
@@ -319,6 +325,7 @@ void UiMainLobby::ResetOnlineReward() {
 }
 
 void UiMainLobby::CountToUpgradeOnlineReward() {
+  PlayerDataManager::Batch upgrade;
   const int count = PlayerDataManager::GetOnlineRewardCount();
   if (count == 3) {
     PlayerDataManager::SetGoldOnline(PlayerDataManager::GetGoldOnline() + 50);

@@ -91,8 +91,14 @@ std::vector<eng::AppChange> AppEventScript::Due(double now) {
   return out;
 }
 
+double AppEventScript::RunSeconds(eng::Engine& engine) {
+  // The run's frames at 1/60 s each, not game time: a frozen game still
+  // comes back on time, and a windowed run meets the same frames.
+  return static_cast<double>(engine.clock().frameCount) / 60.0;
+}
+
 void AppEventScript::AfterFrame(eng::Engine& engine, game::GameEntry& game) {
-  for (const eng::AppChange& c : Due(engine.clock().realtimeSinceStartup)) game.ApplyAppChange(c);
+  for (const eng::AppChange& c : Due(RunSeconds(engine))) game.ApplyAppChange(c);
 }
 
 // ---------------------------------------------------------------- hook logger

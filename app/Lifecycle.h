@@ -22,7 +22,7 @@ class GameEntry;
 
 namespace app {
 
-// One injected event: at `seconds` of real run time (headless: frames x 1/60 s).
+// One injected event: at `seconds` of the run, counted in frames of 1/60 s.
 struct InjectedAppEvent {
   enum class Kind { Background, Foreground, FocusOut, FocusIn };
   Kind kind = Kind::Background;
@@ -44,7 +44,10 @@ bool DeliverAppEvent(game::GameEntry& game, const eng::AppEvent& e);
 class AppEventScript {
  public:
   explicit AppEventScript(std::vector<InjectedAppEvent> events) : events_(std::move(events)) {}
-  // The changes of the events due by `now` (seconds of real run time), in
+  // The run's seconds the events are timed in: its frames so far at 1/60 s
+  // each, whatever their own lengths or the game's clock.
+  static double RunSeconds(eng::Engine& engine);
+  // The changes of the events due by `now` (RunSeconds), in
   // order; each event is given once.
   std::vector<eng::AppChange> Due(double now);
   // Those of this frame, through the game's entry.

@@ -1,6 +1,7 @@
 #include "Options.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "Lifecycle.h"
 #include "game/entry/GameEntry.h"
@@ -37,11 +38,20 @@ std::string Usage() {
          "  --record FILE               save the session so it can be replayed\n"
          "  --replay FILE               play a saved session back (headless unless --offscreen or windowed)\n"
          "  --audio-out FILE.wav        write the mixed sound of an offscreen or headless run\n"
-         "  --app-events LIST           e.g. background@8,foreground@10,focus-out@12,focus-in@13 (seconds)\n"
+         "  --app-events LIST           e.g. background@8,foreground@10,focus-out@12,focus-in@13 (seconds of\n"
+         "                              the run, frames of 1/60 s: a frozen game still comes back on time)\n"
          "  --startup-times             print process start to first cover frame and to interactive lobby\n"
          "  --log-lifecycle             print every focus and pause hook the game gets\n"
+         "  --ui-dump FILE              write the last frame's interface as JSON: every visible text,\n"
+         "                              button and image with its screen and rect (pixels, y down)\n"
+         "  --safe-top PX               pixels under the status bar and notch (default: 0, or 4.5 %\n"
+         "                              of the height on screens taller than 2:1)\n"
          "  --open NAME                 open a screen straight over the lobby (no cover, no ad over it):\n" +
          screens;
+}
+
+float DefaultSafeTop(int width, int height) {
+  return height > 2 * width ? std::round(0.045f * static_cast<float>(height)) : 0.f;
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error) {
@@ -75,6 +85,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (x == std::string::npos || !ToNumber(v.substr(0, x), o.width) || !ToNumber(v.substr(x + 1), o.height) ||
           o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192)
         return fail("--size needs WxH, e.g. 720x1280");
+      o.sizeGiven = true;
     } else if (a == "--level") {
       if (!value(v) || !ToNumber(v, o.level) || o.level < 1) return fail("--level needs a level number >= 1");
     } else if (a == "--levels") {
@@ -114,6 +125,11 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.startupTimes = true;
     } else if (a == "--log-lifecycle") {
       o.logLifecycle = true;
+    } else if (a == "--ui-dump") {
+      if (!value(o.uiDump)) return fail("--ui-dump needs a file");
+    } else if (a == "--safe-top") {
+      if (!value(v) || !ToNumber(v, o.safeTop) || !(o.safeTop >= 0.f) || o.safeTop > 1000.f)
+        return fail("--safe-top needs pixels, 0 to 1000");
     } else if (a == "--data-dir") {
       if (!value(o.dataDir)) return fail("--data-dir needs a folder");
     } else if (a == "--trace") {
@@ -128,6 +144,7 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       return fail("unknown option: " + a);
     }
   }
+  if (!o.uiDump.empty() && o.mode == Mode::Windowed) return fail("--ui-dump needs --headless or --offscreen");
   if (!o.screenshot.empty() && o.mode == Mode::Headless) return fail("--screenshot cannot be used with --headless");
   if (!o.recordFile.empty() && !o.replayFile.empty()) return fail("--record and --replay cannot be used together");
   if (!o.audioOut.empty() && o.mode == Mode::Windowed)

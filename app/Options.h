@@ -14,6 +14,7 @@ struct Options {
   std::string screenshot;          // --screenshot FILE.png (offscreen: last frame)
   int frames = -1;                 // --frames K: run K frames then exit (-1: until quit)
   int width = 720, height = 1280;  // --size WxH
+  bool sizeGiven = false;          // --size was given (headless runs lay out at it only then)
   int level = -1;                  // --level N: start at level N
   int levelFrom = 1, levelTo = 1;  // --levels A-B (autoplay)
   bool autoplay = false;
@@ -30,11 +31,18 @@ struct Options {
   std::string appEvents;      // --app-events LIST: background/foreground/focus changes at set times
   bool startupTimes = false;  // --startup-times: print the start-up times
   bool logLifecycle = false;  // --log-lifecycle: print every focus and pause hook
+  std::string uiDump;         // --ui-dump FILE: the last frame's interface, element by element (JSON)
+  float safeTop = -1.f;       // --safe-top PX: the status bar's and notch's inset (-1: by screen shape)
   bool help = false;
 };
 
 // Parses argv; on a bad argument returns nullopt and sets `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string* error);
 std::string Usage();
+
+// The top inset a desktop run stands in for when --safe-top is not given:
+// none on a screen up to 2:1, a notch's 4.5 % of the height on a taller one
+// (108 px on 1080x2400).
+float DefaultSafeTop(int width, int height);
 
 }  // namespace app

@@ -15,6 +15,7 @@
 #include "engine/render/ViewFit.h"
 #include "engine/ui/UiSystem.h"
 #include "game/entry/GameEntry.h"
+#include "game/ui/UiDump.h"
 #include "platform/desktop/DesktopPlatform.h"
 #include "platform/desktop/store/SdlUrlOpener.h"
 #include "platform/desktop/store/SdlVibration.h"
@@ -37,8 +38,20 @@ std::vector<app::InjectedAppEvent> AppEventsOf(const app::Options& opt) {
   return events;
 }
 
+// Writes --ui-dump's file for the frame just run; false (said) when it cannot.
+bool DumpUi(game::GameEntry& game, const app::Options& opt) {
+  std::string why;
+  if (opt.uiDump.empty() || game::WriteUiDump(game.ui(), opt.uiDump, &why)) return true;
+  std::fprintf(stderr, "shooter: %s\n", why.c_str());
+  return false;
+}
+
 int RunHeadless(eng::Engine& engine, game::GameEntry& game, const app::Options& opt) {
   int frames = opt.frames < 0 ? 600 : opt.frames;
+  if (opt.sizeGiven) {
+    game.ui().SetScreenSize({static_cast<float>(opt.width), static_cast<float>(opt.height)});
+    eng::Camera::SetScreenSize(opt.width, opt.height);
+  }
   app::AppEventScript script(AppEventsOf(opt));
   app::StartupProbe probe(opt.startupTimes);
   if (game.Replaying()) {
@@ -51,6 +64,7 @@ int RunHeadless(eng::Engine& engine, game::GameEntry& game, const app::Options& 
     probe.AfterFrame(game, game.ui());
     script.AfterFrame(engine, game);
     game.AfterFrame();
+    if (i + 1 == frames && !DumpUi(game, opt)) return 1;
   }
   return 0;
 }
@@ -152,6 +166,7 @@ int RunRendered(eng::Engine& engine, game::GameEntry& game, const app::Options& 
       std::fprintf(stderr, "shooter: could not write %s\n", opt.screenshot.c_str());
       return 1;
     }
+    if (i + 1 == frames && !DumpUi(game, opt)) return 1;
     window.Present();
   }
   return 0;
@@ -195,6 +210,7 @@ int main(int argc, char** argv) {
   platform::SdlUrlOpener opener;
   platform::SdlVibration vibration;
   platform::PlatformServices devices;
+  devices.safeAreaTop = opt->safeTop >= 0.f ? opt->safeTop : app::DefaultSafeTop(opt->width, opt->height);
   if (opt->mode == app::Mode::Windowed) {
     devices.urlOpener = &opener;
     devices.vibration = &vibration;

@@ -46,6 +46,10 @@ struct PlatformServices {
   IImageDecoder* images = nullptr;
   IVideoPlayerFactory* videos = nullptr;
   std::string persistentDataPath;  // the app's private files; empty: none
+  // Pixels at the top of the screen under the status bar and the notch,
+  // where nothing of the game's interface may go (a phone's or browser's
+  // safe-area inset; the desktop app's --safe-top); >= 0.
+  float safeAreaTop = 0.f;
   IAppOpenAdSdk* appOpen = nullptr;
   INotificationService* notifications = nullptr;
   // Shared: a worker thread keeps the client while a request is in flight.

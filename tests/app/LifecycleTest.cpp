@@ -80,4 +80,26 @@ TEST(AppEvents, InjectedEventsComeDueInOrder) {
   EXPECT_EQ(script.Due(200), V{});
 }
 
+// Injected times count the run's frames at 1/60 s each, whatever the
+// frames' own lengths (a slow window) or the game's clock (frozen while
+// away): the return comes on the frame it names.
+TEST(AppEvents, InjectedTimesCountTheRunsFrames) {
+  eng::Engine engine;
+  eng::AppLifecycle& life = engine.lifecycle();
+  std::vector<app::InjectedAppEvent> events;
+  ASSERT_TRUE(app::ParseAppEvents("background@1,foreground@2", events, nullptr));
+  app::AppEventScript script(events);
+  int pausedFrames = 0;
+  for (int i = 1; i <= 180; ++i) {
+    engine.Frame(0.25f);  // four times as long as a 60 Hz frame
+    for (const eng::AppChange& c : script.Due(app::AppEventScript::RunSeconds(engine))) life.Apply(c);
+    if (life.paused()) ++pausedFrames;
+    if (i == 59 || i == 60) {
+      EXPECT_EQ(life.paused(), i == 60) << "frame " << i;
+    }
+  }
+  EXPECT_EQ(pausedFrames, 60);
+  EXPECT_NEAR(engine.clock().time, 120 * 0.25, 1e-3) << "game time ran in the frames not away";
+}
+
 }  // namespace

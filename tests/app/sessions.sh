@@ -1,8 +1,8 @@
 #!/bin/sh
 # The executable's recorded sessions: a headless run that leaves for the
 # background and comes back replays with the same lifecycle hooks at the same
-# times and the same trace; a bad recording is refused with exit code 2 and
-# one line naming the fault.
+# times and the same trace; a run away for ten seconds is frozen meanwhile;
+# a bad recording is refused with exit code 2 and one line naming the fault.
 #   sessions.sh [EMULATOR...] path/to/shooter
 # (all the arguments together are the command that starts the game)
 set -u
@@ -20,6 +20,15 @@ grep '^lifecycle:' "$d/b.log" >"$d/b.hooks"
 [ "$(grep -c 'OnApplicationPause(true)' "$d/a.hooks")" -ge 1 ] || fail "the recorded run was never paused"
 cmp -s "$d/a.hooks" "$d/b.hooks" || { diff "$d/a.hooks" "$d/b.hooks"; fail "lifecycle hooks differ"; }
 cmp -s "$d/a.jsonl" "$d/b.jsonl" || { diff "$d/a.jsonl" "$d/b.jsonl" | head; fail "traces differ"; }
+
+# Away from frame 720 to frame 1320 (seconds count frames of 1/60 s): the
+# game is frozen, so no event of play is stamped in between, and it plays on
+# after the return.
+HOME=$d "$@" --headless --level 3 --frames 1800 --data-dir "$d/away" \
+  --app-events background@12,foreground@22 --trace "$d/away.jsonl" >"$d/away.log" 2>&1 || fail "away run: exit $?"
+frames() { sed -n 's/.*"frame":\([0-9]*\).*/\1/p' "$d/away.jsonl"; }
+[ "$(frames | awk '$1 > 720 && $1 <= 1320' | wc -l)" -eq 0 ] || fail "events stamped while the app was away"
+[ "$(frames | awk '$1 > 1320' | wc -l)" -gt 0 ] || fail "nothing happened after the return"
 
 head -c 200 "$d/r.rec" >"$d/cut.rec"
 HOME=$d "$@" --headless --replay "$d/cut.rec" >"$d/out" 2>"$d/err"

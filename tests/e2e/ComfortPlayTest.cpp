@@ -347,6 +347,27 @@ TEST_F(ComfortPlay, TheTutorialHandRunsOnceOnLevelOnesPlayForAPlayerWhoHasNeverF
   EXPECT_EQ(ui().gameObject()->GetComponent<game::FirstPlayHint>()->timesShown(), 0);
 }
 
+// The hand's fade runs on game time: a first shot fired while it still shows
+// must take it away at once, or the slow-motion bullet camera shows it on.
+TEST_F(ComfortPlay, TheFirstShotTakesTheTutorialHandAwayAtOnce) {
+  Start();
+  eng::GameObject* icon = ui().ObjTutHand->transform().Find("TutIcon")->gameObject();
+  Play();
+  ASSERT_TRUE(ui().ObjTutHand->activeSelf());
+  eng::ui::PointerEventData e;
+  e.position = {300.f, 600.f};
+  ASSERT_TRUE(RunUntil([&] { return player().IsInteractive; }, 1.0));
+  player().OnPointerDown(e);
+  ASSERT_TRUE(RunUntil([&] { return player().CanShoot; }, 1.0));
+  ASSERT_TRUE(icon->activeInHierarchy()) << "the hand is still running its lesson";
+  eng::Time::SetTimeScale(0.05f);  // as the bullet camera's slow motion does
+  player().OnPointerUp(e);
+  Frames(2);
+  EXPECT_TRUE(game::GetHasFiredOnce());
+  EXPECT_FALSE(icon->activeInHierarchy());
+  eng::Time::SetTimeScale(1.f);
+}
+
 TEST_F(ComfortPlay, HapticsStrengthScalesWhatReachesTheVibratorAndTheToggleStaysTheSwitch) {
   Start();
   platform::DesktopVibration vibrator;

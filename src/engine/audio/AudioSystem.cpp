@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/AppLifecycle.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -98,7 +99,13 @@ void AudioSystem::Callback(void* self, unsigned char* stream, int len) {
 
 void AudioSystem::OnRender() {
   mixer_.Collect();
-  if (device_ || !settings_.advanceWithoutDevice) return;
+  // A paused application is silent and its sounds keep their place.
+  const bool paused = engine_.lifecycle().paused();
+  if (paused != heldForPause_) {
+    heldForPause_ = paused;
+    PauseDevice(paused);
+  }
+  if (paused || device_ || !settings_.advanceWithoutDevice) return;
   // Sounds run on real time, whatever the game's time scale.
   pendingFrames_ += static_cast<double>(engine_.clock().unscaledDeltaTime) * Mixer::kSampleRate;
   const int frames = static_cast<int>(std::floor(pendingFrames_));

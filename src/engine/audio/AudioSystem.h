@@ -65,6 +65,7 @@ class AudioSystem final : public System {
   bool sdlAudioInit_ = false;
   double pendingFrames_ = 0;
   std::vector<float>* capture_ = nullptr;
+  bool heldForPause_ = false;  // the device is held because the app is paused
 };
 
 // Writes interleaved float samples as a WAV file (32-bit float PCM);

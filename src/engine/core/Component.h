@@ -33,7 +33,8 @@ using MessageArg = std::variant<std::monostate, int, float, std::string>;
 class Component : public Object {
  public:
   Component() = default;
-  Component(const Component& o) : Object(o), enabled_(o.enabled_), hooksUnused_(o.hooksUnused_) {}
+  Component(const Component& o)
+      : Object(o), enabled_(o.enabled_), runsWhilePaused_(o.runsWhilePaused_), hooksUnused_(o.hooksUnused_) {}
   Component& operator=(const Component&) = delete;
   ~Component() override;
 
@@ -85,6 +86,12 @@ class Component : public Object {
   virtual void OnApplicationPause(bool) {}
   virtual void OnApplicationFocus(bool) {}
 
+  // Update and LateUpdate go on while the application is paused (every
+  // other component is frozen): for what draws an outside SDK's view over
+  // the game, which runs on real time.
+  void SetRunsWhilePaused(bool on) { runsWhilePaused_ = on; }
+  bool runsWhilePaused() const { return runsWhilePaused_; }
+
   // Engine bookkeeping.
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
@@ -94,6 +101,7 @@ class Component : public Object {
   friend class Engine;
   GameObject* owner_ = nullptr;
   bool enabled_ = true;
+  bool runsWhilePaused_ = false;
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet

@@ -97,6 +97,14 @@ void Engine::Frame(float realDelta) {
   for (auto& fn : postedSwap_) fn();
   postedSwap_.clear();
 
+  // A paused application is frozen, as a phone's OS freezes it: only real
+  // time, the main loop's timers and the components that draw an outside
+  // SDK's view over the game go on (see FrozenFrame).
+  if (lifecycle_->paused()) {
+    FrozenFrame(realDelta);
+    return;
+  }
+
   ProcessSceneOps();
 
   Clock& c = clock_;
@@ -134,6 +142,26 @@ void Engine::Frame(float realDelta) {
   for (auto& [o, s] : systems_) s->OnAnimate(c.deltaTime);
   RunHook(Component::kLateUpdateHook, [](Component* comp) { comp->LateUpdate(); });
   for (auto& [o, s] : systems_) s->OnTweens();
+  ProcessDestruction();
+  for (auto& [o, s] : systems_) s->OnRender();
+}
+
+void Engine::FrozenFrame(float realDelta) {
+  Clock& c = clock_;
+  c.unscaledDeltaTime = realDelta;
+  c.deltaTime = 0.f;
+  c.frameDeltaScaled = 0.0;
+  c.realtimeSinceStartup += realDelta;
+  ++c.frameCount;
+  for (auto& [o, s] : systems_) s->OnInput();
+  // Scene loads, starts, physics, navigation, animation, routines and tweens
+  // wait; a component that draws the covering view keeps its hooks.
+  RunHook(Component::kUpdateHook, [](Component* comp) {
+    if (comp->runsWhilePaused()) comp->Update();
+  });
+  RunHook(Component::kLateUpdateHook, [](Component* comp) {
+    if (comp->runsWhilePaused()) comp->LateUpdate();
+  });
   ProcessDestruction();
   for (auto& [o, s] : systems_) s->OnRender();
 }

@@ -7,6 +7,15 @@
 // each system's fixed step with its contact callbacks), Update, routines,
 // animation, LateUpdate, tweens, destruction, render.
 //
+// While the application is paused (AppLifecycle::paused: background,
+// minimised, an outside SDK's full-screen view over it) a frame is frozen:
+// real time, the frame count, posted work, the systems' input step (the
+// main loop's timers), destruction and render go on; game time, scene
+// loads, starts, physics, navigation, animation, routines and tweens stand
+// still, and only components marked runsWhilePaused (those that draw the
+// covering view) get Update and LateUpdate. Coming back resumes exactly
+// where it stopped.
+//
 // One engine is current at a time (tests make their own); the static fronts
 // (Time, eng::NewObject, eng::Destroy, ...) act on it.
 #include <deque>
@@ -162,6 +171,7 @@ class Engine {
 
   void ForEachSceneObject(const std::function<void(GameObject&)>& fn) const;
   void ProcessSceneOps();
+  void FrozenFrame(float realDelta);
   void RunStarts();
   void RunRoutines();
   void ResumeEntry(RoutineEntry& e);

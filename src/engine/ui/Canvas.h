@@ -7,7 +7,9 @@
 // reference width across the screen, 1 = keep the reference height). Its
 // own RectTransform covers the screen. Canvases draw in sortOrder (higher
 // on top; equal orders in the order they were enabled). A canvas below
-// another canvas is an ordinary node of the outer tree.
+// another canvas is an ordinary node of the outer tree. A root canvas that
+// fits the safe area covers that area instead of the whole screen, and
+// scales from its size.
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -23,6 +25,10 @@ class Canvas final : public UiBehaviour {
   bool scaleWithScreenSize = true;  // false: one canvas unit per pixel
   glm::vec2 referenceResolution{1080.f, 1920.f};
   float matchWidthOrHeight = 0.f;  // 0..1
+  // Lays out inside the UI system's safe area (the screen less the status
+  // bar, the notch and strips kept for outside views such as a banner);
+  // false: over the whole screen, for what draws those views themselves.
+  bool fitsSafeArea = true;
 
   void Fields(FieldVisitor& v) override;
 

@@ -217,6 +217,7 @@ void Canvas::Fields(FieldVisitor& v) {
   v("scaleWithScreenSize", scaleWithScreenSize);
   v("referenceResolution", referenceResolution);
   v("matchWidthOrHeight", matchWidthOrHeight);
+  v("fitsSafeArea", fitsSafeArea);
 }
 
 float Canvas::ScaleFor(glm::vec2 screen) const {

@@ -136,7 +136,47 @@ UiSystem::~UiSystem() {
 
 UiSystem* UiSystem::Current() { return g_ui; }
 
-float UiSystem::ScaleOf(const Canvas& c) const { return c.ScaleFor(screen_); }
+Rect UiSystem::SafeArea() const {
+  const float l = std::max(0.f, insets_.left), r = std::max(0.f, insets_.right);
+  const float t = std::max(0.f, insets_.top), b = std::max(0.f, insets_.bottom);
+  return {std::min(l, screen_.x), std::min(b, screen_.y), std::max(0.f, screen_.x - l - r),
+          std::max(0.f, screen_.y - t - b)};
+}
+
+float UiSystem::ScaleOf(const Canvas& c) const { return c.ScaleFor(c.fitsSafeArea ? SafeArea().size() : screen_); }
+
+std::vector<UiSystem::DrawnElement> UiSystem::CollectDrawn() {
+  std::vector<DrawnElement> out;
+  drawn_ = &out;
+  Walk(true);
+  drawn_ = nullptr;
+  return out;
+}
+
+void UiSystem::NoteDrawn(RectTransform& rt, Graphic& g, size_t firstQuad) {
+  const auto& quads = list_.quads();
+  if (quads.size() <= firstQuad) return;
+  glm::vec2 lo(1e30f), hi(-1e30f);
+  for (size_t i = firstQuad; i < quads.size(); ++i)
+    for (const glm::vec2& p : quads[i].corners) lo = glm::min(lo, p), hi = glm::max(hi, p);
+  if (rt.clipped_) {
+    const float top = screen_.y - rt.clip_.yMax(), bottom = screen_.y - rt.clip_.yMin();
+    lo = glm::max(lo, glm::vec2(rt.clip_.xMin(), top));
+    hi = glm::min(hi, glm::vec2(rt.clip_.xMax(), bottom));
+  }
+  if (hi.x <= lo.x || hi.y <= lo.y) return;  // clipped away
+  DrawnElement e;
+  e.object = rt.gameObject();
+  e.screen = walkScreen_ ? walkScreen_ : rt.gameObject();
+  e.rect = {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+  if (auto* text = dynamic_cast<Text*>(&g)) {
+    e.kind = DrawnElement::Kind::Text;
+    e.text = text->text;
+  } else if (rt.button_ && (!rt.button_->targetGraphic || rt.button_->targetGraphic.get() == &g)) {
+    e.kind = DrawnElement::Kind::Button;
+  }
+  drawn_->push_back(std::move(e));
+}
 
 void UiSystem::Layout() { Walk(false); }
 
@@ -164,12 +204,14 @@ void UiSystem::Walk(bool emit) {
     if (!rt) continue;
     const float scale = ScaleOf(*c);
     c->scaleFactor_ = scale;
+    const Rect area = c->fitsSafeArea ? SafeArea() : Rect{0.f, 0.f, screen_.x, screen_.y};
     Frame f;
     glm::mat3 s(1.f);
     s[0][0] = s[1][1] = scale;
-    f.toScreen = s;
-    f.rect = {0.f, 0.f, screen_.x / scale, screen_.y / scale};
+    f.toScreen = Translate(area.min()) * s;
+    f.rect = {0.f, 0.f, area.width / scale, area.height / scale};
     f.pixelScale = scale;
+    walkScreen_ = nullptr;
     Visit(*rt, f, emit);
   }
 }
@@ -236,6 +278,7 @@ void UiSystem::Visit(RectTransform& rt, const Frame& parent, bool emit) {
       gfx::Color color = g->color * g->tint_;
       color.a *= f.alpha;
       if (color.a > 0.f) {
+        const size_t firstQuad = list_.size();
         DrawContext ctx;
         ctx.list = &list_;
         glm::mat3 flip(1.f);
@@ -249,6 +292,7 @@ void UiSystem::Visit(RectTransform& rt, const Frame& parent, bool emit) {
         if (ctx.clipped) ctx.clip = {rt.clip_.xMin(), screen_.y - rt.clip_.yMax(), rt.clip_.width, rt.clip_.height};
         ctx.glyphs = &glyphs_;
         g->Populate(ctx);
+        if (drawn_) NoteDrawn(rt, *g, firstQuad);
       }
     }
     if (g->raycastTarget && f.blocks) targets_.emplace_back(&rt);
@@ -261,11 +305,15 @@ void UiSystem::Visit(RectTransform& rt, const Frame& parent, bool emit) {
   }
 
   if (rt.layout_) rt.layout_->Arrange(r);
+  // The root canvas's children are the screens its elements belong to.
+  const bool rootCanvas = rt.canvas_ && !HasCanvasAbove(*rt.canvas_);
   for (size_t i = 0; i < t.children().size(); ++i) {
     GameObject* child = t.children()[i]->gameObject();
     if (!child->activeSelf()) continue;
+    if (rootCanvas) walkScreen_ = child;
     if (RectTransform* crt = child->GetComponent<RectTransform>()) Visit(*crt, f, emit);
   }
+  if (rootCanvas) walkScreen_ = nullptr;
 }
 
 GameObject* UiSystem::Raycast(glm::vec2 p) const {

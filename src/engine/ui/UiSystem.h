@@ -12,6 +12,7 @@
 // Add it to the engine after the InputSystem it listens to and before the
 // renderer, which draws drawList() over the 3D view.
 #include <array>
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -44,6 +45,18 @@ class UiSystem final : public System {
   void SetScreenSize(glm::vec2 pixels) { screen_ = pixels; }
   glm::vec2 screenSize() const { return screen_; }
 
+  // Pixels at each edge of the screen that canvases fitting the safe area
+  // keep clear of (status bar and notch at the top, a banner's strip at
+  // the bottom); negative values count as 0.
+  struct Insets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const Insets&) const = default;
+  };
+  void SetSafeInsets(const Insets& insets) { insets_ = insets; }
+  const Insets& safeInsets() const { return insets_; }
+  // The screen less the insets, in pixels with y up (never less than empty).
+  Rect SafeArea() const;
+
   // Pixels a pointer must move from its press before a drag begins.
   float dragThreshold = 10.f;
 
@@ -72,8 +85,24 @@ class UiSystem final : public System {
   // Layout passes so far (each one walks every active UI object).
   uint64_t layoutPasses() const { return pass_; }
 
-  // Canvas units to pixels for a canvas (ScaleFor at the current screen).
+  // Canvas units to pixels for a canvas (ScaleFor at the current screen,
+  // or at its safe area when it fits one).
   float ScaleOf(const Canvas& c) const;
+
+  // What a frame draws, element by element: for each graphic with something
+  // on screen, its object, the object right below its root canvas (the
+  // screen it belongs to), its kind, the bounds of what it drew (window
+  // pixels, y down, clipped by its masks) and, for text, the text.
+  struct DrawnElement {
+    enum class Kind { Text, Button, Image };
+    Ref<GameObject> object;
+    Ref<GameObject> screen;
+    Kind kind = Kind::Image;
+    gfx::RectF rect;
+    std::string text;
+  };
+  // Lays out and draws the list now, collecting the drawn elements.
+  std::vector<DrawnElement> CollectDrawn();
 
  private:
   struct Frame;
@@ -85,6 +114,7 @@ class UiSystem final : public System {
 
   void Walk(bool emit);
   void Visit(RectTransform& rt, const Frame& parent, bool emit);
+  void NoteDrawn(RectTransform& rt, Graphic& g, size_t firstQuad);
   void Down(PointerState& st, const PointerEvent& e);
   void Move(PointerState& st, const PointerEvent& e);
   void Up(PointerState& st, const PointerEvent& e, bool cancelled);
@@ -92,6 +122,9 @@ class UiSystem final : public System {
   InputSystem* input_ = nullptr;
   ListenerId inputListener_ = 0;
   glm::vec2 screen_{1080.f, 1920.f};
+  Insets insets_;
+  std::vector<DrawnElement>* drawn_ = nullptr;  // set while CollectDrawn walks
+  GameObject* walkScreen_ = nullptr;            // the object below the root canvas being walked
   uint64_t pass_ = 0;
   gfx::DrawList2D list_;
   std::vector<Canvas*> roots_;

@@ -1,5 +1,7 @@
 #include "game/combat/BaseGun.h"
 
+#include <algorithm>
+
 #include "engine/tween/Tween.h"
 #include "game/combat/Bullets.h"
 #include "game/combat/Handedness.h"
@@ -8,6 +10,7 @@
 #include "game/core/LevelState.h"
 #include "game/core/PlayState.h"
 #include "game/core/SimplePool.h"
+#include "game/data/PlayerDataManager.h"
 #include "game/sound/SoundManager.h"
 
 namespace game {
@@ -62,6 +65,11 @@ void BaseGun::Preparing() {
   });
 }
 
+int BaseGun::UpgradedRifleDamage(int levelDamage, int upgradeLevel) {
+  const long long percent = 100 + kDamagePercentPerLevel * std::clamp(upgradeLevel, 0, kDamageUpgradeCap);
+  return static_cast<int>((static_cast<long long>(levelDamage) * percent + 50) / 100);
+}
+
 void BaseGun::LoadBullet() {
   bulletObj.reset();
   BaseBullet* tpl = bullet.get();
@@ -69,7 +77,8 @@ void BaseGun::LoadBullet() {
   if (auto* rifle = dynamic_cast<NormalBullet*>(tpl)) {
     PlayState* gm = PlayState::Instance();
     if (LevelState* level = gm ? gm->CurrentLevelState() : nullptr)
-      rifle->Damage = static_cast<float>(level->RifleDamage());
+      rifle->Damage =
+          static_cast<float>(UpgradedRifleDamage(level->RifleDamage(), PlayerDataManager::GetDamageUpLevel()));
   }
   eng::Camera* cam = main.get();
   glm::vec3 pos = cam ? cam->transform()->position() : transform()->position();

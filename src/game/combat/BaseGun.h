@@ -40,7 +40,15 @@ class BaseGun : public eng::Component {
   // Clears the controller's IsShooting and plays the reload motion (1.1 s),
   // whose end makes the controller interactive again.
   virtual void Preparing();
+  // The lobby's damage upgrade: each level adds kDamagePercentPerLevel % of
+  // the level's rifle damage, up to kDamageUpgradeCap levels (+30 %),
+  // rounded to whole points: 25 -> 26 at level 1, 33 at level 10 and above.
+  static constexpr int kDamagePercentPerLevel = 3;
+  static constexpr int kDamageUpgradeCap = 10;
+  static int UpgradedRifleDamage(int levelDamage, int upgradeLevel);
   // Takes a bullet from the pool at the camera (bulletObj; null on failure).
+  // A rifle bullet carries the level's damage raised by the player's damage
+  // upgrade.
   void LoadBullet();
   // Vibration, then LoadBullet.
   virtual void Fire();

@@ -403,7 +403,13 @@ void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, eng::
     player->TapArea = area;
   }
   if (!area->GetComponent<eng::ui::RectTransform>()) area->AddComponent<eng::ui::RectTransform>();
-  if (!area->GetComponent<eng::ui::Canvas>()) area->AddComponent<eng::ui::Canvas>()->sortOrder = -100;
+  if (!area->GetComponent<eng::ui::Canvas>()) {
+    auto* canvas = area->AddComponent<eng::ui::Canvas>();
+    canvas->sortOrder = -100;
+    // A finger aims anywhere on the screen; the banner's own view, above,
+    // takes the presses on its strip.
+    canvas->fitsSafeArea = false;
+  }
   auto* img = area->GetComponent<eng::ui::Image>();
   if (!img) img = area->AddComponent<eng::ui::Image>();
   img->color = {0.f, 0.f, 0.f, 0.f};
@@ -415,8 +421,10 @@ void BuildPlayerRig(PlayerController* player, eng::GameObject* mainCamera, eng::
   eng::GameObject* scopeHolder = scopeUI->get();
   if (!scopeHolder) {
     eng::ui::RectTransform* holder = eng::ui::NewUiObject("ScopeUI");
-    holder->gameObject()->AddComponent<eng::ui::Canvas>()->sortOrder = 5;  // over the view, under the screens
-    holder->gameObject()->SetActive(false);                                // the in-game state shows it
+    auto* canvas = holder->gameObject()->AddComponent<eng::ui::Canvas>();
+    canvas->sortOrder = 5;                   // over the view, under the screens
+    canvas->fitsSafeArea = false;            // the lens covers the whole view
+    holder->gameObject()->SetActive(false);  // the in-game state shows it
     scopeHolder = holder->gameObject();
     *scopeUI = scopeHolder;
   }

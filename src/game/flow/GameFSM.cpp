@@ -91,7 +91,10 @@ void LobbyAction::OnEnter() {
     if (data->DataRewardEndGame && idx >= 0 && idx < static_cast<int>(data->DataRewardEndGame->Datas.size())) {
       auto& rewards = data->DataRewardEndGame->Datas;
       const RewardEndGame& r = rewards[static_cast<size_t>(idx)];
-      data->SetCacheItem(r.Type, data->GetIdItem(r.Type));
+      // The player's own choice is kept aside once: a lobby entered again
+      // with the trial still lent (a lost retry) must not keep the trial.
+      const bool lentAlready = data->GetIdItem(r.Type) == r.Id && !data->GetHasReward(r.Type, r.Id);
+      if (!lentAlready) data->SetCacheItem(r.Type, data->GetIdItem(r.Type));
       data->SetIdItem(r.Type, r.Id);
     }
   }

@@ -162,6 +162,13 @@ void GameManager::StartCountDown() {
 
 eng::Routine GameManager::CountDownToOver() {
   _remainTime = currentLevelManager ? currentLevelManager->TimeLimit : 0;
+  if (currentLevelManager && currentLevelManager->IsShowWarning) {
+    // The clock starts when the "NEW MONSTER!" card has gone (it goes up
+    // after this routine starts, in the same frame).
+    UpdateCountDownUI(_remainTime);
+    co_await eng::NextFrame();
+    while (playerController && playerController->IsShowEnemyPopup) co_await eng::NextFrame();
+  }
   for (;;) {
     if (_remainTime < 0) {
       PlayerController* player = playerController.get();

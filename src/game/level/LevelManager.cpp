@@ -292,7 +292,11 @@ void LevelManager::LoadSkyboxFollowLevelTopic() {
 void LevelManager::ShowEnemyPopup() {
   if (PlayerController* player = Player()) player->IsShowEnemyPopup = true;
   LevelHud* top = Top();
-  if (!top || !top->WarningPopupObject()) return;
+  if (!top || !top->WarningPopupObject()) {
+    // No card to show: nothing holds presses or the clock back.
+    if (PlayerController* player = Player()) player->IsShowEnemyPopup = false;
+    return;
+  }
   eng::GameObject* popup = top->WarningPopupObject();
   popup->SetActive(true);
   eng::GameObject* icon = popup->transform().childCount() > 0 ? popup->transform().GetChild(0)->gameObject() : nullptr;

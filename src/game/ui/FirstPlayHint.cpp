@@ -29,6 +29,10 @@ void FirstPlayHint::Update() {
   // in play any more) disarms otherwise.
   if (inPlay && armedBefore_ && !armed && !GetHasFiredOnce()) SetHasFiredOnce();
   armedBefore_ = inPlay && armed;
+  // The lesson is learnt with the first shot: the hand goes at once, before
+  // a slow-motion bullet camera could show it still fading (its fade runs on
+  // game time). Leaving play takes it away too.
+  if (timesShown_ > 0 && hand && hand->activeSelf() && (GetHasFiredOnce() || !inPlay)) hand->SetActive(false);
 }
 
 }  // namespace game

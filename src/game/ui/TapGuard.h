@@ -18,6 +18,9 @@ struct TapGuard {
     last = now;
     return true;
   }
+  // A tap that did its work without asking: a tap inside the window after
+  // it is taken as its double and passes no more.
+  void Note() { last = eng::Time::unscaledTime(); }
   void Reset() { last = -1e9; }
 };
 

@@ -4,6 +4,7 @@
 #include "game/data/PlayerDataManager.h"
 #include "game/ui/PopupDialogCanvas.h"
 #include "game/ui/PopupRateGame.h"
+#include "game/ui/SafeAreaLayout.h"
 #include "game/ui/TutorialHand.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/WaitingCanvas.h"
@@ -110,6 +111,7 @@ eng::GameObject* BuildLoading(eng::ui::RectTransform* parent) {
 UiController* UiController::Build(PlayerDataManager* data) {
   eng::GameObject* holder = eng::NewObject("UiController");
   auto* ui = holder->AddComponent<UiController>();
+  holder->AddComponent<SafeAreaLayout>();
 
   eng::ui::RectTransform* screens = NewCanvas("ScreensCanvas", 10, &holder->transform());
   ui->UiMainLobby = game::UiMainLobby::Build(screens);

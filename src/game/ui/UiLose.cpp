@@ -75,9 +75,9 @@ UiLose* UiLose::Build(eng::ui::RectTransform* parent) {
   using namespace game::ui;
   eng::ui::RectTransform* root = MakeScreenRoot("UiLose", parent);
   Backdrop(root, eng::gfx::Hex(0x1a0b14, 0.78f));
-  eng::ui::Text* title = Label("Title", root, "LEVEL FAILED", 120, palette::kRed, {0.5f, 1.f}, {0, -420}, {1000, 160});
+  eng::ui::Text* title = Label("Title", root, "LEVEL FAILED", 120, palette::kRed, {0.5f, 0.5f}, {0, 540}, {1000, 160});
   title->outlineDistance = 8;
-  Label("Sub", root, "REVIVE AND KEEP FIGHTING?", 54, palette::kWhite, {0.5f, 1.f}, {0, -560}, {1000, 80});
+  Label("Sub", root, "REVIVE AND KEEP FIGHTING?", 54, palette::kWhite, {0.5f, 0.5f}, {0, 410}, {1000, 80});
 
   ButtonParts revive = MakeButton("BtnSkipLevel", root, "btn_round_orange", {0.5f, 0.5f}, {0, 120}, {420, 420});
   revive.image->type = eng::ui::ImageType::Simple;

@@ -143,6 +143,13 @@ void UiMainLobby::ResetUpgradeRewardLobby() {
   DrawUpgrade(btnDamageUp.get(), damageVideoImg.get(), txtCoinDamageUp.get(), damagePrice, damageOnImg);
 }
 
+void UiMainLobby::EndUpgradeTutorial() {
+  // The step is done once an upgrade is gained: the dim and both hands go.
+  if (OverlayImg) OverlayImg->SetActive(false);
+  if (TutIcon) TutIcon->SetActive(false);
+  if (AnimationDown) AnimationDown->SetActive(false);
+}
+
 void UiMainLobby::ShowUpgradeReward(bool show, bool hasReward) {
   if (OverlayImg) OverlayImg->SetActive(show);
   if (TutIcon) TutIcon->SetActive(show);
@@ -188,18 +195,22 @@ void RedrawTopCoins() {
 }  // namespace
 
 void UiMainLobby::OnClickBtnDamageUp() {
-  if (!damageTap_.Allow()) return;
   screens::ButtonSound();
   const int gold = PlayerDataManager::GetGold();
   const int price = PlayerDataManager::GetDamageCoin();
   const int level = PlayerDataManager::GetDamageUpLevel();
   if (price > gold || price < 1) {
+    // Only the video is guarded against a double tap: every tap the coins
+    // pay for is a purchase of its own.
+    if (!damageTap_.Allow()) return;
     ResetUpgradeRewardLobby();
     ShowVideo(TypeLobbyRewardButton::DAMAGE_UP);
     return;
   }
+  damageTap_.Note();  // its double tap, once the coins run short, asks for no video
   screens::UpgradeSound();
   PlayFx(damageUpgradeFx);
+  EndUpgradeTutorial();
   const int left = gold - price;
   PlayerDataManager::Batch purchase;  // the coins and the level are stored together or not at all
   PlayerDataManager::SetGold(left);
@@ -218,18 +229,22 @@ void UiMainLobby::OnClickBtnDamageUp() {
 }
 
 void UiMainLobby::OnClickBtnProfitUp() {
-  if (!profitTap_.Allow()) return;
   screens::ButtonSound();
   const int gold = PlayerDataManager::GetGold();
   const int price = PlayerDataManager::GetProfitRewardCoin();
   const int level = PlayerDataManager::GetProfitRewardLevel();
   if (price > gold || price < 1) {
+    // Only the video is guarded against a double tap: every tap the coins
+    // pay for is a purchase of its own.
+    if (!profitTap_.Allow()) return;
     ResetUpgradeRewardLobby();
     ShowVideo(TypeLobbyRewardButton::PROFIT_UP);
     return;
   }
+  profitTap_.Note();  // its double tap, once the coins run short, asks for no video
   screens::UpgradeSound();
   PlayFx(profitUpgradeFx);
+  EndUpgradeTutorial();
   PlayerDataManager::Batch purchase;  // the coins and the level are stored together or not at all
   PlayerDataManager::SetGoldOffline(PlayerDataManager::GetGoldOffline() + 50);
   const int left = gold - price;
@@ -260,6 +275,7 @@ void UiMainLobby::ShowVideo(TypeLobbyRewardButton type) {
 
 void UiMainLobby::OnReward(TypeLobbyRewardButton type) {
   screens::UpgradeSound();
+  EndUpgradeTutorial();
   PlayerDataManager::Batch reward;
   if (type == TypeLobbyRewardButton::PROFIT_UP) {
     PlayFx(profitUpgradeFx);
@@ -371,14 +387,14 @@ UiMainLobby* UiMainLobby::Build(eng::ui::RectTransform* parent) {
   for (int i = 0; i < 3; ++i)
     keyImgs.push_back(ImageNode("Key", keys, "icon_key_empty", {0.5f, 0.5f}, {-124.f + i * 124.f, 0}, {112, 112}));
 
-  // Online reward, left edge.
-  ButtonParts online = MakeButton("BtnOnlineReward", root, "btn_round_orange", {0.f, 0.5f}, {120, 180}, {170, 170});
+  // Online reward and shop at the left edge, above the coins and upgrades
+  // at the bottom (however short the screen left above the banner).
+  ButtonParts online = MakeButton("BtnOnlineReward", root, "btn_round_orange", {0.f, 0.f}, {120, 1260}, {170, 170});
   ImageNode("Coin", online.rt, "icon_coin", {0.5f, 0.5f}, {0, 14}, {100, 100});
   eng::ui::Text* onlineCoin =
-      Label("TxtOnlineCoin", online.rt, "0", 44, palette::kWhite, {0.5f, 0.f}, {0, 10}, {170, 56});
+      Label("TxtOnlineCoin", online.rt, "0", 44, palette::kWhite, {0.5f, 0.f}, {0, 26}, {150, 50});
 
-  // Shop, right edge.
-  ButtonParts shop = MakeButton("BtnSkin", root, "btn_round_purple", {0.f, 0.5f}, {120, -20}, {170, 170});
+  ButtonParts shop = MakeButton("BtnSkin", root, "btn_round_purple", {0.f, 0.f}, {120, 1060}, {170, 170});
   ImageNode("Icon", shop.rt, "icon_weapon_gold", {0.5f, 0.5f}, {0, 14}, {140, 84});
   Label("Caption", shop.rt, "SKINS", 38, palette::kWhite, {0.5f, 0.f}, {0, 16}, {170, 50});
 

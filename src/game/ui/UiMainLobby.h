@@ -44,6 +44,8 @@ class UiMainLobby : public UICanvas {
   void SetLayoutKey();
   void ResetUpgradeRewardLobby();
   void ShowUpgradeReward(bool show, bool hasReward);
+  // Ends the upgrade tutorial's dim overlay and pointing hands.
+  void EndUpgradeTutorial();
   void SetHideButtonShown(bool shown);  // the play button's object (the level manager shows it)
   void OnClickBtnPlay();
   void OnClickShopSkin();

@@ -11,6 +11,7 @@
 #include "engine/core/CacheFile.h"
 #include "engine/core/Log.h"
 #include "engine/gfx2d/Painter.h"
+#include "game/actors/monsters/MonsterTemplates.h"
 
 namespace game::ui {
 namespace {
@@ -262,34 +263,38 @@ SpritePtr Cartridge(bool full, std::string name) {
   });
 }
 
-// The ten monster faces of the new-monster warning: one face each, set apart
-// by skin colour, eyes, horns and mouth.
-struct MonsterLook {
-  uint32_t skin;
+// The ten monster faces of the new-monster warning: one face each, in the
+// skin colour (and with the horns) of the model of that look, so the card
+// shows the monster that comes; set apart further by eyes and mouth.
+struct FaceLook {
   int eyes;   // 1, 2 or 3
-  int horns;  // 0 none, 1 small, 2 long
+  int horns;  // 0 none, 1 small, 2 long; a model with horns gets at least small ones
   bool teeth;
   bool helmet;
 };
-const MonsterLook kMonsters[10] = {
-    {0x6fcf4a, 2, 1, true, false},   // vezor
-    {0xe6dcc0, 2, 0, false, false},  // mommy
-    {0x2f9e6e, 2, 0, true, false},   // gator
-    {0xc2502e, 2, 0, true, false},   // freddy
-    {0xf0f0f0, 1, 0, true, false},   // killy
-    {0x8a95b0, 2, 0, false, true},   // armor
-    {0x7ee04a, 3, 2, true, false},   // green goblin
-    {0x8a5ac8, 2, 0, false, false},  // thanos
-    {0xb07a4a, 2, 2, true, false},   // titan
-    {0x5a6fd8, 1, 1, true, false},   // brontel
+const FaceLook kFaces[10] = {
+    {2, 0, true, false},   // vezor
+    {2, 0, false, false},  // mommy
+    {2, 0, true, false},   // gator
+    {2, 1, true, false},   // freddy
+    {1, 0, true, false},   // killy
+    {2, 0, false, true},   // armor
+    {3, 2, true, false},   // green goblin
+    {2, 0, false, false},  // thanos
+    {2, 2, true, false},   // titan
+    {1, 1, true, false},   // brontel
 };
 
 SpritePtr Monster(int i, std::string name) {
-  const MonsterLook& m = kMonsters[i];
+  FaceLook m = kFaces[i];
+  const game::MonsterLook model = game::LookOf(static_cast<game::TypeEnemyIcon>(i));
+  if (model.horns && m.horns == 0) m.horns = 1;
+  if (!model.horns) m.horns = 0;
+  const Color modelSkin = model.skin;
   return Lazy(160, 160, std::move(name), glm::vec4(0.f), [=](Painter& p) {
     p.FillCircle({80, 80}, 76, Paint::Radial({80, 70}, 80, Hex(0xff7a5a), Hex(0xc81e3a)));
     p.StrokeCircle({80, 80}, 74, 6, Color(1.f));
-    const Color skin = Hex(m.skin);
+    const Color skin = modelSkin;
     if (m.horns) {
       float len = m.horns == 2 ? 40.f : 24.f;
       const vec2 l[] = {{46, 58}, {36, 58 - len}, {62, 48}};
@@ -304,9 +309,6 @@ SpritePtr Monster(int i, std::string name) {
     if (m.helmet) {
       p.FillPie({80, 88}, 44, -90, 180, Hex(0x4a5470));
       p.FillRect({40, 70, 80, 10}, Hex(0x2a3050));
-    }
-    if (i == 1) {  // bandages
-      for (int k = 0; k < 3; ++k) p.Line({46, 66.f + k * 20}, {114, 72.f + k * 20}, 5, Hex(0xb8ad90));
     }
     const float ey = m.helmet ? 92.f : 82.f;
     auto eye = [&](vec2 c, float r) {

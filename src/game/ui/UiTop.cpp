@@ -353,10 +353,11 @@ UiTop* UiTop::Build(eng::ui::RectTransform* parent) {
   info->gameObject()->SetActive(false);
 
   // First-level hint.
-  eng::ui::RectTransform* tut = Node("TutUI", root, {0.5f, 0.5f}, {0, 360}, {740, 190});
+  // Narrow enough to stay clear of the side buttons at either edge.
+  eng::ui::RectTransform* tut = Node("TutUI", root, {0.5f, 0.5f}, {0, 360}, {680, 190});
   AddImage(tut, "pill_dark");
-  Label("Text", tut, "HOLD TO AIM", 62, palette::kWhite, {0.5f, 0.5f}, {0, 40}, {700, 80});
-  Label("Text2", tut, "RELEASE TO SHOOT", 62, palette::kGold, {0.5f, 0.5f}, {0, -42}, {700, 80});
+  Label("Text", tut, "HOLD TO AIM", 62, palette::kWhite, {0.5f, 0.5f}, {0, 40}, {640, 80});
+  Label("Text2", tut, "RELEASE TO SHOOT", 62, palette::kGold, {0.5f, 0.5f}, {0, -42}, {640, 80});
   tut->gameObject()->SetActive(false);
 
   // Special weapons, right edge: cannon, plasma, bazooka.

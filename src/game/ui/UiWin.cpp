@@ -49,6 +49,7 @@ void UiWin::Init(int amount) {
   _gold = amount;
   gold = amount;
   collected_ = false;
+  ratePending_ = false;
   videoTap_.Reset();
   if (forceBar) forceBar->StartRunning();
   ratioBonus = forceBar ? forceBar->GetValue() : ratioBonus;
@@ -60,7 +61,7 @@ void UiWin::Init(int amount) {
 }
 
 void UiWin::Update() {
-  if (!forceBar) return;
+  if (!forceBar || collected_) return;
   ratioBonus = forceBar->GetValue();
   if (txtCoinBonus) txtCoinBonus->SetText(eng::Format("+{0}", ratioBonus * _gold));
 }
@@ -98,7 +99,8 @@ void UiWin::SetupRewardEndGame() {
     PlayerDataManager::SetProcessReceiveRewardEndGame(0);
     if (UiController* ui = screens::Ui()) ui->OpenPopupReward(reward, TypeDialogReward::END_GAME);
   } else if (eng::PlayerPrefs::GetInt("showRate", 0) == 0 && data && data->GetDataLevel().displayLevel >= 5) {
-    StartCoroutine(IEShowRateGame());
+    // Offered once the coins of this win are settled, not over them.
+    ratePending_ = true;
     eng::PlayerPrefs::SetInt("showRate", 1);
   }
 
@@ -113,6 +115,8 @@ void UiWin::SetupRewardEndGame() {
   tweenFill(imgProcessReward.get(), fill);
   percentReward = static_cast<int>(fill * 100.f);
   tweenFill(iconReward.get(), fill);
+  // The number counts up with the bar from empty, whatever the last win showed.
+  tmpPercent = 0;
   SetPercentReward(percentReward);
 }
 
@@ -151,8 +155,12 @@ void UiWin::OnClickBtnNoThank() {
 void UiWin::OnClickBtnX3Coin() {
   if (!collected_ && videoTap_.Allow()) {
     eng::Ref<UiWin> self = this;
-    screens::ShowRewardVideo("video_x3_gold_end_game", screens::Once([self](int) {
-                               if (self) self->OnRewardVideo(1);
+    // The video pays the multiplier the needle shows as it starts.
+    const int shown = forceBar ? forceBar->GetValue() : ratioBonus;
+    screens::ShowRewardVideo("video_x3_gold_end_game", screens::Once([self, shown](int) {
+                               if (!self) return;
+                               self->ratioBonus = shown;
+                               self->OnRewardVideo(1);
                              }));
   }
   screens::ButtonSound();
@@ -165,6 +173,7 @@ void UiWin::OnRewardVideo(int x) {
   collected_ = true;
   if (btnX3Coin) btnX3Coin->gameObject()->SetActive(false);
   if (btnCollectGold) btnCollectGold->interactable = false;
+  if (txtCoinBonus) txtCoinBonus->SetText(eng::Format("+{0}", ratioBonus * _gold));
   if (Profile* wallet = screens::Wallet()) wallet->AddGold(_gold * ratioBonus, "video_reward_end_game");
   screens::RewardSound();
   StartCoroutine(IEGoLobby(false));
@@ -173,6 +182,10 @@ void UiWin::OnRewardVideo(int x) {
 eng::Routine UiWin::IEGoLobby(bool isShowInter) {
   co_await eng::WaitForSeconds(0.5f);
   OnBackPressed();
+  if (ratePending_) {
+    ratePending_ = false;
+    if (PopupRateGame* rate = PopupRateGame::Instance()) rate->Show();
+  }
   if (isShowInter) screens::ShowInterEndGame("end_game_win");
   PlayState* gm = screens::Game();
   if (!gm) co_return;

@@ -49,7 +49,8 @@ class UiWin : public UICanvas {
  private:
   const DataRewardEndGame* Rewards() const;
   eng::Tween tweenCoin;
-  bool collected_ = false;  // the coins of this win were taken (plainly or by video)
+  bool collected_ = false;    // the coins of this win were taken (plainly or by video)
+  bool ratePending_ = false;  // the rating prompt waits for the coins to be settled
   screens::TapGuard videoTap_;
 };
 

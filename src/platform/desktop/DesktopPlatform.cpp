@@ -57,6 +57,7 @@ PlatformServices DesktopPlatform::services() {
   s.review = devices_.review ? devices_.review : &review_;
   s.urlOpener = devices_.urlOpener;
   s.opensMarketLinks = devices_.opensMarketLinks;
+  s.safeAreaTop = devices_.safeAreaTop;
   s.vibration = devices_.vibration ? devices_.vibration : &vibration_;
   s.packages = packages_.get();
   s.images = images_.get();

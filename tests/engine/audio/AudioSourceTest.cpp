@@ -8,6 +8,7 @@
 #include "WorkerWait.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/AppLifecycle.h"
 #include "engine/core/Engine.h"
 
 namespace {
@@ -234,6 +235,23 @@ TEST(AudioDevice, HeadlessRunsOpenNoDeviceAndStillEndTheirSounds) {
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "no audio subsystem without OpenDevice()";
   engine.RunFrames(5);  // 8 frames of 1/60 s > 0.1 s
   EXPECT_FALSE(src->isPlaying());
+}
+
+TEST(AudioDevice, APausedAppIsSilentAndItsMusicKeepsItsPlace) {
+  eng::Engine engine;
+  eng::AudioSystem audio(engine);
+  eng::AudioSource* music = eng::NewObject("Music")->AddComponent<eng::AudioSource>();
+  music->SetClip(Constant(0.1f, 10.f));
+  music->Play();
+  engine.RunFrames(60);
+  const float at = music->time();
+  EXPECT_NEAR(at, 1.f, 0.05f);
+  engine.lifecycle().Cover(true);
+  engine.RunFrames(120);
+  EXPECT_FLOAT_EQ(music->time(), at);
+  engine.lifecycle().Cover(false);
+  engine.RunFrames(60);
+  EXPECT_NEAR(music->time(), at + 1.f, 0.05f);
 }
 
 TEST(AudioDevice, AnOpenDeviceIsFedByTheMixer) {

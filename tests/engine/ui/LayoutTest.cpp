@@ -142,3 +142,73 @@ TEST_F(Layout, GridPlacesActiveChildrenRowByRow) {
 }
 
 }  // namespace
+
+#include "engine/ui/Text.h"
+
+namespace {
+
+// A canvas fitting the safe area keeps clear of the insets (a status bar at
+// the top, a banner's strip at the bottom); one that does not covers the
+// whole screen; what each frame draws is listed with the screen it belongs
+// to, window pixels y down.
+TEST_F(Layout, SafeAreaCanvasesKeepClearOfTheInsetsAndDrawnElementsAreListed) {
+  ui.SetScreenSize({1080.f, 2400.f});
+  ui.SetSafeInsets({0.f, 100.f, 0.f, 150.f});
+  auto* screen = eng::ui::NewUiObject("Screen", root);
+  screen->Stretch();
+  auto* top = eng::ui::NewUiObject("TopBar", screen);
+  top->anchorMin = {0.f, 1.f};
+  top->anchorMax = {1.f, 1.f};
+  top->pivot = {0.5f, 1.f};
+  top->sizeDelta = {0.f, 200.f};
+  top->gameObject()->AddComponent<eng::ui::Image>();
+  auto* label = eng::ui::NewUiObject("Label", top);
+  label->Stretch();
+  label->gameObject()->AddComponent<eng::ui::Text>()->SetText("COINS");
+  auto* bottom = eng::ui::NewUiObject("Dots", screen);
+  bottom->Place({0.5f, 0.f}, {0.f, 50.f}, {300.f, 100.f});
+  bottom->gameObject()->AddComponent<eng::ui::Image>();
+  auto* hidden = eng::ui::NewUiObject("Clear", screen);
+  hidden->Place({0.5f, 0.5f}, {0.f, 0.f}, {100.f, 100.f});
+  hidden->gameObject()->AddComponent<eng::ui::Image>()->color = glm::vec4(0.f);
+
+  auto* adRoot = eng::ui::NewUiObject("AdCanvas");
+  auto* adCanvas = adRoot->gameObject()->AddComponent<eng::ui::Canvas>();
+  adCanvas->fitsSafeArea = false;
+  adCanvas->sortOrder = 100;
+  auto* banner = eng::ui::NewUiObject("Banner", adRoot);
+  banner->anchorMin = {0.f, 0.f};
+  banner->anchorMax = {1.f, 0.f};
+  banner->pivot = {0.5f, 0.f};
+  banner->sizeDelta = {0.f, 150.f};
+  banner->gameObject()->AddComponent<eng::ui::Image>();
+
+  const Rect safe = ui.SafeArea();
+  EXPECT_EQ(safe.y, 150.f);
+  EXPECT_EQ(safe.height, 2400.f - 250.f);
+  ui.Layout();
+  EXPECT_NEAR(top->ScreenBounds().yMax(), 2400.f - 100.f, 0.01f) << "under the status bar";
+  EXPECT_NEAR(bottom->ScreenBounds().yMin(), 150.f, 0.01f) << "above the banner";
+  EXPECT_NEAR(banner->ScreenBounds().yMin(), 0.f, 0.01f) << "the banner's own canvas takes the strip";
+
+  const auto drawn = ui.CollectDrawn();
+  auto find = [&](const char* name) -> const eng::ui::UiSystem::DrawnElement* {
+    for (const auto& e : drawn)
+      if (e.object && e.object->name == name) return &e;
+    return nullptr;
+  };
+  using Kind = eng::ui::UiSystem::DrawnElement::Kind;
+  ASSERT_TRUE(find("TopBar") && find("Label") && find("Dots") && find("Banner"));
+  EXPECT_EQ(find("Clear"), nullptr) << "nothing of it is on screen";
+  EXPECT_NEAR(find("TopBar")->rect.y, 100.f, 0.01f);
+  EXPECT_NEAR(find("TopBar")->rect.h, 200.f, 0.01f);
+  EXPECT_NEAR(find("Dots")->rect.Bottom(), 2400.f - 150.f, 0.01f);
+  EXPECT_EQ(find("Label")->kind, Kind::Text);
+  EXPECT_EQ(find("Label")->text, "COINS");
+  EXPECT_LT(find("Label")->rect.w, 1080.f) << "a text's bounds are its glyphs'";
+  EXPECT_EQ(find("Label")->screen.get(), screen->gameObject());
+  EXPECT_EQ(find("Banner")->screen.get(), banner->gameObject());
+  EXPECT_NEAR(find("Banner")->rect.Bottom(), 2400.f, 0.01f);
+}
+
+}  // namespace

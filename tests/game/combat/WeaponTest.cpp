@@ -4,6 +4,7 @@
 #include "game/combat/Bullets.h"
 #include "game/combat/DestroyGun.h"
 #include "game/combat/NormalGun.h"
+#include "game/data/PlayerDataManager.h"
 
 namespace combattest {
 namespace {
@@ -55,6 +56,23 @@ TEST_F(Weapons, TheRifleBulletTakesTheLevelsDamageAndFliesFromTheCamera) {
   eng::GameObject* bullet = player->SniperGun->bulletObj.get();
   ASSERT_NE(bullet, nullptr);
   EXPECT_FLOAT_EQ(bullet->GetComponent<game::NormalBullet>()->Damage, 31.f);
+}
+
+// Coins spent on the damage upgrade show in play: each level adds 3 % of
+// the level's rifle damage, up to ten levels.
+TEST_F(Weapons, TheDamageUpgradeRaisesTheRiflesDamageBySmallCappedSteps) {
+  struct Step {
+    int base, level, damage;
+  };
+  for (const Step& s : {Step{25, 0, 25}, Step{25, 1, 26}, Step{34, 3, 37}, Step{25, 10, 33}, Step{25, 50, 33},
+                        Step{100, 5, 115}, Step{30, -2, 30}})
+    EXPECT_EQ(game::BaseGun::UpgradedRifleDamage(s.base, s.level), s.damage) << s.base << " at level " << s.level;
+
+  level->DamageNormalBullet = 30;
+  game::PlayerDataManager::SetDamageUpLevel(4);
+  StartPlay();
+  Shoot();
+  EXPECT_FLOAT_EQ(monster->HeathPoint, 100.f - 34.f) << "30 raised by 4 x 3 %";
 }
 
 TEST_F(Weapons, ANeckHitMultipliesTheDamageAndShowsTheHeadshotMarker) {

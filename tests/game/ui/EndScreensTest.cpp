@@ -128,6 +128,47 @@ TEST_F(WinScreen, FirstThreeWinsFillTheRewardThenOfferIt) {
   EXPECT_TRUE(win()->IsShow()) << "the coins still wait on the win screen";
 }
 
+// After a high figure (83 %) and a completed reward, the next win's number
+// climbs with its bar from empty instead of counting down from the last one.
+TEST_F(WinScreen, TheProgressNumberFollowsItsBar) {
+  for (int i = 0; i < 3; ++i) WinAndCollect();
+  PlayTo(LevelResult::Win);
+  ASSERT_EQ(PlayerDataManager::GetProcessReceiveRewardEndGame(), 1);
+  int last = -1;
+  for (int f = 0; f < 70; ++f) {
+    Frames(1);
+    const int shown = std::stoi(win()->txtProcessReward->text);
+    const float bar = win()->imgProcessReward->fillAmount() * 100.f;
+    EXPECT_GE(shown, last) << "frame " << f;
+    EXPECT_NEAR(static_cast<float>(shown), bar, 2.5f) << "frame " << f;
+    last = shown;
+  }
+  EXPECT_EQ(win()->txtProcessReward->text, "16%");
+}
+
+// One win from the reward the lobby lends its skin for a trial; lost retries
+// enter the lobby again with the trial lent, and declining the reward at the
+// end gives back the skin the player had chosen.
+TEST_F(WinScreen, DecliningAfterLostRetriesRestoresThePlayersOwnSkin) {
+  PlayerDataManager::SetUnlockItem(game::TypeEquipment::WEAPON, 3);
+  PlayerDataManager::SetHasReward(game::TypeEquipment::WEAPON, 3);
+  PlayerDataManager::SetIdItem(game::TypeEquipment::WEAPON, 3);
+  PlayerDataManager::SetProcessReceiveRewardEndGame(5);
+  const game::RewardEndGame trial = tables.DataRewardEndGame.Datas[0];
+  ASSERT_EQ(trial.Type, game::TypeEquipment::WEAPON);
+  for (int i = 0; i < 2; ++i) {
+    PlayTo(LevelResult::Lose);
+    ui->UiLose->OnClickBtnRetry();
+    WaitForLevel();
+    Seconds(0.2f);
+    EXPECT_EQ(PlayerDataManager::GetIdItem(trial.Type), trial.Id) << "the trial is lent";
+  }
+  PlayTo(LevelResult::Win);
+  ASSERT_TRUE(popup()->IsShow());
+  Click(popup()->btnClose.get());
+  EXPECT_EQ(PlayerDataManager::GetIdItem(game::TypeEquipment::WEAPON), 3);
+}
+
 TEST_F(WinScreen, DecliningWithTheRemoteSettingFalseKeepsTheReward) {
   remote.values["next_reward_end_game_user_lose_it"] = "false";
   PlayerDataManager::SetProcessReceiveRewardEndGame(5);
@@ -154,19 +195,19 @@ TEST_F(WinScreen, DecliningWithTheRemoteSettingFalseKeepsTheReward) {
   EXPECT_EQ(PlayerDataManager::GetCurrentIndexRewardEndGame(), 1);
 }
 
-TEST_F(WinScreen, TheRatingPromptComesOnceAfterAnEarlyWin) {
+TEST_F(WinScreen, TheRatingPromptComesOnceAfterAnEarlyWinOnceItsCoinsAreSettled) {
   data->GetDataLevel().displayLevel = 5;
   PlayTo(LevelResult::Win);
   game::PopupRateGame* rate = game::PopupRateGame::Instance();
   ASSERT_NE(rate, nullptr);
-  EXPECT_FALSE(rate->gameObject()->activeSelf());
-  Seconds(0.6f);
-  EXPECT_TRUE(rate->gameObject()->activeSelf());
+  Seconds(2.f);
+  EXPECT_FALSE(rate->gameObject()->activeSelf()) << "not over the coins still to collect";
   EXPECT_EQ(eng::PlayerPrefs::GetInt("showRate", 0), 1);
-  Click(rate->btnNoThanks.get());
-  EXPECT_FALSE(rate->gameObject()->activeSelf());
   Click(win()->btnCollectGold.get());
   Seconds(0.6f);
+  EXPECT_TRUE(rate->gameObject()->activeSelf());
+  Click(rate->btnNoThanks.get());
+  EXPECT_FALSE(rate->gameObject()->activeSelf());
   WaitForLevel();
   PlayTo(LevelResult::Win);
   Seconds(1.f);

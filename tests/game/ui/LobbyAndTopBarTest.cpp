@@ -40,6 +40,45 @@ TEST_F(Lobby, CoinsEqualToThePriceBuyTheUpgradeOnceAndShowTheVideoBadge) {
   EXPECT_TRUE(ads->rewardRequests.empty()) << "the double tap asked for no video";
 }
 
+// A player tapping steadily buys a level per tap while the coins last.
+TEST_F(Lobby, EveryTapTheCoinsPayForBuysALevel) {
+  PlayerDataManager::SetGold(50 + 100 + 150 + 200 + 20);
+  lobby()->Init();
+  for (int i = 0; i < 4; ++i) {
+    Click(lobby()->btnDamageUp.get());
+    Seconds(0.5f);
+  }
+  EXPECT_EQ(PlayerDataManager::GetDamageUpLevel(), 4);
+  EXPECT_EQ(PlayerDataManager::GetGold(), 20);
+  EXPECT_EQ(lobby()->txtLevelDamageUp->text, "Lv. 4");
+  EXPECT_TRUE(ads->rewardRequests.empty());
+}
+
+// Level 2's lobby teaches the upgrades under a dim with two pointing hands;
+// once an upgrade is gained (by coins or by video) the lesson is over.
+TEST_F(Lobby, TheUpgradeLessonEndsWithTheFirstUpgradeGained) {
+  for (bool byVideo : {false, true}) {
+    SCOPED_TRACE(byVideo ? "by video" : "by coins");
+    data->GetDataLevel().level = 2;
+    gm->LoadLevel();
+    WaitForLevel();
+    Seconds(0.2f);
+    ASSERT_TRUE(lobby()->OverlayImg->activeSelf());
+    ASSERT_TRUE(lobby()->TutIcon->activeSelf());
+    PlayerDataManager::SetGold(byVideo ? 0 : 500);
+    lobby()->Init();
+    Click(lobby()->btnProfitUp.get());
+    if (byVideo) {
+      EXPECT_TRUE(lobby()->OverlayImg->activeSelf()) << "nothing gained yet";
+      ads->Pay();
+    }
+    EXPECT_FALSE(lobby()->OverlayImg->activeSelf());
+    EXPECT_FALSE(lobby()->TutIcon->activeSelf());
+    EXPECT_FALSE(lobby()->AnimationDown->activeSelf());
+    Seconds(1.f);
+  }
+}
+
 TEST_F(Lobby, TheProfitUpgradeAlsoRaisesTheOfflineGift) {
   PlayerDataManager::SetGold(120);
   Click(lobby()->btnProfitUp.get());

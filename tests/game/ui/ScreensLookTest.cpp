@@ -3,7 +3,11 @@
 // made), saved as PNGs in the build folder for a look. Checked here: each
 // screen is open with controls on show, and every one of them lies inside
 // the screen at both sizes.
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 #include "GlContext.h"
@@ -12,6 +16,7 @@
 #include "engine/render/RenderApp.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/PointerHandlers.h"
+#include "game/actors/monsters/MonsterTemplates.h"
 #include "game/ui/PopupRateGame.h"
 #include "game/ui/UiSprites.h"
 
@@ -198,6 +203,59 @@ TEST(UiSpritesSheet, EveryPictureIsPaintedAndShown) {
   eng::gfx::Image frame(1080, 1920, eng::gfx::Color(0.f, 0.f, 0.f, 1.f));
   eng::gfx::RasterizeDrawList(ui.Build(), frame);
   EXPECT_TRUE(frame.WritePng(std::string(SHOOTER_BINARY_DIR) + "/ui_sprites.png"));
+}
+
+// Each hand-laid level that opens with the "NEW MONSTER!" card shows the
+// face of a monster that first comes in that level: the face's look is the
+// look that monster's model is built with, and the face is painted in the
+// model's skin colour.
+TEST(NewMonsterCard, ShowsTheFaceOfTheMonsterTheLevelIntroduces) {
+  std::ifstream iconFile(SHOOTER_SOURCE_DIR "/assets/tables/DataTypeEnemyIcon.json");
+  const nlohmann::json icons = nlohmann::json::parse(iconFile);
+  std::set<std::string> seen;
+  int cards = 0;
+  for (int level = 1; level <= 20; ++level) {
+    char file[64];
+    std::snprintf(file, sizeof file, SHOOTER_SOURCE_DIR "/assets/levels/level_%02d.json", level);
+    std::ifstream in(file);
+    const nlohmann::json doc = nlohmann::json::parse(in);
+    std::set<std::string> here;
+    bool warn = false;
+    int icon = -1;
+    for (const auto& o : doc["objects"]) {
+      const std::string name = o.value("prefab", o.value("template", std::string()));
+      if (game::LookOfTemplate(name)) here.insert(name);
+      for (const auto& c : o.value("components", nlohmann::json::array()))
+        if (c["type"] == "LevelManager" && c.contains("fields")) {
+          warn = c["fields"].value("IsShowWarning", false);
+          icon = c["fields"].value("newtypeEnemyIcon", 0);
+        }
+    }
+    if (warn) {
+      ++cards;
+      const game::MonsterLook face = game::LookOf(static_cast<game::TypeEnemyIcon>(icon));
+      std::vector<std::string> fresh;
+      bool matches = false;
+      for (const std::string& n : here)
+        if (!seen.count(n)) {
+          fresh.push_back(n);
+          matches = matches || game::LookOfTemplate(n)->skin == face.skin;
+        }
+      EXPECT_TRUE(matches) << "level " << level << " shows face " << icon << " for " << testing::PrintToString(fresh);
+      // The painted face, on the cheek left of the mouth, in the model's skin.
+      const std::string spriteName =
+          icons["DataEnemyIconList"].value(std::string(game::ToString(static_cast<game::TypeEnemyIcon>(icon))), "");
+      const eng::ui::SpritePtr sprite = game::ui::UiSprites::Get(spriteName);
+      ASSERT_TRUE(sprite && sprite->texture);
+      const eng::gfx::Rgba8 px = sprite->texture->At(50, 97);
+      const eng::gfx::Color want = face.skin;
+      EXPECT_NEAR(px.r / 255.f, want.r, 0.2f) << "level " << level;
+      EXPECT_NEAR(px.g / 255.f, want.g, 0.2f) << "level " << level;
+      EXPECT_NEAR(px.b / 255.f, want.b, 0.2f) << "level " << level;
+    }
+    seen.insert(here.begin(), here.end());
+  }
+  EXPECT_GE(cards, 4);
 }
 
 }  // namespace

@@ -949,6 +949,13 @@ const std::vector<std::string>& MonsterTemplateNames() {
   return names;
 }
 
+std::optional<MonsterLook> LookOfTemplate(std::string_view name) {
+  if (name == "ThrowObject" || name == "Bomb") return std::nullopt;
+  MonsterDesc s = DescFor(name);
+  if (s.name.empty()) return std::nullopt;
+  return s.look;
+}
+
 eng::GameObject* BuildMonsterTemplate(std::string_view name) {
   if (name == "ThrowObject") return ThrowObjectTemplate();
   if (name == "Bomb") return BombTemplate();

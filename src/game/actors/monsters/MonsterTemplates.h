@@ -10,6 +10,7 @@
 // template root (kept in the template store); callers cache them. Shared
 // sub-templates (explosions, coin burst, broken armour) are built once per
 // engine.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,10 @@ inline constexpr float kGiant = 1.8f;
 
 // The look of each warning-icon type (distinct colours and proportions).
 MonsterLook LookOf(TypeEnemyIcon type);
+
+// The look a monster template of that name is built with; nullopt for a
+// name that is no walking monster.
+std::optional<MonsterLook> LookOfTemplate(std::string_view name);
 
 // The names BuildMonsterTemplate knows.
 const std::vector<std::string>& MonsterTemplateNames();

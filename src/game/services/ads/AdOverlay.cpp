@@ -362,6 +362,8 @@ AdOverlay* AdOverlay::Instance() {
 }
 
 void AdOverlay::Awake() {
+  // The SDK's view runs on real time over a paused game.
+  SetRunsWhilePaused(true);
   if (eng::Ref<AdOverlay>& self = *RunInstance<AdOverlay>(); !self) self = this;
   Subscribe(platform::Platform::Mediation());
   Refresh();
@@ -427,6 +429,13 @@ bool AdOverlay::BannerShown() const {
   // Only the desktop SDK leaves the banner to the game to draw; a phone SDK
   // draws its own and answers false.
   return sdk->BannerVisible(platform::Platform::Settings().mediation.bannerAdUnitId);
+}
+
+float AdOverlay::BannerStripPixels(float screenWidth) const {
+  platform::IMediationSdk* sdk = platform::Platform::Mediation();
+  if (!sdk || sdk != subscribedSdk_) return 0.f;
+  if (!sdk->BannerVisible(platform::Platform::Settings().mediation.bannerAdUnitId)) return 0.f;
+  return kBannerHeight * screenWidth / 1080.f;
 }
 
 void AdOverlay::OnClickBtnClose() {
@@ -542,13 +551,17 @@ AdOverlay* BuildAdOverlay(ui::RectTransform* parent) {
 
   ui::RectTransform* root = Node("AdOverlay", parent);
   root->Stretch();
-  if (!parent) root->gameObject()->AddComponent<ui::Canvas>()->sortOrder = AdOverlay::kSortOrder;
+  if (!parent) {
+    auto* canvas = root->gameObject()->AddComponent<ui::Canvas>();
+    canvas->sortOrder = AdOverlay::kSortOrder;
+    canvas->fitsSafeArea = false;  // the SDK's views take the whole screen
+  }
   auto* overlay = root->gameObject()->AddComponent<AdOverlay>();
 
   // ---- Banner: a full-width strip in the game's background colour with
   // the 320 x 50 creative centred on it.
   ui::RectTransform* bannerRt = Node("Banner", root);
-  Strip(bannerRt, 0.f, 150.f);
+  Strip(bannerRt, 0.f, AdOverlay::kBannerHeight);
   overlay->bannerBackground = AddImage(bannerRt, nullptr, gfx::Color(0.f, 0.f, 0.f, 1.f), true);
   ui::RectTransform* creative = Node("Creative", bannerRt);
   creative->Place({0.5f, 0.5f}, {0.f, 0.f}, {840.f, 131.f});

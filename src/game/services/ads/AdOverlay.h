@@ -74,6 +74,12 @@ class AdOverlay : public eng::Component {
   static bool CloseAllowed(const platform::ShowingAd& ad, float rewardedCloseAfterSeconds);
   // Whether the SDK's banner is on screen with a creative to show.
   bool BannerShown() const;
+  // Canvas units (at a 1080-wide reference) of the banner's strip.
+  static constexpr float kBannerHeight = 150.f;
+  // Pixels at the bottom of a screen `screenWidth` wide that the banner
+  // keeps for itself from the moment the game shows it, creative or not,
+  // so nothing jumps when one loads; 0 while no banner is asked for.
+  float BannerStripPixels(float screenWidth) const;
   bool Covering() const;
 
   // ---- Taps ----

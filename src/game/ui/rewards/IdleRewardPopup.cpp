@@ -100,7 +100,9 @@ void IdleRewardPopup::Lay(IdleRewardPopup* popup, eng::ui::RectTransform* root, 
   eng::ui::Text* gold = Label("TxtGold", balance, "0", 50, palette::kWhite, {0.5f, 0.5f}, {30, 0}, {240, 70});
 
   ButtonParts x2 = MakeButton("X2RewardBtn", panel, "btn_orange", {0.5f, 0.f}, {0, 330}, {640, 190}, "x2 COINS", 76);
-  x2.caption->rectTransform()->anchoredPosition.x = 50;
+  // The caption keeps to the right of the video icon, however large the text.
+  x2.caption->rectTransform()->anchoredPosition.x = 100;
+  x2.caption->rectTransform()->sizeDelta.x = -240;
   ImageNode("Video", x2.rt, "icon_video", {0.f, 0.5f}, {110, 8}, {120, 90});
   ButtonParts receive = MakeButton("ReceiveBtn", panel, "btn_green", {0.5f, 0.f}, {0, 140}, {440, 140}, "COLLECT", 60);
 

@@ -1,5 +1,7 @@
 #include "game/ui/shop/ItemSkinShop.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "game/data/DataRewardEndGame.h"
 #include "game/data/DataTexture.h"
@@ -59,7 +61,28 @@ void ItemSkinShop::Init(const DataShop& data) {
   for (auto& b : listBtnBehavior)
     if (b) b->gameObject()->SetActive(false);
   if (eng::ui::Button* using_ = At(listBtnBehavior, TypeButtonBehavior::Using)) using_->gameObject()->SetActive(true);
-  if (txtCoin) txtCoin->SetText(std::to_string(data.numberCoinUnlock));
+  if (txtCoin) {
+    txtCoin->SetText(std::to_string(data.numberCoinUnlock));
+    // Skins come from the reward bar and videos; coins buy none of them, so
+    // no card shows a price the player cannot pay with.
+    if (eng::Transform* row = txtCoin->transform()->parent()) row->gameObject()->SetActive(false);
+  }
+}
+
+int ItemSkinShop::LevelToUnlock(const DataRewardEndGame& rewards, TypeEquipment type, int id, int nextLevel, int index,
+                                int progress) {
+  const int n = static_cast<int>(rewards.Datas.size());
+  if (n == 0) return 0;
+  if (index < 0 || index >= n) index = 0, progress = 0;  // as the win screen reads it
+  int wins = 0;
+  for (int step = 0; step < n; ++step) {
+    const RewardEndGame& r = rewards.Datas[static_cast<size_t>((index + step) % n)];
+    const int need = std::max(r.NumberWin, 1);
+    // The current reward has `progress` of its wins already.
+    wins += step == 0 ? std::max(need - progress, 1) : need;
+    if (r.Type == type && r.Id == id) return nextLevel + wins - 1;
+  }
+  return 0;
 }
 
 void ItemSkinShop::InitFor(const DataShop& data, TypeEquipment type) {
@@ -122,11 +145,15 @@ void ItemSkinShop::DisplayBehaviorButton(TypeButtonBehavior typeButton, bool isS
     if (eng::ui::Button* b = listBtnBehavior[i].get())
       b->gameObject()->SetActive(static_cast<int>(i) == static_cast<int>(typeButton) ? isShow : !isShow);
   if (typeButton != TypeButtonBehavior::UnlockText || !txtUnlock) return;
-  int wins = 0;
+  int level = 0;
   if (PlayerDataManager* pdm = screens::Data(); pdm && pdm->DataRewardEndGame)
-    for (const RewardEndGame& r : pdm->DataRewardEndGame->Datas)
-      if (r.Id == _idItem && r.Type == itemType) wins = r.NumberWin;
-  txtUnlock->SetText(eng::Format("PASS LV {0} TO UNLOCK", wins));
+    level = LevelToUnlock(*pdm->DataRewardEndGame, itemType, _idItem, pdm->GetDataLevel().displayLevel,
+                          PlayerDataManager::GetCurrentIndexRewardEndGame(),
+                          PlayerDataManager::GetProcessReceiveRewardEndGame());
+  if (level > 0)
+    txtUnlock->SetText(eng::Format("PASS LV {0} TO UNLOCK", level));
+  else
+    txtUnlock->SetText("LOCKED");
 }
 
 void ItemSkinShop::OnClickBtnBehaviour(int idBehaviour) {

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/Enums.h"
+#include "game/data/DataRewardEndGame.h"
 #include "game/data/DataShopSkin.h"
 #include "game/ui/TapGuard.h"
 
@@ -54,6 +55,12 @@ class ItemSkinShop : public eng::Component {
   virtual void OnClickBtnBehaviour(int idBehaviour);
   void SelectToDisplayBehaviorBtn(TypeEquipment type, int id);
   void DisplayBehaviorButton(TypeButtonBehavior typeButton, bool isShow);
+  // The level whose win brings skin `id` of `type` through the end-of-level
+  // reward bar, counted from the coming level (`nextLevel`), the bar's
+  // progress and its place in `rewards` (each later reward takes its own
+  // number of wins); 0 when the bar never brings it.
+  static int LevelToUnlock(const DataRewardEndGame& rewards, TypeEquipment type, int id, int nextLevel, int index,
+                           int progress);
   void OnClickBtnVideo();
   void OnRewardedVideo(int x);
 

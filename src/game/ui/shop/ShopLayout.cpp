@@ -65,7 +65,7 @@ ItemParts MakeItem(RectTransform* page, int n) {
 // One tab's grid: a clipped viewport that scrolls a row of pages.
 template <class TabT, class ItemT>
 TabT* MakeTab(const char* name, RectTransform* parent, int items, std::vector<eng::Ref<ItemT>>& out) {
-  RectTransform* view = Node(name, parent, {0.5f, 0.f}, {0, 170}, {kPageWidth, 610}, {0.5f, 0.f});
+  RectTransform* view = Node(name, parent, {0.5f, 0.f}, {0, 150}, {kPageWidth, 610}, {0.5f, 0.f});
   auto* catcher = view->gameObject()->AddComponent<eng::ui::Image>();
   catcher->color = eng::gfx::Color(0.f);
   catcher->raycastTarget = true;  // drags between items reach the scroll view

@@ -4,7 +4,10 @@
 // granted, for the outcomes the screens rely on.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "AdsGameFixture.h"
+#include "engine/core/AppLifecycle.h"
 #include "engine/data/PlayerPrefs.h"
 #include "game/core/Enums.h"
 #include "game/data/PlayerDataManager.h"
@@ -89,6 +92,40 @@ TEST_F(AdsGame, EachScreenGrantsOnceForAVideoWatchedToTheEnd) {
   EXPECT_TRUE(EventsStartingWith("Monetize_").empty());
   EXPECT_EQ(eng::PlayerPrefs::GetInt("NumberPlay", 0), -1);
   EXPECT_FALSE(Dialog().isShow());
+}
+
+// The game is frozen under the video, so the needle stands where the player
+// stopped it, and the coins paid are the level's times what it showed.
+TEST_F(AdsGame, TheVideoPaysTheMultiplierTheNeedleShowedAsItStarted) {
+  Start();
+  ASSERT_TRUE(WaitForAnalytics());
+  std::set<int> shownValues;
+  for (double wait : {0.2, 0.9, 1.6, 2.3}) {
+    SCOPED_TRACE(wait);
+    PlayerDataManager::SetProcessReceiveRewardEndGame(0);  // no skin reward pop-up over the screen
+    EndLevel(LevelResult::Win);
+    game::UiWin& win = *screens().UiWin;
+    // An interstitial between levels holds the game frozen a while longer.
+    ASSERT_TRUE(RunUntil([&] { return win.IsShow() && !engine.lifecycle().paused(); }));
+    ASSERT_TRUE(WaitForRewarded());
+    Seconds(wait);
+    const int gold = PlayerDataManager::GetGold();
+    const int shown = win.forceBar->GetValue();
+    shownValues.insert(shown);
+    win.OnClickBtnX3Coin();
+    engine.Frame();
+    ASSERT_TRUE(overlay->Covering());
+    const float needle = win.forceBar->handle->anchoredPosition.x;
+    Seconds(7);
+    EXPECT_EQ(win.forceBar->handle->anchoredPosition.x, needle) << "the needle sweeps on under the video";
+    ASSERT_TRUE(WaitUntilNoAd());
+    Seconds(0.2);
+    EXPECT_EQ(PlayerDataManager::GetGold(), gold + win._gold * shown) << "x" << shown << " shown";
+    EXPECT_EQ(win.txtCoinBonus->text, "+" + std::to_string(win._gold * shown));
+    Seconds(1);
+    ASSERT_FALSE(win.IsShow());
+  }
+  EXPECT_GE(shownValues.size(), 2u) << "the taps should meet more than one multiplier";
 }
 
 TEST_F(AdsGame, ARevivePlayerWhoClosesTheVideoEarlyIsNotRevivedUntilHeWatchesOneThrough) {

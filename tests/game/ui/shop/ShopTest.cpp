@@ -80,7 +80,36 @@ TEST_F(Shop, OpensOnTheRiflesTabWithTheEquippedSkinsAndItsPageDots) {
   EXPECT_FALSE(Item(0, 0)->lockImg->gameObject()->activeSelf());
   EXPECT_TRUE(Item(0, 1)->lockImg->gameObject()->activeSelf());
   EXPECT_EQ(Item(0, 1)->icon->color, eng::gfx::Color(0.f, 0.f, 0.f, 1.f));
-  EXPECT_EQ(Item(0, 1)->txtCoin->text, "500");
+  // Coins buy no skin: no card shows a price, locked or owned.
+  for (int id : {0, 1, 2})
+    EXPECT_FALSE(Item(0, id)->txtCoin->transform()->parent()->gameObject()->activeSelf()) << "skin " << id;
+}
+
+// A locked skin names the level whose win brings it through the reward bar:
+// the bar's current reward after its remaining wins, each later one after
+// its own six.
+TEST_F(Shop, ALockedSkinNamesTheLevelThatReallyBringsIt) {
+  Open();
+  struct Case {
+    int family, id;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{0, 1, "PASS LV 3 TO UNLOCK"}, Case{1, 1, "PASS LV 9 TO UNLOCK"}, Case{0, 2, "PASS LV 15 TO UNLOCK"}}) {
+    Item(c.family, c.id)->OnClickBtnView();
+    EXPECT_EQ(Item(c.family, c.id)->txtUnlock->text, c.text) << c.family << "/" << c.id;
+  }
+  // Two levels on, one win into the second reward.
+  data->GetDataLevel().displayLevel = 5;
+  PlayerDataManager::SetCurrentIndexRewardEndGame(1);
+  PlayerDataManager::SetProcessReceiveRewardEndGame(1);
+  Item(0, 2)->OnClickBtnView();
+  EXPECT_EQ(Item(0, 2)->txtUnlock->text, "PASS LV 15 TO UNLOCK") << "5 wins for the bullet, then 6";
+  // A reward already passed comes round again after the rest of the table.
+  const int n = static_cast<int>(tables.DataRewardEndGame.Datas.size());
+  EXPECT_EQ(game::ItemSkinShop::LevelToUnlock(tables.DataRewardEndGame, TypeEquipment::WEAPON, 1, 5, 1, 1),
+            5 + 5 + 6 * (n - 2) + 6 - 1);
+  EXPECT_EQ(game::ItemSkinShop::LevelToUnlock(tables.DataRewardEndGame, TypeEquipment::WEAPON, 99, 5, 1, 1), 0);
 }
 
 TEST_F(Shop, PagesRedrawTheDotsOnlyOnAChangeAndATabSwitchStartsAgain) {
@@ -126,7 +155,7 @@ TEST_F(Shop, EachItemStateOffersItsAction) {
     EXPECT_EQ(Item(0, c.id)->bgSelect->gameObject()->activeSelf(), c.shown != B::UnlockText) << "skin " << c.id;
   }
   Item(0, 1)->OnClickBtnView();
-  EXPECT_EQ(Item(0, 1)->txtUnlock->text, "PASS LV 6 TO UNLOCK");
+  EXPECT_EQ(Item(0, 1)->txtUnlock->text, "PASS LV 3 TO UNLOCK");
   EXPECT_FALSE(Item(0, 4)->bgSelect->gameObject()->activeSelf()) << "viewing one clears the others' frames";
   EXPECT_TRUE(Item(0, 1)->bgLockSelect->gameObject()->activeSelf());
 

@@ -6,6 +6,8 @@
 #include "platform/HttpClient.h"
 
 namespace platform {
+
+std::shared_ptr<IHttpClient> SystemHttpClient() { return std::make_shared<CurlHttpClient>(); }
 namespace {
 
 struct Sink {

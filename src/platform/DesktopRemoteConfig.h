@@ -30,7 +30,7 @@ class DesktopRemoteConfig final : public IRemoteConfig {
   static constexpr const char* kStateFile = "remote_config.json";
 
   DesktopRemoteConfig(MainLoop& loop, ServiceFiles dir, RemoteConfigSettings settings,
-                      std::shared_ptr<IHttpClient> http = std::make_shared<CurlHttpClient>());
+                      std::shared_ptr<IHttpClient> http = SystemHttpClient());
   ~DesktopRemoteConfig() override;
 
   void SetDefaultsAsync(std::map<std::string, std::string> defaults, std::function<void()> done) override;

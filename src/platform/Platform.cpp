@@ -31,7 +31,7 @@ DesktopPlatform::DesktopPlatform(eng::Engine& engine, PlatformSettings settings,
   network_ = std::make_unique<DesktopNetworkReachability>(settings_.network.reachability);
   packages_ = std::make_unique<DesktopPackageManager>(settings_.promo.installedPackages);
   images_ = std::make_unique<StbImageDecoder>();
-  videos_ = std::make_unique<FfmpegVideoPlayerFactory>();
+  videos_ = SystemVideoPlayerFactory();
   dataDir_ = dir.root();
   appOpen_ = std::make_unique<DesktopAppOpenAdSdk>(*loop_, settings_.appOpen);
   notifications_ = std::make_unique<DesktopNotifications>(*loop_, dir, settings_.notifications);

@@ -138,7 +138,7 @@ class DesktopPlatform {
   PlatformServices devices_;
   std::unique_ptr<DesktopPackageManager> packages_;
   std::unique_ptr<StbImageDecoder> images_;
-  std::unique_ptr<FfmpegVideoPlayerFactory> videos_;
+  std::unique_ptr<IVideoPlayerFactory> videos_;
   std::string dataDir_;
   std::unique_ptr<DesktopAppOpenAdSdk> appOpen_;
   std::unique_ptr<DesktopNotifications> notifications_;

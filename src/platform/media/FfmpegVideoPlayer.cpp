@@ -412,4 +412,6 @@ std::unique_ptr<IVideoPlayer> FfmpegVideoPlayerFactory::Create() {
   return std::make_unique<FfmpegVideoPlayer>(limits_);
 }
 
+std::unique_ptr<IVideoPlayerFactory> SystemVideoPlayerFactory() { return std::make_unique<FfmpegVideoPlayerFactory>(); }
+
 }  // namespace platform

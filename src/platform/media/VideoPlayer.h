@@ -47,6 +47,10 @@ class IVideoPlayerFactory {
   virtual std::unique_ptr<IVideoPlayer> Create() = 0;
 };
 
+// The build's own player: FFmpeg on desktop, the browser's video element in
+// the web build (each backend defines it).
+std::unique_ptr<IVideoPlayerFactory> SystemVideoPlayerFactory();
+
 // Decoding limits of the FFmpeg player.
 struct VideoLimits {
   int maxSourceWidth = 3840, maxSourceHeight = 2160;  // larger sources are refused

@@ -47,7 +47,7 @@ class Pool {
     for (auto& t : threads_) t.join();
   }
 
-  platform::CurlHttpClient http;
+  std::shared_ptr<platform::IHttpClient> http = platform::SystemHttpClient();
 
  private:
   void Work() {
@@ -108,7 +108,7 @@ bool IsFetchableUrl(std::string_view url) { return url.starts_with("http://") ||
 std::shared_ptr<Job> FetchText(const std::string& url, const FetchLimits& limits) {
   auto job = std::make_shared<Job>();
   Pool::Get().Run([job, url, limits] {
-    platform::HttpResponse r = Pool::Get().http.Get(url, Options(limits));
+    platform::HttpResponse r = Pool::Get().http->Get(url, Options(limits));
     job->bytes = std::move(r.body);
     Finish(*job, r.ok(), r.error);
   });
@@ -123,7 +123,7 @@ std::shared_ptr<Job> FetchCreative(const std::string& url, CreativeType kind, co
     return job;
   }
   Pool::Get().Run([job, url, kind, limits, decoder] {
-    platform::HttpResponse r = Pool::Get().http.Get(url, Options(limits));
+    platform::HttpResponse r = Pool::Get().http->Get(url, Options(limits));
     if (!r.ok()) return Finish(*job, false, r.error);
     job->bytes = std::move(r.body);
     std::string why = CheckCreative(*job, kind, decoder);

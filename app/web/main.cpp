@@ -172,6 +172,8 @@ void Frame(void*) {
     }
   }
   a.window.Present();
+  // The trace and the result lines reach the console once per frame.
+  std::fflush(nullptr);
   platform::web::DataFolder::Flush();
 }
 

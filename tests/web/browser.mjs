@@ -60,7 +60,10 @@ export async function launch(profile) {
                 `--user-data-dir=${userDataDir}`];
   // Chromium will not start as root without it; a user's run keeps its sandbox.
   if (process.getuid?.() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({executablePath: chromiumPath(), args, headless: true,
+  // The browser keeps its own files (certificate store, caches) in the
+  // profile folder, never in the user's home.
+  const env = {...process.env, HOME: userDataDir, XDG_CONFIG_HOME: userDataDir, XDG_CACHE_HOME: userDataDir};
+  const browser = await puppeteer.launch({executablePath: chromiumPath(), args, headless: true, env,
                                           userDataDir, defaultViewport: null, protocolTimeout: 600000});
   return {browser, userDataDir, owned: !profile};
 }

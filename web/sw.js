@@ -10,7 +10,9 @@ self.addEventListener("install", (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(CACHE);
     // Every file of the build or none: a half-cached build never serves.
-    await cache.addAll(FILES.map((f) => new Request(f, {cache: "reload"})));
+    // (Revalidated against the server, so files the page just downloaded
+    // are not sent twice.)
+    await cache.addAll(FILES.map((f) => new Request(f, {cache: "no-cache"})));
     await self.skipWaiting();
   })());
 });

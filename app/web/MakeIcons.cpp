@@ -33,8 +33,8 @@ void DrawScaled(Image& dst, const eng::ui::Sprite& sprite, eng::gfx::RectF box) 
       eng::gfx::Rgba8& d = dst.row(y)[x];
       const Color under = eng::gfx::ToColor(d);
       const float a = c.a;
-      d = eng::gfx::ToRgba8(Color(c.r * a + under.r * (1 - a), c.g * a + under.g * (1 - a),
-                                  c.b * a + under.b * (1 - a), a + under.a * (1 - a)));
+      d = eng::gfx::ToRgba8(Color(c.r * a + under.r * (1 - a), c.g * a + under.g * (1 - a), c.b * a + under.b * (1 - a),
+                                  a + under.a * (1 - a)));
     }
   }
 }
@@ -43,8 +43,8 @@ bool Draw(const std::string& path, int size, bool maskable) {
   Image img(size, size, Color(0.f));
   eng::gfx::Painter p(img);
   const float s = static_cast<float>(size);
-  const eng::gfx::Paint tile = eng::gfx::Paint::Linear({0, 0}, eng::gfx::Hex(0x2b3d5c), {0, s},
-                                                       eng::gfx::Hex(0x10161f));
+  const eng::gfx::Paint tile =
+      eng::gfx::Paint::Linear({0, 0}, eng::gfx::Hex(0x2b3d5c), {0, s}, eng::gfx::Hex(0x10161f));
   // A maskable icon fills the square (the launcher cuts its own shape).
   if (maskable)
     p.FillRect({0, 0, s, s}, tile);

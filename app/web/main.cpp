@@ -110,7 +110,7 @@ void Finish(WebApp& a, int rc) {
   platform::web::DataFolder::Flush();
   std::printf("exit: %d\n", rc);
   std::fflush(stdout);
-  EM_ASM({ Module.shooterExitCode = $0; }, rc);
+  Page::ReportExit(rc);
 }
 
 void Frame(void*) {
@@ -163,12 +163,7 @@ void Frame(void*) {
     a.game->AfterFrame();
     if (!a.lobbyShown && a.game->LobbyTakesTap(a.game->ui())) {
       a.lobbyShown = true;
-      // The page's clock counts from navigation: the figure a player waits.
-      EM_ASM({
-        const ms = performance.now();
-        console.log("lobby: interactive at " + ms.toFixed(0) + " ms");
-        Module.shooterLobbyMs = ms;
-      });
+      Page::ReportLobbyInteractive();
     }
   }
   a.window.Present();

@@ -7,6 +7,7 @@
 #include <httplib.h>
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,13 +22,18 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::map<std::string, std::string>& Types() {
-  static const std::map<std::string, std::string> types = {
-      {".html", "text/html; charset=utf-8"}, {".js", "text/javascript; charset=utf-8"},
-      {".wasm", "application/wasm"},         {".data", "application/octet-stream"},
-      {".json", "application/json"},         {".webmanifest", "application/manifest+json"},
-      {".png", "image/png"},                 {".css", "text/css; charset=utf-8"},
-      {".svg", "image/svg+xml"},             {".ico", "image/x-icon"},
-      {".mp4", "video/mp4"},                 {".txt", "text/plain; charset=utf-8"}};
+  static const std::map<std::string, std::string> types = {{".html", "text/html; charset=utf-8"},
+                                                           {".js", "text/javascript; charset=utf-8"},
+                                                           {".wasm", "application/wasm"},
+                                                           {".data", "application/octet-stream"},
+                                                           {".json", "application/json"},
+                                                           {".webmanifest", "application/manifest+json"},
+                                                           {".png", "image/png"},
+                                                           {".css", "text/css; charset=utf-8"},
+                                                           {".svg", "image/svg+xml"},
+                                                           {".ico", "image/x-icon"},
+                                                           {".mp4", "video/mp4"},
+                                                           {".txt", "text/plain; charset=utf-8"}};
   return types;
 }
 
@@ -50,7 +56,16 @@ std::string Gzip(const std::string& in) {
 struct Cached {
   fs::file_time_type time;
   std::string body, gzipped;
+  std::string etag;  // of the bytes: a revalidation of an unchanged file costs no body
 };
+
+std::string Etag(const std::string& body) {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a
+  for (unsigned char c : body) h = (h ^ c) * 1099511628211ull;
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "\"%016llx\"", static_cast<unsigned long long>(h));
+  return buf;
+}
 
 class Files {
  public:
@@ -81,6 +96,7 @@ class Files {
       s << in.rdbuf();
       c.body = s.str();
       c.gzipped = Compressible(file.extension().string()) ? Gzip(c.body) : std::string();
+      c.etag = Etag(c.body);
       c.time = time;
     }
     return &c;
@@ -132,6 +148,11 @@ int main(int argc, char** argv) {
     const auto t = Types().find(file.extension().string());
     const std::string type = t == Types().end() ? "application/octet-stream" : t->second;
     res.set_header("Vary", "Accept-Encoding");
+    res.set_header("ETag", c->etag);
+    if (req.get_header_value("If-None-Match") == c->etag) {
+      res.status = 304;
+      return;
+    }
     if (!c->gzipped.empty() && req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos) {
       res.set_header("Content-Encoding", "gzip");
       res.set_content(c->gzipped, type.c_str());

@@ -10,6 +10,13 @@
 #include <map>
 #include <mutex>
 
+// The page's fetch (library_shooter_web.js); the answer comes back through
+// shooter_web_fetch_done.
+extern "C" {
+void js_fetch_start(int id, const char* url, double connectMs, double totalMs, double maxBytes, int follow);
+void js_fetch_abort(int id);
+}
+
 namespace platform {
 namespace {
 
@@ -22,65 +29,6 @@ std::mutex g_mu;
 std::condition_variable g_cv;
 std::map<int, Pending> g_pending;
 int g_nextId = 0;
-
-// Starts the page's request; the answer comes back through shooter_web_fetch_done.
-EM_JS(void, js_fetch_start, (int id, const char* url, double connectMs, double totalMs, double maxBytes, int follow), {
-  const address = UTF8ToString(url);
-  const web = Module.shooterFetches || (Module.shooterFetches = new Map());
-  const abort = new AbortController();
-  let why = 0;  // 0 network, 1 time-out, 2 too large
-  const stop = (w) => { why = w; abort.abort(); };
-  const total = setTimeout(() => stop(1), totalMs);
-  const connect = setTimeout(() => stop(1), connectMs);
-  web.set(id, () => stop(0));
-  const finish = (status, code, bytes, text) => {
-    clearTimeout(total);
-    clearTimeout(connect);
-    web.delete(id);
-    let ptr = 0;
-    if (bytes && bytes.length) {
-      ptr = _malloc(bytes.length);
-      new Uint8Array(wasmMemory.buffer, ptr, bytes.length).set(bytes);
-    }
-    const len = lengthBytesUTF8(text) + 1;
-    const err = _malloc(len);
-    stringToUTF8(text, err, len);
-    _shooter_web_fetch_done(id, status, code, ptr, bytes ? bytes.length : 0, err);
-  };
-  (async () => {
-    try {
-      const r = await fetch(address, {signal: abort.signal, redirect: follow ? "follow" : "error", cache: "no-store"});
-      clearTimeout(connect);
-      const declared = Number(r.headers.get("content-length") || "0");
-      if (declared > maxBytes) { stop(2); throw new Error("too large"); }
-      const parts = [];
-      let size = 0;
-      if (r.body) {
-        const reader = r.body.getReader();
-        for (;;) {
-          const {done, value} = await reader.read();
-          if (done) break;
-          size += value.length;
-          if (size > maxBytes) { stop(2); throw new Error("too large"); }
-          parts.push(value);
-        }
-      }
-      const bytes = new Uint8Array(size);
-      let at = 0;
-      for (const p of parts) { bytes.set(p, at); at += p.length; }
-      finish(r.ok ? 0 : 4, r.status, bytes, r.ok ? "" : "HTTP " + r.status);
-    } catch (e) {
-      const status = why === 1 ? 2 : why === 2 ? 3 : 1;
-      finish(status, 0, null, why === 1 ? "timed out" : why === 2 ? "body larger than the limit" : String(e && e.message || e));
-    }
-  })();
-});
-
-EM_JS(void, js_fetch_abort, (int id), {
-  const web = Module.shooterFetches;
-  const stop = web && web.get(id);
-  if (stop) stop();
-});
 
 struct StartArgs {
   int id;
@@ -120,8 +68,8 @@ HttpResponse FetchHttpClient::Get(const std::string& url, const HttpOptions& opt
     id = ++g_nextId;
     g_pending[id];
   }
-  auto* args = new StartArgs{id, url, connect * 1000, total * 1000, static_cast<double>(options.maxBytes),
-                             options.maxRedirects > 0 ? 1 : 0};
+  auto* args = new StartArgs{
+      id, url, connect * 1000, total * 1000, static_cast<double>(options.maxBytes), options.maxRedirects > 0 ? 1 : 0};
   if (emscripten_is_main_runtime_thread())
     StartOnMain(args);
   else

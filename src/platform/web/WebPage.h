@@ -57,6 +57,10 @@ class Page {
   static bool Hidden();
   // Puts a message on the page, over the canvas (empty: none).
   static void Message(const std::string& text);
+  // For the page's tests and figures: the run's exit code, and the first
+  // frame whose lobby takes a tap (printed with the time since navigation).
+  static void ReportExit(int code);
+  static void ReportLobbyInteractive();
 };
 
 }  // namespace platform::web

@@ -3,7 +3,6 @@
 // into a small 2D canvas whose pixels are copied into the player's image.
 // A page cannot read the frames of a video served without CORS: such a
 // creative fails to prepare with that reason, like an undecodable file.
-#include <emscripten.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,102 +11,24 @@
 #include "engine/gfx2d/Image.h"
 #include "platform/media/VideoPlayer.h"
 
+// The page's players (library_shooter_web.js): states 0 loading, 1 first
+// frame ready, 2 failed; js_video_frame copies a new frame (1), has none (0)
+// or failed (-1).
+extern "C" {
+int js_video_create();
+void js_video_prepare(int id, const char* url, int maxWidth);
+void js_video_play(int id, int play);
+int js_video_frame(int id, unsigned char* dst, int w, int h);
+int js_video_size(int id, int which);
+int js_video_state(int id);
+char* js_video_error(int id);
+void js_video_destroy(int id);
+}
+
 namespace platform {
 namespace {
 
 constexpr int kMaxOutputWidth = 640;
-
-// Player states on the page: 0 loading, 1 first frame ready, 2 failed.
-EM_JS(int, js_video_create, (), {
-  const all = Module.shooterVideos || (Module.shooterVideos = new Map());
-  Module.shooterNextVideo = (Module.shooterNextVideo || 0) + 1;
-  all.set(Module.shooterNextVideo, {state: 0, error: "", video: null, canvas: null, last: -1, url: null});
-  return Module.shooterNextVideo;
-});
-
-EM_JS(void, js_video_prepare, (int id, const char* url, int maxWidth), {
-  const p = Module.shooterVideos.get(id);
-  if (!p) return;
-  if (p.video) { p.video.pause(); p.video.removeAttribute("src"); p.video.load(); }
-  if (p.url) { URL.revokeObjectURL(p.url); p.url = null; }
-  let address = UTF8ToString(url);
-  p.state = 0; p.error = ""; p.last = -1;
-  if (address.startsWith("file://")) {
-    // A cached creative lives in the wasm file system: hand its bytes over.
-    try {
-      const bytes = FS.readFile(address.substring(7));
-      p.url = URL.createObjectURL(new Blob([bytes], {type: "video/mp4"}));
-      address = p.url;
-    } catch (e) { p.state = 2; p.error = "cannot read " + address; return; }
-  }
-  const v = document.createElement("video");
-  v.muted = true; v.loop = true; v.playsInline = true; v.crossOrigin = "anonymous"; v.preload = "auto";
-  p.video = v;
-  v.addEventListener("error", () => { p.state = 2; p.error = "the browser cannot play this video"; });
-  v.addEventListener("loadeddata", () => {
-    const w = Math.min(v.videoWidth, maxWidth);
-    const h = Math.max(1, Math.round(v.videoHeight * w / Math.max(1, v.videoWidth)));
-    if (!w) { p.state = 2; p.error = "the video has no picture"; return; }
-    p.canvas = new OffscreenCanvas(w, h);
-    p.state = 1;
-  });
-  v.src = address;
-});
-
-EM_JS(void, js_video_play, (int id, int play), {
-  const p = Module.shooterVideos.get(id);
-  if (!p || !p.video) return;
-  if (play) p.video.play().catch(() => {}); else p.video.pause();
-});
-
-// Copies the current frame into `dst` (w*h*4 bytes) when it is new: 1 copied,
-// 0 nothing new, -1 failed (the reason is kept for js_video_error).
-EM_JS(int, js_video_frame, (int id, unsigned char* dst, int w, int h), {
-  const p = Module.shooterVideos.get(id);
-  if (!p || p.state !== 1 || !p.canvas) return 0;
-  const t = p.video.currentTime;
-  if (t === p.last) return 0;
-  try {
-    const g = p.canvas.getContext("2d", {willReadFrequently: true});
-    g.drawImage(p.video, 0, 0, w, h);
-    const pixels = g.getImageData(0, 0, w, h).data;
-    new Uint8Array(wasmMemory.buffer, dst, w * h * 4).set(pixels);
-  } catch (e) {
-    p.state = 2;
-    p.error = "the video's server does not let the page read its frames";
-    return -1;
-  }
-  p.last = t;
-  return 1;
-});
-
-EM_JS(int, js_video_size, (int id, int which), {
-  const p = Module.shooterVideos.get(id);
-  if (!p || !p.canvas) return 0;
-  return which ? p.canvas.height : p.canvas.width;
-});
-
-EM_JS(int, js_video_state, (int id), {
-  const p = Module.shooterVideos.get(id);
-  return p ? p.state : 2;
-});
-
-EM_JS(char*, js_video_error, (int id), {
-  const p = Module.shooterVideos.get(id);
-  const text = p ? p.error : "no player";
-  const len = lengthBytesUTF8(text) + 1;
-  const out = _malloc(len);
-  stringToUTF8(text, out, len);
-  return out;
-});
-
-EM_JS(void, js_video_destroy, (int id), {
-  const p = Module.shooterVideos.get(id);
-  if (!p) return;
-  if (p.video) { p.video.pause(); p.video.removeAttribute("src"); p.video.load(); }
-  if (p.url) URL.revokeObjectURL(p.url);
-  Module.shooterVideos.delete(id);
-});
 
 class WebVideoPlayer final : public IVideoPlayer {
  public:

@@ -231,6 +231,7 @@
     }],
     onRuntimeInitialized: () => {
       Module.shooterStarted = true;
+      Module.shooterStartMs = performance.now();
       $("loading").style.display = "none";
     },
     onAbort: (what) => fail("The game stopped: " + what + ". Reload the page to start again.", true),

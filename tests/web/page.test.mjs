@@ -4,6 +4,7 @@
 import assert from "node:assert/strict";
 import {execFileSync} from "node:child_process";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import {after, before, test} from "node:test";
@@ -13,6 +14,41 @@ import * as rig from "./browser.mjs";
 let server;
 before(async () => { server = await rig.startServer(); });
 after(() => server && server.stop());
+
+// A raw GET (the path as given, not normalised): status, headers, body size.
+function get(url, pathname, headers = {}) {
+  return new Promise((resolve, reject) => {
+    const u = new URL(url);
+    const req = http.request({host: u.hostname, port: u.port, path: pathname, headers}, (res) => {
+      let size = 0;
+      res.on("data", (d) => { size += d.length; });
+      res.on("end", () => resolve({status: res.statusCode, headers: res.headers, size}));
+    });
+    req.on("error", reject);
+    req.end();
+  });
+}
+
+test("the server isolates the page, types and compresses its files, and serves nothing outside its folder", async () => {
+  const TYPES = [["/", "text/html; charset=utf-8"], ["/shooter.wasm", "application/wasm"],
+                 ["/shooter.js", "text/javascript; charset=utf-8"],
+                 ["/manifest.webmanifest", "application/manifest+json"], ["/icons/icon-192.png", "image/png"]];
+  for (const [p, type] of TYPES) {
+    const r = await get(server.url, p, {"accept-encoding": "gzip"});
+    assert.equal(r.status, 200, p);
+    assert.equal(r.headers["content-type"], type, p);
+    assert.equal(r.headers["cross-origin-opener-policy"], "same-origin", p);
+    assert.equal(r.headers["cross-origin-embedder-policy"], "require-corp", p);
+    assert.equal(r.headers["content-encoding"], p.endsWith(".png") ? undefined : "gzip", p);
+    // An unchanged file revalidates without its body.
+    const again = await get(server.url, p, {"if-none-match": r.headers.etag});
+    assert.equal(again.status, 304, p);
+  }
+  const wasm = fs.statSync(path.join(rig.buildDir, "site/shooter.wasm")).size;
+  assert.ok((await get(server.url, "/shooter.wasm", {"accept-encoding": "gzip"})).size < wasm / 2);
+  for (const p of ["/../../etc/passwd", "/%2e%2e/%2e%2e/etc/passwd", "/icons/../../prefix/lib/libSDL2.a", "/nothing.js"])
+    assert.equal((await get(server.url, p)).status, 404, p);
+});
 
 // One browser per test, on its own profile folder, closed and removed after.
 async function withBrowser(fn, profile) {

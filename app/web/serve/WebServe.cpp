@@ -39,6 +39,14 @@ const std::map<std::string, std::string>& Types() {
 
 bool Compressible(const std::string& ext) { return ext != ".png" && ext != ".mp4" && ext != ".ico"; }
 
+// cpp-httplib compresses these types itself (gzip or brotli, as the client
+// accepts); the others (wasm, data, manifest) are compressed here, once.
+bool LibraryCompresses(const std::string& type) {
+  return (type.rfind("text/", 0) == 0 && type != "text/event-stream") || type == "image/svg+xml" ||
+         type == "application/javascript" || type == "application/json" || type == "application/xml" ||
+         type == "application/xhtml+xml";
+}
+
 std::string Gzip(const std::string& in) {
   z_stream z{};
   if (deflateInit2(&z, 9, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
@@ -153,7 +161,8 @@ int main(int argc, char** argv) {
       res.status = 304;
       return;
     }
-    if (!c->gzipped.empty() && req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos) {
+    if (!c->gzipped.empty() && !LibraryCompresses(type) &&
+        req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos) {
       res.set_header("Content-Encoding", "gzip");
       res.set_content(c->gzipped, type.c_str());
     } else {

@@ -38,10 +38,11 @@ async function freePort() {
   });
 }
 
-// Our static server; resolves once it listens.
-export async function startServer() {
+// Our static server, on the build's site or on `folder`; resolves once it listens.
+export async function startServer(folder) {
   const port = await freePort();
-  const proc = spawn(path.join(root, "scripts/web-serve"), [String(port)], {stdio: ["ignore", "pipe", "inherit"]});
+  const proc = folder ? spawn(path.join(buildDir, "web-serve"), [folder, String(port)], {stdio: ["ignore", "pipe", "inherit"]})
+                      : spawn(path.join(root, "scripts/web-serve"), [String(port)], {stdio: ["ignore", "pipe", "inherit"]});
   await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error("web-serve did not start")), 120000);
     proc.stdout.on("data", (d) => {

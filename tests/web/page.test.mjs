@@ -187,6 +187,33 @@ test("the installed page loads and plays with its server gone", async () => {
   }
 });
 
+test("a new build served replaces the installed one and the page offers it", async () => {
+  // A copy of the site whose worker is then changed, as a new build's would be.
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), "shooter-site-"));
+  fs.cpSync(path.join(rig.buildDir, "site"), folder, {recursive: true});
+  const own = await rig.startServer(folder);
+  try {
+    await withBrowser(async (browser) => {
+      const page = await rig.openPage(browser, own.url);
+      await rig.waitForLine(page, /^lobby: interactive/);
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.reload({waitUntil: "load"});
+      await page.waitForFunction(() => !!navigator.serviceWorker.controller, {timeout: 30000});
+      const before = await page.evaluate(() => caches.keys());
+      assert.equal(before.length, 1);
+      const sw = path.join(folder, "sw.js");
+      fs.writeFileSync(sw, fs.readFileSync(sw, "utf8").replace(/const BUILD = "[^"]*"/, 'const BUILD = "next"'));
+      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
+      await page.waitForFunction(() => /new version is ready/.test(document.querySelector("#notice").textContent),
+                                 {timeout: 60000});
+      assert.deepEqual(await page.evaluate(() => caches.keys()), ["shooter-next"]);
+    });
+  } finally {
+    own.stop();
+    fs.rmSync(folder, {recursive: true, force: true});
+  }
+});
+
 // What the browser lacks, set up before the page's own script runs, and the
 // page's answer: a message on the page, never a blank one.
 const BAD = [

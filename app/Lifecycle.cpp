@@ -50,64 +50,49 @@ bool ParseAppEvents(const std::string& text, std::vector<InjectedAppEvent>& out,
   return !out.empty();
 }
 
-namespace {
-// Focus and pause as the platform reports them, to `focus(bool)` and
-// `pause(PauseSource, bool)`.
-template <class Focus, class Pause>
-bool Deliver(const eng::AppEvent& e, Focus focus, Pause pause) {
+std::optional<eng::AppChange> AppChangeOf(const eng::AppEvent& e) {
   using K = eng::AppEvent::Kind;
+  using C = eng::AppChange::Kind;
   switch (e.kind) {
-    case K::FocusLost: focus(false); return true;
-    case K::FocusGained: focus(true); return true;
-    case K::Minimized: pause(eng::PauseSource::Window, true); return true;
-    case K::Restored: pause(eng::PauseSource::Window, false); return true;
-    case K::EnterBackground: pause(eng::PauseSource::Background, true); return true;
-    case K::EnterForeground: pause(eng::PauseSource::Background, false); return true;
-    default: return false;
+    case K::FocusLost: return eng::AppChange{C::Focus, false};
+    case K::FocusGained: return eng::AppChange{C::Focus, true};
+    case K::Minimized: return eng::AppChange{C::Window, true};
+    case K::Restored: return eng::AppChange{C::Window, false};
+    case K::EnterBackground: return eng::AppChange{C::Background, true};
+    case K::EnterForeground: return eng::AppChange{C::Background, false};
+    default: return std::nullopt;
   }
-}
-}  // namespace
-
-bool DeliverAppEvent(eng::Engine& engine, const eng::AppEvent& e) {
-  eng::AppLifecycle& life = engine.lifecycle();
-  return Deliver(
-      e, [&](bool f) { life.SetFocus(f); }, [&](eng::PauseSource s, bool p) { life.SetPaused(s, p); });
 }
 
 bool DeliverAppEvent(game::GameEntry& game, const eng::AppEvent& e) {
-  return Deliver(
-      e, [&](bool f) { game.SetAppFocus(f); }, [&](eng::PauseSource s, bool p) { game.SetAppPaused(s, p); });
+  const std::optional<eng::AppChange> change = AppChangeOf(e);
+  if (change) game.ApplyAppChange(*change);
+  return change.has_value();
 }
 
-template <class Focus, class Pause>
-void AppEventScript::Run(eng::Engine& engine, Focus focus, Pause pause) {
-  const double now = engine.clock().realtimeSinceStartup;
+std::vector<eng::AppChange> AppEventScript::Due(double now) {
+  using C = eng::AppChange::Kind;
+  std::vector<eng::AppChange> out;
   for (; next_ < events_.size() && events_[next_].seconds <= now + 1e-9; ++next_) {
     switch (events_[next_].kind) {
       case InjectedAppEvent::Kind::Background:
         // As a phone does: the focus goes first, then the app is paused.
-        focus(false);
-        pause(eng::PauseSource::Background, true);
+        out.push_back({C::Focus, false});
+        out.push_back({C::Background, true});
         break;
       case InjectedAppEvent::Kind::Foreground:
-        pause(eng::PauseSource::Background, false);
-        focus(true);
+        out.push_back({C::Background, false});
+        out.push_back({C::Focus, true});
         break;
-      case InjectedAppEvent::Kind::FocusOut: focus(false); break;
-      case InjectedAppEvent::Kind::FocusIn: focus(true); break;
+      case InjectedAppEvent::Kind::FocusOut: out.push_back({C::Focus, false}); break;
+      case InjectedAppEvent::Kind::FocusIn: out.push_back({C::Focus, true}); break;
     }
   }
-}
-
-void AppEventScript::AfterFrame(eng::Engine& engine) {
-  eng::AppLifecycle& life = engine.lifecycle();
-  Run(
-      engine, [&](bool f) { life.SetFocus(f); }, [&](eng::PauseSource s, bool p) { life.SetPaused(s, p); });
+  return out;
 }
 
 void AppEventScript::AfterFrame(eng::Engine& engine, game::GameEntry& game) {
-  Run(
-      engine, [&](bool f) { game.SetAppFocus(f); }, [&](eng::PauseSource s, bool p) { game.SetAppPaused(s, p); });
+  for (const eng::AppChange& c : Due(engine.clock().realtimeSinceStartup)) game.ApplyAppChange(c);
 }
 
 // ---------------------------------------------------------------- hook logger

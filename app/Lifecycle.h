@@ -3,12 +3,14 @@
 // application events turned into focus and pause, events injected from the
 // command line (headless runs have no window), and the start-up times.
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace eng {
 class Engine;
 struct AppEvent;
+struct AppChange;
 namespace ui {
 class UiSystem;
 }
@@ -31,22 +33,24 @@ struct InjectedAppEvent {
 // `error` on a malformed list.
 bool ParseAppEvents(const std::string& text, std::vector<InjectedAppEvent>& out, std::string* error);
 
-// A window or application event reaching the engine's lifecycle; false for
-// events that are not about focus or pause. Through the game's entry, a
-// recorded session keeps it too.
-bool DeliverAppEvent(eng::Engine& engine, const eng::AppEvent& e);
+// The lifecycle change a window or application event stands for; nothing
+// for events that are not about focus or pause.
+std::optional<eng::AppChange> AppChangeOf(const eng::AppEvent& e);
+// The event's change, if it has one, through the game's entry (which records
+// it with a session); false for events that are not about focus or pause.
 bool DeliverAppEvent(game::GameEntry& game, const eng::AppEvent& e);
 
 // Runs the injected events that have fallen due; call after each frame.
 class AppEventScript {
  public:
   explicit AppEventScript(std::vector<InjectedAppEvent> events) : events_(std::move(events)) {}
-  void AfterFrame(eng::Engine& engine);
+  // The changes of the events due by `now` (seconds of real run time), in
+  // order; each event is given once.
+  std::vector<eng::AppChange> Due(double now);
+  // Those of this frame, through the game's entry.
   void AfterFrame(eng::Engine& engine, game::GameEntry& game);
 
  private:
-  template <class Focus, class Pause>
-  void Run(eng::Engine& engine, Focus focus, Pause pause);
   std::vector<InjectedAppEvent> events_;
   size_t next_ = 0;
 };

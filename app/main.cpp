@@ -15,8 +15,9 @@
 #include "engine/render/ViewFit.h"
 #include "engine/ui/UiSystem.h"
 #include "game/entry/GameEntry.h"
-#include "platform/store/SdlVibration.h"
-#include "platform/store/StoreLink.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/store/SdlUrlOpener.h"
+#include "platform/desktop/store/SdlVibration.h"
 
 namespace {
 
@@ -170,13 +171,16 @@ int main(int argc, char** argv) {
   // lobby that takes the first tap, and a later first tap shifts every timed
   // wait of the run against the game clock.
   entry.startupCover = !opt->autoplay;
-  // With a real window a person can follow store links and feel vibration.
+  // The desktop services; with a real window a person can also follow store
+  // links and feel vibration.
   platform::SdlUrlOpener opener;
   platform::SdlVibration vibration;
+  platform::PlatformServices devices;
   if (opt->mode == app::Mode::Windowed) {
-    entry.devices.urlOpener = &opener;
-    entry.devices.vibration = &vibration;
+    devices.urlOpener = &opener;
+    devices.vibration = &vibration;
   }
+  entry.platform = platform::DesktopPlatform::Factory(devices);
   game::GameEntry game(engine, entry);
   if (!game.Start(&error)) {
     std::fprintf(stderr, "shooter: %s\n", error.c_str());

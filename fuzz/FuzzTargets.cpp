@@ -24,10 +24,10 @@
 #include "game/content/Templates.h"
 #endif
 #if defined(FUZZ_SESSION)
-#include "game/bot/Session.h"
+#include "game/session/Session.h"
 #endif
-#include "platform/DesktopRemoteConfig.h"
 #include "platform/Settings.h"
+#include "platform/desktop/DesktopRemoteConfig.h"
 
 namespace {
 [[maybe_unused]] std::string_view Text(const uint8_t* data, size_t size) {

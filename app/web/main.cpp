@@ -21,6 +21,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/entry/GameEntry.h"
 #include "platform/web/WebPage.h"
+#include "platform/web/WebPlatform.h"
 
 namespace {
 
@@ -36,8 +37,6 @@ constexpr int kMaxBotFramesPerFrame = 60;
 struct WebApp {
   app::Options opt;
   eng::Engine engine;
-  platform::web::WebUrlOpener opener;
-  platform::web::WebVibration vibration;
   std::unique_ptr<game::GameEntry> game;
   eng::RenderApp window;
   glm::ivec4 view{0, 0, 1, 1};
@@ -203,8 +202,7 @@ int main(int argc, char** argv) {
   entry.openScreen = a.opt.open;
   entry.traceFile = a.opt.traceFile == "console" ? kConsoleTrace : a.opt.traceFile;
   entry.startupCover = !a.opt.autoplay;
-  entry.devices.urlOpener = &a.opener;
-  entry.devices.vibration = &a.vibration;
+  entry.platform = platform::WebPlatform::Factory();
   a.game = std::make_unique<game::GameEntry>(a.engine, entry);
   if (!a.game->Start(&error)) {
     std::fprintf(stderr, "shooter: %s\n", error.c_str());

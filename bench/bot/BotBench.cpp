@@ -23,6 +23,7 @@
 #include "game/bot/AutoplayRun.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ struct Game {
   explicit Game(uint64_t seed) {
     eng::Random::InitState(seed);
     game::content::BootConfig cfg;
+    cfg.platform = platform::DesktopPlatform::Factory();
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
     cfg.memoryStore = true;
     cfg.dataDir = bench::ScratchDir();

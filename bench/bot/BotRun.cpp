@@ -20,6 +20,7 @@
 #include "game/content/Runtime.h"
 #include "game/flow/GameManager.h"
 #include "game/level/LevelManager.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 int main(int argc, char** argv) {
   // --no-slow-motion: every level ends without the last-shot view.
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   eng::Engine engine;
   eng::Random::InitState(o.seed);
   game::content::BootConfig cfg;
+  cfg.platform = platform::DesktopPlatform::Factory();
   cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
   cfg.dataDir = bench::ScratchDir();
   game::content::BootResult boot = game::content::Boot(engine, cfg);

@@ -24,6 +24,7 @@
 #include "game/content/Templates.h"
 #include "game/data/DataLevel.h"
 #include "game/flow/GameManager.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ BENCHMARK(NavBakeUncached)->Unit(benchmark::kMillisecond)->Iterations(10);
 void GeneratedLevelLoad(benchmark::State& state) {
   eng::Engine engine;
   game::content::BootConfig cfg;
+  cfg.platform = platform::DesktopPlatform::Factory();
   cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
   cfg.memoryStore = true;
   cfg.dataDir = bench::ScratchDir();

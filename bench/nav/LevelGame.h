@@ -15,6 +15,7 @@
 #include "game/sound/SoundManager.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiMainLobby.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 namespace bench {
 
@@ -23,6 +24,7 @@ class LevelGame {
   LevelGame() {
     eng::Random::InitState(1);
     game::EntryOptions o;
+    o.platform = platform::DesktopPlatform::Factory();
     o.dataDir = ScratchDir() + "/data";
     o.drawUi = false;
     o.startupCover = false;

@@ -46,6 +46,7 @@
 #include "game/ui/UiController.h"
 #include "game/ui/UiMainLobby.h"
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 namespace {
 
@@ -92,6 +93,7 @@ struct Game {
   Game() {
     eng::Random::InitState(5);
     game::content::BootConfig cfg;
+    cfg.platform = platform::DesktopPlatform::Factory();
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
     // The preference store on file (with the log file) in the scratch
     // folder, as a player's game keeps it: its writes during play count.

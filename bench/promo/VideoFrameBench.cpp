@@ -10,7 +10,7 @@
 
 #include "engine/render/Gl.h"
 #include "engine/render/RenderApp.h"
-#include "platform/media/VideoPlayer.h"
+#include "platform/desktop/media/FfmpegVideoPlayer.h"
 
 namespace {
 

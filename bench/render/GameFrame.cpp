@@ -8,6 +8,7 @@
 #include "game/content/Runtime.h"
 #include "game/entry/GameEntry.h"
 #include "game/flow/GameManager.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 namespace bench {
 
@@ -27,6 +28,7 @@ bool GameFrame::Open(const GameFrameOptions& o, std::string* error) {
   }
   eng::Random::InitState(o.seed);
   game::EntryOptions entry;
+  entry.platform = platform::DesktopPlatform::Factory();
   entry.dataDir = ScratchDir() + "/level" + std::to_string(o.level);
   entry.drawUi = true;
   entry.startLevel = o.level;  // 0: the lobby

@@ -18,6 +18,7 @@
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ struct Game {
   std::unique_ptr<game::content::Runtime> runtime;
   explicit Game(const std::string& navCache) {
     game::content::BootConfig cfg;
+    cfg.platform = platform::DesktopPlatform::Factory();
     cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
     cfg.memoryStore = true;
     cfg.dataDir = bench::ScratchDir();

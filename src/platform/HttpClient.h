@@ -39,15 +39,4 @@ class IHttpClient {
   virtual HttpResponse Get(const std::string& url, const HttpOptions& options) = 0;
 };
 
-// The build's own client, safe to use from several threads at once: libcurl
-// on desktop, the browser's fetch in the web build (each backend defines it).
-std::shared_ptr<IHttpClient> SystemHttpClient();
-
-// libcurl behind IHttpClient; safe to use from several threads at once.
-class CurlHttpClient final : public IHttpClient {
- public:
-  CurlHttpClient();
-  HttpResponse Get(const std::string& url, const HttpOptions& options) override;
-};
-
 }  // namespace platform

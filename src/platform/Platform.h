@@ -1,11 +1,11 @@
 #pragma once
 // The outside services the game reaches, as one set, and the one way to
-// install them: start-up builds the desktop set (DesktopPlatform, with the
-// app's device services laid over it) and installs it once; a test swaps in
-// fakes with ScopedPlatformServices. Game code asks Platform::Mediation()
-// etc. and gets null when nothing is installed; the review and vibration
-// fronts (store/InAppReview.h, the game's Vibration) fall back to desktop
-// stand-ins then.
+// install them: start-up installs the set of the backend the app picked
+// (PlatformBackend.h) once; a test swaps in fakes with
+// ScopedPlatformServices. Game code asks Platform::Mediation() etc. and gets
+// null when nothing is installed; the review and vibration fronts
+// (store/InAppReview.h, the game's Vibration) then answer as a device
+// without a store or a vibrator would.
 #include <memory>
 #include <string>
 
@@ -24,19 +24,9 @@
 #include "platform/media/PackageManager.h"
 #include "platform/media/VideoPlayer.h"
 
-namespace eng {
-class Engine;
-}
-
 namespace platform {
 
-class MainLoop;
-class DesktopMediationSdk;
-class DesktopAnalytics;
-class DesktopRemoteConfig;
-class DesktopAttribution;
-class DesktopAppOpenAdSdk;
-class DesktopNotifications;
+class IHttpClient;
 
 struct PlatformServices {
   IMediationSdk* mediation = nullptr;
@@ -57,6 +47,8 @@ struct PlatformServices {
   std::string persistentDataPath;  // the app's private files; empty: none
   IAppOpenAdSdk* appOpen = nullptr;
   INotificationService* notifications = nullptr;
+  // Shared: a worker thread keeps the client while a request is in flight.
+  std::shared_ptr<IHttpClient> http;
 };
 
 class Platform {
@@ -79,6 +71,7 @@ class Platform {
   static IVideoPlayerFactory* Videos() { return Services().videos; }
   static IAppOpenAdSdk* AppOpen() { return Services().appOpen; }
   static INotificationService* Notifications() { return Services().notifications; }
+  static std::shared_ptr<IHttpClient> Http() { return Services().http; }
   // The loaded settings; an empty set when nothing is installed.
   static const PlatformSettings& Settings();
 };
@@ -96,52 +89,6 @@ class ScopedPlatformServices {
 
  private:
   PlatformServices previous_;
-};
-
-// The desktop services of one run, on one engine, with their files in
-// `dataDir`. Installs itself in Platform while it lives. `devices` are the
-// app's own device services (a window's link opener and vibration): the
-// review, urlOpener, opensMarketLinks and vibration members it sets replace
-// the desktop stand-ins.
-class DesktopPlatform {
- public:
-  DesktopPlatform(eng::Engine& engine, PlatformSettings settings, const std::string& dataDir,
-                  const PlatformServices& devices = {});
-  ~DesktopPlatform();
-  DesktopPlatform(const DesktopPlatform&) = delete;
-  DesktopPlatform& operator=(const DesktopPlatform&) = delete;
-
-  PlatformSettings& settings() { return settings_; }
-  MainLoop& loop() { return *loop_; }
-  DesktopMediationSdk& mediation() { return *mediation_; }
-  DesktopAnalytics& analytics() { return *analytics_; }
-  DesktopRemoteConfig& remoteConfig() { return *remoteConfig_; }
-  DesktopAttribution& attribution() { return *attribution_; }
-  DesktopNetworkReachability& network() { return *network_; }
-  DesktopReviewService& review() { return review_; }
-  DesktopVibration& vibration() { return vibration_; }
-  DesktopPackageManager& packages() { return *packages_; }
-  DesktopAppOpenAdSdk& appOpen() { return *appOpen_; }
-  DesktopNotifications& notifications() { return *notifications_; }
-  PlatformServices services();
-
- private:
-  PlatformSettings settings_;
-  std::unique_ptr<MainLoop> loop_;
-  std::unique_ptr<DesktopMediationSdk> mediation_;
-  std::unique_ptr<DesktopAnalytics> analytics_;
-  std::unique_ptr<DesktopRemoteConfig> remoteConfig_;
-  std::unique_ptr<DesktopAttribution> attribution_;
-  std::unique_ptr<DesktopNetworkReachability> network_;
-  DesktopReviewService review_;
-  DesktopVibration vibration_;
-  PlatformServices devices_;
-  std::unique_ptr<DesktopPackageManager> packages_;
-  std::unique_ptr<StbImageDecoder> images_;
-  std::unique_ptr<IVideoPlayerFactory> videos_;
-  std::string dataDir_;
-  std::unique_ptr<DesktopAppOpenAdSdk> appOpen_;
-  std::unique_ptr<DesktopNotifications> notifications_;
 };
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 // The system's link opener (SDL_OpenURL on desktop and Android, see
-// store/StoreLink.h). Only StoreLink hands it links, after checking them.
+// store/StoreLink.h and desktop/store/SdlUrlOpener.h). Only StoreLink hands it links, after checking them.
 #include <string>
 
 namespace platform {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderApp.h"
@@ -33,8 +36,9 @@ TEST(AppEvents, ListsParseOrSayWhatIsWrong) {
   }
 }
 
-// Window and OS events, and injected ones at their times, reach the lifecycle.
-TEST(AppEvents, WindowAndInjectedEventsDriveTheLifecycle) {
+// Window and OS events become the lifecycle's changes, and through it its
+// state; other events are none of its business.
+TEST(AppEvents, WindowEventsDriveTheLifecycle) {
   eng::Engine engine;
   eng::AppLifecycle& life = engine.lifecycle();
   using K = eng::AppEvent::Kind;
@@ -47,30 +51,33 @@ TEST(AppEvents, WindowAndInjectedEventsDriveTheLifecycle) {
                         Step{K::EnterBackground, true, false}, Step{K::EnterForeground, false, true}}) {
     eng::AppEvent e;
     e.kind = s.kind;
-    EXPECT_TRUE(app::DeliverAppEvent(engine, e));
+    const std::optional<eng::AppChange> change = app::AppChangeOf(e);
+    ASSERT_TRUE(change.has_value()) << static_cast<int>(s.kind);
+    life.Apply(*change);
     EXPECT_EQ(life.paused(), s.paused) << static_cast<int>(s.kind);
     EXPECT_EQ(life.focused(), s.focused) << static_cast<int>(s.kind);
   }
-  eng::AppEvent resize;
-  resize.kind = K::Resized;
-  EXPECT_FALSE(app::DeliverAppEvent(engine, resize));
-
-  std::vector<app::InjectedAppEvent> events;
-  ASSERT_TRUE(app::ParseAppEvents("background@0.5,foreground@1", events, nullptr));
-  app::AppEventScript script(events);
-  bool pausedSeen = false;
-  for (int i = 0; i < 90; ++i) {
-    engine.Frame();
-    script.AfterFrame(engine);
-    const double t = engine.clock().realtimeSinceStartup;
-    if (t >= 0.5 && t < 0.99) pausedSeen = pausedSeen || life.paused();
-    if (t < 0.49) {
-      EXPECT_FALSE(life.paused());
-    }
+  for (K other : {K::Resized, K::PointerDown, K::Key, K::Back}) {
+    eng::AppEvent e;
+    e.kind = other;
+    EXPECT_FALSE(app::AppChangeOf(e).has_value()) << static_cast<int>(other);
   }
-  EXPECT_TRUE(pausedSeen);
-  EXPECT_FALSE(life.paused());
-  EXPECT_TRUE(life.focused());
+}
+
+// Injected events fall due at their times, each once, as a phone orders
+// them: the focus goes before the pause and comes back after it.
+TEST(AppEvents, InjectedEventsComeDueInOrder) {
+  using C = eng::AppChange::Kind;
+  using V = std::vector<eng::AppChange>;
+  std::vector<app::InjectedAppEvent> events;
+  ASSERT_TRUE(app::ParseAppEvents("background@0.5,foreground@1,focus-out@1,focus-in@2", events, nullptr));
+  app::AppEventScript script(events);
+  EXPECT_EQ(script.Due(0.49), V{});
+  EXPECT_EQ(script.Due(0.5), (V{{C::Focus, false}, {C::Background, true}}));
+  EXPECT_EQ(script.Due(0.9), V{});
+  EXPECT_EQ(script.Due(1.5), (V{{C::Background, false}, {C::Focus, true}, {C::Focus, false}}));
+  EXPECT_EQ(script.Due(100), (V{{C::Focus, true}}));
+  EXPECT_EQ(script.Due(200), V{});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DesktopServices.h"
 #include "GameRig.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMeshSystem.h"
@@ -95,6 +96,7 @@ TEST_F(Boot, AMalformedTableStopsTheStartNamingTheFile) {
   fs::path dir = CopyOfAssets();
   std::ofstream(dir / "tables" / "DataShopSkin.json") << "[1, 2";
   game::content::BootConfig cfg;
+  cfg.platform = rig::DesktopServices();
   cfg.assetsDir = dir.string();
   cfg.memoryStore = true;
   cfg.dataDir = dataDir.path.string();

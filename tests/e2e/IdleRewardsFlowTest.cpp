@@ -4,15 +4,16 @@
 // service's videos, and the online pile's steps across restarts.
 #include <gtest/gtest.h>
 
+#include "DesktopServices.h"
 #include "RestartableGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/WallClock.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
-#include "game/core/WallClock.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/services/ads/AdManager.h"
@@ -21,13 +22,13 @@
 #include "game/ui/PopupDialogCanvas.h"
 #include "game/ui/UiController.h"
 #include "game/ui/rewards/RewardOnlineButton.h"
-#include "platform/DesktopMediationSdk.h"
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopMediationSdk.h"
 
 namespace {
 
+using eng::WallClock;
 using game::PlayerDataManager;
-using game::WallClock;
 using namespace std::chrono_literals;
 
 constexpr const char* kOnline = R"("network": {"reachability": "online"})";
@@ -74,15 +75,16 @@ class IdleRewardsFlow : public ::testing::Test, public rig::RestartableGame {
   }
   bool RewardedReady() {
     auto* ads = game::AdManager::Instance();
-    return ads && ads->MaxMediation && ads->MaxMediation->IsLoadRewardedAd() && !boot.services->mediation().CurrentAd();
+    return ads && ads->MaxMediation && ads->MaxMediation->IsLoadRewardedAd() &&
+           !rig::Desktop(boot).mediation().CurrentAd();
   }
-  bool AdShowing() { return boot.services->mediation().CurrentAd().has_value(); }
+  bool AdShowing() { return rig::Desktop(boot).mediation().CurrentAd().has_value(); }
   std::string Dialog() {
     auto* d = game::PopupDialogCanvas::Instance();
     return d && d->isShow() && d->text ? d->text->text : "";
   }
 
-  game::ManualClock clock{WallClock::Parse("2031-05-04 12:00:00").value()};
+  eng::ManualClock clock{WallClock::Parse("2031-05-04 12:00:00").value()};
 };
 
 TEST_F(IdleRewardsFlow, TheOfflineGiftComesAtAStartTenMinutesAfterTheLastOfferAndPaysOnce) {

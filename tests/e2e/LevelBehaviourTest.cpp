@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "DesktopServices.h"
 #include "TempDir.h"
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
@@ -81,6 +82,7 @@ class LevelAsWritten : public ::testing::TestWithParam<int> {
 TEST_P(LevelAsWritten, EveryMonsterBehavesAsItsEntrySays) {
   const int level = GetParam();
   game::content::BootConfig cfg;
+  cfg.platform = rig::DesktopServices();
   cfg.assetsDir = SHOOTER_SOURCE_DIR "/assets";
   cfg.memoryStore = true;
   cfg.dataDir = data.path.string();

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "DesktopServices.h"
 #include "RestartableGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -23,8 +24,8 @@
 #include "game/services/analytics/OrvexRemoteConfig.h"
 #include "game/ui/PopupDialogCanvas.h"
 #include "game/ui/UiController.h"
-#include "platform/DesktopMediationSdk.h"
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopMediationSdk.h"
 
 namespace {
 
@@ -44,7 +45,8 @@ class ShopFlow : public ::testing::Test, public rig::RestartableGame {
   eng::ui::Button* Action(TypeButtonBehavior b) { return Item(0, 0)->listBtnBehavior[static_cast<size_t>(b)].get(); }
   bool RewardedReady() {
     auto* ads = game::AdManager::Instance();
-    return ads && ads->MaxMediation && ads->MaxMediation->IsLoadRewardedAd() && !boot.services->mediation().CurrentAd();
+    return ads && ads->MaxMediation && ads->MaxMediation->IsLoadRewardedAd() &&
+           !rig::Desktop(boot).mediation().CurrentAd();
   }
   std::string Dialog() {
     auto* d = game::PopupDialogCanvas::Instance();
@@ -75,7 +77,7 @@ TEST_F(ShopFlow, ASkinReceivedByVideoAndUsedIsTheRifleAndBulletOfPlayAndStaysAft
     Action(TypeButtonBehavior::Receive)->onClick.Invoke();
     engine->Frame();
     Action(TypeButtonBehavior::Receive)->onClick.Invoke();  // tapped again while it plays
-    ASSERT_TRUE(RunUntil([&] { return !boot.services->mediation().CurrentAd(); }));
+    ASSERT_TRUE(RunUntil([&] { return !rig::Desktop(boot).mediation().CurrentAd(); }));
     engine->Frame();
     ASSERT_TRUE(PlayerDataManager::GetHasReward(static_cast<TypeEquipment>(tab), id)) << name;
     ASSERT_TRUE(Action(TypeButtonBehavior::Use)->gameObject()->activeSelf()) << name;
@@ -130,8 +132,8 @@ TEST_F(ShopFlow, AVideoThatCannotLoadOrIsLeftEarlyGrantsNothing) {
   Item(0, 2)->OnClickBtnView();
   Action(TypeButtonBehavior::Receive)->onClick.Invoke();
   engine->Frame();
-  ASSERT_TRUE(boot.services->mediation().CurrentAd());
-  ASSERT_TRUE(RunUntil([&] { return !boot.services->mediation().CurrentAd(); }));
+  ASSERT_TRUE(rig::Desktop(boot).mediation().CurrentAd());
+  ASSERT_TRUE(RunUntil([&] { return !rig::Desktop(boot).mediation().CurrentAd(); }));
   engine->RunFrames(60);
   EXPECT_FALSE(PlayerDataManager::GetHasReward(TypeEquipment::WEAPON, 2));
   EXPECT_TRUE(Action(TypeButtonBehavior::Receive)->gameObject()->activeSelf()) << "still on offer";
@@ -147,12 +149,13 @@ TEST_F(ShopFlow, AShopEntryNamingAMissingModelStopsTheStartNamingTableAndEntry) 
   std::ofstream(file) << text;
   eng::Engine e;
   game::content::BootConfig cfg;
+  cfg.platform = rig::DesktopServices();
   cfg.assetsDir = assets.path.string();
   cfg.dataDir = data.path.string();  // never the user's folder, should the start get further
   cfg.memoryStore = true;
   game::content::BootResult r = game::content::Boot(e, cfg);
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("DataShopSkin.json: /listDataShopSkins/4/model: no bullet model named \"bullet_nosuch\""),
+  EXPECT_NE(r.error.find("DataShopSkin.json: listDataShopSkins[4].model: no bullet model named \"bullet_nosuch\""),
             std::string::npos)
       << r.error;
   eng::PlayerPrefs::SetStore(nullptr);

@@ -1,9 +1,9 @@
 // The game folders are the part that must move to a phone unchanged: no file
-// under src/game includes SDL, desktop GL or curl, or a desktop service
-// implementation from src/platform, directly or through a platform header.
-// Desktop implementations are the platform headers named Desktop*, Sdl* or
-// Curl*, and any platform header that itself includes SDL, curl or one of
-// those. The check walks whatever folders src/game holds today.
+// under src/game includes SDL, desktop GL or curl, or a header of the desktop
+// backend, directly or through a platform header. The backend's headers are
+// those under src/platform/desktop, and any platform header that itself
+// includes SDL, curl or one of those. The check walks whatever folders
+// src/game holds today; GameLinksTest checks the libraries' links.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,12 +28,7 @@ bool IsBackendLibrary(const std::string& include) {
   return false;
 }
 
-bool NamedAsDesktopImplementation(const fs::path& header) {
-  const std::string name = header.filename().string();
-  for (const char* prefix : {"Desktop", "Sdl", "Curl"})
-    if (name.rfind(prefix, 0) == 0) return true;
-  return false;
-}
+bool InDesktopBackend(const std::string& relative) { return relative.rfind("platform/desktop/", 0) == 0; }
 
 // Why each platform header counts as a desktop implementation; headers not in
 // the map are clean. src is the folder include paths are relative to.
@@ -45,7 +40,7 @@ std::map<std::string, std::string> DesktopPlatformHeaders(const fs::path& src) {
     if (file.extension() != ".h" && file.extension() != ".hpp") continue;
     const std::string rel = fs::relative(file, src).generic_string();
     includes[rel] = scan::Includes(scan::StripComments(scan::ReadFile(file)));
-    if (NamedAsDesktopImplementation(file)) why[rel] = "is a desktop implementation";
+    if (InDesktopBackend(rel)) why[rel] = "is in the desktop backend";
   }
   // A header including a desktop one is desktop too; repeat until stable.
   for (bool grew = true; grew;) {
@@ -94,6 +89,12 @@ TEST(GameIncludes, GameFoldersStayOffDesktopApis) {
   std::string list;
   for (const auto& l : found) list += "  " + l + "\n";
   EXPECT_TRUE(found.empty()) << "game code reaching the desktop backend:\n" << list;
+  // Outside desktop/ a platform header is one the game may include: none of
+  // them may reach the backend.
+  std::string leaks;
+  for (const auto& [header, why] : DesktopPlatformHeaders(src))
+    if (!InDesktopBackend(header)) leaks += "  " + header + " " + why + "\n";
+  EXPECT_TRUE(leaks.empty()) << "platform headers outside desktop/ reaching the backend:\n" << leaks;
 }
 
 TEST(GameIncludes, FlagsDesktopIncludesAnywhereUnderGame) {
@@ -107,21 +108,23 @@ TEST(GameIncludes, FlagsDesktopIncludesAnywhereUnderGame) {
       {"flow/Flow.cpp", "#  include \"SDL2/SDL_events.h\"\n", true},
       {"ui/Screen.h", "#include <SDL_video.h>\n", true},
       {"services/Http.cpp", "#include <curl/curl.h>\n", true},
-      {"level/Level.cpp", "#include \"platform/DesktopAnalytics.h\"\n", true},
-      {"core/Buzz.cpp", "#include \"platform/store/SdlVibration.h\"\n", true},
-      {"ads/Ads.cpp", "#include \"platform/Services.h\"\n", true},  // pulls in a desktop header
-      {"ads/Ads2.cpp", "#include \"platform/Window.h\"\n", true},   // includes SDL itself
+      {"level/Level.cpp", "#include \"platform/desktop/DesktopAnalytics.h\"\n", true},
+      {"core/Buzz.cpp", "#include \"platform/desktop/store/SdlVibration.h\"\n", true},
+      {"ads/Ads.cpp", "#include \"platform/Services.h\"\n", true},          // pulls in a desktop header
+      {"ads/Ads2.cpp", "#include \"platform/Window.h\"\n", true},           // includes SDL itself
+      {"ads/Ads3.cpp", "#include \"platform/DesktopLooking.h\"\n", false},  // the name alone says nothing
       {"data/Clean.cpp", "#include \"platform/Platform.h\"\n#include <vector>\n", false},
-      {"data/Commented.cpp", "// #include <SDL.h>\n/* #include \"platform/DesktopAnalytics.h\" */\n", false},
+      {"data/Commented.cpp", "// #include <SDL.h>\n/* #include \"platform/desktop/DesktopAnalytics.h\" */\n", false},
       {"data/Text.cpp", "const char* s = \"#include <SDL.h>\";\n", false},
   };
   for (const auto& c : cases) {
     TempDir dir;
     const fs::path src = dir.path / "src";
-    fs::create_directories(src / "platform" / "store");
-    std::ofstream(src / "platform" / "DesktopAnalytics.h") << "#pragma once\n";
-    std::ofstream(src / "platform" / "store" / "SdlVibration.h") << "#pragma once\n";
-    std::ofstream(src / "platform" / "Services.h") << "#include \"platform/DesktopAnalytics.h\"\n";
+    fs::create_directories(src / "platform" / "desktop" / "store");
+    std::ofstream(src / "platform" / "desktop" / "DesktopAnalytics.h") << "#pragma once\n";
+    std::ofstream(src / "platform" / "desktop" / "store" / "SdlVibration.h") << "#pragma once\n";
+    std::ofstream(src / "platform" / "DesktopLooking.h") << "#pragma once\n";
+    std::ofstream(src / "platform" / "Services.h") << "#include \"platform/desktop/DesktopAnalytics.h\"\n";
     std::ofstream(src / "platform" / "Window.h") << "#include <SDL.h>\n";
     std::ofstream(src / "platform" / "Platform.h") << "#include <memory>\n";
     fs::path file = src / "game" / c.file;

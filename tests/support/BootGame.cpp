@@ -1,11 +1,13 @@
 // The real start-up, in an object file of its own: tests that build the game
 // by hand link none of the shipped content.
+#include "DesktopServices.h"
 #include "GameRig.h"
 
 namespace rig {
 
 ::testing::AssertionResult GameRig::BootGame(const BootOptions& o) {
   game::content::BootConfig cfg;
+  cfg.platform = rig::DesktopServices();
   cfg.assetsDir = o.assetsDir;
   cfg.memoryStore = true;
   cfg.dataDir = dataDir.path.string();

@@ -1,12 +1,10 @@
 #include "GameRig.h"
 
 #include "game/combat/CombatTemplates.h"
+#include "game/combat/PlayerRig.h"
+#include "game/ui/ScreenServices.h"
 
 namespace rig {
-
-MemoryPrefs::MemoryPrefs() : store_(eng::PreferenceStore::OpenMemory()) { eng::PlayerPrefs::SetStore(store_.get()); }
-
-MemoryPrefs::~MemoryPrefs() { eng::PlayerPrefs::SetStore(nullptr); }
 
 GameRig::GameRig() = default;
 
@@ -93,6 +91,13 @@ void GameRig::BuildMain() {
   gm->playerController = player;
   gm->mainCamera = camera;
   if (timeController) gm->timeController = timeController;
+  // Wired as the main scene wires them.
+  game::PlayerRig& rig = *game::PlayerRig::Get();
+  rig.player = player;
+  rig.camera = camera;
+  rig.time = timeController;
+  rig.topBar = top;
+  game::screens::SetUi(ui);
 }
 
 // The screens as plain objects: the flow shows and hides them, nothing more.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "MemoryPrefs.h"
 #include "TempDir.h"
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
@@ -32,18 +33,7 @@
 
 namespace rig {
 
-// The in-memory preference store, installed for PlayerPrefs while it lives.
-class MemoryPrefs {
- public:
-  MemoryPrefs();
-  ~MemoryPrefs();
-  MemoryPrefs(const MemoryPrefs&) = delete;
-  MemoryPrefs& operator=(const MemoryPrefs&) = delete;
-  eng::PreferenceStore& store() { return *store_; }
-
- private:
-  std::unique_ptr<eng::PreferenceStore> store_;
-};
+using support::MemoryPrefs;
 
 // What StartGame builds; set before it runs.
 struct RigOptions {

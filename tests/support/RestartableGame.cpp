@@ -1,16 +1,16 @@
 #include "RestartableGame.h"
 
+#include "DesktopServices.h"
 #include "engine/core/Random.h"
 #include "engine/data/PlayerPrefs.h"
-#include "game/services/analytics/OrvexRemoteConfig.h"
 
 namespace rig {
 
 ::testing::AssertionResult RestartableGame::StartRun(const RestartOptions& o) {
   eng::Random::InitState(7);
-  game::OrvexRemoteConfig::Reset();
   engine = std::make_unique<eng::Engine>();
   game::content::BootConfig cfg;
+  cfg.platform = rig::DesktopServices();
   cfg.assetsDir = o.assetsDir;
   cfg.dataDir = data.path.string();
   cfg.settingsText = o.settingsText;
@@ -29,7 +29,6 @@ void RestartableGame::StopRun() {
   boot = {};
   engine.reset();
   eng::PlayerPrefs::SetStore(nullptr);
-  game::OrvexRemoteConfig::Reset();
 }
 
 }  // namespace rig

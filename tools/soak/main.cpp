@@ -26,6 +26,7 @@
 #include "game/bot/AutoplayRun.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
+#include "platform/desktop/DesktopPlatform.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
     eng::Engine engine;
     eng::Random::InitState(seed);
     game::content::BootConfig boot;
+    boot.platform = platform::DesktopPlatform::Factory();
     boot.dataDir = dataDir;
     game::content::BootResult started = game::content::Boot(engine, boot);
     if (!started.ok) {

@@ -7,19 +7,15 @@
 
 namespace eng {
 
-AppLifecycle& AppLifecycle::Get() { return Engine::Get().lifecycle(); }
-
-void AppLifecycle::SetFocus(bool focused) {
+void AppLifecycle::Apply(AppChange change) {
   const bool wasPaused = paused(), wasFocused = focused_;
-  windowFocus_ = focused;
-  Apply(wasPaused, wasFocused);
-}
-
-void AppLifecycle::SetPaused(PauseSource source, bool on) {
-  const bool wasPaused = paused(), wasFocused = focused_;
-  const auto bit = static_cast<uint8_t>(1u << static_cast<unsigned>(source));
-  pausedBits_ = on ? (pausedBits_ | bit) : (pausedBits_ & ~bit);
-  Apply(wasPaused, wasFocused);
+  if (change.kind == AppChange::Kind::Focus) {
+    windowFocus_ = change.on;
+  } else {
+    const auto bit = static_cast<uint8_t>(1u << static_cast<unsigned>(change.kind));
+    pausedBits_ = change.on ? (pausedBits_ | bit) : (pausedBits_ & ~bit);
+  }
+  Announce(wasPaused, wasFocused);
 }
 
 void AppLifecycle::Cover(bool covered) {
@@ -32,10 +28,10 @@ void AppLifecycle::Cover(bool covered) {
     Log::Warning("app lifecycle: a cover was taken away that was never put up");
     return;
   }
-  Apply(wasPaused, wasFocused);
+  Announce(wasPaused, wasFocused);
 }
 
-void AppLifecycle::Apply(bool wasPaused, bool wasFocused) {
+void AppLifecycle::Announce(bool wasPaused, bool wasFocused) {
   const bool nowPaused = paused();
   // A paused app has no focus; it gets it back once nothing pauses it and
   // the window has it.

@@ -20,7 +20,8 @@
 // list is taken before the first call: a component made by a hook waits for
 // the next change, one destroyed by a hook is skipped.
 //
-// Headless runs and tests drive it directly through the same calls.
+// Every outside change arrives as one AppChange through Apply: the window's
+// events, the command line's injected ones, a recorded session's, alike.
 #include <cstdint>
 #include <vector>
 
@@ -32,9 +33,17 @@ namespace eng {
 class Component;
 class Engine;
 
-enum class PauseSource : uint8_t {
-  Window,      // minimised / restored
-  Background,  // the OS sent the app to the background / brought it back
+// One change of focus or pause as the platform reports it. A recorded
+// session stores these by kind, so the kinds keep their order.
+struct AppChange {
+  enum class Kind : uint8_t {
+    Focus,       // the window got (on) or lost the focus
+    Window,      // minimised (on) / restored
+    Background,  // the OS sent the app to the background (on) / brought it back
+  };
+  Kind kind = Kind::Focus;
+  bool on = false;  // focused; or paused
+  bool operator==(const AppChange&) const = default;
 };
 
 class AppLifecycle {
@@ -43,11 +52,8 @@ class AppLifecycle {
   AppLifecycle(const AppLifecycle&) = delete;
   AppLifecycle& operator=(const AppLifecycle&) = delete;
 
-  // The current engine's (Engine::Get().lifecycle()).
-  static AppLifecycle& Get();
-
-  void SetFocus(bool focused);
-  void SetPaused(PauseSource source, bool paused);
+  // The one way focus and pause from outside reach the components.
+  void Apply(AppChange change);
   // A full-screen view of an outside SDK goes up (true) or away (false).
   // Covering also takes the focus, as an activity on top does on a phone.
   void Cover(bool covered);
@@ -61,7 +67,7 @@ class AppLifecycle {
   Event<bool>& focusChanged() { return focusChanged_; }
 
  private:
-  void Apply(bool wasPaused, bool wasFocused);
+  void Announce(bool wasPaused, bool wasFocused);
   void DeliverPause(bool paused);
   void DeliverFocus(bool focused);
   template <class Call>
@@ -71,7 +77,7 @@ class AppLifecycle {
   Engine& engine_;
   bool windowFocus_ = true;  // what the window last said
   bool focused_ = true;      // what the components last heard
-  uint8_t pausedBits_ = 0;
+  uint8_t pausedBits_ = 0;   // one bit per pausing kind
   int covers_ = 0;
   Event<bool> pauseChanged_, focusChanged_;
   // The lists of a delivery, kept so an ad closing during play allocates

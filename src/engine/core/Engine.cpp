@@ -68,6 +68,7 @@ Engine::~Engine() {
   graveyardObjects_.clear();
   templates_.reset();
   keep_.reset();
+  runState_.reset();
   if (g_current == this) g_current = nullptr;
 }
 

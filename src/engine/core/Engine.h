@@ -71,6 +71,11 @@ class Engine {
   // Work posted from any thread, run at the start of the next frame.
   void Post(std::function<void()> fn);
 
+  // ---- What the layer above keeps for this run ----
+  // One slot, made by its user; it goes with the engine, after the scenes
+  // and routines, so what a dying component reaches is still there.
+  std::shared_ptr<void>& runState() { return runState_; }
+
   // ---- Systems ----
   void AddSystem(System* s, int order = 0);
   void RemoveSystem(System* s);
@@ -179,6 +184,7 @@ class Engine {
   double fixedAccum_ = 0;
 
   std::vector<std::pair<int, System*>> systems_;
+  std::shared_ptr<void> runState_;
 
   std::vector<SceneEntry> buildList_;
   std::vector<std::unique_ptr<Scene>> scenes_;  // loaded, in load order

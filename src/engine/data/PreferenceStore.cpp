@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 #include "engine/data/SqliteBlocks.h"
 
 namespace eng {
@@ -53,7 +54,7 @@ std::string Describe(sqlite3* db, int rc, std::string_view what) {
 
 // "20261223-054400" in local time.
 std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = WallClock::CurrentSeconds();
   std::tm tm{};
   localtime_r(&now, &tm);
   char buf[32];

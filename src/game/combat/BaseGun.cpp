@@ -2,10 +2,11 @@
 
 #include "engine/tween/Tween.h"
 #include "game/combat/Bullets.h"
-#include "game/combat/CombatControl.h"
 #include "game/combat/Handedness.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/PlayerRig.h"
 #include "game/core/LevelState.h"
+#include "game/core/PlayState.h"
 #include "game/core/SimplePool.h"
 #include "game/sound/SoundManager.h"
 
@@ -35,8 +36,8 @@ void BaseGun::OnDisable() { eng::Tween::Kill(transform()); }
 
 PlayerController* BaseGun::Owner() const {
   if (owner) return owner.get();
-  CombatControl* gm = CombatControl::Instance();
-  return gm ? gm->GetPlayerController() : nullptr;
+  PlayerRig* rig = PlayerRig::Get();
+  return rig ? rig->player.get() : nullptr;
 }
 
 void BaseGun::Preparing() {
@@ -66,7 +67,7 @@ void BaseGun::LoadBullet() {
   BaseBullet* tpl = bullet.get();
   if (!tpl) return;
   if (auto* rifle = dynamic_cast<NormalBullet*>(tpl)) {
-    CombatControl* gm = CombatControl::Instance();
+    PlayState* gm = PlayState::Instance();
     if (LevelState* level = gm ? gm->CurrentLevelState() : nullptr)
       rifle->Damage = static_cast<float>(level->RifleDamage());
   }

@@ -10,10 +10,11 @@
 #include "engine/physics/Physics.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/CameraController.h"
-#include "game/combat/CombatControl.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/PlayerRig.h"
 #include "game/core/HitTargets.h"
 #include "game/core/LevelState.h"
+#include "game/core/PlayState.h"
 #include "game/core/SimplePool.h"
 #include "game/core/Vibration.h"
 #include "game/data/ComfortSettings.h"
@@ -49,15 +50,15 @@ void VibrateIfOn(long milliseconds) {
 namespace {
 SoundManager* Sound() { return SoundManager::Instance(); }
 PlayerController* Player() {
-  CombatControl* gm = CombatControl::Instance();
-  return gm ? gm->GetPlayerController() : nullptr;
+  PlayerRig* rig = PlayerRig::Get();
+  return rig ? rig->player.get() : nullptr;
 }
 BaseGun* Gun() {
   PlayerController* p = Player();
   return p ? p->SniperGun.get() : nullptr;
 }
 LevelState* Level() {
-  CombatControl* gm = CombatControl::Instance();
+  PlayState* gm = PlayState::Instance();
   return gm ? gm->CurrentLevelState() : nullptr;
 }
 glm::quat TemplateRotation(const eng::ParticleSystem* fx) {
@@ -185,8 +186,8 @@ void NormalBullet::CheckSlowDieLastShot() {
         if (auto* nb = b->GetComponent<NormalBullet>(); nb && nb->BulletCam) nb->BulletCam->SetActive(false);
       gun->gameObject()->SetActive(false);
     }
-    CombatControl* gm = CombatControl::Instance();
-    if (CameraController* cam = gm ? gm->MainCamera() : nullptr)
+    PlayerRig* rig = PlayerRig::Get();
+    if (CameraController* cam = rig ? rig->camera.get() : nullptr)
       cam->SetupLastShopCam(static_cast<int>(i));
     else
       TimeController::RestoreTime();

@@ -7,10 +7,11 @@
 #include "engine/tween/Tween.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/Bullets.h"
-#include "game/combat/CombatControl.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/PlayerRig.h"
 #include "game/core/HitTargets.h"
 #include "game/core/LevelState.h"
+#include "game/core/PlayState.h"
 
 namespace game {
 
@@ -46,8 +47,9 @@ void CameraController::ResetCamera() {
 }
 
 void CameraController::SetupLastShopCam(int enemyIndex) {
-  CombatControl* gm = CombatControl::Instance();
-  PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
+  PlayState* gm = PlayState::Instance();
+  PlayerRig* rig = PlayerRig::Get();
+  PlayerController* player = gm && rig ? rig->player.get() : nullptr;
   BaseGun* gun = player ? player->SniperGun.get() : nullptr;
   eng::GameObject* bullet = gun ? gun->bulletObj.get() : nullptr;
   NormalBullet* nb = bullet ? bullet->GetComponent<NormalBullet>() : nullptr;
@@ -66,7 +68,7 @@ void CameraController::SetupLastShopCam(int enemyIndex) {
 }
 
 eng::Routine CameraController::TweenCameraLastShot() {
-  CombatControl* gm = CombatControl::Instance();
+  PlayState* gm = PlayState::Instance();
   LevelState* level = gm ? gm->CurrentLevelState() : nullptr;
   if (!level || _enemyIndex < 0 || _enemyIndex >= static_cast<int>(level->EnemyCount())) co_return;
   EnemyHitTarget* enemy = level->EnemyAt(static_cast<size_t>(_enemyIndex));

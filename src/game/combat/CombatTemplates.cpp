@@ -26,6 +26,7 @@
 #include "game/combat/Scope.h"
 #include "game/content/recipes/ParticlePresets.h"
 #include "game/core/AutoDestructor.h"
+#include "game/core/RunServices.h"
 
 namespace game {
 
@@ -35,10 +36,17 @@ namespace gfx = eng::gfx;
 
 constexpr int kSkinCount = 10;
 
-SkinModelSource& skinSource() {
-  static SkinModelSource s;
-  return s;
-}
+// What the run's templates are built from and what they are: the skin
+// models the main scene chose, and the templates (they live in the run's
+// engine). A current engine is needed.
+struct Built {
+  SkinModelSource skins;
+  eng::Ref<NormalGun> rifle;  // empty: build (again) on next use
+  CombatTemplates t;
+};
+Built& built() { return *RunServices::Find<Built>(); }
+
+SkinModelSource& skinSource() { return built().skins; }
 int SkinCount(TypeEquipment type) {
   const SkinModelSource& s = skinSource();
   if (!s.build) return kSkinCount;
@@ -239,19 +247,6 @@ DestroyGun* HeavyGun(const char* name, GunTypeName type, BaseBullet* shell, gfx:
   return gun;
 }
 
-struct Built {
-  eng::Engine* engine = nullptr;
-  // An engine made where the last one was has the same address; the handle
-  // reads empty once the templates it was built with are gone.
-  eng::Ref<NormalGun> rifle;
-  CombatTemplates t;
-};
-
-Built& built() {
-  static Built b;
-  return b;
-}
-
 CombatTemplates Build() {
   CombatTemplates c;
   c.blood = Effect("BloodFx", game::content::ParticlePreset::Blood, true);
@@ -362,9 +357,7 @@ DestroyGun* CombatTemplates::DestroyGunFor(GunTypeName type) const {
 
 const CombatTemplates& GetCombatTemplates() {
   Built& b = built();
-  eng::Engine* e = eng::Engine::TryGet();
-  if (b.engine != e || !b.rifle) {
-    b.engine = e;
+  if (!b.rifle) {
     b.t = Build();
     b.rifle = b.t.rifle;
   }

@@ -4,9 +4,10 @@
 #include "game/combat/BaseGun.h"
 #include "game/combat/Bullets.h"
 #include "game/combat/CameraController.h"
-#include "game/combat/CombatControl.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/PlayerRig.h"
 #include "game/core/LevelState.h"
+#include "game/core/PlayState.h"
 
 namespace game {
 
@@ -27,23 +28,25 @@ bool HeavyKill(PlayerController* player) {
 }  // namespace
 
 bool CanStartLastShot() {
-  CombatControl* gm = CombatControl::Instance();
+  PlayState* gm = PlayState::Instance();
+  PlayerRig* rig = PlayerRig::Get();
   LevelState* level = gm ? gm->CurrentLevelState() : nullptr;
-  PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
+  PlayerController* player = gm && rig ? rig->player.get() : nullptr;
   return level && level->SlowMotionLevel() && level->EnemiesLeft() == 1 && !HeavyKill(player);
 }
 
 void StartLastShotView() {
-  CombatControl* gm = CombatControl::Instance();
-  if (!gm) return;
-  PlayerController* player = gm->GetPlayerController();
+  PlayState* gm = PlayState::Instance();
+  PlayerRig* rig = PlayerRig::Get();
+  if (!gm || !rig) return;
+  PlayerController* player = rig->player.get();
   BaseGun* gun = player ? player->SniperGun.get() : nullptr;
   eng::GameObject* bullet = gun ? gun->bulletObj.get() : nullptr;
   if (NormalBullet* nb = bullet ? bullet->GetComponent<NormalBullet>() : nullptr) {
     if (nb->BulletCam) nb->BulletCam->SetActive(true);
   }
   if (gun) gun->gameObject()->SetActive(false);
-  if (TimeController* time = gm->GetTimeController()) {
+  if (TimeController* time = rig->time.get()) {
     time->gameObject()->SetActive(true);
     time->DoSlowMotion();
   }

@@ -4,8 +4,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/Bullets.h"
-#include "game/combat/CombatControl.h"
 #include "game/core/LevelState.h"
+#include "game/core/PlayState.h"
 #include "game/core/SimplePool.h"
 #include "game/core/Trace.h"
 #include "game/data/PlayerDataManager.h"
@@ -15,7 +15,7 @@ namespace game {
 
 namespace {
 LevelState* Level() {
-  CombatControl* gm = CombatControl::Instance();
+  PlayState* gm = PlayState::Instance();
   return gm ? gm->CurrentLevelState() : nullptr;
 }
 bool LastShot() {

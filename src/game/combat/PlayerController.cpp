@@ -7,10 +7,11 @@
 #include "engine/core/Time.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/CameraController.h"
-#include "game/combat/CombatControl.h"
 #include "game/combat/Handedness.h"
+#include "game/combat/PlayerRig.h"
 #include "game/combat/Scope.h"
 #include "game/combat/WeaponHud.h"
+#include "game/core/PlayState.h"
 #include "game/data/PlayerDataManager.h"
 
 namespace game {
@@ -33,8 +34,8 @@ void DataGun::Set(GunTypeName type, BaseGun* gunTemplate) {
 namespace {
 
 WeaponHud* Top() {
-  CombatControl* gm = CombatControl::Instance();
-  return gm ? gm->GetWeaponHud() : nullptr;
+  PlayerRig* rig = PlayerRig::Get();
+  return rig ? rig->Hud() : nullptr;
 }
 
 void ShowDestroyButtons(bool show) {
@@ -70,8 +71,8 @@ void PlayerController::Fields(eng::FieldVisitor& v) {
 
 void PlayerController::Awake() {
   if (!m_camera) {
-    CombatControl* gm = CombatControl::Instance();
-    if (gm && gm->MainCamera()) m_camera = gm->MainCamera()->GetComponent<eng::Camera>();
+    PlayerRig* rig = PlayerRig::Get();
+    if (rig && rig->camera) m_camera = rig->camera->GetComponent<eng::Camera>();
     if (!m_camera) m_camera = eng::Camera::main();
   }
   IsInteractive = false;
@@ -109,7 +110,7 @@ Scope* PlayerController::ScopeComponent() const { return scopeOverlay ? scopeOve
 
 bool PlayerController::InPlay() const {
   // A rig without a game controller (a test bench) is always in play.
-  GameControl* gm = GameControl::Instance();
+  PlayState* gm = PlayState::Instance();
   return !gm || gm->InPlay();
 }
 

@@ -1,8 +1,8 @@
 #include "game/combat/Scope.h"
 
 #include "engine/tween/Tween.h"
-#include "game/combat/CombatControl.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/PlayerRig.h"
 #include "game/data/ComfortSettings.h"
 
 namespace game {
@@ -41,7 +41,7 @@ void Scope::Hide() {
 void Scope::Arm() {
   PlayerController* p = player.get();
   if (!p)
-    if (CombatControl* gm = CombatControl::Instance()) p = gm->GetPlayerController();
+    if (PlayerRig* rig = PlayerRig::Get()) p = rig->player.get();
   if (p) p->CanShoot = true;
 }
 

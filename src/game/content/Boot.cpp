@@ -17,7 +17,6 @@
 #include "game/content/MainScene.h"
 #include "game/content/SkinModels.h"
 #include "game/data/GameTables.h"
-#include "game/services/ads/AppOpenAdManager.h"
 #include "game/ui/PopupDialogCanvas.h"
 #include "platform/Platform.h"
 #include "platform/Settings.h"
@@ -109,15 +108,14 @@ BootResult Boot(eng::Engine& engine, const BootConfig& config) {
   eng::RegisterPhysicsComponents();
   eng::ui::RegisterUiComponents();
 
-  // The outside services' desktop stand-ins, before scene 0 starts.
-  r.services = std::make_shared<platform::DesktopPlatform>(engine, settings, dataDir, config.devices);
+  // The outside services, before scene 0 starts.
+  if (config.platform) r.services = config.platform(engine, settings, dataDir);
+  if (r.services) platform::Platform::Install(r.services->services());
 
   MainSceneConfig main;
   main.tables = tables;
   main.assetsDir = assets;
   main.startupCover = config.startupCover;
-  // A new run starts with a new app-open ad manager (tests boot many runs in one process).
-  AppOpenAdManager::SetInstance(nullptr);
   engine.SetBuildList(BuildList(main));
   r.ok = true;
   return r;

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Platform.h"
+#include "platform/PlatformBackend.h"
 
 namespace eng {
 class LogFile;
@@ -23,9 +23,9 @@ struct BootConfig {
   std::string settingsFile;  // empty = <assetsDir>/settings.json
   bool memoryStore = false;  // tests: preferences in memory only
   std::string settingsText;  // tests: settings laid over the defaults, as JSON text
-  // The app's device services (a window's link opener and vibration; not
-  // owned): the members set replace the desktop stand-ins.
-  platform::PlatformServices devices;
+  // Builds the run's outside services once the settings are loaded (the
+  // app's backend); empty: the game runs with none installed.
+  platform::PlatformFactory platform;
   bool startupCover = true;  // false: start without the loading cover and its first app-open ad
 };
 
@@ -34,7 +34,7 @@ struct BootResult {
   bool ok = false;
   std::string error;  // start-up error to print (file and fault), exit code 2
   std::shared_ptr<eng::PreferenceStore> store;
-  std::shared_ptr<platform::DesktopPlatform> services;  // the outside services' stand-ins
+  std::shared_ptr<platform::PlatformBackend> services;  // the outside services, installed
   std::shared_ptr<eng::LogFile> logFile;                // "shooter.log" in the data folder
 };
 

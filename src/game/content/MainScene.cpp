@@ -9,6 +9,7 @@
 #include "game/combat/CameraController.h"
 #include "game/combat/CombatTemplates.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/PlayerRig.h"
 #include "game/content/ComfortRig.h"
 #include "game/content/SceneLoader.h"
 #include "game/content/SkinModels.h"
@@ -27,6 +28,7 @@
 #include "game/services/analytics/NotificationManager.h"
 #include "game/sound/SoundManager.h"
 #include "game/ui/LoadingCover.h"
+#include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
 
 namespace game::content {
@@ -108,6 +110,13 @@ bool BuildMainScene(const MainSceneConfig& config) {
   // the last shot switches on (see the combat templates).
   gm->timeController = time;
   gm->playerController = player;
+  // The same references for the weapons, the level and the screens.
+  PlayerRig& rig = *PlayerRig::Get();
+  rig.player = player;
+  rig.camera = camera;
+  rig.time = time;
+  if (ui) rig.topBar = ui->UiTop.get();
+  screens::SetUi(ui);
   return true;
 }
 

@@ -16,6 +16,7 @@
 #include "game/content/Maps.h"
 #include "game/content/Props.h"
 #include "game/core/CoreComponents.h"
+#include "game/core/RunServices.h"
 #include "game/level/DataMapTranform.h"
 #include "game/level/LevelManager.h"
 #include "game/level/PrefabStorage.h"
@@ -43,17 +44,10 @@ void RegisterGameComponents() {
 namespace {
 using Builder = std::function<eng::GameObject*()>;
 
-// Templates are built once per engine (they live in its template store).
-// Handles, not pointers: a later engine may sit at the same address, and its
-// store holds none of the templates built for the last one.
+// Templates are built once per run (they live in its engine's template store).
 struct Store {
-  eng::Engine* engine = nullptr;
   std::map<std::string, eng::Ref<eng::GameObject>> built;
 };
-Store& store() {
-  static Store s;
-  return s;
-}
 
 const std::map<std::string, Builder>& builders() {
   static const std::map<std::string, Builder> b = [] {
@@ -78,12 +72,9 @@ std::vector<std::string> TemplateNames() {
 }
 
 const eng::GameObject* FindTemplate(const std::string& name) {
-  Store& s = store();
-  eng::Engine* e = eng::Engine::TryGet();
-  if (s.engine != e) {
-    s.engine = e;
-    s.built.clear();
-  }
+  Store* run = RunServices::Find<Store>();
+  if (!run) return nullptr;
+  Store& s = *run;
   if (auto it = s.built.find(name); it != s.built.end() && it->second) return it->second.get();
   auto b = builders().find(name);
   if (b == builders().end()) return nullptr;

@@ -1,18 +1,22 @@
 #include "game/core/MaterialProperties.h"
 
+#include "game/core/RunServices.h"
+
 namespace game {
 namespace {
-MaterialProperties::Resolver& CurrentResolver() {
-  static MaterialProperties::Resolver resolver;
-  return resolver;
-}
+// The run's resolver.
+struct Current {
+  MaterialProperties::Resolver resolver;
+};
 }  // namespace
 
-void MaterialProperties::SetResolver(Resolver resolver) { CurrentResolver() = std::move(resolver); }
+void MaterialProperties::SetResolver(Resolver resolver) {
+  if (Current* c = RunServices::Find<Current>()) c->resolver = std::move(resolver);
+}
 
 MaterialProperties* MaterialProperties::Of(eng::GameObject* object) {
-  auto& r = CurrentResolver();
-  return object && r ? r(*object) : nullptr;
+  Current* c = RunServices::Find<Current>();
+  return object && c && c->resolver ? c->resolver(*object) : nullptr;
 }
 
 }  // namespace game

@@ -2,21 +2,30 @@
 
 #include <map>
 
+#include "engine/core/Object.h"
+#include "game/core/RunServices.h"
+
 namespace game {
 namespace {
-std::map<std::string, eng::Ref<eng::GameObject>, std::less<>>& Catalog() {
-  static std::map<std::string, eng::Ref<eng::GameObject>, std::less<>> catalog;
-  return catalog;
-}
+// The run's catalog (its templates live in the run's engine).
+struct Catalog {
+  std::map<std::string, eng::Ref<eng::GameObject>, std::less<>> byPath;
+};
 }  // namespace
 
-void Resources::Register(std::string_view path, eng::GameObject* prefab) { Catalog()[std::string(path)] = prefab; }
-
-eng::GameObject* Resources::Load(std::string_view path) {
-  auto it = Catalog().find(path);
-  return it == Catalog().end() ? nullptr : it->second.get();
+void Resources::Register(std::string_view path, eng::GameObject* prefab) {
+  if (Catalog* c = RunServices::Find<Catalog>()) c->byPath[std::string(path)] = prefab;
 }
 
-void Resources::Clear() { Catalog().clear(); }
+eng::GameObject* Resources::Load(std::string_view path) {
+  Catalog* c = RunServices::Find<Catalog>();
+  if (!c) return nullptr;
+  auto it = c->byPath.find(path);
+  return it == c->byPath.end() ? nullptr : it->second.get();
+}
+
+void Resources::Clear() {
+  if (Catalog* c = RunServices::Find<Catalog>()) c->byPath.clear();
+}
 
 }  // namespace game

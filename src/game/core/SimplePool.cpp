@@ -5,23 +5,35 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "game/core/RunServices.h"
 
 namespace game {
 namespace {
-eng::Ref<eng::Transform> g_storage;
-}
+// What the pools keep for the run.
+struct PoolRun {
+  std::unordered_map<const eng::GameObject*, std::shared_ptr<SimplePool::Pool>> pools;
+  eng::Ref<eng::Transform> storage;
+  uint64_t poolsMade = 0;
+};
+PoolRun* Run() { return RunServices::Find<PoolRun>(); }
+}  // namespace
 
+// Making or finding a pool needs a current engine (its templates live there).
 std::unordered_map<const eng::GameObject*, std::shared_ptr<SimplePool::Pool>>& SimplePool::Pools() {
-  static std::unordered_map<const eng::GameObject*, std::shared_ptr<Pool>> pools;
-  return pools;
+  return Run()->pools;
 }
 
-void SimplePool::SetStorage(eng::Transform* storage) { g_storage = storage; }
-eng::Transform* SimplePool::Storage() { return g_storage.get(); }
+void SimplePool::SetStorage(eng::Transform* storage) {
+  if (PoolRun* run = Run()) run->storage = storage;
+}
+eng::Transform* SimplePool::Storage() {
+  PoolRun* run = Run();
+  return run ? run->storage.get() : nullptr;
+}
 
 SimplePool::Pool::Pool(eng::GameObject* prefabObject, int) : prefab(prefabObject) {
-  static uint64_t made = 0;
-  order = ++made;
+  PoolRun* run = Run();
+  order = run ? ++run->poolsMade : 0;
 }
 
 eng::GameObject* SimplePool::Pool::Spawn(const glm::vec3& pos, const glm::quat& rot, bool isActive) {
@@ -109,6 +121,7 @@ void SimplePool::Despawn(eng::GameObject* obj) {
 }
 
 void SimplePool::ClearPool() {
+  if (!Run()) return;
   // In the order the pools were made, not the map's: what is destroyed first
   // frees its handle first, and a seeded run must replay identically.
   std::vector<Pool*> pools;
@@ -123,6 +136,7 @@ void SimplePool::ClearPool() {
 }
 
 SimplePool::Pool* SimplePool::GetPool(const eng::GameObject* prefab) {
+  if (!Run()) return nullptr;
   auto it = Pools().find(prefab);
   return it != Pools().end() && it->second->IsFor(prefab) ? it->second.get() : nullptr;
 }

@@ -11,8 +11,9 @@
 // Lookup: the instance already resolved; else the first live T in the loaded
 // scenes (every other one is destroyed at once); else a copy of the template
 // registered in Resources under the declaration's Name. The instance is a
-// handle, so a destroyed service reads empty; SetInstance lets a test put its
-// own object in place (null forgets it and the next lookup resolves again).
+// handle kept by the run (RunServices), so a destroyed service reads empty
+// and a new run resolves afresh; SetInstance lets a test put its own object
+// in place (null forgets it and the next lookup resolves again).
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "game/core/Resources.h"
+#include "game/core/RunServices.h"
 
 namespace game {
 
@@ -36,14 +38,21 @@ class Singleton : public eng::Component {
   static T* Instance() {
     // A destroyed instance reads empty and resolves again, even when a
     // subclass's OnDestroy forgot to call ours.
-    if (_instantiated && _instance) return _instance.get();
-    return Resolve();
+    Slot* slot = RunSlot();
+    if (!slot) return nullptr;
+    if (slot->instantiated && slot->instance) return slot->instance.get();
+    return Resolve(*slot);
   }
   static void SetInstance(T* value) {
-    _instance = value;
-    _instantiated = value != nullptr;
+    if (Slot* slot = RunSlot()) {
+      slot->instance = value;
+      slot->instantiated = value != nullptr;
+    }
   }
-  static bool Instantiated() { return _instantiated; }
+  static bool Instantiated() {
+    Slot* slot = RunSlot();
+    return slot && slot->instantiated;
+  }
 
   // True when this object found a duplicate at creation and is removing itself.
   bool isDestroy = false;
@@ -69,9 +78,17 @@ class Singleton : public eng::Component {
   }
 
   // Subclasses that override this call it.
-  void OnDestroy() override { _instantiated = false; }
+  void OnDestroy() override {
+    if (Slot* slot = RunSlot()) slot->instantiated = false;
+  }
 
  private:
+  struct Slot {
+    eng::Ref<T> instance;
+    bool instantiated = false;
+  };
+  static Slot* RunSlot() { return RunServices::Find<Slot>(); }
+
   static constexpr const SingletonAttribute* Declaration() {
     if constexpr (requires { T::kSingleton; })
       return &T::kSingleton;
@@ -79,7 +96,7 @@ class Singleton : public eng::Component {
       return nullptr;
   }
 
-  static T* Resolve() {
+  static T* Resolve(Slot& slot) {
     eng::Engine* e = eng::Engine::TryGet();
     if (!e) return nullptr;
     const SingletonAttribute* decl = Declaration();
@@ -87,7 +104,7 @@ class Singleton : public eng::Component {
     e->FindObjectsOfType(found);
     std::erase_if(found, [](T* t) { return t->gameObject()->destroyPending(); });
     if (!found.empty()) {
-      _instance = found.front();
+      slot.instance = found.front();
       for (size_t i = 1; i < found.size(); ++i) eng::DestroyImmediate(found[i]->gameObject());
       if (decl && decl->IsDontDestroy) eng::DontDestroyOnLoad(found.front()->gameObject());
     } else {
@@ -103,14 +120,11 @@ class Singleton : public eng::Component {
       }
       copy->name = T::kTypeName;
       if (decl->IsDontDestroy) eng::DontDestroyOnLoad(copy);
-      _instance = t;
+      slot.instance = t;
     }
-    _instantiated = true;
-    return _instance.get();
+    slot.instantiated = true;
+    return slot.instance.get();
   }
-
-  static inline eng::Ref<T> _instance;
-  static inline bool _instantiated = false;
 };
 
 }  // namespace game

@@ -6,9 +6,8 @@ namespace game {
 
 void Vibration::Vibrate(long milliseconds) {
   if (milliseconds <= 0) return;
-  static platform::DesktopVibration desktop;
-  platform::IVibration* installed = platform::Platform::Vibration();
-  (installed ? *installed : desktop).Vibrate(milliseconds);
+  // A device without a vibrator (nothing installed) does nothing.
+  if (platform::IVibration* installed = platform::Platform::Vibration()) installed->Vibrate(milliseconds);
 }
 
 }  // namespace game

@@ -1,7 +1,7 @@
 #pragma once
 // Device vibration for the game: requests go to the platform's vibration
-// service (PlatformServices::vibration); without one installed, a desktop
-// stand-in only writes a log line.
+// service (PlatformServices::vibration); without one installed they do
+// nothing.
 namespace game {
 
 class Vibration {

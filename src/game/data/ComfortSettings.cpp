@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/data/PlayerPrefs.h"
+#include "game/core/RunServices.h"
 
 namespace game {
 
@@ -22,12 +23,16 @@ constexpr const char* kHaptics = "HAPTICS_STRENGTH";
 constexpr const char* kReducedMotion = "REDUCED_MOTION";
 constexpr const char* kFiredOnce = "FIRST_SHOT_FIRED";
 
-bool g_firedReported = false;  // the bad first-shot mark was reported this run
-
-ComfortSettings& Live() {
-  static ComfortSettings s;
-  return s;
-}
+// What the run holds: the live settings, their listeners, and whether the
+// bad first-shot mark was reported.
+struct RunComfort {
+  ComfortSettings live;
+  eng::Event<const ComfortSettings&> changed;
+  bool firedReported = false;
+};
+// Reading, storing and listening need a current engine (the run).
+RunComfort& Run() { return *RunServices::Find<RunComfort>(); }
+ComfortSettings& Live() { return Run().live; }
 
 // The keys are read once, at start-up: one message per bad key and start.
 void ReportOutOfRange(const char* key, const std::string& value, const std::string& fallback) {
@@ -67,15 +72,17 @@ float ComfortSettings::ClampSensitivity(float s) {
   return std::clamp(s, kMinSensitivity, kMaxSensitivity);
 }
 
-const ComfortSettings& ComfortSettings::Current() { return Live(); }
-
-eng::Event<const ComfortSettings&>& ComfortSettings::Changed() {
-  static eng::Event<const ComfortSettings&> e;
-  return e;
+const ComfortSettings& ComfortSettings::Current() {
+  // Without a run (a tool drawing on its own) the defaults apply.
+  static const ComfortSettings kDefaults;
+  RunComfort* run = RunServices::Find<RunComfort>();
+  return run ? run->live : kDefaults;
 }
 
+eng::Event<const ComfortSettings&>& ComfortSettings::Changed() { return Run().changed; }
+
 void ComfortSettings::Load() {
-  g_firedReported = false;
+  Run().firedReported = false;
   const ComfortSettings d;
   ComfortSettings s;
   s.aimSensitivity = ReadSensitivity(kAim);
@@ -111,8 +118,10 @@ bool GetHasFiredOnce() {
   const int v = PlayerPrefs::GetInt(kFiredOnce, 0);
   if (v == 0 || v == 1) return v == 1;
   // Read at every play start: reported once a run (Load starts a run).
-  if (!g_firedReported) ReportOutOfRange(kFiredOnce, std::to_string(v), "0");
-  g_firedReported = true;
+  if (RunComfort* run = RunServices::Find<RunComfort>()) {
+    if (!run->firedReported) ReportOutOfRange(kFiredOnce, std::to_string(v), "0");
+    run->firedReported = true;
+  }
   return false;
 }
 void SetHasFiredOnce() { PlayerPrefs::SetInt(kFiredOnce, 1); }

@@ -5,10 +5,18 @@
 #include "engine/core/Log.h"
 #include "engine/data/JsonUtility.h"
 #include "engine/data/PlayerPrefs.h"
+#include "game/core/RunServices.h"
 
 namespace game {
 namespace {
 using eng::PlayerPrefs;
+
+// Skins per family in the run's shop table (0 until tables are used) and
+// whether an out-of-table equipped number has been reported yet.
+struct SkinTable {
+  int counts[2] = {0, 0};
+  bool warned[2] = {false, false};
+};
 
 std::string Composite(std::string_view prefix, TypeEquipment type) {
   return std::string(prefix) + std::string(ToString(type));
@@ -45,9 +53,11 @@ void PlayerDataManager::UseTables(const GameTables& tables) {
   DataGunItemReward = &tables.DataGunItemReward;
   DataTypeEnemyIcon = &tables.DataTypeEnemyIcon;
   DataShopSkin = &tables.DataShopSkin;
-  skinCounts_[0] = static_cast<int>(tables.DataShopSkin.listDataShopHats.size());
-  skinCounts_[1] = static_cast<int>(tables.DataShopSkin.listDataShopSkins.size());
-  skinIdWarned_[0] = skinIdWarned_[1] = false;
+  if (SkinTable* skins = RunServices::Find<SkinTable>()) {
+    skins->counts[0] = static_cast<int>(tables.DataShopSkin.listDataShopHats.size());
+    skins->counts[1] = static_cast<int>(tables.DataShopSkin.listDataShopSkins.size());
+    skins->warned[0] = skins->warned[1] = false;
+  }
 }
 
 // ---------------------------------------------------------------- level
@@ -171,19 +181,18 @@ bool PlayerDataManager::GetUnlockItem(TypeEquipment type, int id) {
 void PlayerDataManager::SetUnlockItem(TypeEquipment type, int id) {
   PlayerPrefs::SetInt(Composite("DataTypeSkin", type, id), 1);
 }
-int PlayerDataManager::skinCounts_[2] = {0, 0};
-bool PlayerDataManager::skinIdWarned_[2] = {false, false};
 
 int PlayerDataManager::GetIdItem(TypeEquipment type) {
   const int id = PlayerPrefs::GetInt(Composite("DataEquipSkin", type), 0);
   const size_t t = type == TypeEquipment::WEAPON ? 0 : 1;
   // A stored number the shop table has no skin for (an old or edited store)
   // shows the default skin rather than no model at all.
-  if (skinCounts_[t] > 0 && (id < 0 || id >= skinCounts_[t])) {
-    if (!skinIdWarned_[t])
+  SkinTable* skins = RunServices::Find<SkinTable>();
+  if (skins && skins->counts[t] > 0 && (id < 0 || id >= skins->counts[t])) {
+    if (!skins->warned[t])
       eng::Log::Warning(eng::Str("Equipped ", t == 0 ? "weapon" : "bullet", " skin ", id,
                                  " is not in the shop table; using the default skin"));
-    skinIdWarned_[t] = true;
+    skins->warned[t] = true;
     return 0;
   }
   return id;

@@ -1,6 +1,8 @@
 #pragma once
-// The typed front of the preference store: the one place that knows the keys
-// of the player's data. Each setter writes its key at once and each getter
+// The typed front of the preference store for the player's data: progress,
+// wallet, upgrades, skins and gifts. The services keep their own keys beside
+// the code that owns them (the rating flag, ad revenue, reminders, remote
+// config, the promotion cache, comfort settings). Each setter writes its key at once and each getter
 // reads it at once; a key never written reads as its default. Only the level
 // record is cached, so every reader shares one live DataLevel.
 //
@@ -123,10 +125,6 @@ class PlayerDataManager : public eng::Component {
 
  private:
   std::optional<DataLevel> dataLevel;
-  // Skins per family in the shop table (0 until tables are used) and whether
-  // an out-of-table equipped number has been reported yet.
-  static int skinCounts_[2];
-  static bool skinIdWarned_[2];
 };
 
 }  // namespace game

@@ -9,10 +9,10 @@
 
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "engine/data/UserDataPath.h"
 #include "engine/ui/UiSystem.h"
-#include "game/bot/Session.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
 #include "game/core/TraceWriter.h"
@@ -20,6 +20,7 @@
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/services/ads/LoadingStartManager.h"
+#include "game/session/Session.h"
 #include "game/ui/ScreenOpener.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiKit.h"
@@ -82,7 +83,7 @@ bool GameEntry::Start(std::string* error) {
   content::BootConfig boot;
   boot.dataDir = options_.dataDir;
   boot.settingsFile = options_.settingsFile;
-  boot.devices = options_.devices;
+  boot.platform = options_.platform;
   boot.startupCover = options_.startupCover && options_.openScreen.empty();
   boot_ = std::make_unique<content::BootResult>(content::Boot(engine_, boot));
   if (!boot_->ok) {
@@ -121,9 +122,10 @@ bool GameEntry::Start(std::string* error) {
     r.seed = options_.seed;
     r.startLevel = options_.startLevel >= 1 ? options_.startLevel : -1;
     r.openScreen = options_.openScreen;
-    std::ifstream settings(options_.settingsFile.empty() ? assetsDir + "/settings.json" : options_.settingsFile,
-                           std::ios::binary);
-    r.settingsText.assign(std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>());
+    // As bounded as the settings reader itself; unreadable records as empty.
+    if (!eng::ReadFileLimited(options_.settingsFile.empty() ? assetsDir + "/settings.json" : options_.settingsFile,
+                              1u << 20, r.settingsText))
+      r.settingsText.clear();
     r.settingsDigest = session::Digest(r.settingsText);
     r.dataDigest = session::DataDigest(assetsDir);
     if (store) r.prefs = store->Entries();
@@ -169,15 +171,9 @@ glm::ivec2 GameEntry::ReplayScreenSize() const {
   return {0, 0};
 }
 
-void GameEntry::SetAppFocus(bool focused) {
-  if (recorder_) recorder_->AppChanged({session::AppChange::Kind::Focus, focused});
-  engine_.lifecycle().SetFocus(focused);
-}
-
-void GameEntry::SetAppPaused(eng::PauseSource source, bool paused) {
-  using K = session::AppChange::Kind;
-  if (recorder_) recorder_->AppChanged({source == eng::PauseSource::Window ? K::Window : K::Background, paused});
-  engine_.lifecycle().SetPaused(source, paused);
+void GameEntry::ApplyAppChange(eng::AppChange change) {
+  if (recorder_) recorder_->AppChanged(change);
+  engine_.lifecycle().Apply(change);
 }
 
 std::vector<EntryScreen> GameEntry::OpenableScreens() {

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "game/bot/AutoplayRun.h"
-#include "platform/Platform.h"
+#include "platform/PlatformBackend.h"
 
 namespace eng {
 class Engine;
 class InputSystem;
 class PreferenceStore;
-enum class PauseSource : uint8_t;
+struct AppChange;
 namespace ui {
 class UiSystem;
 }
@@ -62,9 +62,9 @@ struct EntryOptions {
   // The loading cover and the first app-open ad over the lobby. Never with
   // `openScreen`: a screen opened by name shows on its own.
   bool startupCover = true;
-  // Device services of the window (link opener, vibrator); the desktop
-  // stand-ins fill what is left empty.
-  platform::PlatformServices devices;
+  // The outside services' backend the app picked (content::BootConfig);
+  // empty: none installed.
+  platform::PlatformFactory platform;
   // Called once the services are open and the engine systems made, before the
   // main scene is built, with the preference store (which may be null).
   std::function<void(eng::PreferenceStore*)> beforeScene;
@@ -114,10 +114,9 @@ class GameEntry {
   // The view size the recording starts with (0 when not replaying or unknown).
   glm::ivec2 ReplayScreenSize() const;
 
-  // Focus and pause from the platform (window or phone), delivered to the
-  // game's lifecycle between frames and recorded with the session.
-  void SetAppFocus(bool focused);
-  void SetAppPaused(eng::PauseSource source, bool paused);
+  // Focus or pause from the platform (window or phone), between frames:
+  // recorded with the session, then applied to the engine's lifecycle.
+  void ApplyAppChange(eng::AppChange change);
 
   // How many normal levels the build has (0 before Start).
   int LevelCount() const;

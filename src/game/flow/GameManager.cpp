@@ -11,6 +11,7 @@
 #include "game/combat/CameraController.h"
 #include "game/combat/LastShot.h"
 #include "game/combat/PlayerController.h"
+#include "game/core/RunServices.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
@@ -25,7 +26,10 @@
 
 namespace game {
 
-eng::Ref<GameManager> GameManager::instance_;
+GameManager* GameManager::Instance() {
+  eng::Ref<GameManager>* self = RunInstance<GameManager>();
+  return self ? self->get() : nullptr;
+}
 
 // ---------------------------------------------------------------- accessors
 
@@ -39,12 +43,6 @@ void GameManager::SetCurrentLevelManager(LevelManager* lm) { currentLevelManager
 LevelManager* GameManager::CurrentLevelManager() const { return currentLevelManager.get(); }
 LevelState* GameManager::CurrentLevelState() const { return currentLevelManager.get(); }
 
-WeaponHud* GameManager::GetWeaponHud() const {
-  return uiController && uiController->UiTop ? uiController->UiTop.get() : nullptr;
-}
-LevelHud* GameManager::GetLevelHud() const {
-  return uiController && uiController->UiTop ? uiController->UiTop.get() : nullptr;
-}
 void GameManager::SetLobbyPlayButtonShown(bool shown) {
   if (uiController && uiController->UiMainLobby) uiController->UiMainLobby->SetHideButtonShown(shown);
 }
@@ -75,12 +73,9 @@ void GameManager::Fields(eng::FieldVisitor& v) {
 // ---------------------------------------------------------------- lifecycle
 
 void GameManager::Awake() {
-  instance_ = this;
-  // The folders below reach the controller only through these.
-  Installed<GameControl>::Install([]() -> GameControl* { return Instance(); });
-  Installed<CombatControl>::Install([]() -> CombatControl* { return Instance(); });
-  Installed<LevelFlowControl>::Install([]() -> LevelFlowControl* { return Instance(); });
-  Installed<ScreenControl>::Install([]() -> ScreenControl* { return Instance(); });
+  *RunInstance<GameManager>() = this;
+  // The folders below reach the controller only through the play state.
+  Register(*this);
   gameFsm_ = std::make_shared<GameFSM>(this);
   profile_ = std::make_shared<Profile>(playerDataManager.get());
   // Messages are still issued (and captured by tests); nothing is printed.
@@ -108,7 +103,7 @@ void GameManager::FixedUpdate() {
   if (currentLevelManager) gameFsm_->FixedTick();
 }
 void GameManager::OnDestroy() {
-  if (instance_.get() == this) instance_.reset();
+  if (eng::Ref<GameManager>* self = RunInstance<GameManager>(); self && self->get() == this) self->reset();
 }
 
 // ---------------------------------------------------------------- level flow

@@ -1,8 +1,8 @@
 #pragma once
 // The game controller: one component of the main scene. The folders above it
 // (content, bot) reach it through GameManager::Instance(); the folders below
-// it through the interfaces it implements (GameControl and its extensions up
-// to ScreenControl), installed when it wakes. It owns the game state machine,
+// it through the play state it implements (core/PlayState), registered in
+// the run when it wakes. It owns the game state machine,
 // the wallet and the live level record, runs the level countdown, pause and
 // resume and the chain that ends a level, and chooses and loads level scenes.
 #include <vector>
@@ -10,8 +10,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "game/core/Enums.h"
+#include "game/core/PlayState.h"
 #include "game/flow/GameFSM.h"
-#include "game/ui/ScreenControl.h"
 
 namespace game {
 
@@ -25,10 +25,10 @@ class LevelManager;
 class Profile;
 struct DataLevel;
 
-class GameManager : public eng::Component, public ScreenControl {
+class GameManager : public eng::Component, public PlayState {
   ENG_COMPONENT(GameManager)
  public:
-  static GameManager* Instance() { return instance_.get(); }
+  static GameManager* Instance();
 
   // ---- Scene references (set by the main scene) ----
   eng::Ref<UiController> uiController;
@@ -58,13 +58,13 @@ class GameManager : public eng::Component, public ScreenControl {
   void SetReplay(bool replay) override { IsReplay = replay; }
 
   // ---- Accessors ----
-  UiController* GetUiController() const override;
-  TimeController* GetTimeController() const override;
-  CameraController* MainCamera() const override;
+  UiController* GetUiController() const;
+  TimeController* GetTimeController() const;
+  CameraController* MainCamera() const;
   BulletCameraController* BulletCamera() const;
   PlayerDataManager* GetPlayerDataManager() const override;
-  PlayerController* GetPlayerController() const override;
-  LevelManager* CurrentLevelManager() const override;
+  PlayerController* GetPlayerController() const;
+  LevelManager* CurrentLevelManager() const;
   LevelState* CurrentLevelState() const override;
   void SetCurrentLevelManager(LevelManager* lm);
   bool IsLevelLoading() const { return isLevelLoading_; }
@@ -72,8 +72,6 @@ class GameManager : public eng::Component, public ScreenControl {
   int CurrentLevel() override;
   GameFSM* GameStateController() const { return gameFsm_.get(); }
   Profile* GetProfile() const override { return profile_.get(); }
-  WeaponHud* GetWeaponHud() const override;
-  LevelHud* GetLevelHud() const override;
   void SetLobbyPlayButtonShown(bool shown) override;
 
   // ---- Level flow ----
@@ -125,7 +123,6 @@ class GameManager : public eng::Component, public ScreenControl {
  private:
   eng::Routine DelayedEndgameRoutine(LevelResult result);
 
-  static eng::Ref<GameManager> instance_;
   eng::Ref<LevelManager> currentLevelManager;
   bool isLevelLoading_ = false;
   std::shared_ptr<GameFSM> gameFsm_;

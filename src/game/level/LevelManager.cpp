@@ -13,11 +13,12 @@
 #include "game/actors/monsters/EnemyKinds.h"
 #include "game/combat/CameraController.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/PlayerRig.h"
+#include "game/core/PlayState.h"
 #include "game/core/Trace.h"
 #include "game/data/DataLevel.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/level/DataMapTranform.h"
-#include "game/level/LevelFlowControl.h"
 #include "game/level/LevelHud.h"
 #include "game/level/PrefabStorage.h"
 
@@ -36,9 +37,15 @@ std::string Fraction(int n, int of) {
 
 // Draws from a to b, both ends included.
 int Draw(int a, int b) { return eng::Random::Range(a, b + 1); }
+// The main scene's rig, while a game controller is live.
+PlayerRig* Rig() { return PlayState::Instance() ? PlayerRig::Get() : nullptr; }
 LevelHud* Top() {
-  LevelFlowControl* gm = LevelFlowControl::Instance();
-  return gm ? gm->GetLevelHud() : nullptr;
+  PlayerRig* rig = Rig();
+  return rig ? dynamic_cast<LevelHud*>(rig->topBar.get()) : nullptr;
+}
+PlayerController* Player() {
+  PlayerRig* rig = Rig();
+  return rig ? rig->player.get() : nullptr;
 }
 }  // namespace
 
@@ -71,7 +78,7 @@ int LevelManager::HostageNumber(const BaseHostage* hostage) const {
 }
 
 void LevelManager::Start() {
-  LevelFlowControl* gm = LevelFlowControl::Instance();
+  PlayState* gm = PlayState::Instance();
   if (!gm) {
     eng::Log::Error("LevelManager started without a GameManager in the main scene");
     return;
@@ -79,7 +86,7 @@ void LevelManager::Start() {
   _endGame = false;
   PlayerDataManager* data = gm->GetPlayerDataManager();
   TimeLimit = gm->GetDataLevel().level <= 19 ? data->GetTime() : 30;
-  if (CameraController* cam = gm->MainCamera()) cam->transform()->SetPosition(glm::vec3(0, 11, -25));
+  if (CameraController* cam = PlayerRig::Get()->camera.get()) cam->transform()->SetPosition(glm::vec3(0, 11, -25));
   result_ = LevelResult::NotDecided;
   trace::g_level = gm->GetDataLevel().level;
   ReservePhysics();
@@ -108,8 +115,7 @@ std::string_view TopicName(SkyboxTopic t) {
 }
 
 int ShotsFired() {
-  LevelFlowControl* gm = LevelFlowControl::Instance();
-  PlayerController* pc = gm ? gm->GetPlayerController() : nullptr;
+  PlayerController* pc = Player();
   return pc ? pc->ShotsFired : 0;
 }
 
@@ -124,7 +130,7 @@ void LevelManager::ReservePhysics() {
 }
 
 void LevelManager::StartLevel() {
-  LevelFlowControl* gm = LevelFlowControl::Instance();
+  PlayState* gm = PlayState::Instance();
   if (gm) gm->SetInPlay(true);
   startTime_ = eng::Time::time();
   shotsAtStart_ = ShotsFired();
@@ -158,7 +164,7 @@ void LevelManager::EndGame(LevelResult levelResult) {
                                         {"hostages_alive", HostageAmount},
                                         {"hostages", _hostageDefaultAmount}});
   }
-  if (GameControl* gm = GameControl::Instance()) gm->DelayedEndgame(levelResult);
+  if (PlayState* gm = PlayState::Instance()) gm->DelayedEndgame(levelResult);
 }
 
 void LevelManager::Revive() {
@@ -189,7 +195,7 @@ DataMapTranform* LevelManager::Layout() const {
 }
 
 void LevelManager::GenerateMap() {
-  PlayerDataManager* data = GameControl::Instance()->GetPlayerDataManager();
+  PlayerDataManager* data = PlayState::Instance()->GetPlayerDataManager();
   DamageNormalBullet = Draw(25, 34);
   std::vector<int>& bag = data->ListRandomAmountEnemy;
   if (bag.empty()) bag = {2, 3, 4, 5};
@@ -284,8 +290,7 @@ void LevelManager::LoadSkyboxFollowLevelTopic() {
 }
 
 void LevelManager::ShowEnemyPopup() {
-  LevelFlowControl* gm = LevelFlowControl::Instance();
-  if (PlayerController* player = gm->GetPlayerController()) player->IsShowEnemyPopup = true;
+  if (PlayerController* player = Player()) player->IsShowEnemyPopup = true;
   LevelHud* top = Top();
   if (!top || !top->WarningPopupObject()) return;
   eng::GameObject* popup = top->WarningPopupObject();
@@ -322,8 +327,7 @@ eng::Routine LevelManager::FlickingEnemyPopup(eng::GameObject* warningPopup, eng
     top->ShowInfoUI(true);
     top->HideUI(true);
   }
-  if (LevelFlowControl* gm = LevelFlowControl::Instance())
-    if (PlayerController* player = gm->GetPlayerController()) player->IsShowEnemyPopup = false;
+  if (PlayerController* player = Player()) player->IsShowEnemyPopup = false;
 }
 
 }  // namespace game

@@ -4,16 +4,16 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/render/RenderSettings.h"
+#include "game/core/RunServices.h"
 #include "game/core/SimplePool.h"
 
 namespace game {
 
-eng::Ref<PrefabStorage> PrefabStorage::instance_;
-
 PrefabStorage* PrefabStorage::Instance() {
-  if (instance_) return instance_.get();
+  eng::Ref<PrefabStorage>* self = RunInstance<PrefabStorage>();
+  if (!self) return nullptr;
+  if (*self) return self->get();
   eng::Engine* e = eng::Engine::TryGet();
-  if (!e) return nullptr;
   std::vector<PrefabStorage*> found;
   e->FindObjectsOfType(found, true);
   PrefabStorage* kept = nullptr;
@@ -26,18 +26,19 @@ PrefabStorage* PrefabStorage::Instance() {
     eng::Log::Warning("There shouldn't be more than one PrefabStorage!");
     eng::Destroy(s);
   }
-  instance_ = kept;
+  *self = kept;
   return kept;
 }
 
 void PrefabStorage::Awake() {
-  if (!instance_) instance_ = this;
+  eng::Ref<PrefabStorage>& self = *RunInstance<PrefabStorage>();
+  if (!self) self = this;
   // Pooled objects collect under the storage, where the lobby sweeps them.
-  if (instance_.get() == this) SimplePool::SetStorage(transform());
+  if (self.get() == this) SimplePool::SetStorage(transform());
 }
 
 void PrefabStorage::OnDestroy() {
-  if (instance_.get() == this) instance_.reset();
+  if (eng::Ref<PrefabStorage>* self = RunInstance<PrefabStorage>(); self && self->get() == this) self->reset();
 }
 
 void PrefabStorage::ApplySkybox(SkyboxTopic topic) {

@@ -22,7 +22,6 @@ class PrefabStorage : public eng::Component {
   // The registered storage; the first lookup keeps the first one found in
   // the loaded scenes and destroys the others.
   static PrefabStorage* Instance();
-  static void ResetInstance() { instance_.reset(); }
 
   std::vector<eng::Ref<eng::GameObject>> Weapons;  // weapon skin display templates, by skin id
   std::vector<eng::Ref<eng::GameObject>> Bullets;  // bullet skin display templates, by skin id
@@ -42,9 +41,6 @@ class PrefabStorage : public eng::Component {
     v("DefaultWeapon", DefaultWeapon);
     v("DefaultBullet", DefaultBullet);
   }
-
- private:
-  static eng::Ref<PrefabStorage> instance_;
 };
 
 // Restores a stored pose whenever its object is enabled.

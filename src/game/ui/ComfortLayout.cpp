@@ -1,9 +1,10 @@
 #include "game/ui/ComfortLayout.h"
 
 #include "engine/ui/Text.h"
-#include "game/combat/CombatControl.h"
 #include "game/combat/Handedness.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/PlayerRig.h"
+#include "game/core/PlayState.h"
 #include "game/ui/UiController.h"
 
 namespace game {
@@ -37,8 +38,8 @@ void ComfortLayout::Apply(const ComfortSettings& s) {
   }
   // A weapon at rest goes to the new side at once (a weapon that is moving
   // ends its move on the new side by itself).
-  CombatControl* gm = CombatControl::Instance();
-  PlayerController* player = gm ? gm->GetPlayerController() : nullptr;
+  PlayerRig* rig = PlayState::Instance() ? PlayerRig::Get() : nullptr;
+  PlayerController* player = rig ? rig->player.get() : nullptr;
   if (BaseGun* gun = player ? player->SniperGun.get() : nullptr) {
     HandWeaponModel(*gun->transform());
     const glm::vec3 p = gun->transform()->localPosition();

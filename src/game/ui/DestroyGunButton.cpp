@@ -1,8 +1,8 @@
 #include "game/ui/DestroyGunButton.h"
 
+#include "game/core/PlayState.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/ui/PlayerLink.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiTop.h"
@@ -18,9 +18,9 @@ void DestroyGunButton::Fields(eng::FieldVisitor& v) {
 }
 
 void DestroyGunButton::OnPointerDown(eng::ui::PointerEventData&) {
-  ScreenControl* gm = screens::Game();
+  PlayState* gm = screens::Game();
   if (!gm) return;
-  if (screens::IsInteractive(gm->GetPlayerController()) || gm->InLobby()) ShowVideo();
+  if (screens::IsInteractive(screens::Player()) || gm->InLobby()) ShowVideo();
 }
 
 void DestroyGunButton::ShowVideo() {
@@ -34,13 +34,13 @@ void DestroyGunButton::ShowVideo() {
 
 void DestroyGunButton::OnReward() {
   screens::RewardSound();
-  ScreenControl* gm = screens::Game();
-  if (PlayerController* player = gm ? gm->GetPlayerController() : nullptr)
+  PlayState* gm = screens::Game();
+  if (PlayerController* player = gm ? screens::Player() : nullptr)
     player->ShowSelectedCartridge(GunTypeName);
-  else if (gm && gm->GetUiController() && gm->GetUiController()->UiTop)
-    gm->GetUiController()->UiTop->ShowSelectedCartridge(GunTypeName);
+  else if (gm && screens::Ui() && screens::Ui()->UiTop)
+    screens::Ui()->UiTop->ShowSelectedCartridge(GunTypeName);
   SetUpAnimation(false);
-  screens::ChangeToDestroyGun(gm ? gm->GetPlayerController() : nullptr, GunTypeName, true);
+  screens::ChangeToDestroyGun(gm ? screens::Player() : nullptr, GunTypeName, true);
   PlayerDataManager::SetCurrentGun(GunTypeName);
   ShowCartridge();
 }
@@ -67,8 +67,8 @@ void DestroyGunButton::ResetButton() {
 void DestroyGunButton::ShowCartridge() {
   if (destroyGunButtonImg) destroyGunButtonImg->gameObject()->SetActive(false);
   if (destroyCartridgeUI) destroyCartridgeUI->SetActive(true);
-  ScreenControl* gm = screens::Game();
-  screens::ShowCartridgeOn(gm ? gm->GetPlayerController() : nullptr, destroyCartridgeItemsUI, destroyCartridgeUI.get(),
+  PlayState* gm = screens::Game();
+  screens::ShowCartridgeOn(gm ? screens::Player() : nullptr, destroyCartridgeItemsUI, destroyCartridgeUI.get(),
                            destroyGunButtonImg.get(), PlayerDataManager::GetDestroyBulletAmount());
 }
 

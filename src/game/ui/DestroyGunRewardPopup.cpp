@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "game/core/PlayState.h"
 #include "game/data/DataGunItemReward.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/ui/PlayerLink.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiKit.h"
@@ -66,14 +66,14 @@ void DestroyGunRewardPopup::Init() {
   }
   GunType = item.GunTypeName;
   PlayerDataManager::SetCurrentGun(GunType);
-  ScreenControl* gm = screens::Game();
-  screens::ChangeToDestroyGun(gm ? gm->GetPlayerController() : nullptr, PlayerDataManager::GetCurrentGun(), true);
+  PlayState* gm = screens::Game();
+  screens::ChangeToDestroyGun(gm ? screens::Player() : nullptr, PlayerDataManager::GetCurrentGun(), true);
 }
 
 namespace {
 void BackToWin() {
-  ScreenControl* gm = screens::Game();
-  UiController* ui = gm ? gm->GetUiController() : nullptr;
+  PlayState* gm = screens::Game();
+  UiController* ui = gm ? screens::Ui() : nullptr;
   if (!ui) return;
   if (ui->UiWin) ui->UiWin->Show(true, true);
   ui->CloseDestroyGunReward();
@@ -94,8 +94,8 @@ void DestroyGunRewardPopup::OnReward() {
   answered_ = true;
   PlayerDataManager::SetCurrentGun(GunType);
   screens::RewardSound();
-  ScreenControl* gm = screens::Game();
-  screens::ChangeToDestroyGun(gm ? gm->GetPlayerController() : nullptr, PlayerDataManager::GetCurrentGun(), false);
+  PlayState* gm = screens::Game();
+  screens::ChangeToDestroyGun(gm ? screens::Player() : nullptr, PlayerDataManager::GetCurrentGun(), false);
   BackToWin();
 }
 

@@ -1,14 +1,15 @@
 #include "game/ui/FirstPlayHint.h"
 
-#include "game/combat/CombatControl.h"
 #include "game/combat/PlayerController.h"
+#include "game/combat/PlayerRig.h"
+#include "game/core/PlayState.h"
 #include "game/data/ComfortSettings.h"
 #include "game/data/PlayerDataManager.h"
 
 namespace game {
 
 void FirstPlayHint::Update() {
-  CombatControl* gm = CombatControl::Instance();
+  PlayState* gm = PlayState::Instance();
   if (!gm) return;
   const bool inPlay = gm->InPlay();
   if (inPlay && !wasInPlay_ && hand && !GetHasFiredOnce()) {
@@ -21,7 +22,8 @@ void FirstPlayHint::Update() {
     }
   }
   wasInPlay_ = inPlay;
-  PlayerController* player = gm->GetPlayerController();
+  PlayerRig* rig = PlayerRig::Get();
+  PlayerController* player = rig ? rig->player.get() : nullptr;
   const bool armed = player && player->CanShoot;
   // A release with the scope open always fires, and only leaving play (not
   // in play any more) disarms otherwise.

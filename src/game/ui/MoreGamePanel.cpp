@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/ui/Button.h"
+#include "game/core/RunServices.h"
 #include "game/services/promo/PackageUtils.h"
 #include "game/services/promo/PromoRequests.h"
 #include "game/ui/UiKit.h"
@@ -14,7 +15,13 @@
 
 namespace game {
 
-std::optional<AppPromotion> MoreGamePanel::data;
+namespace {
+struct Feed {
+  std::optional<AppPromotion> loaded;
+};
+}  // namespace
+
+std::optional<AppPromotion>& MoreGamePanel::data() { return RunServices::Find<Feed>()->loaded; }
 
 namespace {
 
@@ -73,7 +80,7 @@ void MoreGamePanel::Start() {
     if (slot) slot->gameObject()->SetActive(false);
   const std::string url = FeedUrl();
   platform::INetworkReachability* network = platform::Platform::Network();
-  if (data) {
+  if (data()) {
     HandleData();
   } else if (network && network->IsReachable()) {
     if (url.empty()) {
@@ -125,7 +132,7 @@ void MoreGamePanel::TakeFeed() {
     return;
   }
   SetOrvexPromoJsonCache(job->bytes);
-  data = std::move(parsed);
+  data() = std::move(parsed);
   HandleData();
 }
 
@@ -137,13 +144,13 @@ void MoreGamePanel::OnLoadAdData(const std::string& jsonData) {
     eng::Log::Warning("more games: the stored feed was refused: " + error);
     return;
   }
-  data = std::move(parsed);
+  data() = std::move(parsed);
   HandleData();
 }
 
 void MoreGamePanel::HandleData() {
-  if (!data || data->App.empty()) return;
-  std::vector<PromotionConfig> candidates = data->App;
+  if (!data() || data()->App.empty()) return;
+  std::vector<PromotionConfig> candidates = data()->App;
   for (size_t i = candidates.size(); i-- > 0;)
     if (PackageUtils::CheckInstalled(candidates[i].PackageName))
       candidates.erase(candidates.begin() + static_cast<std::ptrdiff_t>(i));

@@ -30,8 +30,9 @@ class MoreGamePanel : public UICanvas {
   ENG_COMPONENT(MoreGamePanel)
  public:
   static constexpr const char* OrvexPromoJsonCacheKey = "OrvexPromoJsonCache";
-  // The feed loaded in this process, shared by every panel.
-  static std::optional<AppPromotion> data;
+  // The feed loaded in this run, shared by every panel (a current engine is
+  // needed).
+  static std::optional<AppPromotion>& data();
 
   std::vector<eng::Ref<AppInfoItem>> listGames;  // the slots, in display order
   std::string PromoteDefault;                    // feed text used when nothing is stored

@@ -1,10 +1,10 @@
 #include "game/ui/PopupRewardEndGame.h"
 
 #include "engine/data/PlayerPrefs.h"
+#include "game/core/PlayState.h"
 #include "game/data/DataTexture.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiKit.h"
@@ -31,8 +31,8 @@ void PopupRewardEndGame::Awake() {
 
 namespace {
 UiWin* WinScreen() {
-  ScreenControl* gm = screens::Game();
-  UiController* ui = gm ? gm->GetUiController() : nullptr;
+  PlayState* gm = screens::Game();
+  UiController* ui = gm ? screens::Ui() : nullptr;
   return ui ? ui->UiWin.get() : nullptr;
 }
 }  // namespace

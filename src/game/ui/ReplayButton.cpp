@@ -1,6 +1,6 @@
 #include "game/ui/ReplayButton.h"
 
-#include "game/ui/ScreenControl.h"
+#include "game/core/PlayState.h"
 #include "game/ui/ScreenServices.h"
 
 namespace game {
@@ -16,7 +16,7 @@ void ReplayButton::ClickReplay() {
     StartCoroutine(SetTurnOnInter());
   }
   screens::ButtonSound();
-  if (ScreenControl* gm = screens::Game()) {
+  if (PlayState* gm = screens::Game()) {
     gm->SetInPlay(false);
     gm->SetReplay(true);
     gm->LoadLevel();

@@ -1,23 +1,54 @@
 #include "game/ui/ScreenServices.h"
 
+#include "engine/core/Object.h"
+#include "game/combat/CameraController.h"
+#include "game/combat/PlayerController.h"
+#include "game/combat/PlayerRig.h"
+#include "game/core/PlayState.h"
+#include "game/core/RunServices.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
 #include "game/services/ads/AdManager.h"
 #include "game/sound/SoundManager.h"
 #include "game/ui/PopupDialogCanvas.h"
-#include "game/ui/ScreenControl.h"
+#include "game/ui/UiController.h"
 
 namespace game::screens {
 
-ScreenControl* Game() { return ScreenControl::Instance(); }
+PlayState* Game() { return PlayState::Instance(); }
+
+UiController* Ui() {
+  // Like the rig below: nothing without a live game controller.
+  eng::Ref<UiController>* ui = Game() ? RunInstance<UiController>() : nullptr;
+  return ui ? ui->get() : nullptr;
+}
+void SetUi(UiController* ui) {
+  if (eng::Ref<UiController>* slot = RunInstance<UiController>()) *slot = ui;
+}
+
+namespace {
+PlayerRig* Rig() { return Game() ? PlayerRig::Get() : nullptr; }
+}  // namespace
+PlayerController* Player() {
+  PlayerRig* rig = Rig();
+  return rig ? rig->player.get() : nullptr;
+}
+CameraController* MainCamera() {
+  PlayerRig* rig = Rig();
+  return rig ? rig->camera.get() : nullptr;
+}
+TimeController* Time() {
+  PlayerRig* rig = Rig();
+  return rig ? rig->time.get() : nullptr;
+}
 
 PlayerDataManager* Data() {
-  ScreenControl* gm = Game();
+  PlayState* gm = Game();
   return gm ? gm->GetPlayerDataManager() : nullptr;
 }
 
 Profile* Wallet() {
-  ScreenControl* gm = Game();
+  PlayState* gm = Game();
   return gm ? gm->GetProfile() : nullptr;
 }
 
@@ -32,7 +63,7 @@ void UpgradeSound() {
 }
 
 void ResumeGame() {
-  if (ScreenControl* gm = Game()) gm->Resume();
+  if (PlayState* gm = Game()) gm->Resume();
 }
 
 void ShowMessage(const std::string& text) {
@@ -51,7 +82,7 @@ RewardAdStatus ShowRewardVideo(const std::string& placement, std::function<void(
 }
 
 void ShowInterEndGame(const std::string& placement) {
-  if (ScreenControl* gm = Game()) gm->ShowInterAdsEndGame(placement);
+  if (PlayState* gm = Game()) gm->ShowInterAdsEndGame(placement);
 }
 
 }  // namespace game::screens

@@ -1,8 +1,8 @@
 #pragma once
-// What the screens reach around them, in one place: the game controller, the
-// player data and wallet, the sounds, the message dialog and the rewarded
-// video request with its two failure messages. Every reach tolerates a
-// missing service (a screen tested on its own, a scene without sound).
+// What the screens reach around them, in one place: the play state, the
+// screen holder and the player's rig of the main scene, the player data and wallet, the sounds, the message dialog and
+// the rewarded video request with its two failure messages. Every reach tolerates a missing service (a screen tested on
+// its own, a scene without sound).
 #include <functional>
 #include <string>
 
@@ -10,13 +10,24 @@
 
 namespace game {
 
-class ScreenControl;
+class PlayState;
+class PlayerController;
+class CameraController;
+class TimeController;
+class UiController;
 class PlayerDataManager;
 class Profile;
 
 namespace screens {
 
-ScreenControl* Game();
+PlayState* Game();
+// The main scene's screen holder, set when the main scene is built.
+UiController* Ui();
+void SetUi(UiController* ui);
+// The main scene's player rig (combat/PlayerRig), while a game controller is live.
+PlayerController* Player();
+CameraController* MainCamera();
+TimeController* Time();
 PlayerDataManager* Data();
 Profile* Wallet();
 

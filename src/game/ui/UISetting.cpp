@@ -1,9 +1,9 @@
 #include "game/ui/UISetting.h"
 
 #include "engine/core/Log.h"
+#include "game/core/PlayState.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/sound/SoundManager.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiKit.h"
 #include "platform/Platform.h"
@@ -38,13 +38,13 @@ void UISetting::Awake() {
 
 void UISetting::Open() {
   Show(true, true);
-  if (ScreenControl* gm = screens::Game()) gm->Pause();
+  if (PlayState* gm = screens::Game()) gm->Pause();
   screens::ButtonSound();
 }
 
 void UISetting::Close() {
   Show(false, true);
-  if (ScreenControl* gm = screens::Game()) gm->Resume();
+  if (PlayState* gm = screens::Game()) gm->Resume();
   screens::ButtonSound();
 }
 

@@ -4,7 +4,6 @@
 #include "game/data/PlayerDataManager.h"
 #include "game/ui/PopupDialogCanvas.h"
 #include "game/ui/PopupRateGame.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/TutorialHand.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/WaitingCanvas.h"

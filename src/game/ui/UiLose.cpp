@@ -1,7 +1,7 @@
 #include "game/ui/UiLose.h"
 
+#include "game/core/PlayState.h"
 #include "game/ui/MoreGamePanel.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiKit.h"
 
@@ -44,7 +44,7 @@ void UiLose::OnClickBtnRetry() {
   if (!isShow || !retryTap_.Allow()) return;
   OnBackPressed();
   screens::ShowInterEndGame("end_game_lose");
-  if (ScreenControl* gm = screens::Game()) {
+  if (PlayState* gm = screens::Game()) {
     gm->SetReplay(true);
     gm->LoadLevel();
   }
@@ -67,7 +67,7 @@ void UiLose::OnClickBtnRevive() {
 
 eng::Routine UiLose::IEWaitRevive() {
   co_await eng::WaitForSeconds(0.2f);
-  if (ScreenControl* gm = screens::Game()) gm->Revive();
+  if (PlayState* gm = screens::Game()) gm->Revive();
   OnBackPressed();
 }
 

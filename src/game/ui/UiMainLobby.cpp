@@ -7,10 +7,10 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/CameraController.h"
+#include "game/core/PlayState.h"
 #include "game/data/DataTexture.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiKit.h"
@@ -94,14 +94,14 @@ void UiMainLobby::SetHideButtonShown(bool shown) {
 
 void UiMainLobby::Init() {
   SetLayoutKey();
-  ScreenControl* gm = screens::Game();
+  PlayState* gm = screens::Game();
   PlayerDataManager* data = screens::Data();
   int displayLevel = data ? data->GetDataLevel().displayLevel : 1;
   ResetUpgradeRewardLobby();
   if (txtCurentLevel) txtCurentLevel->SetText(eng::Format("LEVEL {0}", displayLevel));
   if (txtGold) txtGold->SetText(std::to_string(PlayerDataManager::GetGold()));
   if (txtOnlineCoin) txtOnlineCoin->SetText(std::to_string(PlayerDataManager::GetOnlineRewardCoin()));
-  if (gm && gm->MainCamera()) gm->MainCamera()->ResetCamera();
+  if (gm && screens::MainCamera()) screens::MainCamera()->ResetCamera();
 }
 
 void UiMainLobby::SetLayoutKey() {
@@ -152,8 +152,8 @@ void UiMainLobby::ShowUpgradeReward(bool isShow, bool hasReward) {
 // ---------------------------------------------------------------- buttons
 
 void UiMainLobby::OnClickBtnPlay() {
-  ScreenControl* gm = screens::Game();
-  if (!gm || !gm->CurrentLevelManager()) return;
+  PlayState* gm = screens::Game();
+  if (!gm || !gm->CurrentLevelState()) return;
   if (!playTap_.Allow()) return;
   gm->StartCurrentLevel();
   Show(false, true);
@@ -161,8 +161,7 @@ void UiMainLobby::OnClickBtnPlay() {
 }
 
 void UiMainLobby::OnClickShopSkin() {
-  if (ScreenControl* gm = screens::Game())
-    if (UiController* ui = gm->GetUiController()) ui->OpenShopCharacter();
+  if (UiController* ui = screens::Ui()) ui->OpenShopCharacter();
   screens::ButtonSound();
 }
 
@@ -184,8 +183,7 @@ namespace {
 // The payment skips the wallet's change notice; the top bar's count is
 // redrawn here so every coin count on screen shows what is left.
 void RedrawTopCoins() {
-  if (ScreenControl* gm = screens::Game())
-    if (UiController* ui = gm->GetUiController(); ui && ui->UiTop) ui->UiTop->UpdateUiGold(TypeItem::Coin);
+  if (UiController* ui = screens::Ui(); ui && ui->UiTop) ui->UiTop->UpdateUiGold(TypeItem::Coin);
 }
 }  // namespace
 
@@ -290,8 +288,8 @@ void UiMainLobby::OnClickOnlineReward() {
     screens::RewardSound();
     if (txtGold) txtGold->SetText(std::to_string(PlayerDataManager::GetGold()));
     ResetOnlineReward();
-  } else if (ScreenControl* gm = screens::Game()) {
-    if (UiController* ui = gm->GetUiController()) ui->OpenOnlineReward();
+  } else if (UiController* ui = screens::Ui()) {
+    ui->OpenOnlineReward();
   }
   CountToUpgradeOnlineReward();
 }

@@ -1,13 +1,13 @@
 #include "game/ui/UiTop.h"
 
 #include "engine/core/Log.h"
+#include "game/core/PlayState.h"
 #include "game/data/DataTexture.h"
 #include "game/data/DataTypeEnemyIcon.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
 #include "game/ui/DestroyGunButton.h"
 #include "game/ui/ReplayButton.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/UiKit.h"
 #include "game/ui/UiSprites.h"
 
@@ -33,7 +33,7 @@ void UiTop::Fields(eng::FieldVisitor& v) {
 
 PlayerDataManager* UiTop::Data() const {
   if (playerData) return playerData.get();
-  ScreenControl* gm = ScreenControl::Instance();
+  PlayState* gm = PlayState::Instance();
   return gm ? gm->GetPlayerDataManager() : nullptr;
 }
 

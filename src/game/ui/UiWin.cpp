@@ -4,12 +4,12 @@
 #include "engine/data/PlayerPrefs.h"
 #include "game/combat/CameraController.h"
 #include "game/core/DebugCustom.h"
+#include "game/core/PlayState.h"
 #include "game/data/DataTexture.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
 #include "game/ui/MoreGamePanel.h"
 #include "game/ui/PopupRateGame.h"
-#include "game/ui/ScreenControl.h"
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiController.h"
 #include "game/ui/UiKit.h"
@@ -96,8 +96,7 @@ void UiWin::SetupRewardEndGame() {
   PlayerDataManager::SetProcessReceiveRewardEndGame(progress);
   if (progress == 6) {
     PlayerDataManager::SetProcessReceiveRewardEndGame(0);
-    if (ScreenControl* gm = screens::Game())
-      if (UiController* ui = gm->GetUiController()) ui->OpenPopupReward(reward, TypeDialogReward::END_GAME);
+    if (UiController* ui = screens::Ui()) ui->OpenPopupReward(reward, TypeDialogReward::END_GAME);
   } else if (eng::PlayerPrefs::GetInt("showRate", 0) == 0 && data && data->GetDataLevel().displayLevel >= 5) {
     StartCoroutine(IEShowRateGame());
     eng::PlayerPrefs::SetInt("showRate", 1);
@@ -175,9 +174,9 @@ eng::Routine UiWin::IEGoLobby(bool isShowInter) {
   co_await eng::WaitForSeconds(0.5f);
   OnBackPressed();
   if (isShowInter) screens::ShowInterEndGame("end_game_win");
-  ScreenControl* gm = screens::Game();
+  PlayState* gm = screens::Game();
   if (!gm) co_return;
-  if (gm->GetTimeController()) gm->GetTimeController()->gameObject()->SetActive(false);
+  if (screens::Time()) screens::Time()->gameObject()->SetActive(false);
   gm->LoadLevel();
 }
 

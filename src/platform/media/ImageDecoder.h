@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/gfx2d/Image.h"
+namespace eng::gfx {
+class Image;
+}
 
 namespace platform {
 
@@ -15,13 +17,6 @@ class IImageDecoder {
   // Decodes `bytes` into `out` (RGBA). False, with `error` set and `out`
   // untouched, when the bytes are not an image this decoder accepts.
   virtual bool Decode(std::string_view bytes, eng::gfx::Image& out, std::string* error) const = 0;
-};
-
-// stb_image behind IImageDecoder.
-class StbImageDecoder final : public IImageDecoder {
- public:
-  static constexpr int kMaxSide = 4096;  // pixels; larger images are refused
-  bool Decode(std::string_view bytes, eng::gfx::Image& out, std::string* error) const override;
 };
 
 }  // namespace platform

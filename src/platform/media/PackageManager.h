@@ -17,14 +17,4 @@ class IPackageManager {
   virtual bool HasLaunchIntent(std::string_view applicationId) const = 0;
 };
 
-class DesktopPackageManager final : public IPackageManager {
- public:
-  explicit DesktopPackageManager(std::vector<std::string> installed = {}) : installed_(std::move(installed)) {}
-  bool HasLaunchIntent(std::string_view applicationId) const override;
-  void SetInstalled(std::vector<std::string> installed) { installed_ = std::move(installed); }
-
- private:
-  std::vector<std::string> installed_;
-};
-
 }  // namespace platform

@@ -18,7 +18,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/gfx2d/Image.h"
+namespace eng::gfx {
+class Image;
+}
 
 namespace platform {
 
@@ -45,27 +47,6 @@ class IVideoPlayerFactory {
  public:
   virtual ~IVideoPlayerFactory() = default;
   virtual std::unique_ptr<IVideoPlayer> Create() = 0;
-};
-
-// The build's own player: FFmpeg on desktop, the browser's video element in
-// the web build (each backend defines it).
-std::unique_ptr<IVideoPlayerFactory> SystemVideoPlayerFactory();
-
-// Decoding limits of the FFmpeg player.
-struct VideoLimits {
-  int maxSourceWidth = 3840, maxSourceHeight = 2160;  // larger sources are refused
-  int maxOutputWidth = 640;                           // pixels; wider pictures are scaled down on the worker
-  double ioTimeoutSeconds = 8;                        // a stalled network read gives up after this
-};
-
-// FFmpeg (libavformat, libavcodec, libswscale) behind IVideoPlayer.
-class FfmpegVideoPlayerFactory final : public IVideoPlayerFactory {
- public:
-  explicit FfmpegVideoPlayerFactory(VideoLimits limits = {}) : limits_(limits) {}
-  std::unique_ptr<IVideoPlayer> Create() override;
-
- private:
-  VideoLimits limits_;
 };
 
 }  // namespace platform

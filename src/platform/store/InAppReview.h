@@ -1,6 +1,6 @@
 #pragma once
 // The review service the game uses: the one installed with the platform's
-// services, else a shared desktop stand-in.
+// services, else one that answers every request with PlayStoreNotFound.
 #include "platform/ReviewService.h"
 
 namespace platform {

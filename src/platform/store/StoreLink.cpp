@@ -1,7 +1,5 @@
 #include "platform/store/StoreLink.h"
 
-#include <SDL.h>
-
 #include "engine/core/Log.h"
 #include "platform/Platform.h"
 
@@ -32,12 +30,6 @@ bool IsPackageId(std::string_view id) {
 }
 
 }  // namespace
-
-bool SdlUrlOpener::OpenUrl(const std::string& url) {
-  if (SDL_OpenURL(url.c_str()) == 0) return true;
-  eng::Log::Warning(eng::Str("The system could not open ", url, ": ", SDL_GetError()));
-  return false;
-}
 
 std::string StoreLink::MarketLink(std::string_view applicationId) {
   return std::string(kMarketDetails) + std::string(applicationId);

@@ -18,12 +18,6 @@
 
 namespace platform {
 
-// SDL_OpenURL.
-class SdlUrlOpener final : public IUrlOpener {
- public:
-  bool OpenUrl(const std::string& url) override;
-};
-
 enum class OpenLinkResult {
   Opened,   // handed to the system opener
   Logged,   // a valid link with no opener to take it: written to the log

@@ -50,8 +50,6 @@ bool IsHttpUrl(const std::string& url) {
 
 }  // namespace
 
-std::shared_ptr<IHttpClient> SystemHttpClient() { return std::make_shared<FetchHttpClient>(); }
-
 HttpResponse FetchHttpClient::Get(const std::string& url, const HttpOptions& options) {
   HttpResponse out;
   if (!IsHttpUrl(url)) {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/gfx2d/Image.h"
-#include "platform/media/VideoPlayer.h"
+#include "platform/web/WebVideoPlayer.h"
 
 // The page's players (library_shooter_web.js): states 0 loading, 1 first
 // frame ready, 2 failed; js_video_frame copies a new frame (1), has none (0)
@@ -89,13 +89,8 @@ class WebVideoPlayer final : public IVideoPlayer {
   std::string error_;
 };
 
-class WebVideoPlayerFactory final : public IVideoPlayerFactory {
- public:
-  std::unique_ptr<IVideoPlayer> Create() override { return std::make_unique<WebVideoPlayer>(); }
-};
-
 }  // namespace
 
-std::unique_ptr<IVideoPlayerFactory> SystemVideoPlayerFactory() { return std::make_unique<WebVideoPlayerFactory>(); }
+std::unique_ptr<IVideoPlayer> WebVideoPlayerFactory::Create() { return std::make_unique<WebVideoPlayer>(); }
 
 }  // namespace platform

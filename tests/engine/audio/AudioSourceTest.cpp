@@ -3,10 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
+#include "WorkerWait.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -216,10 +215,8 @@ TEST(AudioDevice, AnOpenDeviceIsFedByTheMixer) {
   eng::AudioSource* src = eng::NewObject("Music")->AddComponent<eng::AudioSource>();
   src->SetClip(Constant(0.1f, 10.f));
   src->Play();
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (src->time() < 0.05f && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_GE(src->time(), 0.05f);
+  // The device's own thread pulls the mix; no frame needs to run.
+  EXPECT_TRUE(support::StepUntil([&] { return src->time() >= 0.05f; }, [] {}, "the device playing the clip"));
   audio.CloseDevice();
   EXPECT_FALSE(audio.deviceOpen());
   EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);

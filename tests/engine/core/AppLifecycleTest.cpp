@@ -11,6 +11,11 @@ namespace {
 
 std::vector<std::string>* g_calls = nullptr;
 
+using Kind = eng::AppChange::Kind;
+constexpr eng::AppChange kFocusOut{Kind::Focus, false}, kFocusIn{Kind::Focus, true};
+constexpr eng::AppChange kMinimise{Kind::Window, true}, kRestore{Kind::Window, false};
+constexpr eng::AppChange kBackground{Kind::Background, true}, kForeground{Kind::Background, false};
+
 class Listener : public eng::Component {
   ENG_COMPONENT(Listener)
  public:
@@ -57,23 +62,23 @@ TEST_F(AppLifecycleTest, SourcesReachEveryHookInOrder) {
   const Case cases[] = {
       {"minimise then restore (focus first, as SDL sends it)",
        [&] {
-         life().SetFocus(false);
-         life().SetPaused(eng::PauseSource::Window, true);
+         life().Apply(kFocusOut);
+         life().Apply(kMinimise);
        },
        [&] {
-         life().SetPaused(eng::PauseSource::Window, false);
-         life().SetFocus(true);
+         life().Apply(kRestore);
+         life().Apply(kFocusIn);
        },
        {"a.blur", "b.blur", "a.pause", "b.pause"},
        {"a.resume", "b.resume", "a.focus", "b.focus"}},
       {"background without a focus event",
-       [&] { life().SetPaused(eng::PauseSource::Background, true); },
-       [&] { life().SetPaused(eng::PauseSource::Background, false); },
+       [&] { life().Apply(kBackground); },
+       [&] { life().Apply(kForeground); },
        {"a.blur", "b.blur", "a.pause", "b.pause"},
        {"a.resume", "b.resume", "a.focus", "b.focus"}},
       {"focus out and in only",
-       [&] { life().SetFocus(false); },
-       [&] { life().SetFocus(true); },
+       [&] { life().Apply(kFocusOut); },
+       [&] { life().Apply(kFocusIn); },
        {"a.blur", "b.blur"},
        {"a.focus", "b.focus"}},
       {"an SDK's full-screen view",
@@ -102,10 +107,10 @@ TEST_F(AppLifecycleTest, OverlappingReasonsResumeOnce) {
   Add("a");
   engine.Frame();
   life().Cover(true);
-  life().SetPaused(eng::PauseSource::Background, true);
+  life().Apply(kBackground);
   life().Cover(true);
   life().Cover(false);
-  life().SetPaused(eng::PauseSource::Background, false);
+  life().Apply(kForeground);
   EXPECT_EQ(calls, (std::vector<std::string>{"a.blur", "a.pause"}));
   EXPECT_TRUE(life().paused());
   life().Cover(false);
@@ -130,10 +135,10 @@ TEST_F(AppLifecycleTest, DeliversToLiveComponentsOnly) {
       Add("late");
     }
   };
-  life().SetPaused(eng::PauseSource::Background, true);
+  life().Apply(kBackground);
   EXPECT_EQ(calls, (std::vector<std::string>{"a.blur", "doomed.blur", "a.pause"}));
   calls.clear();
-  life().SetPaused(eng::PauseSource::Background, false);
+  life().Apply(kForeground);
   EXPECT_EQ(calls, (std::vector<std::string>{"a.resume", "late.resume", "a.focus", "late.focus"}));
 }
 
@@ -144,12 +149,12 @@ TEST_F(AppLifecycleTest, AHookThatChangesTheStateDoesNotCutTheDeliveryShort) {
   Listener* a = Add("a");
   Add("b");
   engine.Frame();
-  life().SetPaused(eng::PauseSource::Background, true);
+  life().Apply(kBackground);
   a->onPause = [&](bool p) {
     if (!p) life().Cover(true);
   };
   calls.clear();
-  life().SetPaused(eng::PauseSource::Background, false);
+  life().Apply(kForeground);
   const auto at = [&](const char* what) { return std::find(calls.begin(), calls.end(), what) - calls.begin(); };
   ASSERT_LT(at("b.pause"), static_cast<long>(calls.size()));
   ASSERT_LT(at("b.resume"), static_cast<long>(calls.size()));

@@ -1,10 +1,11 @@
 #pragma once
 // Offscreen rendering fixture: an engine with one running scene and a small
-// offscreen GL ES surface. Tests skip when no GL ES 3 context can be made.
+// offscreen GL ES surface; no context fails the test (GlContext.h).
 #include <gtest/gtest.h>
 
 #include <memory>
 
+#include "GlContext.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -24,7 +25,7 @@ class RenderTest : public ::testing::Test {
     engine->SetBuildList({{"main", [](Scene&) { return true; }}});
     engine->LoadSceneImmediate(0);
     RenderSettings::Get() = RenderSettings{};
-    if (!app.Open(RenderMode::Offscreen, kW, kH)) GTEST_SKIP() << "no GL ES 3.0 context: " << app.context().error();
+    OPEN_GL_OR_END(app, kW, kH);
   }
   void TearDown() override {
     app.Close();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "GlContext.h"
 #include "WidgetSheet.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -21,7 +22,7 @@ TEST(WidgetSheetGl, RendersOffscreenLikeTheSoftwareRasteriser) {
   engine.SetBuildList({{"Main", [](eng::Scene&) { return true; }}});
   engine.LoadSceneImmediate(0);
   eng::RenderApp app;
-  if (!app.Open(eng::RenderMode::Offscreen, kW, kH)) GTEST_SKIP() << "no GL ES 3.0 context: " << app.context().error();
+  OPEN_GL_OR_END(app, kW, kH);
 
   eng::InputSystem input;
   eng::ui::UiSystem ui(&input);

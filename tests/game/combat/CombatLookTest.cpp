@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "CombatFixture.h"
+#include "GlContext.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderApp.h"
 #include "engine/render/Renderer.h"
@@ -43,7 +44,7 @@ class CombatLook : public CombatFixture {
     monsterDistance = 30.f;
     CombatFixture::SetUp();
     if (HasFatalFailure()) return;
-    if (!app.Open(eng::RenderMode::Offscreen, kW, kH)) GTEST_SKIP() << "no GL ES 3.0 context";
+    OPEN_GL_OR_END(app, kW, kH);
     app.Attach(engine);
     app.renderer()->AddOverlay(&uiSystem->drawList());
     uiSystem->buildDrawList = true;

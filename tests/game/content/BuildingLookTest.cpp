@@ -1,7 +1,7 @@
 // A building rendered offscreen before and while it breaks: the swap to
 // bricks must not show a hole or an empty frame, and a hit must throw
 // bricks visibly out of the wall. The PNGs land in the build folder.
-#include "../common/LookFixture.h"
+#include "LookFixture.h"
 #include "game/actors/breakables/BrokenBuilding.h"
 #include "game/content/Templates.h"
 

@@ -3,6 +3,7 @@
 // repeated pieces are instanced). Skips when no GL ES 3 context can be made.
 #include <gtest/gtest.h>
 
+#include "GlContext.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -35,7 +36,7 @@ TEST_P(DrawCallsTest, LevelDrawsWithinBudget) {
   ASSERT_TRUE(result.ok) << result.error;
   eng::RenderSettings::Get() = eng::RenderSettings{};
   eng::RenderApp app;
-  if (!app.Open(eng::RenderMode::Offscreen, 180, 320)) GTEST_SKIP() << "no GL ES 3.0 context";
+  OPEN_GL_OR_END(app, 180, 320);
   app.renderer()->RenderFrame();
   const eng::RenderStats& stats = app.renderer()->stats();
   RecordProperty("drawCalls", stats.drawCalls);

@@ -14,7 +14,7 @@ namespace {
 using PDM = PlayerDataManager;
 using eng::PlayerPrefs;
 
-class PlayerDataManagerTest : public testing::MemoryPrefsTest {
+class PlayerDataManagerTest : public support::MemoryPrefsTest {
  protected:
   PlayerDataManager data;
 };

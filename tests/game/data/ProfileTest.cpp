@@ -11,7 +11,7 @@
 namespace game {
 namespace {
 
-class ProfileTest : public testing::MemoryPrefsTest {
+class ProfileTest : public support::MemoryPrefsTest {
  protected:
   void Listen() {
     data.actionUITop.Add([this](TypeItem t) { raised.push_back(t); });

@@ -2,15 +2,17 @@
 // A running main scene with the desktop outside services, an in-memory
 // preference store and a data directory of its own; events the analytics
 // service wrote are read back from its file.
+// The ads and analytics tests (the folders beside this file) share it.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "MemoryPrefs.h"
 #include "TempDir.h"
+#include "WorkerWait.h"
 #include "engine/core/Engine.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
@@ -20,18 +22,18 @@
 #include "game/services/analytics/AttributionStartup.h"
 #include "game/services/analytics/GameService.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
-#include "platform/DesktopAnalytics.h"
-#include "platform/DesktopAttribution.h"
-#include "platform/DesktopMediationSdk.h"
-#include "platform/DesktopRemoteConfig.h"
-#include "platform/Platform.h"
+#include "platform/desktop/DesktopAnalytics.h"
+#include "platform/desktop/DesktopAttribution.h"
+#include "platform/desktop/DesktopMediationSdk.h"
+#include "platform/desktop/DesktopNetworkReachability.h"
+#include "platform/desktop/DesktopPlatform.h"
+#include "platform/desktop/DesktopRemoteConfig.h"
 
 namespace game::testing {
 
 class ServicesFixture : public ::testing::Test {
  protected:
-  ServicesFixture() : store_(eng::PreferenceStore::OpenMemory()) {
-    eng::PlayerPrefs::SetStore(store_.get());
+  ServicesFixture() {
     engine.SetBuildList({{"Main", nullptr}});
     engine.LoadSceneImmediate(0);
     auto st = platform::LoadSettingsFile(platform::DefaultSettingsPath(SHOOTER_SOURCE_DIR "/assets"), settings);
@@ -50,13 +52,6 @@ class ServicesFixture : public ::testing::Test {
     settings.remoteConfig.source = "";
     settings.remoteConfig.fetchLatencySeconds = 0;
     settings.network.reachability = platform::ReachabilityMode::Online;
-    OrvexRemoteConfig::Reset();
-    AnalyticsRevenueAds::Clock = nullptr;
-  }
-  ~ServicesFixture() override {
-    OrvexRemoteConfig::Reset();
-    AnalyticsRevenueAds::Clock = nullptr;
-    eng::PlayerPrefs::SetStore(nullptr);
   }
 
   // Builds the services from `settings` (call after changing them).
@@ -88,15 +83,15 @@ class ServicesFixture : public ::testing::Test {
     return ads;
   }
 
-  // Frames (with short sleeps: the fetch runs on a worker thread) until the
-  // remote configuration has been fetched and activated or has failed.
+  // Frames until the remote configuration has been fetched and activated or
+  // has failed (the fetch runs on a worker thread); a failure when it never ends.
   void WaitForRemoteConfig() {
-    for (int i = 0; i < 5000; ++i) {
-      GameService* gs = GameService::Instance();
-      if (gs && gs->IsLoadRemoteConfigSucces && !plat->remoteConfig().fetchInFlight()) break;
-      engine.Frame();
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    support::StepUntil(
+        [&] {
+          GameService* gs = GameService::Instance();
+          return gs && gs->IsLoadRemoteConfigSucces && !plat->remoteConfig().fetchInFlight();
+        },
+        [&] { engine.Frame(); }, "the remote configuration fetch");
     Seconds(0.1);  // activation
   }
 
@@ -134,7 +129,7 @@ class ServicesFixture : public ::testing::Test {
   std::unique_ptr<platform::DesktopPlatform> plat;
 
  private:
-  std::unique_ptr<eng::PreferenceStore> store_;
+  support::MemoryPrefs prefs_;
 };
 
 }  // namespace game::testing

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "MemoryPrefs.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -17,10 +18,6 @@ using game::SoundManager;
 
 class Sound : public ::testing::Test {
  protected:
-  void SetUp() override {
-    store = eng::PreferenceStore::Open(eng::PreferenceStore::kMemoryPath);
-    eng::PlayerPrefs::SetStore(store.get());
-  }
   void Build() {
     engine.SetBuildList({{"Main", [this](eng::Scene&) {
                             eng::GameObject* go = eng::NewObject("SoundManager");
@@ -49,7 +46,7 @@ class Sound : public ::testing::Test {
   }
   void Seconds(float s) { engine.RunFrames(static_cast<int>(s * 60 + 0.5f)); }
 
-  std::unique_ptr<eng::PreferenceStore> store;
+  support::MemoryPrefs prefs;
   eng::Engine engine;
   eng::TweenManager tweens{engine};
   eng::AudioSystem audio{engine};

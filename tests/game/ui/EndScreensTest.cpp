@@ -10,6 +10,7 @@
 #include "game/ui/TutorialHand.h"
 #include "game/ui/WaitingCanvas.h"
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopReviewService.h"
 #include "platform/store/InAppReview.h"
 #include "platform/store/StoreLink.h"
 

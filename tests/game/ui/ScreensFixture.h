@@ -85,7 +85,7 @@ class ScreensFixture : public ::testing::Test, public rig::GameRig {
     remote.values["config_show_ads_brontel"] = "true";
     services.remoteConfig = &remote;
     platform::Platform::Install(services);
-    game::OrvexRemoteConfig::InitSuccess = true;
+    game::OrvexRemoteConfig::State()->InitSuccess = true;
 
     options.levels = 12;
     options.tables = &tables;
@@ -103,7 +103,7 @@ class ScreensFixture : public ::testing::Test, public rig::GameRig {
   }
 
   void TearDown() override {
-    game::OrvexRemoteConfig::InitSuccess = false;
+    game::OrvexRemoteConfig::State()->InitSuccess = false;
     platform::Platform::Uninstall();
   }
 

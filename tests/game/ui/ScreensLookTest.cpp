@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "GlContext.h"
 #include "ScreensFixture.h"
 #include "engine/gfx2d/DrawList2D.h"
 #include "engine/render/RenderApp.h"
@@ -27,7 +28,12 @@ class ScreensLook : public ScreensFixture, public ::testing::WithParamInterface<
     ScreensFixture::SetUp();
     size = GetParam();
     uiSystem->SetScreenSize({static_cast<float>(size.w), static_cast<float>(size.h)});
-    if (app.Open(eng::RenderMode::Offscreen, size.w, size.h)) app.renderer()->AddOverlay(&uiSystem->drawList());
+    // Without GL (allowed only by SHOOTER_ALLOW_NO_GL=1) the software rasteriser draws the shots.
+    if (app.Open(eng::RenderMode::Offscreen, size.w, size.h))
+      app.renderer()->AddOverlay(&uiSystem->drawList());
+    else if (!support::NoGlAllowed())
+      FAIL() << "no GL ES 3.0 context: " << app.context().error() << " (" << support::kAllowNoGl
+             << "=1 draws the shots in software instead)";
     uiSystem->buildDrawList = true;
     // Stands for the level's map behind the screens.
     eng::ui::RectTransform* map = eng::ui::NewUiObject("Map");

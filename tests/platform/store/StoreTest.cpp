@@ -6,8 +6,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopReviewService.h"
+#include "platform/desktop/store/SdlVibration.h"
 #include "platform/store/InAppReview.h"
-#include "platform/store/SdlVibration.h"
 #include "platform/store/StoreLink.h"
 
 namespace {
@@ -118,6 +119,26 @@ TEST_F(Review, RequestThenLaunchCompleteOnLaterFramesAndATicketServesOnce) {
   engine.Frame();
   EXPECT_EQ(launches, (std::vector<platform::ReviewErrorCode>{platform::ReviewErrorCode::NoError,
                                                               platform::ReviewErrorCode::InternalError}));
+}
+
+TEST_F(Review, WithNothingInstalledTheFrontAnswersNoStoreOnALaterFrame) {
+  platform::Platform::Uninstall();
+  platform::IReviewService& front = platform::InAppReview::Service();
+  std::vector<platform::ReviewErrorCode> got;
+  front.RequestReviewFlow([&](platform::ReviewErrorCode e, platform::ReviewTicket t) {
+    got.push_back(e);
+    EXPECT_EQ(t.id, 0) << "no ticket without a store";
+  });
+  front.LaunchReviewFlow({}, [&](platform::ReviewErrorCode e) { got.push_back(e); });
+  EXPECT_TRUE(got.empty()) << "never inside the call";
+  engine.Frame();
+  EXPECT_EQ(got, (std::vector<platform::ReviewErrorCode>{platform::ReviewErrorCode::PlayStoreNotFound,
+                                                         platform::ReviewErrorCode::PlayStoreNotFound}));
+  // An installed service takes over from the stand-in at once.
+  platform::PlatformServices s;
+  s.review = &review;
+  platform::ScopedPlatformServices installed(s);
+  EXPECT_EQ(&platform::InAppReview::Service(), &review);
 }
 
 TEST_F(Review, SetOutcomesAreReported) {

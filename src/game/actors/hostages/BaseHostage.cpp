@@ -12,8 +12,8 @@
 #include "game/actors/hostages/EmojiTextures.h"
 #include "game/core/HitTargets.h"
 #include "game/core/LevelState.h"
+#include "game/core/PlayState.h"
 #include "game/core/Trace.h"
-#include "game/data/GameControl.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/sound/SoundManager.h"
 
@@ -22,7 +22,7 @@ namespace game {
 namespace {
 
 const DataEmojiType* EmojiTable() {
-  GameControl* gm = GameControl::Instance();
+  PlayState* gm = PlayState::Instance();
   PlayerDataManager* data = gm ? gm->GetPlayerDataManager() : nullptr;
   return data ? data->DataEmojiType : nullptr;
 }
@@ -45,7 +45,7 @@ void BaseHostage::Fields(eng::FieldVisitor& v) {
 }
 
 LevelState* BaseHostage::Level() {
-  GameControl* gm = GameControl::Instance();
+  PlayState* gm = PlayState::Instance();
   return gm ? gm->CurrentLevelState() : nullptr;
 }
 
@@ -103,7 +103,7 @@ void BaseHostage::Update() {
   if (eng::ParticleSystem* fx = emojiFx.get(); fx && cameraMain)
     fx->transform()->SetForward(-cameraMain->transform()->forward());
 
-  if (GameControl* gm = GameControl::Instance(); gm && gm->InPlay()) ChangeHostageState(HostageState::Welcome);
+  if (PlayState* gm = PlayState::Instance(); gm && gm->InPlay()) ChangeHostageState(HostageState::Welcome);
   if (!_isWelcomeState) return;
 
   if (isHideState) ChangeHostageState(HostageState::Hide);

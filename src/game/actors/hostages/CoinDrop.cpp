@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "game/actors/hostages/CoinRagdoll.h"
 #include "game/actors/hostages/HostageTemplates.h"
+#include "game/core/PlayState.h"
 #include "game/core/SimplePool.h"
-#include "game/data/GameControl.h"
 #include "game/data/Profile.h"
 
 namespace game {
@@ -14,7 +14,7 @@ CoinRagdoll* CoinDrop::Burst(const glm::vec3& position, int coins, std::string_v
     if (coins < 0) eng::Log::Warning(eng::Format("Coin burst of {0} coins refused", coins));
     return nullptr;
   }
-  GameControl* gm = GameControl::Instance();
+  PlayState* gm = PlayState::Instance();
   if (Profile* wallet = gm ? gm->GetProfile() : nullptr) {
     wallet->AddGold(coins, source);
   } else {

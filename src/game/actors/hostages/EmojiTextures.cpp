@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/gfx2d/Painter.h"
+#include "game/core/RunServices.h"
 
 namespace game {
 
@@ -95,19 +96,25 @@ const std::map<std::string, Face, std::less<>>& Names() {
   return names;
 }
 
+// The run's drawn faces and the unknown names it has reported.
+struct Drawn {
+  std::map<Face, eng::Texture> faces;
+  std::set<std::string, std::less<>> reported;
+};
+
 }  // namespace
 
 eng::Texture EmojiTexture(std::string_view name) {
-  static std::map<Face, eng::Texture> drawn;
-  static std::set<std::string, std::less<>> reported;
+  Drawn* run = RunServices::Find<Drawn>();
   Face face = Face::Smile;
   if (auto it = Names().find(name); it != Names().end()) {
     face = it->second;
-  } else if (!reported.contains(name)) {
-    reported.emplace(name);
+  } else if (!run || !run->reported.contains(name)) {
+    if (run) run->reported.emplace(name);
     eng::Log::Warning(eng::Format("Unknown emoji icon \"{0}\"; showing the smiling face", std::string(name)));
   }
-  eng::Texture& t = drawn[face];
+  if (!run) return Draw(face);
+  eng::Texture& t = run->faces[face];
   if (!t) t = Draw(face);
   return t;
 }

@@ -25,6 +25,7 @@
 #include "game/actors/hostages/HeathBar.h"
 #include "game/content/recipes/ParticlePresets.h"
 #include "game/core/AutoDestructor.h"
+#include "game/core/RunServices.h"
 
 namespace game {
 
@@ -245,8 +246,8 @@ eng::GameObject* BuildCoinBurst() {
 
 // ---------------------------------------------------------------- store
 
+// Built once per run (they live in its engine's template store).
 struct Store {
-  eng::Engine* engine = nullptr;
   std::map<std::string, eng::Ref<eng::GameObject>, std::less<>> built;
 };
 
@@ -300,13 +301,9 @@ const std::vector<std::string_view>& HostageTemplates::Names() {
 }
 
 eng::GameObject* HostageTemplates::Get(std::string_view name) {
-  static Store store;
-  eng::Engine* e = eng::Engine::TryGet();
-  if (!e) return nullptr;
-  if (store.engine != e) {
-    store.engine = e;
-    store.built.clear();
-  }
+  Store* run = RunServices::Find<Store>();
+  if (!run) return nullptr;
+  Store& store = *run;
   if (auto it = store.built.find(name); it != store.built.end() && it->second) return it->second.get();
   eng::GameObject* t = nullptr;
   if (name == kHostage)

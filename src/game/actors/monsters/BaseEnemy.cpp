@@ -19,9 +19,9 @@
 #include "game/actors/monsters/ThrowObject.h"
 #include "game/actors/monsters/XrayLook.h"
 #include "game/core/LevelState.h"
+#include "game/core/PlayState.h"
 #include "game/core/SimplePool.h"
 #include "game/core/Trace.h"
-#include "game/data/GameControl.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/sound/SoundManager.h"
 
@@ -90,7 +90,7 @@ std::string_view PartName(PartListName p) {
 }
 
 LevelState* Level() {
-  GameControl* gm = GameControl::Instance();
+  PlayState* gm = PlayState::Instance();
   return gm ? gm->CurrentLevelState() : nullptr;
 }
 
@@ -242,7 +242,7 @@ void BaseEnemy::StartUp() {
   } else {
     WarnOnce(kNoAnimator, "no animator with a controller; clips are not replaced");
   }
-  PlayerDataManager* data = GameControl::Instance() ? GameControl::Instance()->GetPlayerDataManager() : nullptr;
+  PlayerDataManager* data = PlayState::Instance() ? PlayState::Instance()->GetPlayerDataManager() : nullptr;
   dataBrokenAnim = data && data->DataBrokenAnim ? data->DataBrokenAnim : &FallbackBrokenAnim();
   // The broken-limb clips are bound now, not at the first hit or attack.
   if (eng::Animator* a = enemyAnimator.get(); a && clipSet)
@@ -281,7 +281,7 @@ void BaseEnemy::PrewarmThrowable(eng::GameObject* tmpl) {
 }
 
 bool BaseEnemy::IsLevelStarted() const {
-  GameControl* gm = GameControl::Instance();
+  PlayState* gm = PlayState::Instance();
   return gm && gm->InPlay();
 }
 
@@ -602,7 +602,7 @@ void BaseEnemy::TakeDamage(float damage, const std::string& colliderName) {
   ShowHealth();
   if (HeathPoint <= 0.f) {
     m_cacheName = colliderName;
-    GameControl* gm = GameControl::Instance();
+    PlayState* gm = PlayState::Instance();
     if (gm && gm->CanStartLastShot()) {
       // Held back: the bullet, watched in slow motion, finishes it.
       for (auto& rb : EnemyRigidbodies)

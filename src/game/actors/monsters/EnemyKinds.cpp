@@ -8,9 +8,9 @@
 #include "game/actors/hostages/CoinDrop.h"
 #include "game/actors/monsters/BrokenObject.h"
 #include "game/core/AutoDestructor.h"
+#include "game/core/PlayState.h"
 #include "game/core/SimplePool.h"
 #include "game/core/Trace.h"
-#include "game/data/GameControl.h"
 #include "game/sound/SoundManager.h"
 
 namespace game {
@@ -31,7 +31,7 @@ void Titan::StartUp() {
 }
 
 void Titan::LoadTexture() {
-  GameControl* gm = GameControl::Instance();
+  PlayState* gm = PlayState::Instance();
   const int level = gm ? gm->CurrentLevel() : 0;
   const int c = level > 20 ? eng::Random::Range(0, 3) : static_cast<int>(titanColor);
   auto pick = [c](const std::vector<Texture>& list) -> Texture {
@@ -66,7 +66,7 @@ void FlyVezor::PrewarmPools() {
 
 void FlyVezor::FrameStep() {
   BaseEnemy::FrameStep();
-  GameControl* gm = GameControl::Instance();
+  PlayState* gm = PlayState::Instance();
   if (!IsDieState && _isDropBoom && gm && gm->InPlay()) {
     _isDropBoom = false;
     _IDelayDropBoom = StartCoroutine(IDelayToDropBoom());

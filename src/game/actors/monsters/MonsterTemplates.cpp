@@ -23,6 +23,7 @@
 #include "game/actors/monsters/ThrowObject.h"
 #include "game/content/recipes/ParticlePresets.h"
 #include "game/core/AutoDestructor.h"
+#include "game/core/RunServices.h"
 
 namespace game {
 
@@ -433,15 +434,13 @@ eng::GameObject* BuildPiece(const std::string& part, eng::Transform* parent, con
 // ---------------------------------------------------------------- shared
 // sub-templates
 
-// Built once per engine: the handles read empty once the engine that held
-// the templates is gone (even if a new engine takes its address).
-std::map<std::string, eng::Ref<eng::GameObject>>& shared() {
-  static std::map<std::string, eng::Ref<eng::GameObject>> s;
-  return s;
-}
+// Built once per run (they live in its engine's template store).
+struct Shared {
+  std::map<std::string, eng::Ref<eng::GameObject>> built;
+};
 
 eng::GameObject* SharedTemplate(const std::string& name, const std::function<eng::GameObject*()>& build) {
-  auto& s = shared();
+  auto& s = RunServices::Find<Shared>()->built;
   if (auto it = s.find(name); it != s.end() && it->second) return it->second.get();
   eng::GameObject* t = build();
   s[name] = t;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "game/core/RunServices.h"
+
 namespace game {
 
 void ApplyXrayLook(eng::Material& m, XrayLook look) {
@@ -20,25 +22,26 @@ void ApplyXrayLook(eng::Material& m, XrayLook look) {
 }
 
 namespace {
-std::vector<std::weak_ptr<eng::Material>>& Followers() {
-  static std::vector<std::weak_ptr<eng::Material>> list;
-  static const bool hooked = [] {
-    ComfortSettings::Changed().Add([](const ComfortSettings& s) {
+// The run's materials that follow the x-ray look, with their hook on the
+// run's comfort settings.
+struct Followers {
+  std::vector<std::weak_ptr<eng::Material>> list;
+  Followers() {
+    ComfortSettings::Changed().Add([this](const ComfortSettings& s) {
       for (auto& w : list)
         if (auto m = w.lock()) ApplyXrayLook(*m, s.xrayLook);
     });
-    return true;
-  }();
-  (void)hooked;
-  return list;
-}
+  }
+};
 }  // namespace
 
 void FollowXrayLook(const std::shared_ptr<eng::Material>& m) {
   if (!m) return;
-  auto& list = Followers();
-  std::erase_if(list, [](const std::weak_ptr<eng::Material>& w) { return w.expired(); });
-  list.push_back(m);
+  if (Followers* followers = RunServices::Find<Followers>()) {
+    auto& list = followers->list;
+    std::erase_if(list, [](const std::weak_ptr<eng::Material>& w) { return w.expired(); });
+    list.push_back(m);
+  }
   if (ComfortSettings::Current().xrayLook != XrayLook::Classic) ApplyXrayLook(*m, ComfortSettings::Current().xrayLook);
 }
 

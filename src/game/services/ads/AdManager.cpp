@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "game/core/DebugCustom.h"
+#include "game/core/RunServices.h"
 #include "game/core/Trace.h"
 #include "game/services/ads/MaxMediationController.h"
 #include "game/services/ads/SdkManager.h"
@@ -27,21 +28,27 @@ AdManager::AdManager(const AdManager& o)
 
 // ---------------------------------------------------------------- lifecycle
 
+AdManager* AdManager::Instance() {
+  eng::Ref<AdManager>* self = RunInstance<AdManager>();
+  return self ? self->get() : nullptr;
+}
+
 void AdManager::Awake() {
-  if (instance_ && instance_.get() != this) {
+  eng::Ref<AdManager>& self = *RunInstance<AdManager>();
+  if (self && self.get() != this) {
     eng::Destroy(gameObject());
     return;
   }
   SdkManager::Instance().RegisterService(ServiceType::ADVERTISEMENT, this);
   registered_ = true;
-  instance_ = this;
+  self = this;
   eng::DontDestroyOnLoad(gameObject());
 }
 
 void AdManager::OnDestroy() {
   if (registered_) SdkManager::Instance().UnregisterService(ServiceType::ADVERTISEMENT, this);
   registered_ = false;
-  if (instance_.get() == this) instance_ = nullptr;
+  if (eng::Ref<AdManager>* self = RunInstance<AdManager>(); self && self->get() == this) self->reset();
 }
 
 void AdManager::Init() {

@@ -28,7 +28,7 @@ class AdManager : public eng::Component, public IAdsManager, public AdEnums {
   AdManager(const AdManager& o);
 
   // The live facade, or null.
-  static AdManager* Instance() { return instance_.get(); }
+  static AdManager* Instance();
 
   // ---- Scene wiring ----
   eng::Ref<MaxMediationController> MaxMediation;
@@ -83,7 +83,6 @@ class AdManager : public eng::Component, public IAdsManager, public AdEnums {
  private:
   RewardAdStatus RequestReward(RewardCallback OnRewarded, const std::string& _placement, bool isAutoLog);
   static bool NetworkReachable();
-  static inline eng::Ref<AdManager> instance_;
   bool registered_ = false;
   RewardCallback interstitialReward_;  // pending reward of a stand-in interstitial
 };

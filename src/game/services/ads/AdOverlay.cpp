@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/gfx2d/Painter.h"
 #include "engine/ui/Canvas.h"
+#include "game/core/RunServices.h"
 #include "platform/Platform.h"
 
 namespace game {
@@ -354,15 +355,20 @@ void AdOverlay::Fields(eng::FieldVisitor& v) {
   v("bannerNetworkText", bannerNetworkText);
 }
 
+AdOverlay* AdOverlay::Instance() {
+  eng::Ref<AdOverlay>* self = RunInstance<AdOverlay>();
+  return self ? self->get() : nullptr;
+}
+
 void AdOverlay::Awake() {
-  if (!instance_) instance_ = this;
+  if (eng::Ref<AdOverlay>& self = *RunInstance<AdOverlay>(); !self) self = this;
   Subscribe(platform::Platform::Mediation());
   Refresh();
 }
 
 void AdOverlay::OnDestroy() {
   Unsubscribe();
-  if (instance_.get() == this) instance_ = nullptr;
+  if (eng::Ref<AdOverlay>* self = RunInstance<AdOverlay>(); self && self->get() == this) self->reset();
 }
 
 void AdOverlay::Subscribe(platform::IMediationSdk* sdk) {

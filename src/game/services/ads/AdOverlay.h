@@ -42,7 +42,7 @@ class AdOverlay : public eng::Component {
   ~AdOverlay() override;
 
   // The live overlay, or null.
-  static AdOverlay* Instance() { return instance_.get(); }
+  static AdOverlay* Instance();
 
   // Draw order of the overlay's own canvas: above every screen of the game.
   static constexpr int kSortOrder = 30000;
@@ -100,8 +100,6 @@ class AdOverlay : public eng::Component {
   void ShowBanner(platform::IMediationSdk* sdk);
   void Subscribe(platform::IMediationSdk* sdk);
   void Unsubscribe();
-
-  static inline eng::Ref<AdOverlay> instance_;
 
   // What the SDK's events tell and its state does not: whether the banner
   // has a creative (a failed refresh keeps the last one on screen) and the

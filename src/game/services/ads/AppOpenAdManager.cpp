@@ -1,22 +1,27 @@
 #include "game/services/ads/AppOpenAdManager.h"
 
 #include "engine/core/Log.h"
+#include "game/core/RunServices.h"
 #include "platform/Platform.h"
 
 namespace game {
 namespace {
-std::unique_ptr<AppOpenAdManager>& Slot() {
-  static std::unique_ptr<AppOpenAdManager> instance;
-  return instance;
-}
+// The run's manager.
+struct Held {
+  std::unique_ptr<AppOpenAdManager> manager;
+};
 }  // namespace
 
 AppOpenAdManager* AppOpenAdManager::Instance() {
-  if (!Slot()) Slot() = std::make_unique<AppOpenAdManager>();
-  return Slot().get();
+  Held* held = RunServices::Find<Held>();
+  if (!held) return nullptr;
+  if (!held->manager) held->manager = std::make_unique<AppOpenAdManager>();
+  return held->manager.get();
 }
 
-void AppOpenAdManager::SetInstance(std::unique_ptr<AppOpenAdManager> manager) { Slot() = std::move(manager); }
+void AppOpenAdManager::SetInstance(std::unique_ptr<AppOpenAdManager> manager) {
+  if (Held* held = RunServices::Find<Held>()) held->manager = std::move(manager);
+}
 
 AppOpenAdManager::AppOpenAdManager() {
   const platform::AppOpenSettings& s = platform::Platform::Settings().appOpen;

@@ -9,8 +9,9 @@
 // (or one that fails to present) starts loading again from the first unit.
 // A held ad has no age limit.
 //
-// A plain object, made on first use of Instance() and kept for the process;
-// tests put their own in place with SetInstance.
+// A plain object, made on first use of Instance() and kept for the run
+// (none without a current engine); tests put their own in place with
+// SetInstance.
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ namespace game {
 class AppOpenAdManager {
  public:
   static AppOpenAdManager* Instance();
-  // Replaces the process's manager (null: the next Instance() makes a new one).
+  // Replaces the run's manager (null: the next Instance() makes a new one).
   static void SetInstance(std::unique_ptr<AppOpenAdManager> manager);
 
   AppOpenAdManager();

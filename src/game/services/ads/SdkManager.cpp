@@ -1,11 +1,10 @@
 #include "game/services/ads/SdkManager.h"
 
+#include "game/core/RunServices.h"
+
 namespace game {
 
-SdkManager& SdkManager::Instance() {
-  static SdkManager instance;
-  return instance;
-}
+SdkManager& SdkManager::Instance() { return *RunServices::Find<SdkManager>(); }
 
 namespace {
 template <class I>

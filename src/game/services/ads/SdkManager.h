@@ -1,5 +1,5 @@
 #pragma once
-// Process-wide registry of the game's outside-service facades. The first
+// The run's registry of the game's outside-service facades. The first
 // registration of a kind wins; later ones are ignored until it unregisters.
 #include "game/services/ads/IAdsManager.h"
 
@@ -7,8 +7,9 @@ namespace game {
 
 class SdkManager {
  public:
-  // Created on first use; lives for the whole process.
+  // The run's, made on first use; a current engine is needed.
   static SdkManager& Instance();
+  SdkManager() = default;
 
   IAdsManager* AdsManager = nullptr;
   IBubbleAdManager* BubbleAdManager = nullptr;
@@ -19,9 +20,6 @@ class SdkManager {
   void RegisterService(ServiceType serviceType, IService* service);
   // Empties the kind's slot only when it holds exactly `service`.
   void UnregisterService(ServiceType serviceType, IService* service);
-
- private:
-  SdkManager() = default;
 };
 
 }  // namespace game

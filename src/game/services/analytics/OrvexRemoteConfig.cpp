@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/SafeInput.h"
+#include "game/core/RunServices.h"
 #include "game/services/analytics/GameService.h"
 #include "platform/Platform.h"
 
@@ -46,22 +47,19 @@ std::string LocalTimeText(std::chrono::system_clock::time_point t) {
 
 }  // namespace
 
-void OrvexRemoteConfig::Reset() {
-  isInit = false;
-  InitSuccess = false;
-  playfabConfig.clear();
-}
+OrvexRemoteConfig::RunState* OrvexRemoteConfig::State() { return RunServices::Find<RunState>(); }
 
 void OrvexRemoteConfig::DebugLog(std::string_view s) { eng::Log::Info(s); }
 
 void OrvexRemoteConfig::RemoteConfigFirebaseInit() {
-  if (isInit) return;
-  isInit = true;
+  RunState* state = State();
+  if (!state || state->isInit) return;
+  state->isInit = true;
   platform::IRemoteConfig* rc = platform::Platform::RemoteConfig();
   if (!rc) throw std::runtime_error("no remote configuration service");
   rc->SetDefaultsAsync({}, [] {
     DebugLog("RemoteConfig configured and ready!");
-    InitSuccess = true;
+    if (RunState* now = State()) now->InitSuccess = true;
   });
   const std::string cached = eng::PlayerPrefs::GetString("CONFIG_CACHED", "");
   if (!cached.empty()) {
@@ -73,7 +71,7 @@ void OrvexRemoteConfig::RemoteConfigFirebaseInit() {
       std::map<std::string, std::string> m;
       for (auto it = j.begin(); it != j.end(); ++it)
         m[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();
-      playfabConfig = std::move(m);
+      state->playfabConfig = std::move(m);
     } catch (const std::exception& e) {
       eng::Log::Error(e.what());
     }
@@ -117,7 +115,7 @@ void OrvexRemoteConfig::FetchComplete(platform::TaskOutcome outcome) {
 }
 
 bool OrvexRemoteConfig::Lookup(std::string_view key, std::string* text, platform::ConfigValue* value) {
-  if (!InitSuccess) return false;
+  if (RunState* state = State(); !state || !state->InitSuccess) return false;
   platform::IRemoteConfig* rc = platform::Platform::RemoteConfig();
   if (!rc) return false;
   const auto keys = rc->Keys();

@@ -19,12 +19,18 @@ namespace game {
 
 class OrvexRemoteConfig {
  public:
-  // Start-up has run (once per process).
-  static inline bool isInit = false;
-  // The service has taken its (empty) defaults; queries use it only then.
-  static inline bool InitSuccess = false;
-  // Secondary map read from the stored JSON text "CONFIG_CACHED" at start-up.
-  static inline std::map<std::string, std::string> playfabConfig;
+  // What start-up leaves for the run.
+  struct RunState {
+    // Start-up has run (once per run).
+    bool isInit = false;
+    // The service has taken its (empty) defaults; queries use it only then.
+    bool InitSuccess = false;
+    // Secondary map read from the stored JSON text "CONFIG_CACHED" at start-up.
+    std::map<std::string, std::string> playfabConfig;
+  };
+  // The run's; null when no engine is current (nothing starts, queries give
+  // their defaults).
+  static RunState* State();
 
   // Gives the service empty defaults and reads "CONFIG_CACHED". Throws when
   // there is no remote-configuration service (GameService logs it).
@@ -42,9 +48,6 @@ class OrvexRemoteConfig {
   static std::string GetStringConfig(std::string_view key, std::string_view defaultValue);
 
   static void DebugLog(std::string_view s);
-
-  // Forgets start-up, as a new process would (tests).
-  static void Reset();
 
   static constexpr double kCacheLifetimeSeconds = 3 * 3600;
 

@@ -1,10 +1,9 @@
 #include "game/services/promo/PromoCache.h"
 #include "engine/core/CacheFile.h"
+#include "engine/core/Files.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace game::promo {
 namespace fs = std::filesystem;
@@ -60,30 +59,9 @@ std::string VideoPath(const std::string& root, const PromotionConfig& c) {
 
 std::string StoreFile(const std::string& path, std::string_view bytes) {
   if (path.empty()) return "no data folder";
-  std::error_code ec;
-  const fs::path dir = fs::path(path).parent_path();
-  if (fs::is_directory(dir, ec)) {
-    fs::remove(path, ec);
-    if (ec) return "cannot delete " + path + ": " + ec.message();
-  } else {
-    fs::create_directories(dir, ec);
-    if (ec) return "cannot create " + dir.string() + ": " + ec.message();
-  }
-  const std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      fs::remove(tmp, ec);
-      return "cannot write " + tmp;
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return "cannot rename " + tmp + ": " + ec.message();
-  }
+  // The old creative stays until the new one is whole; a cache: no fsync.
+  std::string why;
+  if (!eng::WriteFileAtomic(path, bytes, {.makeFolder = true}, &why)) return why;
   return {};
 }
 
@@ -95,16 +73,9 @@ bool LooksLikeImage(std::string_view b) {
 bool LooksLikeVideo(std::string_view b) { return b.size() >= 12 && b.substr(4, 4) == "ftyp"; }
 
 std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) {
-  std::error_code ec;
-  if (path.empty() || !fs::is_regular_file(path, ec)) return std::nullopt;
-  const auto size = fs::file_size(path, ec);
-  if (ec || size > maxBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+  std::string text;
+  if (path.empty() || !eng::ReadFileLimited(path, maxBytes, text)) return std::nullopt;
+  return text;
 }
 
 }  // namespace game::promo

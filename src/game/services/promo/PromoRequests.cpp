@@ -9,6 +9,7 @@
 
 #include "game/services/promo/PromoCache.h"
 #include "platform/HttpClient.h"
+#include "platform/Platform.h"
 #include "platform/media/ImageDecoder.h"
 
 namespace game::promo {
@@ -46,8 +47,6 @@ class Pool {
     cv_.notify_all();
     for (auto& t : threads_) t.join();
   }
-
-  std::shared_ptr<platform::IHttpClient> http = platform::SystemHttpClient();
 
  private:
   void Work() {
@@ -107,8 +106,13 @@ bool IsFetchableUrl(std::string_view url) { return url.starts_with("http://") ||
 
 std::shared_ptr<Job> FetchText(const std::string& url, const FetchLimits& limits) {
   auto job = std::make_shared<Job>();
-  Pool::Get().Run([job, url, limits] {
-    platform::HttpResponse r = Pool::Get().http->Get(url, Options(limits));
+  std::shared_ptr<platform::IHttpClient> http = platform::Platform::Http();
+  if (!http) {
+    Finish(*job, false, "no HTTP client installed");
+    return job;
+  }
+  Pool::Get().Run([job, url, limits, http] {
+    platform::HttpResponse r = http->Get(url, Options(limits));
     job->bytes = std::move(r.body);
     Finish(*job, r.ok(), r.error);
   });
@@ -122,8 +126,13 @@ std::shared_ptr<Job> FetchCreative(const std::string& url, CreativeType kind, co
     Finish(*job, false, "only http and https creatives are fetched");
     return job;
   }
-  Pool::Get().Run([job, url, kind, limits, decoder] {
-    platform::HttpResponse r = Pool::Get().http->Get(url, Options(limits));
+  std::shared_ptr<platform::IHttpClient> http = platform::Platform::Http();
+  if (!http) {
+    Finish(*job, false, "no HTTP client installed");
+    return job;
+  }
+  Pool::Get().Run([job, url, kind, limits, decoder, http] {
+    platform::HttpResponse r = http->Get(url, Options(limits));
     if (!r.ok()) return Finish(*job, false, r.error);
     job->bytes = std::move(r.body);
     std::string why = CheckCreative(*job, kind, decoder);

@@ -4,10 +4,12 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/core/WallClock.h"
+#include "engine/core/WallClock.h"
 #include "game/data/PlayerDataManager.h"
 
 namespace game::rewards {
+
+using eng::WallClock;
 
 bool IsOfflineGiftDue() {
   const WallClock::TimePoint now = WallClock::CurrentTime();

@@ -3,6 +3,7 @@
 // folder and checks what must be visible. Skips without a GL ES 3 context.
 #include <gtest/gtest.h>
 
+#include "GlContext.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Physics.h"
@@ -45,7 +46,7 @@ TEST(HostageLook, StandingHostagesShowTheirEmojiAndTheDeadLieGrey) {
   eng::RenderSettings::Get().skybox =
       eng::RenderSettings::MakeGradientSky(eng::gfx::Hex(0x5DA9E9), eng::gfx::Hex(0xCFE8F7), eng::gfx::Hex(0xCFE8F7));
   eng::RenderApp app;
-  if (!app.Open(eng::RenderMode::Offscreen, kW, kH)) GTEST_SKIP() << "no GL ES 3.0 context";
+  OPEN_GL_OR_END(app, kW, kH);
   app.Attach(engine);
 
   eng::GameObject* camGo = eng::NewObject("Main Camera");

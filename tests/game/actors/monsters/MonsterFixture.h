@@ -15,6 +15,7 @@
 #include "game/actors/monsters/EnemyKinds.h"
 #include "game/actors/monsters/MonsterTemplates.h"
 #include "game/combat/CameraController.h"
+#include "game/combat/PlayerRig.h"
 #include "game/core/SimplePool.h"
 
 namespace monsters {
@@ -37,6 +38,7 @@ class MonsterTest : public rig::GameTest {
     time = eng::NewObject("TimeController")->AddComponent<game::TimeController>();
     time->gameObject()->SetActive(false);
     gm->timeController = time;
+    game::PlayerRig::Get()->time = time;
     WaitForLevel();
     level = gm->CurrentLevelManager();
   }

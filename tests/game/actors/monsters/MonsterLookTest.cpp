@@ -1,7 +1,7 @@
 // Monsters rendered offscreen: the templates must read as giants on the map
 // (not as empty frames), alive and as a broken ragdoll. The PNGs land in the
 // build folder for a look.
-#include "../../common/LookFixture.h"
+#include "LookFixture.h"
 #include "game/actors/monsters/BaseEnemy.h"
 #include "game/actors/monsters/MonsterTemplates.h"
 

@@ -3,20 +3,20 @@
 #include "../ScreensFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "game/core/WallClock.h"
+#include "engine/core/WallClock.h"
 #include "game/ui/rewards/OfflineGift.h"
 #include "game/ui/rewards/RewardOnlineButton.h"
 
 namespace uitest {
 namespace {
 
+using eng::WallClock;
 using game::PlayerDataManager;
-using game::WallClock;
 using namespace std::chrono_literals;
 
 // Installed before the scene starts, so the controller's start-up test reads it.
 struct InstalledClock {
-  game::ManualClock clock{WallClock::Parse("2031-05-04 12:00:00").value()};
+  eng::ManualClock clock{WallClock::Parse("2031-05-04 12:00:00").value()};
   InstalledClock() { WallClock::Install(&clock); }
   ~InstalledClock() { WallClock::Install(nullptr); }
 };

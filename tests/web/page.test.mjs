@@ -206,7 +206,9 @@ test("a new build served replaces the installed one and the page offers it", asy
       await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
       await page.waitForFunction(() => /new version is ready/.test(document.querySelector("#notice").textContent),
                                  {timeout: 60000});
-      assert.deepEqual(await page.evaluate(() => caches.keys()), ["shooter-next"]);
+      // The old build's files go once the new worker is active.
+      await page.waitForFunction(async () => JSON.stringify(await caches.keys()) === '["shooter-next"]',
+                                 {timeout: 30000, polling: 200});
     });
   } finally {
     own.stop();

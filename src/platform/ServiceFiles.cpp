@@ -20,7 +20,7 @@ namespace platform {
 namespace fs = std::filesystem;
 
 ServiceFiles::ServiceFiles(std::string root) : root_(std::move(root)) {
-  if (root_.empty()) root_ = ".";
+  if (root_.empty()) root_.push_back('.');  // not = ".": GCC 12 reports a false -Wrestrict there
   std::error_code ec;
   fs::create_directories(root_, ec);
   if (ec) eng::Log::Error(eng::Str("data directory ", root_, " cannot be created: ", ec.message()));

@@ -6,6 +6,7 @@
 #include "engine/data/JsonUtility.h"
 #include "engine/data/PlayerPrefs.h"
 #include "game/core/RunServices.h"
+#include "game/data/GameTables.h"
 
 namespace game {
 namespace {

@@ -20,9 +20,17 @@
 #include "engine/core/Event.h"
 #include "game/core/Enums.h"
 #include "game/data/DataLevel.h"
-#include "game/data/GameTables.h"
 
 namespace game {
+
+struct DataBrokenAnim;
+struct DataEmojiType;
+struct DataGunItemReward;
+struct DataRewardEndGame;
+struct DataShopSkin;
+struct DataTexture;
+struct DataTypeEnemyIcon;
+struct GameTables;
 
 class PlayerDataManager : public eng::Component {
   ENG_COMPONENT(PlayerDataManager)

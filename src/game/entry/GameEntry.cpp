@@ -102,8 +102,8 @@ bool GameEntry::Start(std::string* error) {
     // The live level record starts there; nothing is stored until play moves on.
     engine_.sceneLoaded().Add([level = options_.startLevel](eng::Scene* s) {
       if (s->buildIndex() != 0) return;
-      if (auto* data = GameManager::Instance() ? GameManager::Instance()->GetPlayerDataManager() : nullptr)
-        data->GetDataLevel().level = level;
+      if (auto* pdm = GameManager::Instance() ? GameManager::Instance()->GetPlayerDataManager() : nullptr)
+        pdm->GetDataLevel().level = level;
     });
   }
   eng::PreferenceStore* store = boot_->store.get();

@@ -12,6 +12,7 @@
 #include "game/services/promo/PromoRequests.h"
 #include "game/ui/UiKit.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 
 namespace game {
 

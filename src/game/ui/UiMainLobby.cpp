@@ -143,9 +143,9 @@ void UiMainLobby::ResetUpgradeRewardLobby() {
   DrawUpgrade(btnDamageUp.get(), damageVideoImg.get(), txtCoinDamageUp.get(), damagePrice, damageOnImg);
 }
 
-void UiMainLobby::ShowUpgradeReward(bool isShow, bool hasReward) {
-  if (OverlayImg) OverlayImg->SetActive(isShow);
-  if (TutIcon) TutIcon->SetActive(isShow);
+void UiMainLobby::ShowUpgradeReward(bool show, bool hasReward) {
+  if (OverlayImg) OverlayImg->SetActive(show);
+  if (TutIcon) TutIcon->SetActive(show);
   if (AnimationDown) AnimationDown->SetActive(hasReward);
 }
 

@@ -94,10 +94,10 @@ void DesktopNotifications::LoadStore() {
   nextId_ = nextId;
   if (!dropped.empty()) {
     // The file as it was is kept aside (nothing lost), the rest goes on.
-    std::string why;
-    for (const std::string& d : dropped) why += (why.empty() ? "" : "; ") + d;
+    std::string reasons;
+    for (const std::string& d : dropped) reasons += (reasons.empty() ? "" : "; ") + d;
     eng::Log::Warning(eng::Str("notifications: ", dir_.PathOf(kStoreFile), ": dropped ", dropped.size(),
-                               " unreadable entr", dropped.size() == 1 ? "y" : "ies", " (", why,
+                               " unreadable entr", dropped.size() == 1 ? "y" : "ies", " (", reasons,
                                "); the file is kept aside"));
     dir_.KeepAside(kStoreFile);
     SaveStore();

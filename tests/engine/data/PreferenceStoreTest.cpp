@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CorruptStore,
                          ::testing::Values(CorruptCase{"Garbage", MakeGarbage},
                                            CorruptCase{"DamagedPages", MakeDamagedPages},
                                            CorruptCase{"ForeignLayout", MakeForeignDatabase}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PreferenceStoreFile, SecondCorruptionGetsItsOwnAsideName) {
   MakeGarbage(path_);

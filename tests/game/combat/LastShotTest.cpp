@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Kills, InstantKill,
                          ::testing::Values(KillCase{"RifleOnAPlainLevel", false, GunTypeName::Normal, false},
                                            KillCase{"PlasmaOnASlowMotionLevel", true, GunTypeName::Plasma, false},
                                            KillCase{"StoredPlasmaOnASlowMotionLevel", true, GunTypeName::Plasma, true}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& param) { return std::string(param.param.what); });
 
 }  // namespace
 }  // namespace combattest

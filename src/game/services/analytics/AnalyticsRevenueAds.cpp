@@ -9,6 +9,7 @@
 #include "engine/data/PlayerPrefs.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 
 namespace game {
 namespace {

@@ -9,6 +9,7 @@
 #include "game/services/promo/PromoCache.h"
 #include "game/services/promo/PromoRequests.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 #include "platform/store/StoreLink.h"
 
 namespace game {

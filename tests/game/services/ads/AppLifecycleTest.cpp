@@ -93,7 +93,7 @@ TEST_P(ColdStart, CoverFillsThenFadesAndTheFirstAdShowsAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Sdk, ColdStart,
                          ::testing::Values(ColdStartCase{"Quick", "", true},
                                            ColdStartCase{"SlowerThanTheCover", R"(, "initDelaySeconds": 30)", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Unit 1 has nothing, unit 2 fills: its ad is shown (the first of the run);
 // once dismissed, loading starts again from unit 1 and unit 2's next ad is

@@ -60,18 +60,18 @@ std::string FormatAttempt(const AttemptRecord& r) {
 }
 
 struct SteppedRun::State {
-  State(eng::Engine& engine, game::content::Runtime& runtime, const BotOptions& options)
-      : engine(engine),
-        options(options),
-        tries(std::max(1, options.tries)),
-        from(std::max(1, options.levelFrom)),
-        to(std::max(from, options.levelTo)),
+  State(eng::Engine& e, game::content::Runtime& runtime, const BotOptions& o)
+      : engine(e),
+        options(o),
+        tries(std::max(1, o.tries)),
+        from(std::max(1, o.levelFrom)),
+        to(std::max(from, o.levelTo)),
         tee(&tally, trace::g_sink),
         listen(&tee),
-        bot(options.skill, options.seed, runtime.ui()) {
+        bot(o.skill, o.seed, runtime.ui()) {
     bot.expectedLevel = from;
-    bot.passiveAttempts = options.passiveAttempts;
-    bot.revivesWanted = options.revivesWanted;
+    bot.passiveAttempts = o.passiveAttempts;
+    bot.revivesWanted = o.revivesWanted;
     start = eng::Time::time();
     lastProgress = start;
   }

@@ -1,10 +1,12 @@
-// The browser toolchain's floating-point std::from_chars (src/platform/web/
-// compat/charconv) against the standard's rules; built with em++ and run
-// under node by run-compat.sh. Prints one line per failure and the count.
+// The browser toolchain's floating-point std::from_chars and to_chars
+// (src/platform/web/compat/charconv) against the standard's rules; built with
+// em++ and run under node by run-compat.sh. Prints one line per failure and
+// the count.
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 namespace {
@@ -56,6 +58,29 @@ int main() {
   const bool floatOk = r.ec == std::errc::result_out_of_range && f == 1.f;
   if (!floatOk) std::printf("FAIL float '1e39': ec=%d value=%g\n", static_cast<int>(r.ec), static_cast<double>(f));
   floatOk ? ++passed : ++failed;
+  // The precision forms of to_chars are printf's.
+  struct Out {
+    double v;
+    std::chars_format fmt;
+    int precision;
+    const char* text;
+  };
+  const Out kOut[] = {{0.1, std::chars_format::general, 6, "0.1"},
+                      {1234567.0, std::chars_format::general, 6, "1.23457e+06"},
+                      {2.5, std::chars_format::fixed, 2, "2.50"},
+                      {-1.0 / 3, std::chars_format::scientific, 3, "-3.333e-01"}};
+  for (const Out& o : kOut) {
+    char buf[32];
+    const auto w = std::to_chars(buf, buf + sizeof buf, o.v, o.fmt, o.precision);
+    const bool same = w.ec == std::errc{} && std::string_view(buf, static_cast<size_t>(w.ptr - buf)) == o.text;
+    if (!same) std::printf("FAIL to_chars %g: '%.*s'\n", o.v, static_cast<int>(w.ptr - buf), buf);
+    same ? ++passed : ++failed;
+  }
+  char tiny[3];
+  const bool tooLarge =
+      std::to_chars(tiny, tiny + sizeof tiny, 1234.5, std::chars_format::fixed, 1).ec == std::errc::value_too_large;
+  if (!tooLarge) std::printf("FAIL to_chars into a short buffer\n");
+  tooLarge ? ++passed : ++failed;
   std::printf("%d passed, %d failed\n", passed, failed);
   return failed ? 1 : 0;
 }

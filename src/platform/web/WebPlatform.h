@@ -8,6 +8,7 @@
 
 #include "platform/Platform.h"
 #include "platform/PlatformBackend.h"
+#include "platform/Settings.h"
 #include "platform/web/WebPage.h"
 
 namespace eng {

@@ -6,7 +6,10 @@
 // once a run has won level 30 the next starts over on a new folder.
 //
 //   game_kill --game PATH/shooter [--kills 1000] [--seed 1] [--dir DIR]
-//             [--min-ms 30] [--max-ms 3000]
+//             [--min-ms 30] [--max-ms 3000] [--emulator WORD]...
+//
+// --emulator words go before the game's path, in order: a cross-built game
+// starts through its emulator (qemu) without relying on binfmt_misc.
 //
 // Prints one line per fault and a summary; exit 0 when no kill lost anything.
 #include <fcntl.h>
@@ -31,6 +34,9 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The child's exit code when exec fails (the shell's "command not found").
+constexpr int kNotStarted = 127;
 
 struct Stored {
   bool ok = false;
@@ -73,6 +79,7 @@ Stored Check(const std::string& dataDir) {
 
 int main(int argc, char** argv) {
   std::string game, dir;
+  std::vector<std::string> emulator;
   int kills = 1000, minMs = 30, maxMs = 3000;
   unsigned long long seed = 1;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -89,13 +96,17 @@ int main(int argc, char** argv) {
       minMs = std::atoi(v.c_str());
     else if (a == "--max-ms")
       maxMs = std::atoi(v.c_str());
+    else if (a == "--emulator")
+      emulator.push_back(v);
     else {
       std::fprintf(stderr, "game_kill: unknown option %s\n", a.c_str());
       return 2;
     }
   }
   if (game.empty() || maxMs < minMs) {
-    std::fprintf(stderr, "usage: game_kill --game PATH [--kills N] [--seed S] [--dir DIR] [--min-ms A] [--max-ms B]\n");
+    std::fprintf(stderr,
+                 "usage: game_kill --game PATH [--kills N] [--seed S] [--dir DIR] [--min-ms A] [--max-ms B] "
+                 "[--emulator WORD]...\n");
     return 2;
   }
   bool ownDir = dir.empty();
@@ -122,15 +133,22 @@ int main(int argc, char** argv) {
     const std::string levels = std::to_string(std::max(1, last.maxLevel)) + "-30";
     const std::string runSeed = std::to_string(seed * 100000 + static_cast<unsigned long long>(trial));
     const char* skill = trial % 2 ? "average" : "perfect";
+    std::vector<std::string> words = emulator;
+    for (const std::string& w : {game, std::string("--headless"), std::string("--autoplay"), std::string("--levels"),
+                                 levels, std::string("--seed"), runSeed, std::string("--bot-skill"), std::string(skill),
+                                 std::string("--data-dir"), data})
+      words.push_back(w);
+    std::vector<char*> args;
+    for (std::string& w : words) args.push_back(w.data());
+    args.push_back(nullptr);
     const pid_t child = fork();
     if (child < 0) return 2;
     if (child == 0) {
       const int null = open("/dev/null", O_WRONLY);
       dup2(null, 1);
       dup2(null, 2);
-      execl(game.c_str(), game.c_str(), "--headless", "--autoplay", "--levels", levels.c_str(), "--seed",
-            runSeed.c_str(), "--bot-skill", skill, "--data-dir", data.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
+      execvp(args[0], args.data());
+      _exit(kNotStarted);
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(delay(rng));
     int status = 0;
@@ -144,6 +162,11 @@ int main(int argc, char** argv) {
     } else {
       ++finished;
       wonAll = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+      if (WIFEXITED(status) && WEXITSTATUS(status) == kNotStarted) {
+        std::printf("trial %d: %s could not be started\n", trial, args[0]);
+        ++faults;
+        break;  // every further trial would fail the same way
+      }
       if (!WIFEXITED(status) || WEXITSTATUS(status) > 1) {
         std::printf("trial %d: the game ended by itself with status %d\n", trial, status);
         ++faults;

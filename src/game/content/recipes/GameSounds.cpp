@@ -39,7 +39,9 @@ std::vector<float> CannonShot(Noise& rnd) {
   OnePole rumble(150.f), blast(2000.f);
   return Mono(1.4f, [&](float t) {
     const float b = boom.Sine(35.f + 60.f * Decay(t, 0.08f)) * Decay(t, 0.45f) * Attack(t, 0.003f);
-    return b + rumble.Low(rnd()) * Decay(t, 0.6f) * 3.f + blast.Low(rnd()) * Decay(t, 0.05f) * 0.8f;
+    // One draw per statement: the order of operands is the compiler's choice.
+    const float low = rumble.Low(rnd());
+    return b + low * Decay(t, 0.6f) * 3.f + blast.Low(rnd()) * Decay(t, 0.05f) * 0.8f;
   });
 }
 
@@ -119,7 +121,8 @@ std::vector<float> BuildingCollapse(Noise& rnd) {
   std::vector<float> buf(static_cast<size_t>(3.2f * kRate));
   OnePole rumble(120.f), crack(2500.f);
   Add(buf, 1, 0.f, 3.2f, 0.f, false, [&](float t) {
-    return rumble.Low(rnd()) * Attack(t, 0.2f) * Decay(t, 1.3f) * 4.f + crack.High(rnd()) * Decay(t, 0.03f);
+    const float low = rumble.Low(rnd());  // drawn before the crack's noise, on every compiler
+    return low * Attack(t, 0.2f) * Decay(t, 1.3f) * 4.f + crack.High(rnd()) * Decay(t, 0.03f);
   });
   for (int k = 0; k < 40; ++k) {
     const float at = rnd.Uniform(0.05f, 2.5f);
@@ -276,7 +279,13 @@ std::vector<float> Upgrade(Noise& rnd) {
   Osc sweep;
   Add(buf, 1, 0.f, 0.5f, 0.f, false,
       [&](float t) { return sweep.Triangle(300.f * std::pow(4.f, t / 0.5f)) * Attack(t, 0.01f) * Decay(t, 0.3f); });
-  for (int k = 0; k < 10; ++k) Bell(buf, 1, rnd.Uniform(0.3f, 0.65f), rnd.Uniform(2000.f, 4000.f), 0.25f, 0.04f);
+  for (int k = 0; k < 10; ++k) {
+    // Drawn in a fixed order (as arguments, the order was the compiler's:
+    // x86-64 and ARM64 builds rang different bells).
+    const float hz = rnd.Uniform(2000.f, 4000.f);
+    const float at = rnd.Uniform(0.3f, 0.65f);
+    Bell(buf, 1, at, hz, 0.25f, 0.04f);
+  }
   return buf;
 }
 

@@ -102,7 +102,13 @@ TEST_F(IdleRewardsFlow, TheOfflineGiftComesAtAStartTenMinutesAfterTheLastOfferAn
   clock.Advance(1min);
   Start();
   ASSERT_TRUE(offline().IsShow());
-  EXPECT_EQ(PlayerDataManager::GetTimeLoginOpenGift(), "2031-05-04 12:10:00");
+  EXPECT_EQ(PlayerDataManager::GetTimeLoginOpenGift(), "2031-05-04 12:00:00") << "offered, not yet used";
+
+  // Leaving with the pop-up open keeps the gift for the next start.
+  Stop();
+  clock.Advance(1min);
+  Start();
+  ASSERT_TRUE(offline().IsShow()) << "the gift was lost by leaving before collecting";
   EXPECT_EQ(offline().rewardCoinTxt->text, "50");
   EXPECT_FALSE(Tap(ui().UiMainLobby->btnProfitUp.get())) << "the pop-up lies over the lobby";
   EXPECT_FALSE(Tap(ui().UiMainLobby->BtnPlay()));
@@ -111,6 +117,7 @@ TEST_F(IdleRewardsFlow, TheOfflineGiftComesAtAStartTenMinutesAfterTheLastOfferAn
   offline().receiveBtn->onClick.Invoke();
   EXPECT_EQ(PlayerDataManager::GetGold(), gold + 50);
   EXPECT_FALSE(offline().IsShow());
+  EXPECT_EQ(PlayerDataManager::GetTimeLoginOpenGift(), "2031-05-04 12:11:00") << "used up when paid";
   EXPECT_TRUE(Tap(ui().UiMainLobby->btnProfitUp.get())) << "and the lobby is free again";
   EXPECT_EQ(PlayerDataManager::GetGoldOffline(), 100) << "the profit upgrade raises the next gift";
 }

@@ -11,6 +11,10 @@
 // 1, true when not 0, true when above 0). Composite keys are a prefix, the
 // TypeEquipment name (WEAPON, BULLET) and, where present, the item id:
 // "DataTypeSkinBULLET12".
+//
+// A player's action that changes several keys (coins and what they buy, a
+// pile paid and emptied) holds a Batch while it writes them: they are stored
+// together, so a crash keeps the whole action or none of it.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +22,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/data/PlayerPrefs.h"
 #include "game/core/Enums.h"
 #include "game/data/DataLevel.h"
 
@@ -35,6 +40,9 @@ struct GameTables;
 class PlayerDataManager : public eng::Component {
   ENG_COMPONENT(PlayerDataManager)
  public:
+  // Stores every key written in its scope in one transaction (nested ones join).
+  using Batch = eng::PlayerPrefs::Batch;
+
   // Wallet-change notification (raised by Profile).
   eng::Event<TypeItem> actionUITop;
 
@@ -62,6 +70,12 @@ class PlayerDataManager : public eng::Component {
   static int GetMaxLevelReached();
   // Stores the larger of the stored best level and currentLevel.
   static void SetMaxLevelReached(int currentLevel);
+  // The saved time limit of levels below 20, in seconds: it starts at
+  // kTimeStart and loses one per fresh load down to kTimeFloor, so a stored
+  // value outside that range (a damaged or edited store) reads clamped into
+  // it, with one warning per run.
+  static constexpr int kTimeStart = 61;
+  static constexpr int kTimeFloor = 29;
   static int GetTime();
   static void SetTime(int seconds);
 

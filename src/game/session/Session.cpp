@@ -12,6 +12,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Files.h"
@@ -132,9 +133,18 @@ std::string Digest(std::string_view text) {
 std::string BuildIdentity() {
   // The executable does not change while it runs.
   static const std::string identity = [] {
-    std::string self;
-    if (!ReadFile("/proc/self/exe", self) || self.empty()) return std::string("unknown");
-    return Digest(self);
+    // Read in pieces: the file may be a hundred megabytes.
+    std::ifstream in("/proc/self/exe", std::ios::binary);
+    Fnv f;
+    std::vector<char> piece(1 << 20);
+    size_t total = 0;
+    while (in) {
+      in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+      const auto n = static_cast<size_t>(in.gcount());
+      f.Add(piece.data(), n);
+      total += n;
+    }
+    return in.bad() || total == 0 ? std::string("unknown") : f.Hex();
   }();
   return identity;
 }
@@ -266,6 +276,22 @@ bool Save(const Recording& r, const std::string& path, std::string* error) {
   return true;
 }
 
+namespace {
+// The frame count an end line at the file's tail states (0 when none reads).
+long long EndLineFrames(const std::string& path, uintmax_t size) {
+  std::ifstream in(path, std::ios::binary);
+  std::string tail(static_cast<size_t>(std::min<uintmax_t>(size, 96)), '\0');
+  in.seekg(static_cast<std::streamoff>(size - tail.size()));
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  tail.resize(static_cast<size_t>(in.gcount()));
+  const size_t at = tail.rfind("\nend ");
+  if (at == std::string::npos) return 0;
+  const std::vector<std::string> w = Words(tail.substr(at + 1));
+  long long frames = 0;
+  return w.size() >= 2 && ToInt(w[1], frames) ? frames : 0;
+}
+}  // namespace
+
 bool Load(const std::string& path, Recording& r, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -282,6 +308,10 @@ bool Load(const std::string& path, Recording& r, std::string* error) {
   if (size > kMaxFileBytes)
     return fail("too large (" + std::to_string(size) + " bytes; a recording holds at most " +
                 std::to_string(kMaxFileBytes >> 20) + " MiB)");
+  // The end line's frame count, before the file is read into memory.
+  if (const long long frames = EndLineFrames(path, size); frames > kMaxFrames)
+    return fail("too long (" + std::to_string(frames) + " frames; a recording holds at most " +
+                std::to_string(kMaxFrames) + ")");
   std::string text, why;
   if (!eng::ReadFileLimited(path, kMaxFileBytes, text, &why)) return fail("cannot read the file: " + why);
   return Parse(text, r, error);
@@ -303,6 +333,9 @@ bool Parse(std::string_view text, Recording& r, std::string* error) {
   if (Digest(text.substr(0, endAt)) != endWords[2]) return fail("corrupt (checksum mismatch)");
   long long frameCount = 0;
   if (!ToInt(endWords[1], frameCount) || frameCount < 0) return fail("corrupt end line");
+  if (frameCount > kMaxFrames)
+    return fail("too long (" + std::to_string(frameCount) + " frames; a recording holds at most " +
+                std::to_string(kMaxFrames) + ")");
 
   Recording out;
   const std::string_view lines = text.substr(0, endAt);  // each ends with '\n'
@@ -381,6 +414,8 @@ bool Parse(std::string_view text, Recording& r, std::string* error) {
     if (tag == "f" && w.size() == 2) {
       double dt = 0;
       if (!ToDouble(w[1], dt) || !(dt >= 0) || dt > 10) return bad("bad time step");
+      if (static_cast<long long>(out.frames.size()) >= frameCount)
+        return fail("corrupt (more frames than the end line says)");
       out.frames.emplace_back().dt = static_cast<float>(dt);
       continue;
     }
@@ -541,6 +576,7 @@ void Player::Step() {
 }
 
 void RestorePrefs(const Recording& r, eng::PreferenceStore& store) {
+  eng::PreferenceStore::Batch batch(store);  // one commit, not one per value
   store.DeleteAll();
   for (const auto& p : r.prefs) {
     if (const int* i = std::get_if<int>(&p.value))

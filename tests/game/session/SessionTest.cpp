@@ -294,9 +294,9 @@ TEST_F(Session, BadFilesAreRefusedWithTheirFault) {
     return t;
   };
   // A body under a valid checksum, so the line itself is what is refused.
-  auto sealed = [&](const std::string& extra) {
+  auto sealed = [&](const std::string& extra, long long frames = 3) {
     std::string t = text.substr(0, text.rfind("end ")) + extra;
-    return t + "end 3 " + game::session::Digest(t) + "\n";
+    return t + "end " + std::to_string(frames) + " " + game::session::Digest(t) + "\n";
   };
   // A header line changed, the checksum made good again.
   auto resealed = [&](const std::string& from, const std::string& to) {
@@ -330,6 +330,9 @@ TEST_F(Session, BadFilesAreRefusedWithTheirFault) {
       {"preference double not in hex", withPref(R"(["k", 1, "x"])"), "[2]: expected a number in hexadecimal"},
       {"preference row too long", withPref(R"(["k", 2, "v", 1])"), "bad preference (the document: expected at most 3"},
       {"preference nested deep", withPref(std::string(100, '[') + std::string(100, ']')), "nested deeper than 64"},
+      // Empty frames are small on disk, not in memory: their count is capped too.
+      {"more frames than any run", sealed("", game::session::kMaxFrames + 1), "too long"},
+      {"more frames than its end line", sealed("f 0\nf 0\n"), "more frames than the end line"},
   };
   for (const auto& c : cases) {
     const std::string path = dir / "bad.rec";

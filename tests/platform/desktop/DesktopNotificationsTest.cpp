@@ -4,7 +4,11 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "TempDir.h"
 #include "engine/core/Log.h"
@@ -110,6 +114,32 @@ TEST_F(NotificationsTest, AnUnreadableStoreIsKeptAsideAndReplaced) {
     auto again = Open();
     EXPECT_EQ(again->entries().size(), 1u);
   }
+}
+
+// A counter stored at the int limit (nextId INT_MAX) overflowed into negative
+// ids: at the limit nothing more is sent, with a warning, and the store
+// still loads.
+TEST_F(NotificationsTest, IdsAtTheIntLimitStopInsteadOfWrapping) {
+  {
+    auto n = Open();
+    n->RegisterNotificationChannel(Channel());
+    n->SendNotification(At(now + 5), "channel_open_app");  // id 1
+  }
+  std::ifstream in(dir / DesktopNotifications::kStoreFile);
+  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  ASSERT_EQ(j.value("nextId", 0), 2);
+  j["nextId"] = INT_MAX;
+  dir.Write(DesktopNotifications::kStoreFile, j.dump());
+  {
+    auto n = Open();
+    ASSERT_EQ(n->entries().size(), 1u);
+    eng::LogCapture log;
+    EXPECT_EQ(n->SendNotification(At(now + 10), "channel_open_app"), 0);
+    EXPECT_EQ(n->SendNotification(At(now + 11), "channel_open_app"), 0);
+    EXPECT_GE(log.CountContaining("no notification ids left", eng::LogLevel::Warning), 1u);
+  }
+  auto again = Open();
+  EXPECT_EQ(again->entries().size(), 1u);
 }
 
 // One bad entry (a wrong kind of value, an id out of range or twice) is

@@ -4,6 +4,12 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <vector>
+
+#include "engine/data/PlayerPrefs.h"
+#include "engine/data/PreferenceStore.h"
+#include "platform/Platform.h"
 
 namespace game::promo {
 namespace fs = std::filesystem;
@@ -44,6 +50,14 @@ std::string SafeFileName(std::string_view name) {
   return readable + "~" + hash;
 }
 
+std::string DataRoot() {
+  const std::string& root = platform::Platform::Services().persistentDataPath;
+  if (root.empty()) return {};
+  std::error_code ec;
+  const auto abs = fs::absolute(root, ec);
+  return ec ? root : abs.string();
+}
+
 std::string ImageDir(const std::string& root) { return root.empty() ? "" : Join(root, "AppPromotion/Image"); }
 std::string VideoDir(const std::string& root) { return root.empty() ? "" : Join(root, "AppPromotion/Video"); }
 
@@ -71,6 +85,35 @@ bool LooksLikeImage(std::string_view b) {
 }
 
 bool LooksLikeVideo(std::string_view b) { return b.size() >= 12 && b.substr(4, 4) == "ftyp"; }
+
+int PruneCache(const std::string& root, const AppPromotion& feed) {
+  if (root.empty()) return 0;
+  std::set<std::string> keep, packages;
+  for (const PromotionConfig& c : feed.App) {
+    keep.insert(ImagePath(root, c));
+    keep.insert(VideoPath(root, c));
+    packages.insert(c.PackageName);
+  }
+  int removed = 0;
+  for (const std::string& dir : {ImageDir(root), VideoDir(root)}) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) continue;
+    std::vector<fs::path> gone;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+      if (!keep.contains(it->path().string())) gone.push_back(it->path());
+    for (const fs::path& p : gone) removed += fs::remove(p, ec) ? 1 : 0;
+  }
+  if (eng::PreferenceStore* store = eng::PlayerPrefs::Store()) {
+    constexpr std::string_view kPrefix = "OrvexPromoVersion_";
+    eng::PlayerPrefs::Batch batch;
+    for (const auto& e : store->Entries())
+      if (e.key.starts_with(kPrefix) && !packages.contains(e.key.substr(kPrefix.size()))) {
+        store->DeleteKey(e.key);
+        ++removed;
+      }
+  }
+  return removed;
+}
 
 std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) {
   std::string text;

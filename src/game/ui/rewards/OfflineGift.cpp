@@ -32,11 +32,11 @@ bool IsOfflineGiftDue() {
     record();
     return false;
   }
-  if (kOfflineGiftWaitSeconds - elapsed <= 0) {
-    record();
-    return true;
-  }
-  return false;
+  // A due gift stays due until it is paid (UseOfflineGift): leaving the game
+  // with its pop-up open keeps it.
+  return kOfflineGiftWaitSeconds - elapsed <= 0;
 }
+
+void UseOfflineGift() { PlayerDataManager::SetTimeLoginOpenGift(WallClock::Format(WallClock::CurrentTime())); }
 
 }  // namespace game::rewards

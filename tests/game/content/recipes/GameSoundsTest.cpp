@@ -75,7 +75,11 @@ TEST_F(GameSoundClips, AreAudibleAndWellFormed) {
     EXPECT_GT(c->Rms(), 0.03f) << GameSounds::Name(s);
     EXPECT_LE(c->Peak(), 1.f) << GameSounds::Name(s);
     EXPECT_GE(c->length(), 0.05f) << GameSounds::Name(s);
-    EXPECT_LE(c->length(), GameSounds::IsMusic(s) ? 20.f : 3.5f) << GameSounds::Name(s);
+    // A music loop runs at least 30 s before it comes round again.
+    if (GameSounds::IsMusic(s)) {
+      EXPECT_GE(c->length(), 30.f) << GameSounds::Name(s);
+    }
+    EXPECT_LE(c->length(), GameSounds::IsMusic(s) ? 60.f : 3.5f) << GameSounds::Name(s);
     EXPECT_EQ(c->channels(), GameSounds::IsMusic(s) ? 2 : 1) << GameSounds::Name(s);
     // Sound from start to end: no slice of the music is silent.
     if (GameSounds::IsMusic(s)) {
@@ -135,10 +139,10 @@ TEST(GameSoundSamples, MatchTheRecordedOnes) {
       {GameSound::MonsterRoar, 2, 7979127143615579882ull},
       {GameSound::Win, 1, 2417550496112779353ull},
       {GameSound::Lose, 1, 12020209954086642705ull},
-      {GameSound::LobbyMusic, 1, 4087626634580434402ull},
-      {GameSound::BattleMusic1, 1, 8925540552682483559ull},
-      {GameSound::BattleMusic2, 1, 707350216142196200ull},
-      {GameSound::BattleMusic3, 1, 15372358582192346073ull},
+      {GameSound::LobbyMusic, 1, 8337468328775040289ull},
+      {GameSound::BattleMusic1, 1, 17379842001701869584ull},
+      {GameSound::BattleMusic2, 1, 15872689657221008046ull},
+      {GameSound::BattleMusic3, 1, 800100031833728596ull},
       {GameSound::TimeWarning, 1, 3135300189824837402ull},
       {GameSound::Upgrade, 1, 9317097284311235685ull},
       {GameSound::Explosion, 3, 11229885051631751164ull},

@@ -7,6 +7,7 @@
 
 #include "Lifecycle.h"
 #include "Options.h"
+#include "WindowEvents.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
@@ -69,14 +70,6 @@ int RunHeadless(eng::Engine& engine, game::GameEntry& game, const app::Options& 
   return 0;
 }
 
-eng::PointerPhase PhaseOf(eng::AppEvent::Kind k) {
-  switch (k) {
-    case eng::AppEvent::Kind::PointerDown: return eng::PointerPhase::Down;
-    case eng::AppEvent::Kind::PointerUp: return eng::PointerPhase::Up;
-    default: return eng::PointerPhase::Move;
-  }
-}
-
 // A window a person plays in, or an offscreen surface that renders frames.
 int RunRendered(eng::Engine& engine, game::GameEntry& game, const app::Options& opt) {
   const bool offscreen = opt.mode == app::Mode::Offscreen;
@@ -133,21 +126,10 @@ int RunRendered(eng::Engine& engine, game::GameEntry& game, const app::Options& 
       continue;
     }
     for (const eng::AppEvent& e : events) {
-      switch (e.kind) {
-        case eng::AppEvent::Kind::PointerDown:
-        case eng::AppEvent::Kind::PointerUp:
-        case eng::AppEvent::Kind::PointerMove: {
-          if (e.kind == eng::AppEvent::Kind::PointerMove && !e.pressed && e.touch) break;
-          const glm::vec2 p = eng::WindowToView({e.x, e.y}, view, window.height());
-          if (e.kind == eng::AppEvent::Kind::PointerDown && !eng::InsideView(p, view)) break;  // a press on a bar
-          game.input().Feed(eng::PointerEvent::FromWindow(PhaseOf(e.kind), e.pointerId, p, static_cast<float>(view.w),
-                                                          e.touch, e.button));
-          break;
-        }
-        case eng::AppEvent::Kind::Key: game.input().Feed(eng::KeyEvent{e.key, e.pressed}); break;
-        case eng::AppEvent::Kind::Resized: resize(static_cast<int>(e.x), static_cast<int>(e.y)); break;
-        default: app::DeliverAppEvent(game, e); break;
-      }
+      if (e.kind == eng::AppEvent::Kind::Resized)
+        resize(static_cast<int>(e.x), static_cast<int>(e.y));
+      else
+        app::FeedWindowEvent(game, e, view, window.height());
     }
     if (offscreen) {
       engine.Frame();

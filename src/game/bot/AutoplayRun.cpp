@@ -1,5 +1,6 @@
 #include "game/bot/AutoplayRun.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Engine.h"
@@ -58,70 +59,104 @@ std::string FormatAttempt(const AttemptRecord& r) {
   return buf;
 }
 
-RunReport PlayLevels(eng::Engine& engine, game::content::Runtime& runtime, const BotOptions& options,
-                     const FrameHook& hook) {
-  RunReport report;
-  auto print = [&](const std::string& line) {
+struct SteppedRun::State {
+  State(eng::Engine& e, game::content::Runtime& runtime, const BotOptions& o)
+      : engine(e),
+        options(o),
+        tries(std::max(1, o.tries)),
+        from(std::max(1, o.levelFrom)),
+        to(std::max(from, o.levelTo)),
+        tee(&tally, trace::g_sink),
+        listen(&tee),
+        bot(o.skill, o.seed, runtime.ui()) {
+    bot.expectedLevel = from;
+    bot.passiveAttempts = o.passiveAttempts;
+    bot.revivesWanted = o.revivesWanted;
+    start = eng::Time::time();
+    lastProgress = start;
+  }
+  void Print(const std::string& line) const {
     if (options.print) {
       options.print(line);
     } else {
       std::printf("%s\n", line.c_str());
       std::fflush(stdout);
     }
-  };
-  const int tries = std::max(1, options.tries);
-  const int from = std::max(1, options.levelFrom);
-  const int to = std::max(from, options.levelTo);
+  }
+  void End() {
+    done = true;
+    report.simulatedSeconds = eng::Time::time() - start;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "summary: levels %d-%d won=%d first_attempt=%d attempts=%zu", from, to,
+                  report.levelsWon, report.levelsWonFirstAttempt, report.attempts.size());
+    Print(buf);
+  }
 
+  eng::Engine& engine;
+  BotOptions options;
+  int tries, from, to;
+  RunReport report;
   AttemptTally tally;
-  trace::Tee tee(&tally, trace::g_sink);
-  trace::ScopedSink listen(&tee);
-
-  AutoPlayer bot(options.skill, options.seed, runtime.ui());
-  bot.expectedLevel = from;
-  bot.passiveAttempts = options.passiveAttempts;
-  bot.revivesWanted = options.revivesWanted;
-
-  const double start = eng::Time::time();
-  double lastProgress = start;
+  trace::Tee tee;
+  trace::ScopedSink listen;
+  AutoPlayer bot;
+  double start = 0, lastProgress = 0;
   int levelAttempts = 0;
   bool done = false;
-  while (!done) {
-    engine.Frame();
-    ++report.frames;
-    bot.Tick();
-    if (hook && !hook()) {
+};
+
+SteppedRun::SteppedRun(eng::Engine& engine, game::content::Runtime& runtime, const BotOptions& options)
+    : s_(std::make_unique<State>(engine, runtime, options)) {}
+
+SteppedRun::~SteppedRun() = default;
+
+bool SteppedRun::done() const { return s_->done; }
+const RunReport& SteppedRun::report() const { return s_->report; }
+
+bool SteppedRun::Step(const FrameHook& hook) {
+  State& s = *s_;
+  if (s.done) return false;
+  RunReport& report = s.report;
+  s.engine.Frame();
+  ++report.frames;
+  s.bot.Tick();
+  if (hook && !hook()) {
+    report.exitCode = 1;
+    s.End();
+    return false;
+  }
+  bool finished = false;
+  for (AttemptRecord& r : s.bot.TakeFinished()) {
+    s.tally.Apply(r);
+    s.lastProgress = eng::Time::time();
+    report.attempts.push_back(r);
+    s.Print(FormatAttempt(r));
+    s.levelAttempts = r.attempt;
+    if (r.win) {
+      ++report.levelsWon;
+      if (r.attempt == 1) ++report.levelsWonFirstAttempt;
+      if (r.level >= s.to) finished = true;
+    } else if (s.levelAttempts >= s.tries) {
       report.exitCode = 1;
-      break;
-    }
-    for (AttemptRecord& r : bot.TakeFinished()) {
-      tally.Apply(r);
-      lastProgress = eng::Time::time();
-      report.attempts.push_back(r);
-      print(FormatAttempt(r));
-      levelAttempts = r.attempt;
-      if (r.win) {
-        ++report.levelsWon;
-        if (r.attempt == 1) ++report.levelsWonFirstAttempt;
-        if (r.level >= to) done = true;
-      } else if (levelAttempts >= tries) {
-        report.exitCode = 1;
-        done = true;
-      }
-    }
-    if (!done && eng::Time::time() - lastProgress > options.stuckSeconds) {
-      eng::Log::Error(eng::Str("autoplay: no attempt finished in ", options.stuckSeconds, " s of game time"));
-      print("autoplay: stuck (no attempt finished)");
-      report.exitCode = 3;
-      break;
+      finished = true;
     }
   }
-  report.simulatedSeconds = eng::Time::time() - start;
-  char buf[160];
-  std::snprintf(buf, sizeof buf, "summary: levels %d-%d won=%d first_attempt=%d attempts=%zu", from, to,
-                report.levelsWon, report.levelsWonFirstAttempt, report.attempts.size());
-  print(buf);
-  return report;
+  if (!finished && eng::Time::time() - s.lastProgress > s.options.stuckSeconds) {
+    eng::Log::Error(eng::Str("autoplay: no attempt finished in ", s.options.stuckSeconds, " s of game time"));
+    s.Print("autoplay: stuck (no attempt finished)");
+    report.exitCode = 3;
+    finished = true;
+  }
+  if (finished) s.End();
+  return !finished;
+}
+
+RunReport PlayLevels(eng::Engine& engine, game::content::Runtime& runtime, const BotOptions& options,
+                     const FrameHook& hook) {
+  SteppedRun run(engine, runtime, options);
+  while (run.Step(hook)) {
+  }
+  return run.report();
 }
 
 int RunAutoplay(eng::Engine& engine, game::content::Runtime& runtime, const BotOptions& options,

@@ -6,6 +6,7 @@
 // game stopped making progress (the bot saw no screen it could act on).
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,25 @@ struct RunReport {
 
 // Formats one attempt's line: "level N: Win|Lose time=... shots=... kills=... hostages=a/b".
 std::string FormatAttempt(const AttemptRecord& r);
+
+// The run one frame at a time, for a host that owns the frame loop (a
+// browser page gets one callback per frame). Lives while the run does.
+class SteppedRun {
+ public:
+  SteppedRun(eng::Engine& engine, game::content::Runtime& runtime, const BotOptions& options);
+  ~SteppedRun();
+  SteppedRun(const SteppedRun&) = delete;
+  SteppedRun& operator=(const SteppedRun&) = delete;
+  // Runs one frame and the hook; false once the run is over (its summary
+  // line printed).
+  bool Step(const FrameHook& hook = {});
+  bool done() const;
+  const RunReport& report() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
 
 // Plays the run on an engine whose main scene is loaded.
 RunReport PlayLevels(eng::Engine& engine, game::content::Runtime& runtime, const BotOptions& options,

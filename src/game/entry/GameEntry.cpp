@@ -236,6 +236,10 @@ int GameEntry::Autoplay(const AutoplayOptions& options, const AutoplayFrameHook&
   });
 }
 
+std::unique_ptr<bot::SteppedRun> GameEntry::StepAutoplay(const AutoplayOptions& options) {
+  return std::make_unique<bot::SteppedRun>(engine_, *runtime_, options);
+}
+
 int GameEntry::LevelCount() const {
   const GameManager* gm = GameManager::Instance();
   return gm ? engine_.sceneCountInBuildSettings() - gm->levelStartIndex : 0;

@@ -150,6 +150,9 @@ class GameEntry {
   // returns the run's exit code. A recorded session notes the bot's level
   // jumps after each frame, before `hook`.
   int Autoplay(const AutoplayOptions& options, const AutoplayFrameHook& hook = {});
+  // The same run one frame at a time, for a host that owns the frame loop
+  // (not recorded).
+  std::unique_ptr<bot::SteppedRun> StepAutoplay(const AutoplayOptions& options);
 
  private:
   bool OpenSession(std::string* error);

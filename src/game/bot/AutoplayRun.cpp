@@ -88,6 +88,7 @@ RunReport PlayLevels(eng::Engine& engine, game::content::Runtime& runtime, const
   bool done = false;
   while (!done) {
     engine.Frame();
+    if (options.afterEngineFrame) options.afterEngineFrame();
     ++report.frames;
     bot.Tick();
     if (hook && !hook()) {

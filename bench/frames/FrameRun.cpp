@@ -6,6 +6,8 @@
 // frames (its aiming ray casts, its bookkeeping) is left out of both.
 //
 // usage: bench_frames FROM TO SEED perfect|average
+// The data folder is a fresh scratch folder (a cold first start), or the
+// folder FRAMES_DATA_DIR names (frames.sh warms its caches that way).
 // With FRAMES_PROFILE=A-B in the environment, under callgrind started with
 // --collect-atstart=no, the last dump is the whole profile of frames A to B
 // (to see where a busy stretch goes: callgrind_annotate it).
@@ -84,7 +86,8 @@ int main(int argc, char** argv) {
   eng::Engine engine;
   game::EntryOptions entry;
   entry.seed = bot.seed;
-  entry.dataDir = bench::ScratchDir();
+  const char* dataDir = std::getenv("FRAMES_DATA_DIR");
+  entry.dataDir = dataDir && *dataDir ? std::string(dataDir) : bench::ScratchDir();
   entry.drawUi = false;
   entry.startupCover = false;
   entry.platform = platform::DesktopPlatform::Factory();

@@ -5,13 +5,21 @@
 #   frame N TAG LEVEL ALLOCATIONS INSTRUCTIONS
 # (the first line is start-up: "startup 0 - 0 0 INSTRUCTIONS"), then prints
 # frames_report.sh's summary. Only the game thread is counted: work handed
-# to a worker thread does not count against the frame.
-# usage: bench/frames/frames.sh BENCH_FRAMES FROM TO SEED perfect|average OUT
+# to a worker thread does not count against the frame. The caches are warm
+# (a first run, not measured, fills the sound, picture and navmesh caches of
+# a data folder that keeps nothing else); COLD=1 measures a first start.
+# usage: [COLD=1] bench/frames/frames.sh BENCH_FRAMES FROM TO SEED perfect|average OUT
 set -euo pipefail
 bench=$1 from=$2 to=$3 seed=$4 skill=$5 out=$6
 here=$(dirname "$0")
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+mkdir "$tmp/data"
+if [ "${COLD:-0}" != 1 ]; then
+  FRAMES_DATA_DIR="$tmp/data" "$bench" "$from" "$to" "$seed" "$skill" >/dev/null 2>&1 || true
+  find "$tmp/data" -mindepth 1 -maxdepth 1 ! -name cache ! -name navcache -exec rm -rf {} +
+fi
+export FRAMES_DATA_DIR="$tmp/data"
 mkfifo "$tmp/cg"
 # Hold a writer open so the reader sees one stream across callgrind's
 # reopenings of the file, and its end only when this script lets go.

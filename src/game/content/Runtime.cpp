@@ -46,6 +46,7 @@ Runtime::~Runtime() {
   physics_.reset();
   if (input_) engine_.RemoveSystem(input_.get());
   input_.reset();
+  GameSounds::StopMakingAhead();
   GameSounds::SetCacheDir({});
   ui::UiSprites::SetCacheDir({});
 }

@@ -1,6 +1,6 @@
 // Plays a seeded bot run the way `shooter --headless --autoplay` does and
 // marks every frame: what the frame was and how many heap allocations it
-// made. Under callgrind each frame ends with a stats dump named after it, so
+// made on the game thread. Under callgrind each frame ends with a stats dump named after it, so
 // frames.sh reads the instructions of every frame; run natively it prints
 // one line per frame with the allocations only. The bot's own work between
 // frames (its aiming ray casts, its bookkeeping) is left out of both.
@@ -106,11 +106,17 @@ int main(int argc, char** argv) {
   long long profileFrom = 0, profileTo = 0;
   if (const char* p = std::getenv("FRAMES_PROFILE")) std::sscanf(p, "%lld-%lld", &profileFrom, &profileTo);
   const bool profile = underCallgrind && profileTo > 0;
-  long long allocs = bench::Allocations();
+  // Reads the game thread's count; the global read marks the frames for
+  // bench/common/alloc_stacks.sh (stretch 2k-1 is frame k, 2k the bot's turn).
+  auto readAllocations = [] {
+    (void)bench::Allocations();
+    return bench::ThreadAllocations();
+  };
+  long long allocs = readAllocations();
   bot.afterEngineFrame = [&] {
     char name[96];
     std::snprintf(name, sizeof name, "frame %lld %s %d %lld", ++frame, tagger.Tag(), tagger.level(),
-                  bench::Allocations() - allocs);
+                  readAllocations() - allocs);
     if (profile) {
       if (frame >= profileFrom && frame <= profileTo) CALLGRIND_TOGGLE_COLLECT;  // off for the bot
       if (frame == profileTo) CALLGRIND_DUMP_STATS_AT(name);
@@ -128,7 +134,7 @@ int main(int argc, char** argv) {
     } else if (underCallgrind) {
       CALLGRIND_ZERO_STATS;
     }
-    allocs = bench::Allocations();
+    allocs = readAllocations();
     return true;
   });
   if (!game.Finish(&error)) std::fprintf(stderr, "bench_frames: %s\n", error.c_str());

@@ -36,6 +36,7 @@ std::string Usage() {
          "  --trace FILE                write one JSON line per game event\n"
          "  --record FILE               save the session so it can be replayed\n"
          "  --replay FILE               play a saved session back (headless unless --offscreen or windowed)\n"
+         "  --audio-out FILE.wav        write the mixed sound of an offscreen or headless run\n"
          "  --app-events LIST           e.g. background@8,foreground@10,focus-out@12,focus-in@13 (seconds)\n"
          "  --startup-times             print process start to first cover frame and to interactive lobby\n"
          "  --log-lifecycle             print every focus and pause hook the game gets\n"
@@ -119,6 +120,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.traceFile)) return fail("--trace needs a file");
     } else if (a == "--record") {
       if (!value(o.recordFile)) return fail("--record needs a file");
+    } else if (a == "--audio-out") {
+      if (!value(o.audioOut)) return fail("--audio-out needs a file");
     } else if (a == "--replay") {
       if (!value(o.replayFile)) return fail("--replay needs a file");
     } else {
@@ -127,6 +130,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   }
   if (!o.screenshot.empty() && o.mode == Mode::Headless) return fail("--screenshot cannot be used with --headless");
   if (!o.recordFile.empty() && !o.replayFile.empty()) return fail("--record and --replay cannot be used together");
+  if (!o.audioOut.empty() && o.mode == Mode::Windowed)
+    return fail("--audio-out needs --offscreen or --headless (a window plays to the sound card)");
   return o;
 }
 

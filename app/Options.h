@@ -25,6 +25,7 @@ struct Options {
   std::string traceFile;      // --trace FILE: one JSON line per game event
   std::string recordFile;     // --record FILE: save the session for replay
   std::string replayFile;     // --replay FILE: play a saved session back
+  std::string audioOut;       // --audio-out FILE.wav: the mixed sound of an offscreen or headless run
   std::string open;           // --open NAME: a screen opened over the lobby
   std::string appEvents;      // --app-events LIST: background/foreground/focus changes at set times
   bool startupTimes = false;  // --startup-times: print the start-up times

@@ -7,6 +7,7 @@
 
 #include "Lifecycle.h"
 #include "Options.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -221,6 +222,10 @@ int main(int argc, char** argv) {
   }
   if (opt->logLifecycle) app::AddLifecycleLogger();
 
+  // The mixed sound, as the sound card would have played it.
+  std::vector<float> audioOut;
+  if (!opt->audioOut.empty())
+    if (eng::AudioSystem* audio = eng::AudioSystem::Instance()) audio->CaptureTo(&audioOut);
   int rc = 0;
   switch (opt->mode) {
     case app::Mode::Headless:
@@ -231,6 +236,13 @@ int main(int argc, char** argv) {
       break;
     case app::Mode::Offscreen:
     case app::Mode::Windowed: rc = RunRendered(engine, game, *opt); break;
+  }
+  if (!opt->audioOut.empty()) {
+    if (eng::AudioSystem* audio = eng::AudioSystem::Instance()) audio->CaptureTo(nullptr);
+    if (!eng::WriteWav(opt->audioOut, audioOut, eng::Mixer::kChannels, eng::Mixer::kSampleRate)) {
+      std::fprintf(stderr, "shooter: could not write %s\n", opt->audioOut.c_str());
+      rc = rc ? rc : 1;
+    }
   }
   if (!game.Finish(&error)) {
     std::fprintf(stderr, "shooter: %s\n", error.c_str());

@@ -23,6 +23,9 @@
 #include "game/content/SceneLoader.h"
 #include "game/content/Templates.h"
 #endif
+#if defined(FUZZ_PROMO)
+#include "game/services/promo/AppPromotion.h"
+#endif
 #if defined(FUZZ_SESSION)
 #include "game/session/Session.h"
 #endif
@@ -55,6 +58,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   std::vector<std::string> skipped;
   (void)platform::ParseRemoteValues(Text(data, size), &error, &skipped);
+  return 0;
+}
+#elif defined(FUZZ_PROMO)
+// The cross-promotion feed as the feed endpoint (or the cached copy) gives it;
+// small limits as well, so the size checks themselves get exercised.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string error;
+  game::AppPromotion feed;
+  (void)game::ParseAppPromotion(Text(data, size), feed, &error);
+  game::AppPromotion small;
+  (void)game::ParseAppPromotion(Text(data, size), small, &error, game::FeedLimits{512, 2, 16});
   return 0;
 }
 #elif defined(FUZZ_NAVTILE)

@@ -1,4 +1,5 @@
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 
 namespace platform {
 namespace {

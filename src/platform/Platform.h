@@ -17,7 +17,6 @@
 #include "platform/NotificationService.h"
 #include "platform/RemoteConfigService.h"
 #include "platform/ReviewService.h"
-#include "platform/Settings.h"
 #include "platform/UrlOpener.h"
 #include "platform/Vibration.h"
 #include "platform/media/ImageDecoder.h"
@@ -25,6 +24,8 @@
 #include "platform/media/VideoPlayer.h"
 
 namespace platform {
+
+struct PlatformSettings;
 
 class IHttpClient;
 

@@ -8,18 +8,19 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 
 namespace platform {
 namespace fs = std::filesystem;
 
 ServiceFiles::ServiceFiles(std::string root) : root_(std::move(root)) {
-  if (root_.empty()) root_ = ".";
+  if (root_.empty()) root_.push_back('.');  // not = ".": GCC 12 reports a false -Wrestrict there
   std::error_code ec;
   fs::create_directories(root_, ec);
   if (ec) eng::Log::Error(eng::Str("data directory ", root_, " cannot be created: ", ec.message()));
@@ -32,34 +33,22 @@ std::string ServiceFiles::PathOf(std::string_view name) const {
   return (fs::path(root_) / std::string(name)).string();
 }
 
-std::optional<std::string> ServiceFiles::Read(std::string_view name) const {
+std::optional<std::string> ServiceFiles::Read(std::string_view name, uint64_t maxBytes) const {
   const std::string p = PathOf(name);
-  if (p.empty()) return std::nullopt;
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+  if (p.empty() || eng::FileMissing(p)) return std::nullopt;
+  std::string text, why;
+  if (eng::ReadFileLimited(p, maxBytes, text, &why)) return text;
+  eng::Log::Error(eng::Str(p, " ", why, "; kept aside, starting without it"));
+  KeepAside(name);
+  return std::nullopt;
 }
 
 bool ServiceFiles::WriteAtomic(std::string_view name, std::string_view text) const {
   const std::string p = PathOf(name);
   if (p.empty()) return false;
-  const std::string tmp = p + ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      eng::Log::Error(eng::Str("cannot write ", tmp));
-      return false;
-    }
-  }
-  std::error_code ec;
-  fs::rename(tmp, p, ec);
-  if (ec) {
-    eng::Log::Error(eng::Str("cannot replace ", p, ": ", ec.message()));
+  std::string why;
+  if (!eng::WriteFileAtomic(p, text, {.sync = true}, &why)) {
+    eng::Log::Error(why);
     return false;
   }
   return true;
@@ -105,7 +94,7 @@ void ServiceFiles::KeepAside(std::string_view name) const {
 
 size_t WriteUtcTimestamp(char (&out)[kUtcTimestampSize + 1]) {
   using namespace std::chrono;
-  const auto now = system_clock::now();
+  const auto now = eng::WallClock::CurrentTime();
   const std::time_t t = system_clock::to_time_t(now);
   const auto ms = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
   std::tm tm{};

@@ -2,6 +2,7 @@
 // Files of the outside services in the app's data directory. Callers pass
 // fixed file names of their own; a name with a path separator or ".." is
 // refused, so nothing read from a file or the network can steer a write.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +18,12 @@ class ServiceFiles {
   // Full path of a plain file name; empty for a name that is not plain.
   std::string PathOf(std::string_view name) const;
 
-  // Whole file, or nothing when it is missing or unreadable.
-  std::optional<std::string> Read(std::string_view name) const;
-  // Replaces the file atomically (temporary file, then rename).
+  // Whole file, or nothing when it is missing. A file that is not a regular
+  // file, holds more than `maxBytes` or cannot be read is logged, kept aside
+  // (as KeepAside) and answers nothing too, so the next start is clean.
+  std::optional<std::string> Read(std::string_view name, uint64_t maxBytes) const;
+  // Replaces the file atomically and durably (eng::WriteFileAtomic with
+  // fsync: this is state, not a cache).
   bool WriteAtomic(std::string_view name, std::string_view text) const;
   // Appends one line (a newline is added) and flushes it.
   bool AppendLine(std::string_view name, std::string_view line) const;
@@ -33,6 +37,9 @@ class ServiceFiles {
  private:
   std::string root_;
 };
+
+// Largest stored id file (one line of a few dozen characters).
+constexpr uint64_t kMaxIdFileBytes = 4096;
 
 // "2026-12-23T05:59:00.123Z": when a record was written.
 std::string UtcTimestamp();

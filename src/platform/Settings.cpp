@@ -2,13 +2,16 @@
 
 #include "platform/IdentifierFormats.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
-#include <stdexcept>
+#include <optional>
+#include <string_view>
 
+#include "engine/data/JsonReader.h"
 #include "engine/data/SafeInput.h"
 
 namespace platform {
@@ -21,133 +24,71 @@ constexpr size_t kMaxStringBytes = 4096;
 // A settings file is a page of text.
 constexpr uint64_t kMaxSettingsBytes = 1u << 20;
 
-struct Fault : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
-// Walks one object of the file, taking known keys and refusing unknown ones.
+// One object of the file: takes known keys (each optional) and refuses the rest.
 class Section {
  public:
-  Section(const json& j, std::string path) : j_(j), path_(std::move(path)) {
-    if (!j_.is_object()) throw Fault(Name("") + " must be an object");
-  }
-  ~Section() = default;
+  explicit Section(const eng::JsonIn& in) : in_(in) { in_.RequireObject(); }
 
   void String(const char* key, std::string& out) {
-    if (const json* v = Take(key)) {
-      if (!v->is_string()) throw Fault(Name(key) + " must be a string");
-      if (v->get_ref<const std::string&>().size() > kMaxStringBytes)
-        throw Fault(Name(key) + " is longer than " + std::to_string(kMaxStringBytes) + " bytes");
-      out = v->get<std::string>();
-    }
+    if (auto v = Take(key)) out = v->String(kMaxStringBytes);
   }
   void Number(const char* key, double& out) {
-    if (const json* v = Take(key)) {
-      if (!v->is_number()) throw Fault(Name(key) + " must be a number");
-      out = v->get<double>();
-    }
+    if (auto v = Take(key)) out = v->Number();
   }
   void Int(const char* key, int& out) {
-    if (const json* v = Take(key)) {
-      if (!v->is_number_integer()) throw Fault(Name(key) + " must be an integer");
-      if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
-        throw Fault(Name(key) + " is out of range");
-      const auto x = v->get<int64_t>();
-      if (x < INT32_MIN || x > INT32_MAX) throw Fault(Name(key) + " is out of range");
-      out = static_cast<int>(x);
-    }
+    if (auto v = Take(key)) out = v->Int32();
   }
   void Int64(const char* key, int64_t& out) {
-    if (const json* v = Take(key)) {
-      if (!v->is_number_integer()) throw Fault(Name(key) + " must be an integer");
-      if (v->is_number_unsigned() && v->get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
-        throw Fault(Name(key) + " is out of range");
-      out = v->get<int64_t>();
-    }
+    if (auto v = Take(key)) out = v->Int();
   }
   void U64(const char* key, uint64_t& out) {
-    if (const json* v = Take(key)) {
-      if (!v->is_number_unsigned()) throw Fault(Name(key) + " must be a non-negative integer");
-      out = v->get<uint64_t>();
-    }
+    if (auto v = Take(key)) out = v->Unsigned();
   }
   void IntList(const char* key, std::vector<int>& out) {
-    if (const json* v = Take(key)) {
-      if (!v->is_array()) throw Fault(Name(key) + " must be a list of integers");
-      std::vector<int> r;
-      for (const json& e : *v) {
-        if (!e.is_number_integer()) throw Fault(Name(key) + " must be a list of integers");
-        if (e.is_number_unsigned() ? e.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)
-                                   : e.get<int64_t>() < INT32_MIN || e.get<int64_t>() > INT32_MAX)
-          throw Fault(Name(key) + " holds a value out of range");
-        r.push_back(e.get<int>());
-      }
+    if (auto v = Take(key)) {
+      std::vector<int> r(v->Size(SIZE_MAX));
+      for (size_t i = 0; i < r.size(); ++i) r[i] = (*v)[i].Int32();
       out = std::move(r);
     }
   }
   void Bool(const char* key, bool& out) {
-    if (const json* v = Take(key)) {
-      if (!v->is_boolean()) throw Fault(Name(key) + " must be true or false");
-      out = v->get<bool>();
-    }
+    if (auto v = Take(key)) out = v->Bool();
   }
   void StringList(const char* key, std::vector<std::string>& out) {
-    if (const json* v = Take(key)) {
-      if (!v->is_array()) throw Fault(Name(key) + " must be a list of strings");
-      std::vector<std::string> r;
-      for (const json& e : *v) {
-        if (!e.is_string()) throw Fault(Name(key) + " must be a list of strings");
-        r.push_back(e.get<std::string>());
-      }
+    if (auto v = Take(key)) {
+      std::vector<std::string> r(v->Size(SIZE_MAX));
+      for (size_t i = 0; i < r.size(); ++i) r[i] = (*v)[i].String(SIZE_MAX);
       out = std::move(r);
     }
   }
   template <class E>
-  void Enum(const char* key, E& out, std::initializer_list<std::pair<const char*, E>> names) {
-    if (const json* v = Take(key)) {
-      std::string allowed;
-      if (v->is_string()) {
-        for (auto& [n, e] : names) {
-          if (*v == n) {
-            out = e;
-            return;
-          }
-        }
-      }
-      for (auto& [n, e] : names) allowed += std::string(allowed.empty() ? "" : ", ") + n;
-      throw Fault(Name(key) + " must be one of: " + allowed);
-    }
+  void Enum(const char* key, E& out, std::initializer_list<std::pair<std::string_view, E>> names) {
+    if (auto v = Take(key)) out = v->Enum(names);
   }
+  // A missing section reads as an empty one.
   Section Child(const char* key) {
     static const json kEmpty = json::object();
-    const json* v = Take(key);
-    return Section(v ? *v : kEmpty, Name(key));
+    auto v = Take(key);
+    return Section(v ? *v : eng::JsonIn(kEmpty, in_.PathOf(key)));
   }
   // Every key of the object must have been taken.
   void Done() const {
-    for (auto it = j_.begin(); it != j_.end(); ++it) {
-      if (std::find(taken_.begin(), taken_.end(), it.key()) == taken_.end())
-        throw Fault("unknown setting " + Name(it.key()));
-    }
+    in_.ForEachMember([&](const std::string& key, const eng::JsonIn& v) {
+      if (std::find(taken_.begin(), taken_.end(), key) == taken_.end()) v.Fail("unknown key");
+    });
   }
 
  private:
-  const json* Take(const std::string& key) {
-    taken_.push_back(key);
-    auto it = j_.find(key);
-    return it == j_.end() ? nullptr : &*it;
+  std::optional<eng::JsonIn> Take(const char* key) {
+    taken_.emplace_back(key);
+    return in_.Find(key);
   }
-  std::string Name(const std::string& key) const {
-    if (key.empty()) return path_.empty() ? "the file" : path_;
-    return path_.empty() ? key : path_ + "." + key;
-  }
-  const json& j_;
-  std::string path_;
+  eng::JsonIn in_;
   std::vector<std::string> taken_;
 };
 
-void Read(const json& root, PlatformSettings& s) {
-  Section top(root, "");
+void Read(const eng::JsonIn& root, PlatformSettings& s) {
+  Section top(root);
   {
     Section a = top.Child("app");
     a.String("applicationId", s.app.applicationId);
@@ -353,15 +294,12 @@ std::string ValidateSettings(const PlatformSettings& s) {
 
 SettingsStatus LoadSettingsText(std::string_view text, const std::string& origin, PlatformSettings& settings,
                                 const std::string& baseDir) {
-  json root;
-  if (std::string why; !eng::ParseJson(text, root, &why)) return {false, origin + ": " + why};
   PlatformSettings next = settings;
   const std::string previousSource = next.remoteConfig.source;
-  try {
-    Read(root, next);
-  } catch (const Fault& f) {
-    return {false, origin + ": " + f.what()};
-  }
+  std::string why;
+  if (!eng::ReadJson(
+          text, {.maxBytes = kMaxSettingsBytes}, [&](const eng::JsonIn& root) { Read(root, next); }, &why))
+    return {false, origin + ": " + why};
   // A relative file source is relative to the file that named it.
   std::string& src = next.remoteConfig.source;
   if (src != previousSource && !src.empty() && src.find("://") == std::string::npos && !baseDir.empty() &&

@@ -36,7 +36,7 @@ class Boot : public ::testing::Test, public rig::GameRig {
 TEST_F(Boot, MainSceneReachesTheLobbyOverLevelOne) {
   Start();
   engine.RunFrames(5);
-  game::GameManager* gm = game::GameManager::Instance();
+  gm = game::GameManager::Instance();
   ASSERT_NE(gm, nullptr);
   ASSERT_NE(gm->CurrentLevelManager(), nullptr);
   EXPECT_EQ(gm->CurrentLevelManager()->gameObject()->scene()->buildIndex(), 4);
@@ -51,7 +51,7 @@ TEST_F(Boot, ABrokenLevelFileIsReportedAndSkippedToAPlayableLevel) {
   eng::LogCapture log;
   Start(dir.string());
   engine.RunFrames(5);
-  game::GameManager* gm = game::GameManager::Instance();
+  gm = game::GameManager::Instance();
   EXPECT_NE(gm->CurrentLevelManager(), nullptr) << "a lobby with no level and no Play button";
   EXPECT_EQ(gm->GetDataLevel().level, 2);
   EXPECT_EQ(gm->GameStateController()->GetCurrentState(), static_cast<int>(game::GameState::LOBBY));
@@ -65,7 +65,7 @@ TEST_F(Boot, ADamagedNavmeshCacheFileIsRebuiltWithOneWarningAndTheLevelStillLoad
   o.runtime.navCacheDir = (dataDir.path / "navcache").string();
   ASSERT_TRUE(BootGame(o));
   engine.RunFrames(5);
-  game::GameManager* gm = game::GameManager::Instance();
+  gm = game::GameManager::Instance();
   ASSERT_NE(gm->CurrentLevelManager(), nullptr);
   std::vector<fs::path> files(fs::directory_iterator(o.runtime.navCacheDir), fs::directory_iterator());
   ASSERT_EQ(files.size(), 1u) << "level 1's navmesh was cached";

@@ -8,12 +8,12 @@
 #include "RestartableGame.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
+#include "engine/core/WallClock.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/input/Input.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
-#include "game/core/WallClock.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/flow/GameManager.h"
 #include "game/services/ads/AdManager.h"
@@ -27,8 +27,8 @@
 
 namespace {
 
+using eng::WallClock;
 using game::PlayerDataManager;
-using game::WallClock;
 using namespace std::chrono_literals;
 
 constexpr const char* kOnline = R"("network": {"reachability": "online"})";
@@ -84,7 +84,7 @@ class IdleRewardsFlow : public ::testing::Test, public rig::RestartableGame {
     return d && d->isShow() && d->text ? d->text->text : "";
   }
 
-  game::ManualClock clock{WallClock::Parse("2031-05-04 12:00:00").value()};
+  eng::ManualClock clock{WallClock::Parse("2031-05-04 12:00:00").value()};
 };
 
 TEST_F(IdleRewardsFlow, TheOfflineGiftComesAtAStartTenMinutesAfterTheLastOfferAndPaysOnce) {
@@ -102,7 +102,13 @@ TEST_F(IdleRewardsFlow, TheOfflineGiftComesAtAStartTenMinutesAfterTheLastOfferAn
   clock.Advance(1min);
   Start();
   ASSERT_TRUE(offline().IsShow());
-  EXPECT_EQ(PlayerDataManager::GetTimeLoginOpenGift(), "2031-05-04 12:10:00");
+  EXPECT_EQ(PlayerDataManager::GetTimeLoginOpenGift(), "2031-05-04 12:00:00") << "offered, not yet used";
+
+  // Leaving with the pop-up open keeps the gift for the next start.
+  Stop();
+  clock.Advance(1min);
+  Start();
+  ASSERT_TRUE(offline().IsShow()) << "the gift was lost by leaving before collecting";
   EXPECT_EQ(offline().rewardCoinTxt->text, "50");
   EXPECT_FALSE(Tap(ui().UiMainLobby->btnProfitUp.get())) << "the pop-up lies over the lobby";
   EXPECT_FALSE(Tap(ui().UiMainLobby->BtnPlay()));
@@ -111,6 +117,7 @@ TEST_F(IdleRewardsFlow, TheOfflineGiftComesAtAStartTenMinutesAfterTheLastOfferAn
   offline().receiveBtn->onClick.Invoke();
   EXPECT_EQ(PlayerDataManager::GetGold(), gold + 50);
   EXPECT_FALSE(offline().IsShow());
+  EXPECT_EQ(PlayerDataManager::GetTimeLoginOpenGift(), "2031-05-04 12:11:00") << "used up when paid";
   EXPECT_TRUE(Tap(ui().UiMainLobby->btnProfitUp.get())) << "and the lobby is free again";
   EXPECT_EQ(PlayerDataManager::GetGoldOffline(), 100) << "the profit upgrade raises the next gift";
 }

@@ -17,7 +17,7 @@ TEST_P(FirstSeconds, NobodyDiesInTheFirstTwoSeconds) {
   rig::BootOptions o;
   o.settingsText = R"({"network": {"reachability": "online"}})";
   ASSERT_TRUE(BootGame(o));
-  game::GameManager* gm = game::GameManager::Instance();
+  gm = game::GameManager::Instance();
   gm->GetDataLevel().level = GetParam();
   engine.RunFrames(5);
   ASSERT_NE(gm->CurrentLevelManager(), nullptr);

@@ -155,7 +155,7 @@ TEST_F(ShopFlow, AShopEntryNamingAMissingModelStopsTheStartNamingTableAndEntry) 
   cfg.memoryStore = true;
   game::content::BootResult r = game::content::Boot(e, cfg);
   EXPECT_FALSE(r.ok);
-  EXPECT_NE(r.error.find("DataShopSkin.json: /listDataShopSkins/4/model: no bullet model named \"bullet_nosuch\""),
+  EXPECT_NE(r.error.find("DataShopSkin.json: listDataShopSkins[4].model: no bullet model named \"bullet_nosuch\""),
             std::string::npos)
       << r.error;
   eng::PlayerPrefs::SetStore(nullptr);

@@ -49,11 +49,11 @@ TEST(Settings, FaultsNameTheFileAndTheFaultAndLeaveSettingsUntouched) {
   };
   const Case cases[] = {
       {"{\"mediation\": {\"fillRate\": 0.5,}", "not valid JSON"},
-      {"[1, 2]", "must be an object"},
-      {R"({"mediation": {"fillRate": "high"}})", "mediation.fillRate must be a number"},
+      {"[1, 2]", "the document: expected an object"},
+      {R"({"mediation": {"fillRate": "high"}})", "mediation.fillRate: expected a number"},
       {R"({"mediation": {"fillRate": 1.5}})", "mediation.fillRate must be between 0 and 1"},
-      {R"({"mediation": {"fillrate": 0.5}})", "unknown setting mediation.fillrate"},
-      {R"({"mediation": {"viewerPolicy": "sometimes"}})", "mediation.viewerPolicy must be one of"},
+      {R"({"mediation": {"fillrate": 0.5}})", "mediation.fillrate: unknown key"},
+      {R"({"mediation": {"viewerPolicy": "sometimes"}})", "mediation.viewerPolicy: expected one of"},
       {R"({"mediation": {"rewardedAdUnitId": "xyz-not-hex"}})", "mediation.rewardedAdUnitId must be 16 hexadecimal"},
       {R"({"attribution": {"devKey": "short"}})", "attribution.devKey must be 22"},
       {R"({"app": {"versionCode": 0}})", "app.versionCode must be at least 1"},
@@ -66,9 +66,10 @@ TEST(Settings, FaultsNameTheFileAndTheFaultAndLeaveSettingsUntouched) {
       {R"({"appOpen": {"noFillUnits": ["ca-app-pub-0000000000000000/0000000000"]}})", "appOpen.noFillUnits must list"},
       {R"({"appOpen": {"currencyCode": "usd"}})", "appOpen.currencyCode must be three"},
       {R"({"notifications": {"deliveryCheckSeconds": 0}})", "notifications.deliveryCheckSeconds must be positive"},
-      {R"({"notifications": {"statusAvailable": 1}})", "notifications.statusAvailable must be true or false"},
+      {R"({"notifications": {"statusAvailable": 1}})", "notifications.statusAvailable: expected true or false"},
       // Oversized entries are refused by name, never cut to fit.
-      {R"({"mediation": {"loadFailureCodes": [4294967297]}})", "mediation.loadFailureCodes holds a value out of range"},
+      {R"({"mediation": {"loadFailureCodes": [4294967297]}})",
+       "mediation.loadFailureCodes[0]: expected an integer from"},
       {nullptr, nullptr},  // a 5000-byte network name, built below
       {R"({"remoteConfig": {"timeoutSeconds": 1e400}})", "not valid JSON"},
       {"{\"a\":"
@@ -80,7 +81,7 @@ TEST(Settings, FaultsNameTheFileAndTheFaultAndLeaveSettingsUntouched) {
   TempDir dir;
   const std::string longName = R"({"mediation": {"networkName": ")" + std::string(5000, 'n') + R"("}})";
   for (Case c : cases) {
-    if (!c.fault) c = {longName.c_str(), "mediation.networkName is longer than 4096 bytes"};
+    if (!c.fault) c = {longName.c_str(), "mediation.networkName: longer than 4096 bytes"};
     dir.Write("bad.json", c.text);
     PlatformSettings s = base;
     auto st = LoadSettingsFile(dir / "bad.json", s);

@@ -127,7 +127,9 @@ int main(int argc, char** argv) {
   if (!poster.WritePng((out / "media" / "zombiesniper.png").string())) return 1;
   DrawPoster(poster, "KAIJU RACE", Hex(0xf7d154), Hex(0xd84a2a), Hex(0x6a4bc4), 0.7f);
   if (!poster.WritePng((out / "media" / "kaijurace.png").string())) return 1;
-  if (!WriteVideo((out / "media" / "towerblast.mp4").string(), 320, 180, 25, 75)) {
+  // A still as a video (one frame) is a valid creative too.
+  if (!WriteVideo((out / "media" / "towerblast.mp4").string(), 320, 180, 25, 75) ||
+      !WriteVideo((out / "media" / "still.mp4").string(), 320, 180, 25, 1)) {
     std::fprintf(stderr, "make_sample: the video could not be written\n");
     return 1;
   }

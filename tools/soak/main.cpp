@@ -4,7 +4,15 @@
 // live heap (the sanitizer allocator's count when there is one) and the
 // resident size; at the end it prints the growth after warm-up.
 //
+// Each round starts as a new player: the stored values are emptied and the
+// live level record made fresh first, so what one round left (the shrinking
+// time limit of levels below 20, the bonus-level counters, the coins) does
+// not make the next one harder or easier; the process, its caches and its
+// objects stay, which is what the soak watches. --returning-player 1
+// keeps the stored values from round to round instead (each line says which).
+//
 //   soak [--levels 1000] [--seed 1] [--data-dir DIR] [--warmup-rounds 2] [--attempts 1]
+//        [--returning-player 1]
 //
 // Exit 0 unless a round got stuck (no attempt finished); a round may end on
 // a level the bot lost on every try, which is counted but is no fault. A
@@ -26,6 +34,9 @@
 #include "game/bot/AutoplayRun.h"
 #include "game/content/Boot.h"
 #include "game/content/Runtime.h"
+#include "game/data/DataLevel.h"
+#include "game/data/PlayerDataManager.h"
+#include "game/flow/GameManager.h"
 #include "platform/desktop/DesktopPlatform.h"
 
 #if defined(__has_feature)
@@ -69,7 +80,7 @@ struct Sample {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int levelsWanted = 1000, warmup = 2, showAttempts = 0;
+  int levelsWanted = 1000, warmup = 2, showAttempts = 0, returning = 0;
   unsigned long long seed = 1;
   std::string dataDir;
   for (int i = 1; i + 1 < argc; i += 2) {
@@ -84,6 +95,8 @@ int main(int argc, char** argv) {
       warmup = std::atoi(argv[i + 1]);
     else if (a == "--attempts")
       showAttempts = std::atoi(argv[i + 1]);
+    else if (a == "--returning-player")
+      returning = std::atoi(argv[i + 1]);
     else {
       std::fprintf(stderr, "soak: unknown option %s\n", a.c_str());
       return 2;
@@ -138,6 +151,12 @@ int main(int argc, char** argv) {
       if (!showAttempts) o.print = [](const std::string&) {};
       // Each round draws as a fresh run with its seed would.
       eng::Random::InitState(o.seed);
+      if (!returning) {
+        eng::PlayerPrefs::DeleteAll();
+        // The live level record is kept in memory too: a new player's.
+        if (game::GameManager* gm = game::GameManager::Instance())
+          if (game::PlayerDataManager* data = gm->GetPlayerDataManager()) data->SetDataLevel(game::DataLevel{});
+      }
       game::bot::RunReport r = game::bot::PlayLevels(engine, runtime, o);
       if (r.exitCode == 1) ++lostRounds;
       if (r.exitCode == 3) ++stuckRounds;
@@ -149,11 +168,11 @@ int main(int argc, char** argv) {
       total.residentMb = ResidentMb();
       samples.push_back(total);
       std::printf(
-          "round %d: seed=%llu skill=%s revives=%d passive=%d won=%d attempts=%zu exit=%d | levels=%d "
+          "round %d: player=%s seed=%llu skill=%s revives=%d passive=%d won=%d attempts=%zu exit=%d | levels=%d "
           "game=%.0fs wall=%.0fs heap=%.2fMB rss=%.1fMB\n",
-          round + 1, static_cast<unsigned long long>(o.seed), round % 2 ? "average" : "perfect", o.revivesWanted,
-          o.passiveAttempts, r.levelsWon, r.attempts.size(), r.exitCode, total.levels, total.gameSeconds,
-          total.wallSeconds, total.heapMb, total.residentMb);
+          round + 1, returning ? "returning" : "new", static_cast<unsigned long long>(o.seed),
+          round % 2 ? "average" : "perfect", o.revivesWanted, o.passiveAttempts, r.levelsWon, r.attempts.size(),
+          r.exitCode, total.levels, total.gameSeconds, total.wallSeconds, total.heapMb, total.residentMb);
       std::fflush(stdout);
     }
     std::printf("levels=%d attempts=%d rounds=%zu lost_rounds=%d stuck_rounds=%d\n", total.levels, attempts,

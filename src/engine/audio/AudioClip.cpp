@@ -46,17 +46,17 @@ void AudioClip::Make() const {
 }
 
 float AudioClip::Rms() const {
-  const std::vector<float>& samples_ = samples();
-  if (samples_.empty()) return 0.f;
+  const std::vector<float>& all = samples();
+  if (all.empty()) return 0.f;
   double sum = 0;
-  for (float s : samples_) sum += static_cast<double>(s) * s;
-  return static_cast<float>(std::sqrt(sum / static_cast<double>(samples_.size())));
+  for (float s : all) sum += static_cast<double>(s) * s;
+  return static_cast<float>(std::sqrt(sum / static_cast<double>(all.size())));
 }
 
 float AudioClip::Peak() const {
-  const std::vector<float>& samples_ = samples();
+  const std::vector<float>& all = samples();
   float p = 0.f;
-  for (float s : samples_) p = std::max(p, std::fabs(s));
+  for (float s : all) p = std::max(p, std::fabs(s));
   return p;
 }
 

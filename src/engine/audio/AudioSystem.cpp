@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
@@ -101,7 +103,53 @@ void AudioSystem::OnRender() {
   pendingFrames_ += static_cast<double>(engine_.clock().unscaledDeltaTime) * Mixer::kSampleRate;
   const int frames = static_cast<int>(std::floor(pendingFrames_));
   pendingFrames_ -= frames;
-  if (frames > 0) mixer_.Advance(frames);
+  if (frames <= 0) return;
+  if (!capture_) {
+    mixer_.Advance(frames);
+    return;
+  }
+  const size_t at = capture_->size();
+  capture_->resize(at + static_cast<size_t>(frames) * Mixer::kChannels);
+  mixer_.Render(capture_->data() + at, frames);
+}
+
+bool WriteWav(const std::string& path, const std::vector<float>& samples, int channels, int sampleRate) {
+  // RIFF/WAVE with IEEE float samples (format 3): the mixer's own format.
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    Log::Error(Str("audio: cannot write ", path));
+    return false;
+  }
+  const uint32_t data = static_cast<uint32_t>(samples.size() * sizeof(float));
+  auto u32 = [&](uint32_t v) {
+    const unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
+                                static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    std::fwrite(b, 1, 4, f);
+  };
+  auto u16 = [&](uint16_t v) {
+    const unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+    std::fwrite(b, 1, 2, f);
+  };
+  std::fwrite("RIFF", 1, 4, f);
+  u32(36 + data);
+  std::fwrite("WAVEfmt ", 1, 8, f);
+  u32(16);
+  u16(3);
+  u16(static_cast<uint16_t>(channels));
+  u32(static_cast<uint32_t>(sampleRate));
+  u32(static_cast<uint32_t>(sampleRate * channels * static_cast<int>(sizeof(float))));
+  u16(static_cast<uint16_t>(channels * static_cast<int>(sizeof(float))));
+  u16(32);
+  std::fwrite("data", 1, 4, f);
+  u32(data);
+  // Little-endian hosts write the floats as they are (every target we build for).
+  std::fwrite(samples.data(), sizeof(float), samples.size(), f);
+  const bool ok = std::ferror(f) == 0;
+  if (std::fclose(f) != 0 || !ok) {
+    Log::Error(Str("audio: writing ", path, " failed"));
+    return false;
+  }
+  return true;
 }
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 // (mixer().Render) turn that off with Settings::advanceWithoutDevice.
 //
 // Create the system after its engine and destroy it before the engine.
+#include <string>
 #include <vector>
 
 #include "engine/audio/Mixer.h"
@@ -44,6 +45,11 @@ class AudioSystem final : public System {
   // Holds the device (the app went to the background) or lets it play again.
   void PauseDevice(bool paused);
 
+  // Without a device, keeps what the mixer plays instead of only moving it
+  // on: interleaved stereo floats at Mixer::kSampleRate, appended each
+  // frame by the frame's real time. Null stops capturing.
+  void CaptureTo(std::vector<float>* out) { capture_ = out; }
+
   // Releases finished sounds; moves the mixer on when there is no device.
   void OnRender() override;
 
@@ -58,6 +64,11 @@ class AudioSystem final : public System {
   uint32_t device_ = 0;
   bool sdlAudioInit_ = false;
   double pendingFrames_ = 0;
+  std::vector<float>* capture_ = nullptr;
 };
+
+// Writes interleaved float samples as a WAV file (32-bit float PCM);
+// false (logged) when the file cannot be written.
+bool WriteWav(const std::string& path, const std::vector<float>& samples, int channels, int sampleRate);
 
 }  // namespace eng

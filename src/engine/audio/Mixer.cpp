@@ -9,7 +9,9 @@ namespace eng {
 Mixer::Mixer(int maxVoices, int maxSources)
     : voices_(static_cast<size_t>(std::max(1, maxVoices))),
       sources_(static_cast<size_t>(std::max(1, maxSources))),
-      scratch_(static_cast<size_t>(kBlock) * kChannels) {}
+      scratch_(static_cast<size_t>(kBlock) * kChannels) {
+  SetBus(Bus{});
+}
 
 // ---------------------------------------------------------------- sources
 
@@ -140,6 +142,24 @@ void Mixer::SetMasterVolume(float volume) {
   master_ = std::clamp(std::isfinite(volume) ? volume : 0.f, 0.f, 1.f);
 }
 
+Mixer::Bus Mixer::bus() const {
+  std::lock_guard lock(mu_);
+  return bus_;
+}
+
+void Mixer::SetBus(const Bus& bus) {
+  std::lock_guard lock(mu_);
+  bus_.gain = std::isfinite(bus.gain) ? std::max(0.f, bus.gain) : 1.f;
+  bus_.ceiling = std::isfinite(bus.ceiling) ? std::clamp(bus.ceiling, 0.01f, 1.f) : 0.95f;
+  bus_.releaseSeconds = std::isfinite(bus.releaseSeconds) ? std::max(1e-3f, bus.releaseSeconds) : 0.2f;
+  release_ = 1.f / (bus_.releaseSeconds * static_cast<float>(kSampleRate));
+}
+
+float Mixer::limiterGain() const {
+  std::lock_guard lock(mu_);
+  return limit_;
+}
+
 void Mixer::Collect() {
   std::lock_guard lock(mu_);
   for (Voice& v : voices_)
@@ -216,8 +236,25 @@ void Mixer::MixBlock(float* out, int frames, bool produce) {
     v.position = pos;
     v.lastGain = target;
   }
-  if (produce)
-    for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.f, 1.f);
+  if (produce) Limit(out, frames);
+}
+
+void Mixer::Limit(float* out, int frames) {
+  const float ceiling = bus_.ceiling, gain = bus_.gain;
+  float g = limit_;
+  for (int i = 0; i < frames; ++i) {
+    float& l = out[i * 2];
+    float& r = out[i * 2 + 1];
+    l = std::isfinite(l) ? l * gain : 0.f;
+    r = std::isfinite(r) ? r * gain : 0.f;
+    // Stereo-linked: both channels take the louder one's gain.
+    const float peak = std::max(std::abs(l), std::abs(r));
+    if (peak * g > ceiling) g = ceiling / peak;
+    l *= g;
+    r *= g;
+    g = std::min(1.f, g + release_);
+  }
+  limit_ = g;
 }
 
 void Mixer::Render(float* out, int frames) {

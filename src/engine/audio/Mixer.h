@@ -59,8 +59,24 @@ class Mixer {
   float masterVolume() const;
   void SetMasterVolume(float volume);
 
+  // ---- Master bus (main thread) ----
+  // The sum of every voice is scaled by `gain`, then limited: no output
+  // sample reaches `ceiling` (of full scale 1). A peak above it turns the
+  // bus down at once, for that very sample; the gain then climbs back
+  // evenly, from 0 to 1 in `releaseSeconds`. Below the ceiling the bus is
+  // untouched.
+  struct Bus {
+    float gain = 1.f;             // >= 0
+    float ceiling = 0.95f;        // 0 < ceiling <= 1
+    float releaseSeconds = 0.2f;  // > 0: seconds to climb from gain 0 back to 1
+  };
+  Bus bus() const;
+  void SetBus(const Bus& bus);
+  // The limiter's gain now (1 = not limiting).
+  float limiterGain() const;
+
   // ---- Output (any thread) ----
-  void Render(float* out, int frames);    // frames * 2 floats, each in -1..1
+  void Render(float* out, int frames);    // frames * 2 floats, each below the bus ceiling
   void Render(int16_t* out, int frames);  // frames * 2 samples
   // Moves every voice on by `frames` without producing sound (headless runs).
   void Advance(int frames);
@@ -95,12 +111,16 @@ class Mixer {
 
   bool Valid(VoiceHandle v) const;
   void MixBlock(float* out, int frames, bool produce);
+  void Limit(float* out, int frames);
 
   mutable std::mutex mu_;
   std::vector<Voice> voices_;
   std::vector<Source> sources_;
   std::vector<float> scratch_;  // int16 output goes through here
   float master_ = 1.f;
+  Bus bus_;
+  float release_ = 0.f;  // gain regained per frame
+  float limit_ = 1.f;    // the limiter's gain
   uint64_t serial_ = 0;
 };
 

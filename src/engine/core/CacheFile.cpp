@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <random>
 
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -46,31 +45,29 @@ std::optional<std::vector<uint8_t>> CacheFile::Read(const std::string& dir, uint
                                                     std::string_view what) {
   if (dir.empty()) return std::nullopt;
   const std::string path = PathOf(dir, key, extension);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;  // a plain miss
-  const char* problem = nullptr;
+  if (FileMissing(path)) return std::nullopt;  // a plain miss
+  std::string problem;
   std::vector<uint8_t> data;
   Header h{};
-  std::error_code ec;
-  const uint64_t size = std::filesystem::file_size(path, ec);
-  if (!in.read(reinterpret_cast<char*>(&h), sizeof h)) {
+  std::string bytes;
+  if (!ReadFileLimited(path, sizeof h + kMaxBytes, bytes, &problem)) {
+    // not a regular file, too large or unreadable: the reason says which
+  } else if (bytes.size() < sizeof h) {
     problem = "is shorter than its header";
-  } else if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.format != kFormat) {
+  } else if (std::memcpy(&h, bytes.data(), sizeof h),
+             std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.format != kFormat) {
     problem = "has a wrong signature or format";
   } else if (h.key != key) {
     problem = "belongs to another key";
-  } else if (ec || h.dataSize > kMaxBytes || size != sizeof h + h.dataSize) {
+  } else if (h.dataSize > kMaxBytes || bytes.size() != sizeof h + h.dataSize) {
     problem = "has a wrong size";
   } else {
-    data.resize(h.dataSize);
-    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size())))
-      problem = "is truncated";
-    else if (Checksum(data.data(), data.size()) != h.checksum)
-      problem = "fails its checksum";
+    data.assign(bytes.begin() + sizeof h, bytes.end());
+    if (Checksum(data.data(), data.size()) != h.checksum) problem = "fails its checksum";
   }
-  if (!problem) return data;
+  if (problem.empty()) return data;
   Log::Warning(Str("cache file ", path, " (", what, ") ", problem, "; making it afresh"));
-  in.close();
+  std::error_code ec;
   std::filesystem::remove(path, ec);
   return std::nullopt;
 }
@@ -92,23 +89,12 @@ bool CacheFile::Write(const std::string& dir, uint64_t key, std::string_view ext
   h.key = key;
   h.dataSize = data.size();
   h.checksum = Checksum(data.data(), data.size());
-  // A name of its own, so two processes writing the same key never share it.
-  const std::string tmp = path + ".tmp" + Hex(std::random_device{}() ^ (reinterpret_cast<uintptr_t>(&h) << 16));
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(&h), sizeof h);
-    out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) {
-      Log::Warning(Str("cache file ", path, " (", what, "): write failed"));
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    Log::Warning(Str("cache file ", path, " (", what, "): ", ec.message()));
-    fs::remove(tmp, ec);
+  std::string bytes(reinterpret_cast<const char*>(&h), sizeof h);
+  bytes.append(reinterpret_cast<const char*>(data.data()), data.size());
+  // Caches can be made again: no fsync.
+  std::string why;
+  if (!WriteFileAtomic(path, bytes, {}, &why)) {
+    Log::Warning(Str("cache file ", path, " (", what, "): ", why));
     return false;
   }
   return true;

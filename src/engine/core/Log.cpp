@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <mutex>
 
@@ -88,6 +90,43 @@ size_t LogCapture::CountContaining(std::string_view needle, LogLevel level) cons
 }
 
 namespace detail {
+// Out of line: keeps the string code out of every caller.
+void AppendText(std::string& out, std::string_view text) { out.append(text); }
+void AppendSigned(std::string& out, long long v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+void AppendUnsigned(std::string& out, unsigned long long v) {
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  out.append(buf, r.ptr);
+}
+// to_chars' general form with a precision is printf's %g, which is what a
+// stream with default flags prints.
+void AppendFloat(std::string& out, double v) {
+  char buf[32];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+  out.append(buf, r.ptr);
+}
+void AppendFloat(std::string& out, long double v) {
+  char buf[48];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 6);
+  out.append(buf, r.ptr);
+}
+// Streams print a null pointer as 0 and any other as 0x and lowercase hex.
+void AppendPointer(std::string& out, const void* p) {
+  auto bits = reinterpret_cast<std::uintptr_t>(p);
+  if (bits == 0) {
+    out += '0';
+    return;
+  }
+  char buf[24];
+  auto r = std::to_chars(buf, buf + sizeof buf, bits, 16);
+  out += "0x";
+  out.append(buf, r.ptr);
+}
+
 std::string FormatImpl(std::string_view fmt, const std::vector<std::string>& args, const std::vector<bool>& integral,
                        const std::vector<long long>& ints) {
   std::string out;

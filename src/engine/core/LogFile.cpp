@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 
 namespace eng {
 
@@ -34,7 +35,7 @@ void LogFile::Append(int level, const std::string& text) {
   if (!file_) return;
   static const char* const kLevels[] = {"debug", "info", "warning", "error"};
   char stamp[32];
-  std::time_t now = std::time(nullptr);
+  std::time_t now = WallClock::CurrentSeconds();
   std::tm tm{};
   localtime_r(&now, &tm);
   std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &tm);

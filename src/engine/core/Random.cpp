@@ -49,14 +49,19 @@ float Rng::Range(float min, float max) { return min + (max - min) * Value(); }
 
 glm::vec3 Rng::InsideUnitSphere() {
   for (;;) {
-    glm::vec3 p(Range(-1.f, 1.f), Range(-1.f, 1.f), Range(-1.f, 1.f));
+    // One draw per statement: as constructor arguments their order would be
+    // the compiler's (x86-64 and ARM64 builds drew different points).
+    const float z = Range(-1.f, 1.f);
+    const float y = Range(-1.f, 1.f);
+    const glm::vec3 p(Range(-1.f, 1.f), y, z);
     if (glm::dot(p, p) <= 1.f) return p;
   }
 }
 
 glm::vec2 Rng::InsideUnitCircle() {
   for (;;) {
-    glm::vec2 p(Range(-1.f, 1.f), Range(-1.f, 1.f));
+    const float y = Range(-1.f, 1.f);  // drawn first, as above
+    const glm::vec2 p(Range(-1.f, 1.f), y);
     if (glm::dot(p, p) <= 1.f) return p;
   }
 }

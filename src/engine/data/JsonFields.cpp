@@ -1,5 +1,7 @@
 #include "engine/data/JsonFields.h"
 
+#include "engine/data/JsonReader.h"
+
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -9,25 +11,9 @@ namespace eng {
 using nlohmann::ordered_json;
 
 namespace {
-// A number a float can hold: a double past the float range has no float
-// value (the cast would be undefined).
-bool FitsFloat(const ordered_json& j) {
-  return j.is_number() && std::fabs(j.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
-}
-
-const char* KindName(const ordered_json& j) {
-  switch (j.type()) {
-    case ordered_json::value_t::null: return "null";
-    case ordered_json::value_t::object: return "object";
-    case ordered_json::value_t::array: return "array";
-    case ordered_json::value_t::string: return "string";
-    case ordered_json::value_t::boolean: return "boolean";
-    case ordered_json::value_t::number_integer:
-    case ordered_json::value_t::number_unsigned: return "integer";
-    case ordered_json::value_t::number_float: return "number";
-    default: return "value";
-  }
-}
+// A float's range: a double past it has no float value (the cast would be
+// undefined).
+constexpr double kFloatMax = std::numeric_limits<float>::max();
 constexpr const char* kAxes[4] = {"x", "y", "z", "w"};
 constexpr const char* kChannels[4] = {"r", "g", "b", "a"};
 }  // namespace
@@ -40,7 +26,7 @@ void WriteFields(ordered_json& out, const FieldsFn& fields) {
 bool ReadFields(const ordered_json& in, const FieldsFn& fields, std::string* error) {
   if (error) error->clear();
   if (!in.is_object()) {
-    if (error) *error = std::string("expected a JSON object, got ") + KindName(in);
+    if (error) *error = "expected a JSON object, found " + std::string(OrderedJsonIn::KindOf(in));
     return false;
   }
   JsonFieldReader r(in);
@@ -151,106 +137,80 @@ std::string JsonFieldReader::Path(const char* name) const {
 }
 
 void JsonFieldReader::Mismatch(const char* name, const char* expected, const ordered_json& got) {
+  Kept("expected " + std::string(expected) + ", found " + std::string(OrderedJsonIn::KindOf(got)), name);
+}
+
+void JsonFieldReader::Kept(const std::string& fault, const char* name) {
   if (!errors_.empty()) errors_ += "; ";
-  errors_ += "'" + Path(name) + "': expected " + expected + ", got " + KindName(got) + " (kept current value)";
+  errors_ += (name ? Path(name) + ": " : std::string()) + fault + " (kept current value)";
+}
+
+template <class Read>
+void JsonFieldReader::ReadField(const char* name, Read&& read) {
+  const ordered_json* j = Current(name);
+  if (!j) return;
+  try {
+    read(OrderedJsonIn(*j, Path(name)));
+  } catch (const JsonFault& f) {
+    Kept(f.what(), nullptr);
+  }
 }
 
 void JsonFieldReader::Visit(const char* name, bool& v) {
-  const ordered_json* j = Current(name);
-  if (!j) return;
-  if (j->is_boolean())
-    v = j->get<bool>();
-  else
-    Mismatch(name, "boolean", *j);
+  ReadField(name, [&](const OrderedJsonIn& in) { v = in.Bool(); });
 }
 
 void JsonFieldReader::Visit(const char* name, int& v) {
-  const ordered_json* j = Current(name);
-  if (!j) return;
-  if (j->is_number_unsigned()) {
-    auto u = j->get<uint64_t>();
-    if (u <= static_cast<uint64_t>(INT_MAX)) {
-      v = static_cast<int>(u);
+  ReadField(name, [&](const OrderedJsonIn& in) {
+    if (!in.value().is_number_float()) {
+      v = in.Int32();
       return;
     }
-  } else if (j->is_number_integer()) {
-    auto i = j->get<int64_t>();
-    if (i >= INT_MIN && i <= INT_MAX) {
-      v = static_cast<int>(i);
-      return;
-    }
-  } else if (j->is_number_float()) {
     // Other writers put whole numbers as 3.0.
-    double d = j->get<double>();
-    if (std::isfinite(d) && d == std::floor(d) && d >= INT_MIN && d <= INT_MAX) {
-      v = static_cast<int>(d);
-      return;
-    }
-  }
-  Mismatch(name, "int", *j);
+    const double d = in.Number(INT_MIN, INT_MAX);
+    if (d != std::floor(d)) in.Fail("expected an integer, found " + in.value().dump());
+    v = static_cast<int>(d);
+  });
 }
 
 void JsonFieldReader::Visit(const char* name, float& v) {
-  const ordered_json* j = Current(name);
-  if (!j) return;
-  if (FitsFloat(*j))
-    v = static_cast<float>(j->get<double>());
-  else
-    Mismatch(name, "number", *j);
+  ReadField(name, [&](const OrderedJsonIn& in) { v = static_cast<float>(in.Number(-kFloatMax, kFloatMax)); });
 }
 
 void JsonFieldReader::Visit(const char* name, double& v) {
-  const ordered_json* j = Current(name);
-  if (!j) return;
-  if (j->is_number())
-    v = j->get<double>();
-  else
-    Mismatch(name, "number", *j);
+  ReadField(name, [&](const OrderedJsonIn& in) { v = in.Number(); });
 }
 
 void JsonFieldReader::Visit(const char* name, std::string& v) {
-  const ordered_json* j = Current(name);
-  if (!j) return;
-  if (j->is_string())
-    v = j->get<std::string>();
-  else
-    Mismatch(name, "string", *j);
+  ReadField(name, [&](const OrderedJsonIn& in) { v = in.String(SIZE_MAX); });
 }
 
-void JsonFieldReader::ReadVec(const char* name, const ordered_json* j, float* out, int n, const char* what) {
-  if (!j) return;
-  float tmp[4] = {out[0], n > 1 ? out[1] : 0.f, n > 2 ? out[2] : 0.f, n > 3 ? out[3] : 0.f};
-  bool ok = true;
-  if (j->is_array()) {
-    ok = j->size() == static_cast<size_t>(n);
-    for (int i = 0; ok && i < n; ++i) {
-      const ordered_json& c = (*j)[static_cast<size_t>(i)];
-      ok = FitsFloat(c);
-      if (ok) tmp[i] = static_cast<float>(c.get<double>());
+void JsonFieldReader::ReadVec(const char* name, float* out, int n, const char* what) {
+  ReadField(name, [&](const OrderedJsonIn& in) {
+    float tmp[4] = {out[0], n > 1 ? out[1] : 0.f, n > 2 ? out[2] : 0.f, n > 3 ? out[3] : 0.f};
+    const ordered_json& j = in.value();
+    if (j.is_array()) {
+      if (j.size() != static_cast<size_t>(n))
+        in.Fail("expected a " + std::string(what) + " of " + std::to_string(n) + " numbers, found " +
+                std::to_string(j.size()));
+      for (size_t i = 0; i < j.size(); ++i) tmp[i] = static_cast<float>(in[i].Number(-kFloatMax, kFloatMax));
+    } else if (j.is_object()) {
+      for (int i = 0; i < n; ++i) {
+        const auto c = in.Find(kAxes[i]) ? in.Find(kAxes[i]) : in.Find(kChannels[i]);
+        if (c) tmp[i] = static_cast<float>(c->Number(-kFloatMax, kFloatMax));  // a missing component keeps its value
+      }
+    } else {
+      in.Fail("expected a " + std::string(what) + ", found " + std::string(OrderedJsonIn::KindOf(j)));
     }
-  } else if (j->is_object()) {
-    for (int i = 0; ok && i < n; ++i) {
-      auto it = j->find(kAxes[i]);
-      if (it == j->end()) it = j->find(kChannels[i]);
-      if (it == j->end()) continue;  // a missing component keeps its value
-      ok = FitsFloat(*it);
-      if (ok) tmp[i] = static_cast<float>(it->get<double>());
-    }
-  } else {
-    ok = false;
-  }
-  if (!ok) {
-    Mismatch(name, what, *j);
-    return;
-  }
-  for (int i = 0; i < n; ++i) out[i] = tmp[i];
+    for (int i = 0; i < n; ++i) out[i] = tmp[i];
+  });
 }
 
 void JsonFieldReader::Visit(const char* name, glm::quat& v) {
   // Named members: glm's memory order of a quaternion depends on its
   // configuration.
   float xyzw[4] = {v.x, v.y, v.z, v.w};
-  ReadVec(name, Current(name), xyzw, 4, "quat");
+  ReadVec(name, xyzw, 4, "quat");
   v = glm::quat(xyzw[3], xyzw[0], xyzw[1], xyzw[2]);
 }
 
@@ -261,7 +221,7 @@ void JsonFieldReader::VisitRef(const char* name, RefBase&, const char*) {
 size_t JsonFieldReader::BeginList(const char* name, size_t size) {
   const ordered_json* j = Current(name);
   if (j && !j->is_array()) {
-    Mismatch(name, "array", *j);
+    Mismatch(name, "an array", *j);
     j = nullptr;
   }
   stack_.push_back({j, name});
@@ -274,7 +234,7 @@ bool JsonFieldReader::BeginRecord(const char* name) {
   const ordered_json* j = Current(name);
   if (!j) return false;
   if (!j->is_object()) {
-    Mismatch(name, "object", *j);
+    Mismatch(name, "an object", *j);
     return false;
   }
   stack_.push_back({j, name});

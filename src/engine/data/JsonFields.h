@@ -13,8 +13,10 @@
 //                                     them (override VisitRef, use Current())
 //
 // Reading sets only what the JSON holds: a missing key keeps the field's
-// value, a key of the wrong JSON kind keeps it too and is reported in the
-// error text. A list takes the length of its JSON array.
+// value; a value the strict reader (JsonReader.h) refuses for the field (the
+// wrong kind, an int out of range) keeps it too and is reported in the error
+// text, "spawns[1].name: expected a string, found 5 (kept current value)".
+// A list takes the length of its JSON array.
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -80,9 +82,9 @@ class JsonFieldReader : public FieldVisitor {
   void Visit(const char* name, float& v) override;
   void Visit(const char* name, double& v) override;
   void Visit(const char* name, std::string& v) override;
-  void Visit(const char* name, glm::vec2& v) override { ReadVec(name, Current(name), &v[0], 2, "vec2"); }
-  void Visit(const char* name, glm::vec3& v) override { ReadVec(name, Current(name), &v[0], 3, "vec3"); }
-  void Visit(const char* name, glm::vec4& v) override { ReadVec(name, Current(name), &v[0], 4, "vec4"); }
+  void Visit(const char* name, glm::vec2& v) override { ReadVec(name, &v[0], 2, "vec2"); }
+  void Visit(const char* name, glm::vec3& v) override { ReadVec(name, &v[0], 3, "vec3"); }
+  void Visit(const char* name, glm::vec4& v) override { ReadVec(name, &v[0], 4, "vec4"); }
   void Visit(const char* name, glm::quat& v) override;
   // Handles are skipped; scene loaders override this and read Current().
   void VisitRef(const char* name, RefBase& r, const char* type) override;
@@ -107,7 +109,12 @@ class JsonFieldReader : public FieldVisitor {
     std::string key;
     size_t index = 0;  // next element (arrays)
   };
-  void ReadVec(const char* name, const nlohmann::ordered_json* j, float* out, int n, const char* what);
+  // Reads the field's value with the strict reader; a fault keeps the field
+  // as it was and is recorded.
+  template <class Read>
+  void ReadField(const char* name, Read&& read);
+  void Kept(const std::string& fault, const char* name);
+  void ReadVec(const char* name, float* out, int n, const char* what);
   std::string Path(const char* name) const;
   std::vector<Frame> stack_;
   std::string errors_;

@@ -18,6 +18,9 @@ PreferenceStore& Current() {
 }
 }  // namespace
 
+PlayerPrefs::Batch::Batch() : store_(&Current()) { store_->BeginBatch(); }
+PlayerPrefs::Batch::~Batch() { store_->EndBatch(); }
+
 void PlayerPrefs::SetStore(PreferenceStore* store) { g_store = store; }
 PreferenceStore* PlayerPrefs::Store() { return g_store; }
 

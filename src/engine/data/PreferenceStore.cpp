@@ -5,9 +5,11 @@
 #include <climits>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 #include "engine/data/SqliteBlocks.h"
 
 namespace eng {
@@ -53,7 +55,7 @@ std::string Describe(sqlite3* db, int rc, std::string_view what) {
 
 // "20261223-054400" in local time.
 std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
+  std::time_t now = WallClock::CurrentSeconds();
   std::tm tm{};
   localtime_r(&now, &tm);
   char buf[32];
@@ -297,6 +299,9 @@ StoreStatus PreferenceStore::Prepare() {
        " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
       {&delete_, "DELETE FROM prefs WHERE key = ?1"},
       {&deleteAll_, "DELETE FROM prefs"},
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
   };
   for (auto& s : list) {
     int rc = sqlite3_prepare_v3(db_, s.sql, -1, SQLITE_PREPARE_PERSISTENT, s.stmt, nullptr);
@@ -307,9 +312,12 @@ StoreStatus PreferenceStore::Prepare() {
 
 void PreferenceStore::Close() {
   if (!db_) return;
+  // A batch still open at close is stored as it stands: the values are the
+  // ones this run has been showing.
+  batchDepth_ = 0;
   if (ready_ && !memoryOnly_) Checkpoint();
   ready_ = false;
-  for (sqlite3_stmt** s : {&select_, &upsert_, &delete_, &deleteAll_}) {
+  for (sqlite3_stmt** s : {&select_, &upsert_, &delete_, &deleteAll_, &begin_, &commit_, &rollback_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
   }
@@ -347,17 +355,28 @@ void PreferenceStore::LoadAll() {
 std::vector<PreferenceStore::Entry> PreferenceStore::Entries() {
   std::vector<Entry> out;
   if (!db_) return out;
+  std::map<std::string, Cached, std::less<>> rows;
   sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs ORDER BY key", -1, &st, nullptr) != SQLITE_OK)
-    return out;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    const unsigned char* k = sqlite3_column_text(st, 0);
-    const Cached c = DecodeRow<Cached, ValueType>(st, 1);
-    out.push_back(
-        {std::string(k ? reinterpret_cast<const char*>(k) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0))),
-         c.type, c.value});
+  if (!deleteAllPending_) {
+    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &st, nullptr) != SQLITE_OK) return out;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      const unsigned char* k = sqlite3_column_text(st, 0);
+      rows.insert_or_assign(
+          std::string(k ? reinterpret_cast<const char*>(k) : "", static_cast<size_t>(sqlite3_column_bytes(st, 0))),
+          DecodeRow<Cached, ValueType>(st, 1));
+    }
+    sqlite3_finalize(st);
   }
-  sqlite3_finalize(st);
+  // What this run set but has not stored yet is what the store holds for it.
+  for (const std::string& key : pending_) {
+    auto it = cache_.find(key);
+    if (it != cache_.end() && it->second.present)
+      rows.insert_or_assign(key, it->second);
+    else
+      rows.erase(key);
+  }
+  out.reserve(rows.size());
+  for (auto& [key, c] : rows) out.push_back({key, c.type, std::move(c.value)});
   return out;
 }
 
@@ -437,13 +456,13 @@ StoreStatus PreferenceStore::Exec(sqlite3_stmt* stmt, const char* what) {
     if (first) Log::Error("Preference store '" + path_ + "': " + s.detail + "; further failures are not logged");
     writeFailing_ = true;
     if (first && onWriteFailure_) onWriteFailure_(s);
-  } else if (writeFailing_) {
+  } else if (writeFailing_ && sqlite3_get_autocommit(db_)) {  // a statement inside a transaction proves nothing yet
     writeFailing_ = false;
     Log::Info("Preference store '" + path_ + "': writes succeed again");
   }
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  if (s.ok() && walPages_ > kWalPagesLimit) {
+  if (s.ok() && walPages_ > kWalPagesLimit && sqlite3_get_autocommit(db_)) {
     // Only a game that never reaches a safe point gets here.
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     walPages_ = 0;
@@ -454,37 +473,54 @@ StoreStatus PreferenceStore::Exec(sqlite3_stmt* stmt, const char* what) {
 StoreStatus PreferenceStore::Write(std::string_view key, ValueType type,
                                    const std::variant<int, double, std::string>& v) {
   if (!upsert_) return StoreStatus::Fail(StoreStatus::kCannotOpen, "store is not open");
-  sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  sqlite3_bind_int(upsert_, 2, static_cast<int>(type));
-  switch (type) {
-    case ValueType::Int: sqlite3_bind_int(upsert_, 3, std::get<int>(v)); break;
-    case ValueType::Float: sqlite3_bind_double(upsert_, 3, std::get<double>(v)); break;
-    case ValueType::String: {
-      const std::string& s = std::get<std::string>(v);
-      sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-      break;
-    }
-  }
-  StoreStatus s = Exec(upsert_, "write");
-  // A failed write still changes the value for this run, so the game stays
-  // consistent with itself; the key stays pending until a retry stores it.
   auto it = cache_.find(key);
   if (it == cache_.end()) it = cache_.emplace(std::string(key), Cached{}).first;
+  // A failed write still changes the value for this run, so the game stays
+  // consistent with itself; the key stays pending until a retry stores it.
   it->second.present = true;
   it->second.warned = false;
   it->second.type = type;
   it->second.value = v;
-  Settle(it->first, s);
+  if (batchDepth_ > 0 || deleteAllPending_ || !pending_.empty()) {
+    // Stored with the batch, or together with the keys still waiting (a
+    // failed batch must not land half by a later single write).
+    pending_.insert(it->first);
+    return batchDepth_ > 0 ? StoreStatus::Ok() : StorePending();
+  }
+  StoreStatus s = Store(key, it->second);
+  if (s.failed()) pending_.insert(it->first);
   return s;
 }
 
-void PreferenceStore::Settle(const std::string& key, const StoreStatus& s) {
-  if (s.failed()) {
-    pending_.insert(key);
-    return;
+StoreStatus PreferenceStore::EndBatch() {
+  if (batchDepth_ == 0) return StoreStatus::Fail(StoreStatus::kInvalidArgument, "no batch is open");
+  if (--batchDepth_ > 0) return StoreStatus::Ok();
+  return StorePending();
+}
+
+StoreStatus PreferenceStore::StorePending() {
+  if (pending_.empty() && !deleteAllPending_) return StoreStatus::Ok();
+  if (!upsert_ || !delete_) return StoreStatus::Fail(StoreStatus::kCannotOpen, "store is not open");
+  // A single key needs no transaction of its own.
+  const bool many = pending_.size() + (deleteAllPending_ ? 1 : 0) > 1;
+  StoreStatus s = many ? Exec(begin_, "begin") : StoreStatus::Ok();
+  if (s.ok() && deleteAllPending_) s = Exec(deleteAll_, "delete all");
+  for (auto k = pending_.begin(); s.ok() && k != pending_.end(); ++k) {
+    auto it = cache_.find(*k);
+    s = Store(*k, it == cache_.end() ? Cached{} : it->second);
   }
-  pending_.erase(key);
-  if (!pending_.empty()) RetryPending();
+  if (s.ok() && many) s = Exec(commit_, "commit");
+  if (s.failed()) {
+    // Nothing of it is kept: all of it waits for the next try.
+    if (!sqlite3_get_autocommit(db_)) {
+      sqlite3_step(rollback_);
+      sqlite3_reset(rollback_);
+    }
+    return s;
+  }
+  pending_.clear();
+  deleteAllPending_ = false;
+  return s;
 }
 
 StoreStatus PreferenceStore::Store(std::string_view key, const Cached& c) {
@@ -506,15 +542,8 @@ StoreStatus PreferenceStore::Store(std::string_view key, const Cached& c) {
 }
 
 StoreStatus PreferenceStore::RetryPending() {
-  if (!upsert_ || !delete_) return StoreStatus::Fail(StoreStatus::kCannotOpen, "store is not open");
-  while (!pending_.empty()) {
-    const std::string key = *pending_.begin();
-    auto it = cache_.find(key);
-    StoreStatus s = Store(key, it == cache_.end() ? Cached{} : it->second);
-    if (s.failed()) return s;  // still no room: the rest wait for the next try
-    pending_.erase(key);
-  }
-  return StoreStatus::Ok();
+  if (batchDepth_ > 0) return StoreStatus::Ok();  // the batch's end stores them
+  return StorePending();
 }
 
 StoreStatus PreferenceStore::SetInt(std::string_view key, int value) { return Write(key, ValueType::Int, value); }
@@ -529,28 +558,33 @@ StoreStatus PreferenceStore::SetString(std::string_view key, std::string_view va
 
 StoreStatus PreferenceStore::DeleteKey(std::string_view key) {
   if (!delete_) return StoreStatus::Fail(StoreStatus::kCannotOpen, "store is not open");
-  sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  StoreStatus s = Exec(delete_, "delete");
   auto it = cache_.find(key);
   if (it == cache_.end()) it = cache_.emplace(std::string(key), Cached{}).first;
   it->second = Cached{};
-  Settle(it->first, s);
+  if (batchDepth_ > 0 || deleteAllPending_ || !pending_.empty()) {
+    pending_.insert(it->first);
+    return batchDepth_ > 0 ? StoreStatus::Ok() : StorePending();
+  }
+  StoreStatus s = Store(key, it->second);
+  if (s.failed()) pending_.insert(it->first);
   return s;
 }
 
 StoreStatus PreferenceStore::DeleteAll() {
   if (!deleteAll_) return StoreStatus::Fail(StoreStatus::kCannotOpen, "store is not open");
-  StoreStatus s = Exec(deleteAll_, "delete all");
+  // Nothing is stored any more, so the (empty) cache is the whole store.
   cache_.clear();
-  if (s.ok()) pending_.clear();
-  return s;
+  complete_ = true;
+  pending_.clear();
+  deleteAllPending_ = true;
+  return batchDepth_ > 0 ? StoreStatus::Ok() : StorePending();
 }
 
 // ---------------------------------------------------------------- maintenance
 
 StoreStatus PreferenceStore::Checkpoint() {
   if (!db_ || memoryOnly_) return StoreStatus::Ok();
-  if (!pending_.empty()) RetryPending();
+  if (batchDepth_ == 0) StorePending();
   int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
   if (rc != SQLITE_OK) {
     StoreStatus s = StoreStatus::Fail(Classify(rc), Describe(db_, rc, "checkpoint"));

@@ -5,6 +5,13 @@
 // - Every Set/Delete is one committed transaction before it returns (WAL
 //   journal, synchronous=FULL): a value whose Set returned ok survives a
 //   crash or power cut that happens after the return.
+// - Inside a batch (Batch, or BeginBatch/EndBatch) Sets and Deletes change
+//   the values at once, for every Get, but are stored together in one
+//   transaction when the outermost batch ends: a crash before that keeps none
+//   of them, never some. A player's action that moves several keys (coins
+//   and what they bought) runs in one batch. Batches nest; an inner one joins
+//   the outer one. A batch that cannot be stored keeps all its keys pending
+//   and they are retried together.
 // - One row per key holds the value and its type (int, float, string). A Set
 //   of another type replaces the row; a Get of the wrong type returns the
 //   caller's default and logs a warning (once per key and run).
@@ -75,7 +82,26 @@ class PreferenceStore {
   StoreStatus DeleteKey(std::string_view key);
   StoreStatus DeleteAll();
 
-  // Every stored value, sorted by key (a session recording keeps them).
+  // ---- Batches ----
+  // Holds a batch open for its scope (see the rules above).
+  class Batch {
+   public:
+    explicit Batch(PreferenceStore& store) : store_(store) { store_.BeginBatch(); }
+    ~Batch() { store_.EndBatch(); }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    PreferenceStore& store_;
+  };
+  void BeginBatch() { ++batchDepth_; }
+  // Ends the innermost batch; the outermost stores every key it changed and
+  // returns how that went (an inner one returns ok).
+  StoreStatus EndBatch();
+  bool inBatch() const { return batchDepth_ > 0; }
+
+  // Every value, sorted by key (a session recording keeps them); values set
+  // but not stored yet (an open batch, a failed write) are included.
   struct Entry {
     std::string key;
     ValueType type = ValueType::Int;
@@ -98,9 +124,11 @@ class PreferenceStore {
   bool memoryOnly() const { return memoryOnly_; }
   // Loaded from a file that cannot be written: nothing set now is kept.
   bool readOnly() const { return readOnly_; }
-  // Keys whose last write or delete failed and is still to be stored.
+  // Keys whose last write or delete failed, or that an open batch changed,
+  // and are still to be stored.
   size_t pendingWrites() const { return pending_.size(); }
-  // Stores the pending keys now; ok when none is left.
+  // Stores the pending keys now, all in one transaction; ok when none is
+  // left. Inside a batch it waits for the batch's end (and returns ok).
   StoreStatus RetryPending();
   // Called with the failure when writes start failing (once per run of
   // failures, not per write). Main thread.
@@ -141,14 +169,19 @@ class PreferenceStore {
   sqlite3_stmt* upsert_ = nullptr;
   sqlite3_stmt* delete_ = nullptr;
   sqlite3_stmt* deleteAll_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
   int walPages_ = 0;
   bool writeFailing_ = false;  // the last write failed (and was logged)
   std::unordered_map<std::string, Cached, KeyHash, std::equal_to<>> cache_;
   std::unordered_set<std::string> pending_;
+  int batchDepth_ = 0;
+  bool deleteAllPending_ = false;  // a DeleteAll still to be stored (before the pending keys)
   std::function<void(const StoreStatus&)> onWriteFailure_;
   StoreStatus Store(std::string_view key, const Cached& c);
+  StoreStatus StorePending();
   bool OpenReadOnly(const std::string& path);
-  void Settle(const std::string& key, const StoreStatus& s);
 };
 
 }  // namespace eng

@@ -10,13 +10,13 @@
 //   out of stack.
 // - Numbers that overflow a double (1e400), bad UTF-8 and every other error
 //   the JSON library can raise come back as a failed parse.
-// - Files are read only when they are regular files no larger than the limit
-//   (a FIFO, a device such as /dev/zero or a huge file is refused without
-//   reading it whole).
+// - Files are read through eng::ReadFileLimited (engine/core/Files.h).
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+
+#include "engine/core/Files.h"  // ReadFileLimited, for the readers of files
 
 namespace eng {
 
@@ -31,10 +31,5 @@ bool JsonDepthWithin(std::string_view text, int maxDepth = kMaxJsonDepth);
 bool ParseJson(std::string_view text, nlohmann::json& out, std::string* error = nullptr, int maxDepth = kMaxJsonDepth);
 bool ParseJson(std::string_view text, nlohmann::ordered_json& out, std::string* error = nullptr,
                int maxDepth = kMaxJsonDepth);
-
-// Reads the regular file at `path` if it holds at most `maxBytes` bytes.
-// False with the reason in `error` (missing, not a regular file, too large,
-// unreadable). Never reads more than maxBytes + 1 bytes.
-bool ReadFileLimited(const std::string& path, uint64_t maxBytes, std::string& out, std::string* error = nullptr);
 
 }  // namespace eng

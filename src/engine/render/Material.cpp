@@ -76,21 +76,21 @@ PropertySet::Property& PropertySet::Slot(int id, Kind kind) {
 
 void PropertySet::SetVector(int id, const glm::vec4& v) { Slot(id, Kind::Vector).value = v; }
 void PropertySet::SetFloat(int id, float f) { Slot(id, Kind::Float).value = glm::vec4(f, 0, 0, 0); }
-void PropertySet::SetTexture(int id, Texture t) { Slot(id, Kind::Texture).texture = std::move(t); }
+void PropertySet::SetTexture(int id, Texture t) { Slot(id, Kind::Sampler).texture = std::move(t); }
 
 glm::vec4 PropertySet::GetVector(int id) const {
   const Property* p = Find(id);
-  return p && p->kind != Kind::Texture ? p->value : glm::vec4(1.f);
+  return p && p->kind != Kind::Sampler ? p->value : glm::vec4(1.f);
 }
 
 float PropertySet::GetFloat(int id) const {
   const Property* p = Find(id);
-  return p && p->kind != Kind::Texture ? p->value.x : 0.f;
+  return p && p->kind != Kind::Sampler ? p->value.x : 0.f;
 }
 
 const Texture& PropertySet::GetTexture(int id) const {
   const Property* p = Find(id);
-  return p && p->kind == Kind::Texture ? p->texture : kNoTexture;
+  return p && p->kind == Kind::Sampler ? p->texture : kNoTexture;
 }
 
 glm::vec4 PropertySet::Placement(std::string_view texture) const {
@@ -176,7 +176,7 @@ uint64_t Material::stateHash() const {
   for (const auto& p : properties()) {
     if (p.id == props::Color && p.kind == Kind::Vector) continue;
     uint64_t ph = Mix(static_cast<uint64_t>(p.id) * 31 + static_cast<uint64_t>(p.kind));
-    if (p.kind == Kind::Texture) {
+    if (p.kind == Kind::Sampler) {
       ph = Mix(ph ^ (p.texture ? p.texture->id() : 0));
     } else {
       for (int k = 0; k < 4; ++k) ph = Mix(ph ^ (Bits(p.value[k]) + static_cast<uint64_t>(k) * 0x100000000ULL));

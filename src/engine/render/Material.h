@@ -52,7 +52,7 @@ class PropertySet {
   bool empty() const { return props_.empty(); }
   uint64_t version() const { return version_; }
 
-  enum class Kind : uint8_t { Float, Vector, Texture };
+  enum class Kind : uint8_t { Float, Vector, Sampler };
   struct Property {
     int id;
     Kind kind;

@@ -44,7 +44,7 @@ struct MeshLod {
 class Mesh {
  public:
   Mesh();
-  explicit Mesh(std::string name) : Mesh() { this->name = std::move(name); }
+  explicit Mesh(std::string meshName) : Mesh() { name = std::move(meshName); }
 
   std::string name;
   std::vector<Vertex> vertices;

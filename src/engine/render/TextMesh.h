@@ -37,6 +37,10 @@ class TextMesh final : public Drawable {
   TextAnchor anchor = TextAnchor::MiddleCenter;
   gfx::HAlign alignment = gfx::HAlign::Center;
   gfx::Color color{1.f};
+  // A rim around every glyph, `outlineWidth` ems wide (0: none), in
+  // outlineColor; its alpha follows the text's.
+  float outlineWidth = 0.f;
+  gfx::Color outlineColor{0.f, 0.f, 0.f, 1.f};
 
   void Fields(FieldVisitor& v) override;
   void Collect(DrawCollector& out, const Camera& camera) override;
@@ -55,7 +59,8 @@ class TextMesh final : public Drawable {
   float builtSize_ = -1, builtCharSize_ = -1;
   TextAnchor builtAnchor_ = TextAnchor::MiddleCenter;
   gfx::HAlign builtAlign_ = gfx::HAlign::Center;
-  gfx::Color builtColor_{-1.f};
+  gfx::Color builtColor_{-1.f}, builtOutlineColor_{-1.f};
+  float builtOutline_ = -1;
   const gfx::Font* builtFont_ = nullptr;
   uint64_t builtAtlas_ = 0;
 };

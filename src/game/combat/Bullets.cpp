@@ -34,6 +34,13 @@ eng::GameObject* SpawnEffect(eng::ParticleSystem* effectTemplate, const glm::vec
   return fx;
 }
 
+eng::GameObject* SpawnImpact(eng::ParticleSystem* effectTemplate, const glm::vec3& point, const glm::vec3& normal) {
+  constexpr float kLift = 0.4f;  // metres: about the puffs' radius
+  const float len = glm::length(normal);
+  const glm::vec3 n = len > 1e-6f ? normal / len : glm::vec3(0.f, 1.f, 0.f);
+  return SpawnEffect(effectTemplate, point + n * kLift, UpTo(n));
+}
+
 glm::quat UpTo(const glm::vec3& normal) {
   const float len = glm::length(normal);
   if (!(len > 1e-6f)) return glm::quat(1.f, 0.f, 0.f, 0.f);
@@ -96,10 +103,15 @@ void NormalBullet::Fields(eng::FieldVisitor& v) {
   v("cameraMain", cameraMain);
   v("lifeTime", lifeTime);
   v("lastShotLifeTime", lastShotLifeTime);
+  v("plainScale", plainScale);
+  v("hiddenFor", hiddenFor);
+  v("grownAt", grownAt);
 }
 
 void NormalBullet::Awake() {
   if (!cameraMain) cameraMain = eng::Camera::main();
+  skinScales_.clear();
+  for (const auto& skin : bulletList) skinScales_.push_back(skin ? skin->transform().localScale() : glm::vec3(1.f));
   if (eng::GameObject* cam = BulletCam.get()) {
     camStartPos_ = cam->transform().localPosition();
     camStartRot_ = cam->transform().localRotation();
@@ -107,8 +119,20 @@ void NormalBullet::Awake() {
   }
 }
 
+void NormalBullet::ScaleSkins(float k) {
+  for (size_t i = 0; i < bulletList.size() && i < skinScales_.size(); ++i)
+    if (eng::GameObject* g = bulletList[i].get()) g->transform().SetLocalScale(skinScales_[i] * k);
+}
+
+void NormalBullet::ShowWhole(bool whole) {
+  whole_ = whole;
+  from_ = transform()->position();
+  ScaleSkins(whole ? 1.f : 0.f);
+}
+
 void NormalBullet::OnEnable() {
   Init();
+  ShowWhole(false);
   flown_ = 0.f;
   // A bullet back from the pool starts as a plain solid bullet again.
   if (eng::GameObject* cam = BulletCam.get()) {
@@ -123,6 +147,10 @@ void NormalBullet::OnEnable() {
 
 void NormalBullet::Update() {
   flown_ += eng::Time::deltaTime();
+  if (!whole_) {
+    const float d = glm::length(transform()->position() - from_);
+    ScaleSkins(plainScale * std::clamp((d - hiddenFor) / std::max(grownAt - hiddenFor, 1e-3f), 0.f, 1.f));
+  }
   auto* col = GetComponent<eng::Collider>();
   const bool lastShot = col && col->isTrigger();
   if (flown_ < (lastShot ? lastShotLifeTime : lifeTime)) return;
@@ -143,7 +171,7 @@ void NormalBullet::OnCollisionEnter(const eng::Collision& c) {
   if (SoundManager* sm = Sound()) sm->PlayBulletExplosionSoundFx();
   VibrateIfOn(30);
   const glm::vec3 point = c.contactCount() > 0 ? c.GetContact(0).point : transform()->position();
-  const glm::quat facing = UpTo(c.contactCount() > 0 ? c.GetContact(0).normal : glm::vec3(0.f, 1.f, 0.f));
+  const glm::vec3 normal = c.contactCount() > 0 ? c.GetContact(0).normal : glm::vec3(0.f, 1.f, 0.f);
   BaseGun* gun = Gun();
   const int layer = other->layer();
   if ((layer == eng::layers::BodyPart && gun && gun->IsEnemy) || layer == eng::layers::Armor) {
@@ -152,11 +180,11 @@ void NormalBullet::OnCollisionEnter(const eng::Collision& c) {
     } else if (auto* armor = other->GetComponent<ArmorHitTarget>()) {
       armor->Breaking();
     }
-    SpawnEffect(bloodFx.get(), point, facing);
+    SpawnImpact(bloodFx.get(), point, normal);
   }
   if (layer == eng::layers::Brick) {
     HitBuilding(other, kBrickForce, false);
-    SpawnEffect(exploreFx.get(), point, facing);
+    SpawnImpact(exploreFx.get(), point, normal);
   }
   Despawn();
 }
@@ -321,6 +349,17 @@ void B52Bullet::BulletTrajectory() {
 void B52Bullet::OnDisable() {
   DestroyBullet::OnDisable();
   dropped_ = false;
+}
+
+void GrowAwayFromCamera::OnEnable() {
+  start_ = transform()->position();
+  transform()->SetLocalScale(glm::vec3(0.f));
+}
+
+void GrowAwayFromCamera::LateUpdate() {
+  const float d = glm::length(transform()->position() - start_);
+  const float k = std::clamp((d - hiddenWithin) / std::max(grownAt - hiddenWithin, 1e-3f), 0.f, 1.f);
+  transform()->SetLocalScale(size_ * k);
 }
 
 void BulletRotation::Update() { transform()->Rotate(glm::vec3(0.f, degreesPerSecond * eng::Time::deltaTime(), 0.f)); }

@@ -24,6 +24,10 @@ namespace game {
 // Takes an effect from the pool at `position`, turned by `rotation`, and
 // plays it; the effect template returns itself to the pool (1 s).
 eng::GameObject* SpawnEffect(eng::ParticleSystem* effectTemplate, const glm::vec3& position, const glm::quat& rotation);
+// An impact puff where a bullet struck a surface: lifted off it along
+// `normal` (so its billboards are not cut by the surface) and turned to
+// throw its particles out along the normal.
+eng::GameObject* SpawnImpact(eng::ParticleSystem* effectTemplate, const glm::vec3& point, const glm::vec3& normal);
 // The rotation turning the world up axis into `normal`.
 glm::quat UpTo(const glm::vec3& normal);
 // Whether vibration is on in the player's settings, then vibrates.
@@ -60,8 +64,16 @@ class NormalBullet : public BaseBullet {
   float lifeTime = 3.f;
   float lastShotLifeTime = 2.f;
 
+  // Share of its model's size the bullet shows in play, 0..1 (a tracer
+  // that hides nothing); the last-shot view shows it whole. Seen down the
+  // zoomed scope a bullet near the muzzle would cover the target, so it
+  // grows in from nothing between these distances (metres flown).
+  float plainScale = 0.3f;
+  float hiddenFor = 12.f, grownAt = 36.f;
+
   void Init();
   void CheckSlowDieLastShot();
+  void ShowWhole(bool whole);
 
   void Fields(eng::FieldVisitor& v) override;
   void Awake() override;
@@ -75,6 +87,10 @@ class NormalBullet : public BaseBullet {
   glm::vec3 camStartPos_{0.f};
   glm::quat camStartRot_{1.f, 0.f, 0.f, 0.f};
   bool camPoseKept_ = false;
+  std::vector<glm::vec3> skinScales_;  // the skins' own local scales
+  glm::vec3 from_{0.f};                // where the flight started
+  bool whole_ = false;
+  void ScaleSkins(float k);
 };
 
 enum class TargetType { Destroy = 0, Bound = 1 };
@@ -150,6 +166,29 @@ class BulletRotation final : public eng::Component {
   float degreesPerSecond = -10000.f;
   void Update() override;
   void Fields(eng::FieldVisitor& v) override { v("degreesPerSecond", degreesPerSecond); }
+};
+
+// A shell's model shows only once it is clear of the camera it was fired
+// from: from the lens, it would otherwise fill half the view on its first
+// frames. Scales the object from nothing within `hiddenWithin` metres of
+// where it was shown to its own size at `grownAt`. (It measures from its own
+// start, not from the camera: reading the camera's pose every frame would
+// change when the physics world sees the rig move.)
+class GrowAwayFromCamera final : public eng::Component {
+  ENG_COMPONENT(GrowAwayFromCamera)
+ public:
+  float hiddenWithin = 5.f;  // metres from the start, >= 0
+  float grownAt = 12.f;      // metres from the start, > hiddenWithin
+  void Awake() override { size_ = transform()->localScale(); }
+  void OnEnable() override;
+  void LateUpdate() override;
+  void Fields(eng::FieldVisitor& v) override {
+    v("hiddenWithin", hiddenWithin);
+    v("grownAt", grownAt);
+  }
+
+ private:
+  glm::vec3 size_{1.f}, start_{0.f};
 };
 
 }  // namespace game

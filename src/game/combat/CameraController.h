@@ -3,8 +3,8 @@
 // slow motion of the last shot.
 //
 // On a slow-motion level the killing rifle hit on the last monster slows
-// game time to a twentieth and shows the camera riding the bullet, which
-// swings out beside it. When the bullet reaches the monster the main camera
+// game time to a tenth and shows the camera riding the bullet over the end
+// of its flight, behind and beside it with the monster ahead. When the bullet reaches the monster the main camera
 // takes the bullet camera's pose, time returns to normal, the monster falls
 // freely and the camera rises away while turning to keep it in view (the
 // watch view) until ResetCamera.
@@ -43,6 +43,11 @@ class CameraController : public eng::Component {
   void Fields(eng::FieldVisitor& v) override;
 };
 
+// The camera riding the bullet. Given the point the bullet will strike
+// (FollowTo, before the camera object is shown), it swings out behind, above
+// and beside the bullet and keeps both the bullet and the struck monster in
+// the frame, pulled in towards the bullet wherever the swung-out place would
+// be inside scenery. Without a point it swings to its fixed local pose.
 class BulletCameraController : public eng::Component {
   ENG_COMPONENT(BulletCameraController)
  public:
@@ -52,16 +57,40 @@ class BulletCameraController : public eng::Component {
   float moveTime = 0.f;                            // seconds, computed
   static constexpr float kSwingSpeed = 200.f;      // metres per second of game time
 
+  // The followed pose, in metres from the bullet: behind it along the
+  // flight, above it, and to its left (a portrait frame is narrow).
+  float followBack = 4.5f, followUp = 1.4f, followSide = 0.6f;
+  // Share of the way from the bullet to the struck point the camera looks
+  // at, 0..1: both stay in the frame.
+  float lookShare = 0.45f;
+  // Metres kept between the camera and scenery.
+  static constexpr float kClearance = 0.35f;
+  // Layers the camera stays out of: scenery, buildings and props.
+  static int SceneryMask();
+  // Metres from `from` along `direction` to standing scenery (bodies that
+  // move freely are passed through), or maxDistance when none is nearer.
+  static float SceneryDistance(const glm::vec3& from, const glm::vec3& direction, float maxDistance);
+
+  void FollowTo(const glm::vec3& struckPoint);
+  bool following() const { return following_; }
+  const glm::vec3& struckPoint() const { return target_; }
   void CalculateTime();
   void Fields(eng::FieldVisitor& v) override;
   void OnEnable() override;
+  void OnDisable() override { following_ = false; }
+  void LateUpdate() override;
+
+ private:
+  glm::vec3 target_{0.f}, direction_{0.f, 0.f, 1.f}, startOffset_{0.f};
+  float swing_ = 0.f;
+  bool following_ = false;
 };
 
 class TimeController : public eng::Component {
   ENG_COMPONENT(TimeController)
  public:
-  float slowdownValue = 0.05f;  // time scale during the slow motion
-  float slowdownLength = 5.f;   // not read
+  float slowdownValue = 0.1f;  // time scale during the slow motion
+  float slowdownLength = 5.f;  // not read
   static constexpr float kNormalFixedStep = 0.02f;
 
   // Time scale to slowdownValue; the physics step shrinks with it so that

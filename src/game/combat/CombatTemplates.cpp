@@ -87,6 +87,19 @@ eng::GameObject* Part(const char* name, eng::Transform* parent, std::shared_ptr<
   return g;
 }
 
+// The bullet draws after the x-ray bodies' passes: it is not a wall, so a
+// monster behind it keeps its plain look instead of showing through it.
+void DrawAfterXray(eng::GameObject* g) {
+  std::vector<eng::MeshRenderer*> renderers;
+  g->GetComponentsInChildren(renderers, true);
+  for (eng::MeshRenderer* r : renderers)
+    for (auto& m : r->materials) {
+      if (!m) continue;
+      m = std::make_shared<eng::Material>(*m);
+      m->renderQueueOffset = eng::queue::XrayVisible + 10 - eng::queue::Geometry;
+    }
+}
+
 void SetLayerDeep(eng::GameObject* g, int layer) {
   g->SetLayer(layer);
   for (int c = 0; c < g->transform().childCount(); ++c) SetLayerDeep(g->transform().GetChild(c)->gameObject(), layer);
@@ -110,13 +123,15 @@ eng::TextMesh* HeadshotMarker() {
   auto* text = t->AddComponent<eng::TextMesh>();
   text->text = "HEADSHOT x2";
   text->color = {1.f, 0.85f, 0.1f, 1.f};
-  text->characterSize = 1.5f;
+  text->characterSize = 1.5f;  // at 30 m; ShowHeadshot scales it with the distance
+  text->outlineWidth = 0.07f;
+  text->outlineColor = {0.12f, 0.05f, 0.f, 1.f};
   return text;
 }
 
 // The rifle's bullet: a small solid sphere pushed by the shot, with the
 // bullet camera behind it.
-NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* explosion) {
+NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* dust) {
   eng::GameObject* t = eng::NewTemplate("NormalBullet");
   t->SetLayer(eng::layers::Bullet);
   auto* rb = t->AddComponent<eng::Rigidbody>();
@@ -129,7 +144,7 @@ NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* explo
   auto* b = t->AddComponent<NormalBullet>();
   b->BulletRigid = rb;
   b->bloodFx = blood;
-  b->exploreFx = explosion;
+  b->exploreFx = dust;
   // Larger than life: the bullet is the star of the last-shot view.
   auto capsule = eng::meshes::Capsule(0.25f, 1.4f);
   for (int i = 0, n = SkinCount(TypeEquipment::BULLET); i < n; ++i) {
@@ -141,6 +156,7 @@ NormalBullet* RifleBullet(eng::ParticleSystem* blood, eng::ParticleSystem* explo
     }
     if (!skin) skin = Part(name.c_str(), &t->transform(), capsule, Mat(SkinColor(i)), glm::vec3(0.f), {90.f, 0.f, 0.f});
     SetLayerDeep(skin, eng::layers::Bullet);
+    DrawAfterXray(skin);
     skin->SetActive(i == 0);
     b->bulletList.push_back(skin);
   }
@@ -177,6 +193,8 @@ ShellT* Shell(const char* name, std::shared_ptr<eng::Mesh> mesh, gfx::Color colo
   eng::GameObject* model = Part("Model", &t->transform(), std::move(mesh), Mat(color), glm::vec3(0.f));
   model->SetLayer(eng::layers::Bullet);
   if (spin) model->AddComponent<BulletRotation>();
+  model->AddComponent<GrowAwayFromCamera>();
+  DrawAfterXray(model);
   return s;
 }
 
@@ -250,10 +268,14 @@ DestroyGun* HeavyGun(const char* name, GunTypeName type, BaseBullet* shell, gfx:
 CombatTemplates Build() {
   CombatTemplates c;
   c.blood = Effect("BloodFx", game::content::ParticlePreset::Blood, true);
+  // One object a copy, like every pooled effect: an effect made of more
+  // objects would change how many objects play makes, and with it the order
+  // the world's later objects take (the seeded play).
+  c.dust = Effect("DustFx", game::content::ParticlePreset::Dust, true);
   c.explosion = Effect("ExplosionFx", game::content::ParticlePreset::Explosion, true);
   c.muzzleFlash = Effect("MuzzleFlashFx", game::content::ParticlePreset::MuzzleFlash, true);
   c.headshotMarker = HeadshotMarker();
-  c.rifleBullet = RifleBullet(c.blood, c.explosion);
+  c.rifleBullet = RifleBullet(c.blood, c.dust);
   c.cannonShell = Shell<CannonBullet>("CannonBullet", eng::meshes::Sphere(0.4f), {0.15f, 0.15f, 0.15f, 1.f}, c.blood,
                                       c.explosion, false);
   c.bazookaShell = Shell<BazookaBullet>("BazookaBullet", eng::meshes::Capsule(0.25f, 1.2f), {0.3f, 0.4f, 0.2f, 1.f},
@@ -335,6 +357,7 @@ void RegisterCombatComponents() {
   ComponentRegistry::Register<B52Bullet>();
   ComponentRegistry::Register<PlasmaBullet>();
   ComponentRegistry::Register<BulletRotation>();
+  ComponentRegistry::Register<GrowAwayFromCamera>();
   ComponentRegistry::Register<CameraController>();
   ComponentRegistry::Register<BulletCameraController>();
   ComponentRegistry::Register<TimeController>();

@@ -40,6 +40,7 @@ struct CombatTemplates {
   DestroyBullet* b52Shell = nullptr;
   PlasmaBullet* plasmaBullet = nullptr;
   eng::ParticleSystem* blood = nullptr;
+  eng::ParticleSystem* dust = nullptr;  // a rifle bullet on a wall or the ground: a puff with chips
   eng::ParticleSystem* explosion = nullptr;
   eng::ParticleSystem* muzzleFlash = nullptr;
   eng::TextMesh* headshotMarker = nullptr;

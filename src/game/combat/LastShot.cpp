@@ -6,6 +6,7 @@
 #include "game/combat/CameraController.h"
 #include "game/combat/PlayerController.h"
 #include "game/combat/PlayerRig.h"
+#include "game/combat/WeaponHud.h"
 #include "game/core/LevelState.h"
 #include "game/core/PlayState.h"
 
@@ -43,7 +44,25 @@ void StartLastShotView() {
   BaseGun* gun = player ? player->SniperGun.get() : nullptr;
   eng::GameObject* bullet = gun ? gun->bulletObj.get() : nullptr;
   if (NormalBullet* nb = bullet ? bullet->GetComponent<NormalBullet>() : nullptr) {
-    if (nb->BulletCam) nb->BulletCam->SetActive(true);
+    // Only the end of the flight is watched: the bullet starts it at most
+    // kLastShotPath metres before the point the rifle's ray struck.
+    const glm::vec3 struck = gun->hit.point;
+    const glm::vec3 from = bullet->transform().position();
+    const float length = glm::length(struck - from);
+    if (length > kLastShotPath) bullet->transform().SetPosition(struck - (struck - from) / length * kLastShotPath);
+    nb->ShowWhole(true);
+    if (eng::GameObject* cam = nb->BulletCam.get()) {
+      if (auto* follow = cam->GetComponent<BulletCameraController>()) follow->FollowTo(struck);
+      cam->SetActive(true);
+    }
+  }
+  // The view is the bullet's alone: no counters, clock, coins or buttons.
+  if (WeaponHud* top = rig->Hud()) {
+    top->ShowInfoUI(false);
+    top->ShowTimeUI(false);
+    top->ShowTutUI(false);
+    top->ShowDestroyButton(false);
+    top->HideUI(false);
   }
   if (gun) gun->gameObject()->SetActive(false);
   if (TimeController* time = rig->time.get()) {

@@ -1,5 +1,7 @@
 #include "game/combat/NormalGun.h"
 
+#include <algorithm>
+
 #include "engine/anim/Ragdoll.h"
 #include "engine/physics/Physics.h"
 #include "engine/tween/Tween.h"
@@ -119,16 +121,22 @@ void NormalGun::DoBulletEffect(EnemyHitTarget& enemy) {
 void NormalGun::ShowHeadshot(const glm::vec3& at) {
   eng::TextMesh* tpl = x2Pref.get();
   if (!tpl) return;
-  eng::GameObject* marker =
-      SimplePool::Spawn(tpl->gameObject(), at + glm::vec3(0.f, 5.f, 3.f), tpl->transform()->rotation(), true);
+  // As large on screen whatever the distance, above the struck head and on
+  // the camera's side of it (a wall behind the monster must not cut it).
+  eng::Camera* cam = main.get();
+  const glm::vec3 eye = cam ? cam->transform()->position() : at - glm::vec3(0.f, 0.f, 20.f);
+  const float distance = std::max(glm::length(at - eye), 1.f);
+  const float size = std::clamp(distance / kHeadshotDistance, 1.f, 8.f);
+  const glm::vec3 place = at + glm::vec3(0.f, 3.f * size, 0.f) + (eye - at) / distance * std::min(4.f, distance * 0.5f);
+  eng::GameObject* marker = SimplePool::Spawn(tpl->gameObject(), place, tpl->transform()->rotation(), true);
   if (!marker) return;
   eng::Transform* t = &marker->transform();
   auto* text = marker->GetComponent<eng::TextMesh>();
   t->SetLocalScale(glm::vec3(0.f));
   eng::Ref<eng::GameObject> ref(marker);
-  eng::Tween::Scale(t, glm::vec3(1.f), 0.8f).SetEase(eng::Ease::OutElastic).OnComplete([ref, t, text] {
+  eng::Tween::Scale(t, glm::vec3(size), 0.8f).SetEase(eng::Ease::OutElastic).OnComplete([ref, t, text, size] {
     if (!ref) return;
-    eng::Tween::MoveY(t, t->position().y + 6.f, 1.f);
+    eng::Tween::MoveY(t, t->position().y + 3.f * size, 1.f);
     if (!text) return;
     eng::Tween::Alpha(
         text, [text] { return glm::vec4(text->color); }, [text](glm::vec4 c) { text->color = c; }, 0.f, 1.f)

@@ -22,6 +22,8 @@ class NormalGun : public BaseGun {
 
   // Velocity change given to the body a ray strikes (m/s along the view).
   static constexpr float kHitPush = 200.f;
+  // Metres at which the headshot marker shows at its template size.
+  static constexpr float kHeadshotDistance = 30.f;
   // The layers the rifle ray skips.
   static int RayMask();
 

@@ -10,6 +10,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/ui/UiSystem.h"
 #include "game/content/recipes/GameSounds.h"
+#include "game/services/promo/PromoRequests.h"
 #include "game/ui/UiSprites.h"
 
 namespace game::content {
@@ -30,6 +31,10 @@ Runtime::Runtime(eng::Engine& engine, const RuntimeOptions& options) : engine_(e
   nav_ = std::make_unique<eng::NavMeshSystem>(engine_, nav);
   anim_ = std::make_unique<eng::AnimationSystem>(engine_);
   audio_ = std::make_unique<eng::AudioSystem>(engine_);
+  // Headroom on the master bus: every sound is made to peak at full scale
+  // (music at 0.6), so several at once would pass it; the limiter catches
+  // what the headroom does not.
+  audio_->mixer().SetBus({.gain = 0.7f, .ceiling = 0.95f, .releaseSeconds = 0.25f});
   if (options.audioDevice) audio_->OpenDevice();
   ui_ = std::make_unique<eng::ui::UiSystem>(input_.get());
   ui_->buildDrawList = options.drawUi;
@@ -37,6 +42,9 @@ Runtime::Runtime(eng::Engine& engine, const RuntimeOptions& options) : engine_(e
 }
 
 Runtime::~Runtime() {
+  // The promo panel's transfers go first: they may hold the platform's image
+  // decoder, and exit must not wait on a server that never answers.
+  promo::StopRequests();
   if (ui_) engine_.RemoveSystem(ui_.get());
   ui_.reset();
   audio_.reset();

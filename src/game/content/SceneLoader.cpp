@@ -29,7 +29,7 @@ class SceneFieldReader final : public eng::JsonFieldReader {
       return;
     }
     if (!j->is_string()) {
-      Mismatch(name, "object id", *j);
+      Mismatch(name, "an object id", *j);
       return;
     }
     std::string ref = j->get<std::string>();

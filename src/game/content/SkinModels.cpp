@@ -465,7 +465,7 @@ bool CheckSkinModels(const DataShopSkin& shop, const std::string& tableFile, std
       auto it = Catalogue().find(list[i].model);
       if (it != Catalogue().end() && it->second.type == type) continue;
       if (error)
-        *error = eng::Str(tableFile, ": /", key, "/", i, "/model: no ", FamilyName(type), " model named \"",
+        *error = eng::Str(tableFile, ": ", key, "[", i, "].model: no ", FamilyName(type), " model named \"",
                           list[i].model, "\"");
       return false;
     }

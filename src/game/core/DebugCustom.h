@@ -1,5 +1,6 @@
 #pragma once
-// Debug-log facade: calls stay in the code, nothing is printed.
+// Debug-log facade: the chatter of Log and LogColor stays in the code and is
+// not printed; LogError reports a real failure and goes to the error log.
 #include "engine/core/Log.h"
 
 namespace game {
@@ -11,7 +12,7 @@ struct DebugCustom {
   }
   template <class... A>
   static void LogError(A&&... a) {
-    eng::DebugLog::Log(std::forward<A>(a)...);
+    eng::Log::Error(eng::Str(std::forward<A>(a)...));
   }
   template <class... A>
   static void LogColor(A&&... a) {

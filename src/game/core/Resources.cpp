@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "game/core/RunServices.h"
 
@@ -27,5 +28,11 @@ eng::GameObject* Resources::Load(std::string_view path) {
 void Resources::Clear() {
   if (Catalog* c = RunServices::Find<Catalog>()) c->byPath.clear();
 }
+
+namespace detail {
+void ReportTemplateWithout(std::string_view templateName, std::string_view typeName) {
+  eng::Log::Error(eng::Str("Singleton template '", templateName, "' has no ", typeName));
+}
+}  // namespace detail
 
 }  // namespace game

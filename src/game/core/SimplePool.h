@@ -38,7 +38,7 @@ class SimplePool {
     // first spawns in play cost no copy.
     void Fill(int count);
     size_t InactiveCount() const { return inactive.size(); }
-    bool IsFor(const eng::GameObject* prefab) const { return this->prefab.get() == prefab; }
+    bool IsFor(const eng::GameObject* source) const { return prefab.get() == source; }
 
    private:
     friend class SimplePool;

@@ -19,11 +19,15 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
-#include "engine/core/Log.h"
 #include "game/core/Resources.h"
 #include "game/core/RunServices.h"
 
 namespace game {
+
+namespace detail {
+// Out of line so the header does not pull in the log.
+void ReportTemplateWithout(std::string_view templateName, std::string_view typeName);
+}  // namespace detail
 
 // Declaration of a singleton class: the resource path of its template and
 // whether the instance is kept across scene loads.
@@ -114,7 +118,7 @@ class Singleton : public eng::Component {
       eng::GameObject* copy = eng::Instantiate(*prefab);
       T* t = copy->GetComponent<T>();
       if (!t) {
-        eng::Log::Error(eng::Str("Singleton template '", decl->Name, "' has no ", T::kTypeName));
+        detail::ReportTemplateWithout(decl->Name, T::kTypeName);
         eng::DestroyImmediate(copy);
         return nullptr;
       }

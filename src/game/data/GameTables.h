@@ -5,8 +5,8 @@
 //
 // Loading checks shapes and cross references (reward skins exist in the shop
 // and have icons, every clip slot is filled, ...). Any fault stops the load
-// with a message naming the file and the JSON path of the fault:
-//   "assets/tables/DataShopSkin.json: /listDataShopHats/3/idSkin: expected 3 (skin-number order), found 4"
+// with a message naming the file and the path of the value at fault:
+//   "assets/tables/DataShopSkin.json: listDataShopHats[3].idSkin: expected 3 (skin-number order), found 4"
 #include <string>
 #include <string_view>
 

@@ -6,6 +6,7 @@
 #include "engine/data/JsonUtility.h"
 #include "engine/data/PlayerPrefs.h"
 #include "game/core/RunServices.h"
+#include "game/data/GameTables.h"
 
 namespace game {
 namespace {
@@ -99,6 +100,7 @@ void PlayerDataManager::SetDataLevel(const DataLevel& record) {
     dataLevel = record;
   else if (&*dataLevel != &record)
     *dataLevel = record;
+  Batch batch;  // the record and the best level reached together
   PlayerPrefs::SetString("DataLevel", eng::JsonUtility::ToJson(*dataLevel));
   SetMaxLevelReached(dataLevel->level);
 }
@@ -109,7 +111,17 @@ int PlayerDataManager::GetMaxLevelReached() {
 void PlayerDataManager::SetMaxLevelReached(int currentLevel) {
   PlayerPrefs::SetInt("DataMaxLevelReached", std::max(GetMaxLevelReached(), currentLevel));
 }
-int PlayerDataManager::GetTime() { return PlayerPrefs::GetInt("TIME", 61); }
+int PlayerDataManager::GetTime() {
+  const int stored = PlayerPrefs::GetInt("TIME", kTimeStart);
+  const int time = std::clamp(stored, kTimeFloor, kTimeStart);
+  static bool warned = false;  // read at every level load: one line per run
+  if (time != stored && !warned) {
+    warned = true;
+    eng::Log::Warning(
+        eng::Str("Stored TIME ", stored, " is outside ", kTimeFloor, "..", kTimeStart, "; read as ", time));
+  }
+  return time;
+}
 void PlayerDataManager::SetTime(int seconds) { PlayerPrefs::SetInt("TIME", seconds); }
 
 // ---------------------------------------------------------------- end of level, special weapons

@@ -1,6 +1,8 @@
 #pragma once
-// The typed front of the preference store: the one place that knows the keys
-// of the player's data. Each setter writes its key at once and each getter
+// The typed front of the preference store for the player's data: progress,
+// wallet, upgrades, skins and gifts. The services keep their own keys beside
+// the code that owns them (the rating flag, ad revenue, reminders, remote
+// config, the promotion cache, comfort settings). Each setter writes its key at once and each getter
 // reads it at once; a key never written reads as its default. Only the level
 // record is cached, so every reader shares one live DataLevel.
 //
@@ -9,6 +11,10 @@
 // 1, true when not 0, true when above 0). Composite keys are a prefix, the
 // TypeEquipment name (WEAPON, BULLET) and, where present, the item id:
 // "DataTypeSkinBULLET12".
+//
+// A player's action that changes several keys (coins and what they buy, a
+// pile paid and emptied) holds a Batch while it writes them: they are stored
+// together, so a crash keeps the whole action or none of it.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,15 +22,27 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/data/PlayerPrefs.h"
 #include "game/core/Enums.h"
 #include "game/data/DataLevel.h"
-#include "game/data/GameTables.h"
 
 namespace game {
+
+struct DataBrokenAnim;
+struct DataEmojiType;
+struct DataGunItemReward;
+struct DataRewardEndGame;
+struct DataShopSkin;
+struct DataTexture;
+struct DataTypeEnemyIcon;
+struct GameTables;
 
 class PlayerDataManager : public eng::Component {
   ENG_COMPONENT(PlayerDataManager)
  public:
+  // Stores every key written in its scope in one transaction (nested ones join).
+  using Batch = eng::PlayerPrefs::Batch;
+
   // Wallet-change notification (raised by Profile).
   eng::Event<TypeItem> actionUITop;
 
@@ -52,6 +70,12 @@ class PlayerDataManager : public eng::Component {
   static int GetMaxLevelReached();
   // Stores the larger of the stored best level and currentLevel.
   static void SetMaxLevelReached(int currentLevel);
+  // The saved time limit of levels below 20, in seconds: it starts at
+  // kTimeStart and loses one per fresh load down to kTimeFloor, so a stored
+  // value outside that range (a damaged or edited store) reads clamped into
+  // it, with one warning per run.
+  static constexpr int kTimeStart = 61;
+  static constexpr int kTimeFloor = 29;
   static int GetTime();
   static void SetTime(int seconds);
 

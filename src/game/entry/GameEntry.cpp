@@ -9,6 +9,7 @@
 
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Files.h"
 #include "engine/core/Random.h"
 #include "engine/data/UserDataPath.h"
 #include "engine/ui/UiSystem.h"
@@ -101,8 +102,8 @@ bool GameEntry::Start(std::string* error) {
     // The live level record starts there; nothing is stored until play moves on.
     engine_.sceneLoaded().Add([level = options_.startLevel](eng::Scene* s) {
       if (s->buildIndex() != 0) return;
-      if (auto* data = GameManager::Instance() ? GameManager::Instance()->GetPlayerDataManager() : nullptr)
-        data->GetDataLevel().level = level;
+      if (auto* pdm = GameManager::Instance() ? GameManager::Instance()->GetPlayerDataManager() : nullptr)
+        pdm->GetDataLevel().level = level;
     });
   }
   eng::PreferenceStore* store = boot_->store.get();
@@ -121,9 +122,10 @@ bool GameEntry::Start(std::string* error) {
     r.seed = options_.seed;
     r.startLevel = options_.startLevel >= 1 ? options_.startLevel : -1;
     r.openScreen = options_.openScreen;
-    std::ifstream settings(options_.settingsFile.empty() ? assetsDir + "/settings.json" : options_.settingsFile,
-                           std::ios::binary);
-    r.settingsText.assign(std::istreambuf_iterator<char>(settings), std::istreambuf_iterator<char>());
+    // As bounded as the settings reader itself; unreadable records as empty.
+    if (!eng::ReadFileLimited(options_.settingsFile.empty() ? assetsDir + "/settings.json" : options_.settingsFile,
+                              1u << 20, r.settingsText))
+      r.settingsText.clear();
     r.settingsDigest = session::Digest(r.settingsText);
     r.dataDigest = session::DataDigest(assetsDir);
     if (store) r.prefs = store->Entries();

@@ -1,5 +1,9 @@
 #include "game/flow/GameFSM.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 #include "engine/core/Engine.h"
 #include "game/combat/BaseGun.h"
 #include "game/combat/CameraController.h"
@@ -205,9 +209,11 @@ void EndgameAction::OnEnter() {
   LevelManager* level = gm->CurrentLevelManager();
   LevelResult result = level ? level->Result() : LevelResult::NotDecided;
   if (result == LevelResult::Win) {
-    int offset = data->GetCoinOffSet();
-    data->SetCoinOffSet(offset + 50);
-    gold = offset + 500;
+    // A stored bonus near the int limit stops there instead of wrapping negative.
+    const int offset = data->GetCoinOffSet();
+    auto plus = [](int a, int b) { return static_cast<int>(std::min<int64_t>(int64_t{a} + b, INT_MAX)); };
+    data->SetCoinOffSet(plus(offset, 50));
+    gold = plus(offset, 500);
   }
   ProcessWinLose(gold);
   if (result != LevelResult::NotDecided)

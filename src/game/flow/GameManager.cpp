@@ -125,6 +125,8 @@ void GameManager::StartCurrentLevel() {
 }
 
 void GameManager::EndCurrentLevel(LevelResult result) {
+  // The win's bonus, reward progress and the next level are stored together.
+  PlayerDataManager::Batch grant;
   gameFsm_->ChangeToState(gameFsm_->endGameState);
   if (result == LevelResult::Win) IncreaseLevel(GetDataLevel());
 }
@@ -137,6 +139,7 @@ eng::Routine GameManager::DelayedEndgameRoutine(LevelResult result) {
 }
 
 void GameManager::Revive() {
+  PlayerDataManager::Batch revive;
   if (currentLevelManager) currentLevelManager->Revive();
   gameFsm_->ChangeToState(gameFsm_->reviveGameState);
   if (SoundManager* sm = SoundManager::Instance()) sm->PlaySoundRevive();

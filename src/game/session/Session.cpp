@@ -12,9 +12,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "engine/core/AppLifecycle.h"
+#include "engine/core/Files.h"
 #include "engine/core/Log.h"
+#include "engine/data/JsonReader.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UiSystem.h"
 #include "game/data/DataLevel.h"
@@ -39,14 +42,8 @@ struct Fnv : eng::Fnv64 {
 constexpr std::string_view kMagic = "shooter-session ";
 constexpr int kOldestVersion = 1;
 
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return static_cast<bool>(in) || in.eof();
-}
+// Whole files for digests: the program itself and the shipped data.
+bool ReadFile(const std::string& path, std::string& out) { return eng::ReadFileLimited(path, 1ull << 30, out); }
 
 std::string Hexf(double v) {
   char buf[40];
@@ -136,9 +133,18 @@ std::string Digest(std::string_view text) {
 std::string BuildIdentity() {
   // The executable does not change while it runs.
   static const std::string identity = [] {
-    std::string self;
-    if (!ReadFile("/proc/self/exe", self) || self.empty()) return std::string("unknown");
-    return Digest(self);
+    // Read in pieces: the file may be a hundred megabytes.
+    std::ifstream in("/proc/self/exe", std::ios::binary);
+    Fnv f;
+    std::vector<char> piece(1 << 20);
+    size_t total = 0;
+    while (in) {
+      in.read(piece.data(), static_cast<std::streamsize>(piece.size()));
+      const auto n = static_cast<size_t>(in.gcount());
+      f.Add(piece.data(), n);
+      total += n;
+    }
+    return in.bad() || total == 0 ? std::string("unknown") : f.Hex();
   }();
   return identity;
 }
@@ -270,6 +276,22 @@ bool Save(const Recording& r, const std::string& path, std::string* error) {
   return true;
 }
 
+namespace {
+// The frame count an end line at the file's tail states (0 when none reads).
+long long EndLineFrames(const std::string& path, uintmax_t size) {
+  std::ifstream in(path, std::ios::binary);
+  std::string tail(static_cast<size_t>(std::min<uintmax_t>(size, 96)), '\0');
+  in.seekg(static_cast<std::streamoff>(size - tail.size()));
+  in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+  tail.resize(static_cast<size_t>(in.gcount()));
+  const size_t at = tail.rfind("\nend ");
+  if (at == std::string::npos) return 0;
+  const std::vector<std::string> w = Words(tail.substr(at + 1));
+  long long frames = 0;
+  return w.size() >= 2 && ToInt(w[1], frames) ? frames : 0;
+}
+}  // namespace
+
 bool Load(const std::string& path, Recording& r, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -286,21 +308,12 @@ bool Load(const std::string& path, Recording& r, std::string* error) {
   if (size > kMaxFileBytes)
     return fail("too large (" + std::to_string(size) + " bytes; a recording holds at most " +
                 std::to_string(kMaxFileBytes >> 20) + " MiB)");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail(std::string("cannot read the file: ") + std::strerror(errno));
-  std::string text(static_cast<size_t>(std::min<uintmax_t>(size, 64)), '\0');
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(in.gcount()));
-  int version = 0;
-  if (const std::string bad = CheckHeader(text, version); !bad.empty()) return fail(bad);
-  // The rest, never past the size checked (the file may grow meanwhile).
-  const size_t head = text.size();
-  if (head < size) {
-    text.resize(static_cast<size_t>(size));
-    in.read(text.data() + head, static_cast<std::streamsize>(size - head));
-    text.resize(head + static_cast<size_t>(in.gcount()));
-  }
-  if (in.bad()) return fail("cannot read the file: read error");
+  // The end line's frame count, before the file is read into memory.
+  if (const long long frames = EndLineFrames(path, size); frames > kMaxFrames)
+    return fail("too long (" + std::to_string(frames) + " frames; a recording holds at most " +
+                std::to_string(kMaxFrames) + ")");
+  std::string text, why;
+  if (!eng::ReadFileLimited(path, kMaxFileBytes, text, &why)) return fail("cannot read the file: " + why);
   return Parse(text, r, error);
 }
 
@@ -320,6 +333,9 @@ bool Parse(std::string_view text, Recording& r, std::string* error) {
   if (Digest(text.substr(0, endAt)) != endWords[2]) return fail("corrupt (checksum mismatch)");
   long long frameCount = 0;
   if (!ToInt(endWords[1], frameCount) || frameCount < 0) return fail("corrupt end line");
+  if (frameCount > kMaxFrames)
+    return fail("too long (" + std::to_string(frameCount) + " frames; a recording holds at most " +
+                std::to_string(kMaxFrames) + ")");
 
   Recording out;
   const std::string_view lines = text.substr(0, endAt);  // each ends with '\n'
@@ -357,30 +373,38 @@ bool Parse(std::string_view text, Recording& r, std::string* error) {
       } else if (tag == "data-digest" && w.size() <= 2) {
         out.dataDigest = w.size() == 2 ? w[1] : "";
       } else if (tag == "settings" && w.size() == 2) {
-        nlohmann::json j = nlohmann::json::parse(w[1], nullptr, false);
-        if (!j.is_string()) return bad("bad settings text");
-        out.settingsText = j.get<std::string>();
+        std::string why;
+        if (!eng::ReadJson(
+                w[1], {.maxBytes = kMaxFileBytes}, [&](const eng::JsonIn& j) { out.settingsText = j.String(SIZE_MAX); },
+                &why))
+          return bad("bad settings text (" + why + ")");
       } else if (tag == "pref" && w.size() == 2) {
-        nlohmann::json j = nlohmann::json::parse(w[1], nullptr, false);
-        if (!j.is_array() || j.size() != 3 || !j[0].is_string() || !j[1].is_number_integer())
-          return bad("bad preference");
+        // [key, type, value]: 0 an int, 1 a double in hexadecimal text, 2 a string.
         eng::PreferenceStore::Entry e;
-        e.key = j[0].get<std::string>();
-        const int type = j[1].get<int>();
-        if (type == 0 && j[2].is_number_integer()) {
-          e.type = eng::PreferenceStore::ValueType::Int;
-          e.value = j[2].get<int>();
-        } else if (type == 1 && j[2].is_string()) {
-          double d = 0;
-          if (!ToDouble(j[2].get<std::string>(), d)) return bad("bad preference value");
-          e.type = eng::PreferenceStore::ValueType::Float;
-          e.value = d;
-        } else if (type == 2 && j[2].is_string()) {
-          e.type = eng::PreferenceStore::ValueType::String;
-          e.value = j[2].get<std::string>();
-        } else {
-          return bad("bad preference value");
-        }
+        std::string why;
+        const bool read = eng::ReadJson(
+            w[1], {.maxBytes = kMaxFileBytes},
+            [&](const eng::JsonIn& j) {
+              j.Size(3, 3);
+              e.key = j[size_t{0}].String(SIZE_MAX);
+              const eng::JsonIn value = j[2];
+              switch (j[1].Int32(0, 2)) {
+                case 0:
+                  e.type = eng::PreferenceStore::ValueType::Int;
+                  e.value = value.Int32();
+                  break;
+                case 1: {
+                  double d = 0;
+                  if (!ToDouble(value.String(SIZE_MAX), d)) value.Fail("expected a number in hexadecimal");
+                  e.type = eng::PreferenceStore::ValueType::Float;
+                  e.value = d;
+                  break;
+                }
+                default: e.type = eng::PreferenceStore::ValueType::String; e.value = value.String(SIZE_MAX);
+              }
+            },
+            &why);
+        if (!read) return bad("bad preference (" + why + ")");
         out.prefs.push_back(std::move(e));
       } else {
         return bad("unknown header line '" + tag + "'");
@@ -390,6 +414,8 @@ bool Parse(std::string_view text, Recording& r, std::string* error) {
     if (tag == "f" && w.size() == 2) {
       double dt = 0;
       if (!ToDouble(w[1], dt) || !(dt >= 0) || dt > 10) return bad("bad time step");
+      if (static_cast<long long>(out.frames.size()) >= frameCount)
+        return fail("corrupt (more frames than the end line says)");
       out.frames.emplace_back().dt = static_cast<float>(dt);
       continue;
     }
@@ -550,6 +576,7 @@ void Player::Step() {
 }
 
 void RestorePrefs(const Recording& r, eng::PreferenceStore& store) {
+  eng::PreferenceStore::Batch batch(store);  // one commit, not one per value
   store.DeleteAll();
   for (const auto& p : r.prefs) {
     if (const int* i = std::get_if<int>(&p.value))

@@ -49,8 +49,12 @@ class UiSystem;
 namespace game::session {
 
 inline constexpr int kFormatVersion = 2;
-// Larger files are refused before they are read (an hour's play is a few MiB).
-inline constexpr uint64_t kMaxFileBytes = 256ull << 20;
+// Larger files are refused before they are read (an hour's play is a few
+// MiB; the file is held in memory while it is read).
+inline constexpr uint64_t kMaxFileBytes = 64ull << 20;
+// And recordings of more frames (two hours at 60 frames a second): a file of
+// empty frames within the byte cap would otherwise take gigabytes to hold.
+inline constexpr long long kMaxFrames = 2 * 60 * 60 * 60;
 
 // Focus or pause as the platform reports it (an ad's own cover is the
 // game's doing and replays by itself).

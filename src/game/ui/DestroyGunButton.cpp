@@ -34,6 +34,7 @@ void DestroyGunButton::ShowVideo() {
 
 void DestroyGunButton::OnReward() {
   screens::RewardSound();
+  PlayerDataManager::Batch grant;  // the weapon and its bullets together
   PlayState* gm = screens::Game();
   if (PlayerController* player = gm ? screens::Player() : nullptr)
     player->ShowSelectedCartridge(GunTypeName);

@@ -55,6 +55,7 @@ void DestroyGunRewardPopup::Init() {
   // Position 0 unless it was offered last; then another one at random. A
   // list of one offers that one every time.
   int index = 0;
+  PlayerDataManager::Batch offer;  // the offer and the weapon it lends together
   const int last = PlayerDataManager::GetRandomIndex();
   if (n > 1)
     while (index == last) index = eng::Random::Range(0, n);
@@ -92,6 +93,7 @@ void DestroyGunRewardPopup::ShowVideo() {
 void DestroyGunRewardPopup::OnReward() {
   if (answered_) return;
   answered_ = true;
+  PlayerDataManager::Batch grant;  // the weapon, its bullets and the button's flag together
   PlayerDataManager::SetCurrentGun(GunType);
   screens::RewardSound();
   PlayState* gm = screens::Game();
@@ -103,6 +105,7 @@ void DestroyGunRewardPopup::ClickNoThanks() {
   screens::ButtonSound();
   if (answered_) return;
   answered_ = true;
+  PlayerDataManager::Batch decline;
   PlayerDataManager::SetCurrentGun(GunTypeName::Normal);
   PlayerDataManager::SetDestroyBulletAmount(0);
   BackToWin();

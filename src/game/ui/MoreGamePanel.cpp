@@ -9,9 +9,11 @@
 #include "engine/ui/Button.h"
 #include "game/core/RunServices.h"
 #include "game/services/promo/PackageUtils.h"
+#include "game/services/promo/PromoCache.h"
 #include "game/services/promo/PromoRequests.h"
 #include "game/ui/UiKit.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 
 namespace game {
 
@@ -132,6 +134,8 @@ void MoreGamePanel::TakeFeed() {
     return;
   }
   SetOrvexPromoJsonCache(job->bytes);
+  // Creatives of games the feed no longer lists are not kept.
+  promo::PruneCache(promo::DataRoot(), parsed);
   data() = std::move(parsed);
   HandleData();
 }

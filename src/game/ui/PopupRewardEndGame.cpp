@@ -54,6 +54,7 @@ void PopupRewardEndGame::Init(RewardEndGame reward, TypeDialogReward type) {
   if (txtCoinReplace) txtCoinReplace->gameObject()->SetActive(false);
   PlayerDataManager* data = screens::Data();
   const DataTexture* tex = data ? data->DataTexture : nullptr;
+  PlayerDataManager::Batch grant;  // the unlocked item and the prompt's flag together
   if (PlayerDataManager::GetUnlockItem(reward.Type, reward.Id)) {
     if (imgIcon) imgIcon->sprite = ui::UiSprites::Get(tex ? tex->IconCoin : "icon_coin");
     if (txtCoinReplace) txtCoinReplace->gameObject()->SetActive(true);
@@ -89,6 +90,7 @@ void PopupRewardEndGame::OnRewardedVideo(int x) {
   if (x <= 0 && !isShow) return;
   if (rewarded_ || !isShow) return;  // one reward per offer
   rewarded_ = true;
+  PlayerDataManager::Batch grant;  // the item, its use and the next reward's progress together
   PlayerDataManager::SetHasReward(_reward.Type, _reward.Id);
   PlayerDataManager::SetIdItem(_reward.Type, _reward.Id);
   SetupNextReward();
@@ -98,6 +100,7 @@ void PopupRewardEndGame::OnRewardedVideo(int x) {
 
 void PopupRewardEndGame::OnClickBtnClose() {
   if (!isShow) return;
+  PlayerDataManager::Batch decline;
   if (OrvexRemoteConfig::GetBoolConfig("next_reward_end_game_user_lose_it", true)) SetupNextReward();
   OnBackPressed();
   PlayerDataManager::SetIdItem(_reward.Type, PlayerDataManager::GetCacheItem(_reward.Type));

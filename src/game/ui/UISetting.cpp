@@ -7,6 +7,7 @@
 #include "game/ui/ScreenServices.h"
 #include "game/ui/UiKit.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 #include "platform/store/StoreLink.h"
 
 namespace game {

@@ -143,9 +143,9 @@ void UiMainLobby::ResetUpgradeRewardLobby() {
   DrawUpgrade(btnDamageUp.get(), damageVideoImg.get(), txtCoinDamageUp.get(), damagePrice, damageOnImg);
 }
 
-void UiMainLobby::ShowUpgradeReward(bool isShow, bool hasReward) {
-  if (OverlayImg) OverlayImg->SetActive(isShow);
-  if (TutIcon) TutIcon->SetActive(isShow);
+void UiMainLobby::ShowUpgradeReward(bool show, bool hasReward) {
+  if (OverlayImg) OverlayImg->SetActive(show);
+  if (TutIcon) TutIcon->SetActive(show);
   if (AnimationDown) AnimationDown->SetActive(hasReward);
 }
 
@@ -201,6 +201,7 @@ void UiMainLobby::OnClickBtnDamageUp() {
   screens::UpgradeSound();
   PlayFx(damageUpgradeFx);
   const int left = gold - price;
+  PlayerDataManager::Batch purchase;  // the coins and the level are stored together or not at all
   PlayerDataManager::SetGold(left);
   if (txtGold) txtGold->SetText(std::to_string(left));
   RedrawTopCoins();
@@ -229,6 +230,7 @@ void UiMainLobby::OnClickBtnProfitUp() {
   }
   screens::UpgradeSound();
   PlayFx(profitUpgradeFx);
+  PlayerDataManager::Batch purchase;  // the coins and the level are stored together or not at all
   PlayerDataManager::SetGoldOffline(PlayerDataManager::GetGoldOffline() + 50);
   const int left = gold - price;
   PlayerDataManager::SetGold(left);
@@ -258,6 +260,7 @@ void UiMainLobby::ShowVideo(TypeLobbyRewardButton type) {
 
 void UiMainLobby::OnReward(TypeLobbyRewardButton type) {
   screens::UpgradeSound();
+  PlayerDataManager::Batch reward;
   if (type == TypeLobbyRewardButton::PROFIT_UP) {
     PlayFx(profitUpgradeFx);
     PlayerDataManager::SetGoldOffline(PlayerDataManager::GetGoldOffline() + 50);
@@ -279,6 +282,8 @@ void UiMainLobby::OnClickOnlineReward() {
   const int target = PlayerDataManager::GetGoldOnline();
   if (pile < 50) return;
   screens::ButtonSound();
+  // The pile is paid and emptied in one store: never paid twice, never lost.
+  PlayerDataManager::Batch claim;
   if (pile < target / 2) {
     if (Profile* wallet = screens::Wallet())
       wallet->AddGold(pile, "online_reward");
@@ -295,6 +300,7 @@ void UiMainLobby::OnClickOnlineReward() {
 }
 
 void UiMainLobby::ResetOnlineReward() {
+  PlayerDataManager::Batch reset;
   PlayerDataManager::SetOnlineRewardCoin(0);
   if (txtOnlineCoin) txtOnlineCoin->SetText("0");
   PlayerDataManager::SetFillValue(0.f);
@@ -303,6 +309,7 @@ void UiMainLobby::ResetOnlineReward() {
 }
 
 void UiMainLobby::CountToUpgradeOnlineReward() {
+  PlayerDataManager::Batch upgrade;
   const int count = PlayerDataManager::GetOnlineRewardCount();
   if (count == 3) {
     PlayerDataManager::SetGoldOnline(PlayerDataManager::GetGoldOnline() + 50);

@@ -43,7 +43,7 @@ class UiMainLobby : public UICanvas {
   void Init();
   void SetLayoutKey();
   void ResetUpgradeRewardLobby();
-  void ShowUpgradeReward(bool isShow, bool hasReward);
+  void ShowUpgradeReward(bool show, bool hasReward);
   void SetHideButtonShown(bool shown);  // the play button's object (the level manager shows it)
   void OnClickBtnPlay();
   void OnClickShopSkin();

@@ -6,6 +6,7 @@
 #include "game/data/DataTypeEnemyIcon.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/data/Profile.h"
+#include "game/ui/CoinFly.h"
 #include "game/ui/DestroyGunButton.h"
 #include "game/ui/ReplayButton.h"
 #include "game/ui/UiKit.h"
@@ -16,6 +17,7 @@ namespace game {
 void UiTop::Fields(eng::FieldVisitor& v) {
   v("txtGold", txtGold);
   v("transCoin", transCoin);
+  v("coinFly", coinFly);
   v("listImgKeys", listImgKeys);
   v("objKey", objKey);
   v("infoUI", infoUI);
@@ -72,7 +74,24 @@ void UiTop::UpdateUIHaveAnim(TypeItem _type) {
   if (_type == TypeItem::Key) {
     UpdateLayoutKey(true);
   } else if (_type == TypeItem::Coin) {
-    SetTextCoin(PlayerDataManager::GetGold());
+    const int gold = PlayerDataManager::GetGold();
+    CoinFly* fly = coinFly.get();
+    if (fly && gold > tmpCoin && fly->gameObject()->activeInHierarchy()) {
+      // A gain flies in from the middle of the screen; the number rises a
+      // share with each coin that lands.
+      tweenCoin.Kill();
+      const int from = tmpCoin;
+      eng::Ref<UiTop> self = this;
+      const glm::vec2 middle = fly->GetComponent<eng::ui::RectTransform>()->ScreenBounds().center();
+      fly->Fly(middle, [self, from, gold](int n, int of) {
+        if (!self) return;
+        self->tmpCoin = from + static_cast<int>(static_cast<long long>(gold - from) * n / of);
+        if (self->txtGold) self->txtGold->SetText(std::to_string(self->tmpCoin));
+        self->PlayAnimationScale(self->transCoin.get());
+      });
+      return;
+    }
+    SetTextCoin(gold);
     PlayAnimationScale(transCoin.get());
   }
 }
@@ -364,7 +383,11 @@ UiTop* UiTop::Build(eng::ui::RectTransform* parent) {
   warnAnim->autoPlay = false;
   warn->gameObject()->SetActive(false);
 
+  // Last child: the flying coins pass over everything on the bar.
+  CoinFly* fly = CoinFly::Build(root, coinIcon->rectTransform(), coinIcon->sprite, 10, {92.f, 92.f});
+
   auto* top = root->gameObject()->AddComponent<UiTop>();
+  top->coinFly = fly;
   top->txtGold = gold;
   top->transCoin = coinIcon->transform();
   top->coinPanel = coins->gameObject();

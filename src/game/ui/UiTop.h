@@ -20,6 +20,8 @@
 
 namespace game {
 
+class CoinFly;
+
 class DestroyGunButton;
 class PlayerDataManager;
 
@@ -29,6 +31,7 @@ class UiTop : public eng::Component, public WeaponHud, public LevelHud {
   // ---- Scene wiring ----
   eng::Ref<eng::ui::Text> txtGold;     // its parent is the coin panel
   eng::Ref<eng::Transform> transCoin;  // pulses on a coin gain
+  eng::Ref<CoinFly> coinFly;           // coins flying to the counter on a gain; null: the number counts up
   std::vector<eng::Ref<eng::ui::Image>> listImgKeys;
   eng::Ref<eng::ui::RectTransform> objKey;   // slides down and back on a key gain
   eng::Ref<eng::GameObject> infoUI;          // monsters left and hostages left
@@ -58,9 +61,9 @@ class UiTop : public eng::Component, public WeaponHud, public LevelHud {
   void Flicking(bool isActive);
   bool flicking() const { return flicking_; }
   void HideUI(bool isShow) override;
-  void ShowTutUI(bool isShow) { SetShown(tutUI, isShow); }
+  void ShowTutUI(bool isShow) override { SetShown(tutUI, isShow); }
   void ShowInfoUI(bool isShow) override { SetShown(infoUI, isShow); }
-  void ShowTimeUI(bool isShow) { SetShown(timeUI, isShow); }
+  void ShowTimeUI(bool isShow) override { SetShown(timeUI, isShow); }
   void SetReplayButtonShown(bool shown) { SetShown(ReplayBtn, shown); }
   void SetSettingButtonShown(bool shown) { SetShown(btnSetting, shown); }
   void OnClickBtnSetting() {}

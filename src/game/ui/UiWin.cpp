@@ -45,15 +45,15 @@ const DataRewardEndGame* UiWin::Rewards() const {
   return data ? data->DataRewardEndGame : nullptr;
 }
 
-void UiWin::Init(int gold) {
-  _gold = gold;
-  this->gold = gold;
+void UiWin::Init(int amount) {
+  _gold = amount;
+  gold = amount;
   collected_ = false;
   videoTap_.Reset();
   if (forceBar) forceBar->StartRunning();
   ratioBonus = forceBar ? forceBar->GetValue() : ratioBonus;
-  if (txtCoin) txtCoin->SetText(eng::Format("COLLECT {0}", gold));
-  if (txtCoinBonus) txtCoinBonus->SetText(eng::Format("+{0}", gold * ratioBonus));
+  if (txtCoin) txtCoin->SetText(eng::Format("COLLECT {0}", amount));
+  if (txtCoinBonus) txtCoinBonus->SetText(eng::Format("+{0}", amount * ratioBonus));
   if (btnX3Coin) btnX3Coin->gameObject()->SetActive(true);
   if (btnCollectGold) btnCollectGold->interactable = true;
   SetupRewardEndGame();

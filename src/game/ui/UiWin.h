@@ -30,7 +30,7 @@ class UiWin : public UICanvas {
   int ratioBonus = 2;
   int tmpPercent = 0;
 
-  void Init(int gold);
+  void Init(int amount);
   void SetupRewardEndGame();
   void SetPercentReward(int percent);
   void OnClickBtnNoThank();

@@ -178,7 +178,7 @@ void DesktopAnalytics::LogEventWithParameters(std::string_view name, std::span<c
 
 std::string DesktopAnalytics::InstanceId() {
   if (!instanceId_.empty()) return instanceId_;
-  if (auto stored = dir_.Read(kInstanceIdFile)) {
+  if (auto stored = dir_.Read(kInstanceIdFile, kMaxIdFileBytes)) {
     std::string s = *stored;
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     if (s.size() == 32 && s.find_first_not_of("0123456789abcdef") == std::string::npos) return instanceId_ = s;

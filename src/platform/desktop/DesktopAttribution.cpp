@@ -5,6 +5,7 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 #include "platform/IdentifierFormats.h"
 
 namespace platform {
@@ -52,7 +53,7 @@ std::string DesktopAttribution::GetDeviceId() {
     return s.size() == 33 && s[13] == '-' && formats::Each(std::string_view(s).substr(0, 13), formats::IsDigit) &&
            formats::Each(std::string_view(s).substr(14), formats::IsDigit);
   };
-  if (auto stored = dir_.Read(kDeviceIdFile)) {
+  if (auto stored = dir_.Read(kDeviceIdFile, kMaxIdFileBytes)) {
     std::string s = *stored;
     while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
     if (wellFormed(s)) return deviceId_ = s;
@@ -61,8 +62,7 @@ std::string DesktopAttribution::GetDeviceId() {
   }
   // The install's first-run time in milliseconds and 19 random digits.
   const auto ms =
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
-          .count();
+      std::chrono::duration_cast<std::chrono::milliseconds>(eng::WallClock::CurrentTime().time_since_epoch()).count();
   std::random_device rd;
   std::string digits;
   digits += static_cast<char>('1' + rd() % 9);

@@ -1,21 +1,27 @@
 #include "platform/desktop/DesktopNotifications.h"
 
-#include <chrono>
+#include <functional>
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
+#include "engine/data/JsonReader.h"
 
 namespace platform {
 namespace {
 
 using nlohmann::json;
 
-bool IsText(const json& j, const char* key) { return j.contains(key) && j[key].is_string(); }
+// A schedule holds a handful of reminders; these caps only stop a hostile file.
+constexpr uint64_t kMaxStoreBytes = 1u << 20;
+constexpr size_t kMaxStoredEntries = 1000;
 
 }  // namespace
 
-DesktopNotifications::DesktopNotifications(MainLoop& loop, ServiceFiles dir, NotificationSettings settings, Clock clock)
-    : loop_(loop), dir_(std::move(dir)), settings_(settings), clock_(std::move(clock)) {
+DesktopNotifications::DesktopNotifications(MainLoop& loop, ServiceFiles dir, NotificationSettings settings)
+    : loop_(loop), dir_(std::move(dir)), settings_(settings) {
   LoadStore();
   ScheduleCheck();
 }
@@ -23,59 +29,59 @@ DesktopNotifications::DesktopNotifications(MainLoop& loop, ServiceFiles dir, Not
 DesktopNotifications::~DesktopNotifications() { loop_.Cancel(checkTimer_); }
 
 std::time_t DesktopNotifications::Now() const {
-  if (clock_) return clock_();
-  return std::time(nullptr) + static_cast<std::time_t>(settings_.clockOffsetSeconds);
+  return eng::WallClock::CurrentSeconds() + static_cast<std::time_t>(settings_.clockOffsetSeconds);
 }
 
 // ---------------------------------------------------------------- the store
 
 void DesktopNotifications::LoadStore() {
-  std::optional<std::string> text = dir_.Read(kStoreFile);
-  if (!text) return;  // first run
-  const json j = json::parse(*text, nullptr, false);
+  std::optional<std::string> text = dir_.Read(kStoreFile, kMaxStoreBytes);
+  if (!text) return;  // first run, or a file already kept aside
   std::map<std::string, NotificationChannel> channels;
   std::map<int, Entry> entries;
   int nextId = 1;
-  bool ok = j.is_object() && j.contains("nextId") && j["nextId"].is_number_integer() && j.contains("channels") &&
-            j["channels"].is_array() && j.contains("notifications") && j["notifications"].is_array();
-  if (ok) {
-    nextId = j["nextId"].get<int>();
-    ok = nextId >= 1;
-  }
-  for (const json& c : ok ? j["channels"] : json::array()) {
-    if (!c.is_object() || !IsText(c, "id") || !IsText(c, "name") || !IsText(c, "description") ||
-        !c.contains("importance") || !c["importance"].is_number_integer()) {
-      ok = false;
-      break;
+  std::vector<std::string> dropped;
+  // One bad channel or notification is dropped alone; a file whose frame is
+  // wrong is kept aside whole.
+  auto each = [&dropped](const eng::JsonIn& list, size_t maxEntries,
+                         const std::function<void(const eng::JsonIn&)>& fn) {
+    for (size_t i = 0, n = list.Size(maxEntries); i < n; ++i) {
+      std::string why;
+      if (!eng::ReadJsonValue(list[i], fn, &why)) dropped.push_back(std::move(why));
     }
-    NotificationChannel ch;
-    ch.Id = c["id"];
-    ch.Name = c["name"];
-    ch.Description = c["description"];
-    ch.importance = static_cast<Importance>(c["importance"].get<int>());
-    channels[ch.Id] = ch;
-  }
-  for (const json& e : ok ? j["notifications"] : json::array()) {
-    if (!e.is_object() || !e.contains("id") || !e["id"].is_number_integer() || !IsText(e, "channel") ||
-        !IsText(e, "title") || !IsText(e, "text") || !IsText(e, "smallIcon") || !IsText(e, "largeIcon") ||
-        !e.contains("fireTime") || !e["fireTime"].is_number_integer()) {
-      ok = false;
-      break;
-    }
-    const int id = e["id"].get<int>();
-    if (id < 1 || id >= nextId || entries.contains(id)) {
-      ok = false;
-      break;
-    }
-    Entry en;
-    en.channel = e["channel"];
-    en.n = {e["title"], e["text"], e["smallIcon"], e["largeIcon"], e["fireTime"].get<std::time_t>()};
-    en.deliveryLogged = e.value("deliveryLogged", false);
-    entries[id] = std::move(en);
-  }
+  };
+  std::string why;
+  const bool ok = eng::ReadJson(
+      *text, {.maxBytes = kMaxStoreBytes},
+      [&](const eng::JsonIn& root) {
+        root.OnlyKeys({"nextId", "channels", "notifications"});
+        nextId = root["nextId"].Int32(1);
+        each(root["channels"], kMaxStoredEntries, [&](const eng::JsonIn& c) {
+          c.OnlyKeys({"id", "name", "description", "importance"});
+          NotificationChannel ch;
+          ch.Id = c["id"].String();
+          ch.Name = c["name"].String();
+          ch.Description = c["description"].String();
+          ch.importance = static_cast<Importance>(
+              c["importance"].Int32(static_cast<int>(Importance::None), static_cast<int>(Importance::High)));
+          channels[ch.Id] = ch;
+        });
+        each(root["notifications"], kMaxStoredEntries, [&](const eng::JsonIn& e) {
+          e.OnlyKeys({"id", "channel", "title", "text", "smallIcon", "largeIcon", "fireTime", "deliveryLogged"});
+          const int id = e["id"].Int32(1, nextId - 1);
+          if (entries.contains(id)) e["id"].Fail("appears twice");
+          Entry en;
+          en.channel = e["channel"].String();
+          en.n = {e["title"].String(), e["text"].String(), e["smallIcon"].String(), e["largeIcon"].String(),
+                  static_cast<std::time_t>(e["fireTime"].Int())};
+          if (auto d = e.Find("deliveryLogged")) en.deliveryLogged = d->Bool();
+          entries[id] = std::move(en);
+        });
+      },
+      &why);
   if (!ok) {
     eng::Log::Error(eng::Str("notifications: ", dir_.PathOf(kStoreFile),
-                             " cannot be read; kept aside, starting with no scheduled notifications"));
+                             " cannot be read; kept aside, starting with no scheduled notifications (", why, ")"));
     dir_.KeepAside(kStoreFile);
     return;
   }
@@ -86,6 +92,16 @@ void DesktopNotifications::LoadStore() {
   channels_ = std::move(channels);
   entries_ = std::move(entries);
   nextId_ = nextId;
+  if (!dropped.empty()) {
+    // The file as it was is kept aside (nothing lost), the rest goes on.
+    std::string reasons;
+    for (const std::string& d : dropped) reasons += (reasons.empty() ? "" : "; ") + d;
+    eng::Log::Warning(eng::Str("notifications: ", dir_.PathOf(kStoreFile), ": dropped ", dropped.size(),
+                               " unreadable entr", dropped.size() == 1 ? "y" : "ies", " (", reasons,
+                               "); the file is kept aside"));
+    dir_.KeepAside(kStoreFile);
+    SaveStore();
+  }
 }
 
 void DesktopNotifications::SaveStore() {
@@ -124,6 +140,11 @@ void DesktopNotifications::RegisterNotificationChannel(const NotificationChannel
 int DesktopNotifications::SendNotification(const Notification& n, const std::string& channelId) {
   if (!channels_.contains(channelId)) {
     eng::Log::Warning(eng::Str("notifications: no channel ", channelId, "; nothing sent"));
+    return 0;
+  }
+  // Ids are never reused; a store that has used them all up sends no more.
+  if (nextId_ == std::numeric_limits<int>::max()) {
+    eng::Log::Warning("notifications: no notification ids left; nothing sent");
     return 0;
   }
   const int id = nextId_++;

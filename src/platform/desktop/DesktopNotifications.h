@@ -7,7 +7,6 @@
 // to the log when it happens. A store that cannot be read is logged, kept
 // aside as "notifications.json.corrupt" and replaced by an empty schedule.
 #include <ctime>
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,10 +21,8 @@ namespace platform {
 class DesktopNotifications final : public INotificationService {
  public:
   static constexpr const char* kStoreFile = "notifications.json";
-  using Clock = std::function<std::time_t()>;
-
-  // `clock` null: the system clock shifted by settings.clockOffsetSeconds.
-  DesktopNotifications(MainLoop& loop, ServiceFiles dir, NotificationSettings settings, Clock clock = {});
+  // Time is eng::WallClock shifted by settings.clockOffsetSeconds.
+  DesktopNotifications(MainLoop& loop, ServiceFiles dir, NotificationSettings settings);
   ~DesktopNotifications() override;
   DesktopNotifications(const DesktopNotifications&) = delete;
   DesktopNotifications& operator=(const DesktopNotifications&) = delete;
@@ -43,7 +40,6 @@ class DesktopNotifications final : public INotificationService {
     bool deliveryLogged = false;
   };
   std::time_t Now() const;
-  void SetClock(Clock clock) { clock_ = std::move(clock); }
   const std::map<int, Entry>& entries() const { return entries_; }
   const std::map<std::string, NotificationChannel>& channels() const { return channels_; }
   // Logs the deliveries that have fallen due (the timer does it every check).
@@ -57,7 +53,6 @@ class DesktopNotifications final : public INotificationService {
   MainLoop& loop_;
   ServiceFiles dir_;
   NotificationSettings settings_;
-  Clock clock_;
   std::map<std::string, NotificationChannel> channels_;
   std::map<int, Entry> entries_;
   int nextId_ = 1;

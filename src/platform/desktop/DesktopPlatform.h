@@ -7,6 +7,7 @@
 
 #include "platform/Platform.h"
 #include "platform/PlatformBackend.h"
+#include "platform/Settings.h"
 #include "platform/desktop/DesktopReviewService.h"
 #include "platform/desktop/DesktopVibration.h"
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 #include "engine/data/SafeInput.h"
 
 namespace platform {
@@ -105,10 +106,10 @@ DesktopRemoteConfig::~DesktopRemoteConfig() {
 // ---------------------------------------------------------------- persistence
 
 void DesktopRemoteConfig::LoadState() {
-  auto text = dir_.Read(kStateFile);
+  auto text = dir_.Read(kStateFile, kMaxStateBytes);
   if (!text) return;
   json j;
-  if (text->size() > kMaxStateBytes || !eng::ParseJson(*text, j)) j = json();
+  if (!eng::ParseJson(*text, j)) j = json();
   std::optional<std::map<std::string, std::string>> active, fetched;
   if (j.is_object()) {
     active = StringMap(j.value("active", json::object()));
@@ -197,7 +198,7 @@ void DesktopRemoteConfig::FetchAsync(double cacheExpirationSeconds, std::functio
       if (auto a = alive.lock(); a && *a) fn();
     });
   };
-  const auto now = Clock::now();
+  const auto now = eng::WallClock::CurrentTime();
   if (settings_.throttleSeconds > 0) {
     info_.LastFetchStatus = FetchStatus::Failure;
     info_.LastFetchFailureReason = FetchFailureReason::Throttled;
@@ -271,7 +272,7 @@ void DesktopRemoteConfig::Finish(Result r) {
     fetched_ = std::move(r.values);
     fetchedPending_ = true;
     info_.LastFetchStatus = FetchStatus::Success;
-    info_.FetchTime = Clock::now();
+    info_.FetchTime = eng::WallClock::CurrentTime();
     SaveState();
   } else {
     eng::Log::Error(eng::Str("remote config: ", r.error));

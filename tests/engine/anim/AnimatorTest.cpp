@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EventCase{"one step jumps over the middle event", true, {0.f, 0.5f, 0.3f}, 1, 1, 0},
                       EventCase{"a step across the loop wrap", true, {0.f, 0.9f, 0.2f}, 2, 1, 1},
                       EventCase{"a zero step fires nothing new", true, {0.f, 0.1f, 0.f, 0.f}, 1, 0, 0}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 TEST(AnimationEvents, ReachComponentsThroughTheFrameLoopWithTheirArgument) {
   Rig rig;
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"any state on trigger",
                        [](auto& c) { c.AddAnyStateTransition("Attack").If("Attack").Duration(0); },
                        [](A& a) { a.SetTrigger("Attack"); }, 0.1f, true}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& param) { return "Case" + std::to_string(param.index); });
 
 TEST(Transitions, CrossFadeBlendsOverItsDurationAndUsesUpTheTrigger) {
   Rig rig;

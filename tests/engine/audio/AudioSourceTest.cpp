@@ -145,18 +145,19 @@ TEST_F(AudioSources, StoppedPausedFinishedAndDisabledSourcesAreSilent) {
 }
 
 TEST_F(AudioSources, PitchChangesRateAndDurationOfEverythingOnTheSource) {
-  // A ramp clip: sample k holds k / 1000, so the output shows the read position.
+  // A ramp clip: sample k holds k / 2000, so the output shows the read
+  // position (and stays below the bus ceiling).
   std::vector<float> ramp(1000);
-  for (size_t k = 0; k < ramp.size(); ++k) ramp[k] = static_cast<float>(k) / 1000.f;
+  for (size_t k = 0; k < ramp.size(); ++k) ramp[k] = static_cast<float>(k) / 2000.f;
   eng::AudioClipPtr clip = eng::AudioClip::Create("ramp", 1, ramp);
   for (float pitch : {0.5f, 2.f}) {
     eng::AudioSource* src = NewSource();
     src->SetPitch(pitch);
     src->PlayOneShot(clip);
     std::vector<float> out = Left(2500);
-    EXPECT_NEAR(out[101], 101 * pitch / 1000.f, 1e-5f) << pitch << ": read between samples";
+    EXPECT_NEAR(out[101], 101 * pitch / 2000.f, 1e-5f) << pitch << ": read between samples";
     const int end = static_cast<int>(1000 / pitch);
-    EXPECT_GT(out[static_cast<size_t>(end) - 2], 0.9f) << pitch;
+    EXPECT_GT(out[static_cast<size_t>(end) - 2], 0.45f) << pitch;
     EXPECT_EQ(out[static_cast<size_t>(end) + 1], 0.f) << pitch << ": ends after 1000 / pitch frames";
     eng::DestroyImmediate(src->gameObject());
   }
@@ -179,18 +180,48 @@ TEST_F(AudioSources, AFullVoiceTableCutsTheOldestOneShotNotTheMusic) {
   EXPECT_NEAR(buf[500], 0.1f + 0.2f + 0.2f, 1e-5f);
 }
 
-TEST_F(AudioSources, Int16OutputIsScaledAndClipped) {
+TEST_F(AudioSources, Int16OutputIsScaledAndLimited) {
   eng::AudioSource* src = NewSource();
   src->SetClip(Constant(0.5f, 1.f, 2));
   src->Play();
   src->PlayOneShot(Constant(0.75f, 1.f));
   std::vector<int16_t> out(512);
   audio.mixer().Render(out.data(), 256);
-  EXPECT_EQ(out[500], 32767) << "0.5 + 0.75 is clipped to full scale";
+  EXPECT_NEAR(out[500], std::lround(0.95 * 32767), 1) << "0.5 + 0.75 is held at the bus ceiling";
   src->Stop();
+  audio.mixer().Render(out.data(), 256);
+  // The limiter lets go over its release time; then a quiet sound is exact.
+  std::vector<float> settle(44100 * 2);
+  audio.mixer().Render(settle.data(), 44100);
   src->PlayOneShot(Constant(-0.25f, 1.f));
   audio.mixer().Render(out.data(), 256);
   EXPECT_NEAR(out[501], -8192, 1);
+}
+
+TEST_F(AudioSources, TheMasterBusLimitsLoudSumsAndLeavesQuietOnesAlone) {
+  eng::AudioSource* src = NewSource();
+  // Eight loud sounds at once sum to 4.8 times full scale.
+  for (int i = 0; i < 8; ++i) src->PlayOneShot(Constant(0.6f, 0.2f));
+  std::vector<float> buf(4096 * 2);
+  audio.mixer().Render(buf.data(), 4096);
+  float peak = 0.f;
+  for (float v : buf) peak = std::max(peak, std::abs(v));
+  const float ceiling = audio.mixer().bus().ceiling;
+  EXPECT_LE(peak, ceiling + 1e-6f) << "no sample past the ceiling, the first one included";
+  EXPECT_GT(peak, ceiling - 0.01f) << "held at the ceiling, not silenced";
+  EXPECT_LT(audio.mixer().limiterGain(), 0.25f);
+
+  // The sum ends; after the release a quiet sound passes as it is, scaled
+  // only by the bus gain.
+  src->Stop();
+  std::vector<float> settle(44100 * 2);
+  audio.mixer().Render(settle.data(), 44100);
+  EXPECT_GT(audio.mixer().limiterGain(), 0.99f);
+  eng::Mixer::Bus bus = audio.mixer().bus();
+  bus.gain = 0.5f;
+  audio.mixer().SetBus(bus);
+  src->PlayOneShot(Constant(0.5f, 0.2f));
+  EXPECT_NEAR(LeftAt(512), 0.25f, 1e-3f);
 }
 
 TEST(AudioDevice, HeadlessRunsOpenNoDeviceAndStillEndTheirSounds) {

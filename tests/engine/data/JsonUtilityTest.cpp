@@ -139,8 +139,10 @@ TEST(JsonUtility, PresentKeysOverwriteMissingKeysStayAndWrongKindsAreReported) {
   EXPECT_FALSE(r.isKeyCollected);                  // kept: 1 is not a boolean
   EXPECT_EQ(r.levelCountToBonus, 3);               // whole numbers written as 3.0 are ints
   EXPECT_EQ(r.displayLevel, 12);                   // missing: kept
-  EXPECT_NE(error.find("'levelType'"), std::string::npos) << error;
-  EXPECT_NE(error.find("'isKeyCollected'"), std::string::npos) << error;
+  EXPECT_NE(error.find("levelType: expected an integer, found \"Bonus\" (kept current value)"), std::string::npos)
+      << error;
+  EXPECT_NE(error.find("isKeyCollected: expected true or false, found 1 (kept current value)"), std::string::npos)
+      << error;
   EXPECT_EQ(error.find("unknown"), std::string::npos) << error;
 }
 
@@ -184,8 +186,8 @@ TEST(JsonFields, MismatchInsideListsNamesTheElement) {
   ASSERT_EQ(l.spawns.size(), 2u);
   EXPECT_EQ(l.spawns[0].name, "a");
   EXPECT_EQ(l.spawns[1].name, "walker");
-  EXPECT_NE(error.find("'spawns[1].name'"), std::string::npos) << error;
-  EXPECT_NE(error.find("'grid'"), std::string::npos) << error;
+  EXPECT_NE(error.find("spawns[1].name: expected a string, found 5 (kept current value)"), std::string::npos) << error;
+  EXPECT_NE(error.find("grid: expected an array, found an integer (kept current value)"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -32,6 +32,33 @@ TEST(PlayerPrefs, ActsOnTheStoreItWasGiven) {
   PlayerPrefs::SetStore(nullptr);
 }
 
+// A batch through the front: nested ones join, and the batch ends on the
+// store it began on even when another store is set meanwhile (that store's
+// writes are its own, stored at once).
+TEST(PlayerPrefs, BatchEndsOnTheStoreItBeganOn) {
+  auto a = PreferenceStore::Open(PreferenceStore::kMemoryPath);
+  auto b = PreferenceStore::Open(PreferenceStore::kMemoryPath);
+  PlayerPrefs::SetStore(a.get());
+  {
+    PlayerPrefs::Batch outer;
+    PlayerPrefs::SetInt("GOLD", 50);
+    {
+      PlayerPrefs::Batch inner;
+      PlayerPrefs::SetInt("DAMAGE_UP_LEVEL", 1);
+    }
+    EXPECT_TRUE(a->inBatch());
+    EXPECT_EQ(a->pendingWrites(), 2u);
+    PlayerPrefs::SetStore(b.get());
+    PlayerPrefs::SetInt("KEY", 1);
+    EXPECT_FALSE(b->inBatch());
+    EXPECT_EQ(b->pendingWrites(), 0u);
+  }
+  EXPECT_FALSE(a->inBatch());
+  EXPECT_EQ(a->pendingWrites(), 0u);
+  EXPECT_EQ(a->GetInt("DAMAGE_UP_LEVEL"), 1);
+  PlayerPrefs::SetStore(nullptr);
+}
+
 class EnvOverride {
  public:
   EnvOverride(const char* name, const char* value) : name_(name) {

@@ -6,7 +6,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
+#include "CrashVfs.h"
 #include "engine/core/Log.h"
 #include "engine/data/PreferenceStore.h"
 #include "engine/data/SqliteBlocks.h"
@@ -201,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(Files, CorruptStore,
                          ::testing::Values(CorruptCase{"Garbage", MakeGarbage},
                                            CorruptCase{"DamagedPages", MakeDamagedPages},
                                            CorruptCase{"ForeignLayout", MakeForeignDatabase}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(PreferenceStoreFile, SecondCorruptionGetsItsOwnAsideName) {
   MakeGarbage(path_);
@@ -317,6 +319,167 @@ TEST_F(PreferenceStoreFile, ReadOnlyFolderLoadsTheValuesAndSaysProgressIsNotSave
   if (code == 3 || code == 4) GTEST_SKIP() << "cannot run as a user that read-only folders stop";
   // 10: not read-only, 11: value not loaded, 12: no single log line, 13: the run's value lost.
   EXPECT_EQ(code, 0);
+}
+
+// What another process would find in the file now (committed rows only).
+int CommittedRows(const std::string& path) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* st = nullptr;
+  int n = -1;
+  if (sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW)
+    n = sqlite3_column_int(st, 0);
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+  return n;
+}
+
+// Inside a batch every read sees the new values at once, the file holds none
+// of them until the outermost batch ends, and an inner batch's end stores
+// nothing on its own.
+TEST_F(PreferenceStoreFile, BatchIsSeenAtOnceAndStoredWhenTheOutermostEnds) {
+  auto store = PreferenceStore::Open(path_);
+  ASSERT_TRUE(store->SetInt("GOLD", 100).ok());
+  {
+    PreferenceStore::Batch outer(*store);
+    store->SetInt("GOLD", 50);
+    {
+      PreferenceStore::Batch inner(*store);
+      store->SetInt("DAMAGE_UP_LEVEL", 1);
+      store->DeleteKey("GOLD_OFFLINE");
+    }
+    store->SetString("note", "bought");
+    EXPECT_EQ(store->GetInt("GOLD"), 50);
+    EXPECT_EQ(store->GetInt("DAMAGE_UP_LEVEL"), 1);
+    EXPECT_EQ(CommittedRows(path_), 1);  // only the GOLD stored before the batch
+    const auto entries = store->Entries();
+    ASSERT_EQ(entries.size(), 3u);  // a recording made now keeps what the run sees
+    EXPECT_EQ(entries[0].key, "DAMAGE_UP_LEVEL");
+    EXPECT_EQ(std::get<int>(entries[1].value), 50);
+  }
+  EXPECT_EQ(store->pendingWrites(), 0u);
+  EXPECT_EQ(CommittedRows(path_), 3);
+  store.reset();
+  auto reopened = PreferenceStore::Open(path_);
+  EXPECT_EQ(reopened->GetInt("GOLD"), 50);
+  EXPECT_EQ(reopened->GetInt("DAMAGE_UP_LEVEL"), 1);
+  EXPECT_EQ(reopened->GetString("note"), "bought");
+  // DeleteAll inside a batch: nothing of the old values reads back, nor is stored.
+  {
+    PreferenceStore::Batch batch(*reopened);
+    reopened->DeleteAll();
+    reopened->SetInt("GOLD", 7);
+    EXPECT_FALSE(reopened->HasKey("note"));
+    EXPECT_EQ(CommittedRows(path_), 3);
+  }
+  EXPECT_EQ(CommittedRows(path_), 1);
+  EXPECT_EQ(reopened->GetInt("GOLD"), 7);
+}
+
+// A purchase (coins, price and level) made in a child that is killed at each
+// file write or sync of it in turn, a write cut in half or not begun: each
+// restart finds the purchase whole or not at all. The same three
+// writes without a batch tear at some kill, which shows the kills land.
+TEST_F(PreferenceStoreFile, KillAtAnyWriteOfABatchKeepsAllOrNone) {
+  {
+    auto store = PreferenceStore::Open(path_);
+    store->SetInt("GOLD", 100);
+    store->SetInt("PRICE", 50);
+    store->SetInt("LEVEL", 0);
+  }
+  struct Found {
+    int gold, price, level;
+  };
+  long writes_ = 0;
+  auto run = [&](bool batch, long killAt, bool torn) -> std::optional<Found> {
+    const pid_t child = fork();
+    if (child == 0) {
+      crashvfs::Install();
+      auto store = PreferenceStore::Open(path_);
+      crashvfs::Arm(killAt, torn);
+      {
+        std::optional<PreferenceStore::Batch> b;
+        if (batch) b.emplace(*store);
+        store->SetInt("GOLD", store->GetInt("GOLD") - store->GetInt("PRICE"));
+        store->SetInt("PRICE", store->GetInt("PRICE") + 50);
+        store->SetInt("LEVEL", store->GetInt("LEVEL") + 1);
+      }
+      _exit(static_cast<int>(std::min(crashvfs::Steps(), 250L)));
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (killAt == 0 && WIFEXITED(status)) writes_ = WEXITSTATUS(status);
+    auto store = PreferenceStore::Open(path_);
+    Found f{store->GetInt("GOLD"), store->GetInt("PRICE"), store->GetInt("LEVEL")};
+    // Back to the start for the next kill.
+    store->SetInt("GOLD", 100);
+    store->SetInt("PRICE", 50);
+    store->SetInt("LEVEL", 0);
+    return f;
+  };
+  auto whole = [](const Found& f) {
+    return (f.gold == 100 && f.price == 50 && f.level == 0) || (f.gold == 50 && f.price == 100 && f.level == 1);
+  };
+  for (bool batch : {true, false}) {
+    // A run to the end counts the writes the purchase takes and keeps it.
+    EXPECT_EQ(run(batch, 0, false)->level, 1);
+    const long writes = writes_;
+    ASSERT_GT(writes, 1) << "batch " << batch;
+    int torn = 0, done = 0;
+    for (long at = 1; at <= writes; ++at)
+      for (bool half : {false, true}) {
+        const Found f = *run(batch, at, half);
+        torn += !whole(f);
+        done += f.level == 1;
+      }
+    if (batch) {
+      EXPECT_EQ(torn, 0);
+      EXPECT_GT(done, 0);  // killed at the sync after the commit: the purchase is kept
+    } else {
+      EXPECT_GT(torn, 0);
+    }
+  }
+}
+
+// A batch that cannot be stored (full disk) is kept whole in memory and
+// pending; a later single write does not land part of it: everything waiting
+// is stored together once there is room.
+TEST_F(PreferenceStoreFile, FailedBatchStaysPendingAndLandsWhole) {
+  auto store = PreferenceStore::Open(path_);
+  ASSERT_TRUE(store->SetInt("GOLD", 100).ok());
+  store->Checkpoint();
+  store->LimitPages(2);
+  LogCapture log;
+  {
+    PreferenceStore::Batch batch(*store);
+    store->SetInt("GOLD", 0);
+    store->SetString("skin", std::string(64 * 1024, 'x'));
+  }
+  EXPECT_EQ(store->pendingWrites(), 2u);
+  EXPECT_EQ(store->GetInt("GOLD"), 0);
+  EXPECT_TRUE(store->SetInt("small", 1).failed());  // joins the waiting batch, which still does not fit
+  EXPECT_EQ(log.CountContaining("further failures are not logged"), 1u) << "one run of failures, one line";
+  store.reset();
+  {
+    auto reopened = PreferenceStore::Open(path_);
+    EXPECT_EQ(reopened->GetInt("GOLD"), 100);
+    EXPECT_FALSE(reopened->HasKey("skin"));
+    EXPECT_FALSE(reopened->HasKey("small"));
+    reopened->LimitPages(2);
+    {
+      PreferenceStore::Batch batch(*reopened);
+      reopened->SetInt("GOLD", 0);
+      reopened->SetString("skin", std::string(64 * 1024, 'x'));
+    }
+    reopened->LimitPages(0);
+    EXPECT_TRUE(reopened->SetInt("small", 1).ok());
+    EXPECT_EQ(reopened->pendingWrites(), 0u);
+  }
+  auto last = PreferenceStore::Open(path_);
+  EXPECT_EQ(last->GetInt("GOLD"), 0);
+  EXPECT_EQ(last->GetString("skin").size(), 64u * 1024u);
+  EXPECT_EQ(last->GetInt("small"), 1);
 }
 
 }  // namespace

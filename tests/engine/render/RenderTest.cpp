@@ -247,6 +247,25 @@ TEST_F(RenderTest, ParticlesAndWorldTextDrawOverTheScene) {
       if (Px(x, y).r > 0.5f) (x > c.x ? bottomRight : bottomLeft)++;
   EXPECT_GT(bottomRight, 0);
   EXPECT_GT(bottomLeft, 0);
+
+  // An outline rims the glyphs without covering them, and fades with the text.
+  auto count = [&](auto pick) {
+    int n = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) n += pick(Px(x, y));
+    return n;
+  };
+  auto rim = [](gfx::Color p) { return p.b > 0.5f && p.r < 0.3f; };
+  auto yellow = [](gfx::Color p) { return p.r > 0.5f && p.g > 0.5f; };
+  EXPECT_EQ(count(rim), 0);
+  text->outlineWidth = 0.06f;
+  text->outlineColor = {0, 0, 1, 1};
+  Render();
+  EXPECT_GT(count(rim), ink / 4);
+  EXPECT_GT(count(yellow), ink * 8 / 10);
+  text->color.a = 0.f;
+  Render();
+  EXPECT_EQ(count(rim), 0) << "the rim takes the text's alpha";
 }
 
 TEST_F(RenderTest, TransparentSpritesBlendOverWhatIsBehindFromEitherSide) {

@@ -102,8 +102,8 @@ TEST_F(CombatLook, TheRaisedScopeDarkensAllButTheLensAndTheBulletCameraDrawsOver
   EXPECT_GT(RedPixels(), redUnscoped);    // the zoom makes the monster bigger
 
   eng::Input::InjectPointerUp(centre);
-  Seconds(2.5f);  // real time: the bullet camera swings out in slow motion
-  ASSERT_FLOAT_EQ(eng::Time::timeScale(), 0.05f);
+  Seconds(0.8f);  // real time: half the watched flight
+  ASSERT_FLOAT_EQ(eng::Time::timeScale(), 0.1f);
   Grab("combat_bullet_camera.png");
   EXPECT_GT(Luma(4, kH / 2), 0.1f);  // the overlay is gone
   EXPECT_GT(RedPixels(), 0);         // the red bullet is in view

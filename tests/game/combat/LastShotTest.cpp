@@ -22,9 +22,9 @@ TEST_F(LastShot, TheKillingRifleShotFliesInSlowMotionThenTimeReturnsAndTheCamera
   StartPlay();
   Shoot();
 
-  // Bullet view: a twentieth of the time, a physics step of a millisecond.
-  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.05f);
-  EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime(), 0.001f);
+  // Bullet view: a tenth of the time, a physics step of two milliseconds.
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.1f);
+  EXPECT_FLOAT_EQ(eng::Time::fixedDeltaTime(), 0.002f);
   eng::Camera* bulletCam = BulletCamera();
   ASSERT_NE(bulletCam, nullptr);
   EXPECT_TRUE(bulletCam->isActiveAndEnabled());
@@ -66,7 +66,7 @@ TEST_F(LastShot, ABulletThatMeetsNothingStillEndsTheSlowMotion) {
   level->DamageNormalBullet = 100;
   StartPlay();
   Shoot();
-  ASSERT_FLOAT_EQ(eng::Time::timeScale(), 0.05f);
+  ASSERT_FLOAT_EQ(eng::Time::timeScale(), 0.1f);
   // The monster's colliders go away: the bullet flies on past it.
   for (eng::Transform* child : monster->transform()->children()) child->gameObject()->SetActive(false);
   int frames = 0;
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Kills, InstantKill,
                          ::testing::Values(KillCase{"RifleOnAPlainLevel", false, GunTypeName::Normal, false},
                                            KillCase{"PlasmaOnASlowMotionLevel", true, GunTypeName::Plasma, false},
                                            KillCase{"StoredPlasmaOnASlowMotionLevel", true, GunTypeName::Plasma, true}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& param) { return std::string(param.param.what); });
 
 }  // namespace
 }  // namespace combattest

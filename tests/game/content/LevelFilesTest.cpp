@@ -152,8 +152,8 @@ TEST_P(LevelFilesTest, LoadsAndKeepsItsPointsOnTheNavmesh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BuildList, LevelFilesTest, ::testing::Range<size_t>(0, game::content::LevelFiles().size()),
-                         [](const auto& info) {
-                           std::string n = game::content::LevelFiles()[info.param].scene;
+                         [](const auto& param) {
+                           std::string n = game::content::LevelFiles()[param.param].scene;
                            return n;
                          });
 

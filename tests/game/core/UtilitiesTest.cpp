@@ -4,14 +4,18 @@
 
 #include "EngineFixture.h"
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
+#include "game/core/DebugCustom.h"
 #include "game/core/Helper.h"
 #include "game/core/Vibration.h"
-#include "game/core/WallClock.h"
 #include "game/core/Yielders.h"
 #include "platform/Platform.h"
 
 namespace game {
 namespace {
+
+using eng::ManualClock;
+using eng::WallClock;
 
 TEST(HelperTest, FormatTime) {
   struct Case {
@@ -25,6 +29,16 @@ TEST(HelperTest, FormatTime) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(Helper::FormatTime(c.minute, c.second, c.special), c.expected) << c.minute << " " << c.second;
+}
+
+// Chatter stays silent; a reported failure reaches the error log.
+TEST(DebugCustomTest, OnlyErrorsAreLogged) {
+  eng::LogCapture log;
+  DebugCustom::Log("chatter ", 1);
+  DebugCustom::LogColor("colour ", 2);
+  DebugCustom::LogError("File load error ", 3);
+  EXPECT_EQ(log.CountContaining(""), 1u);
+  EXPECT_EQ(log.CountContaining("File load error 3", eng::LogLevel::Error), 1u);
 }
 
 TEST(WallClockTest, DateTimesRoundTripToTheSecondAndOnlyTheirOwnShapeParses) {

@@ -89,26 +89,26 @@ TEST_F(BrokenTablesTest, FaultsNameTheFileAndTheJsonPath) {
   };
   const Case cases[] = {
       {"DataShopSkin.json", R"("idSkin": 3)", R"("idSkin": 4)",
-       "DataShopSkin.json: /listDataShopHats/3/idSkin: expected 3 (skin-number order), found 4"},
+       "DataShopSkin.json: listDataShopHats[3].idSkin: expected 3 (skin-number order), found 4"},
       {"DataShopSkin.json", R"("numberCoinUnlock": 500)", R"("numberCoinUnlock": "500")",
-       "DataShopSkin.json: /listDataShopHats/1/numberCoinUnlock: expected an integer, found a string"},
+       "DataShopSkin.json: listDataShopHats[1].numberCoinUnlock: expected an integer, found \"500\""},
       {"DataShopSkin.json", R"("VIDEO")", R"("VIDOE")",
-       "DataShopSkin.json: /listDataShopHats/1/typeUnlock/0: unknown name"},
+       "DataShopSkin.json: listDataShopHats[1].typeUnlock[0]: unknown name"},
       {"DataRewardEndGame.json", R"("NumberWin": 6)", R"("NumberWin": 0)",
-       "DataRewardEndGame.json: /Datas/0/NumberWin: expected a value from 1 to"},
+       "DataRewardEndGame.json: Datas[0].NumberWin: expected an integer from 1 to"},
       {"DataRewardEndGame.json", R"("Id": 1)", R"("Id": 10)",
-       "DataRewardEndGame.json: /Datas/0/Id: no weapon skin 10 in DataShopSkin.json"},
+       "DataRewardEndGame.json: Datas[0].Id: no weapon skin 10 in DataShopSkin.json"},
       {"DataRewardEndGame.json", R"("Type": "WEAPON")", R"("Type": "HAT")",
-       "DataRewardEndGame.json: /Datas/0/Type: unknown name \"HAT\""},
+       "DataRewardEndGame.json: Datas[0].Type: unknown name \"HAT\""},
       {"DataGunItemReward.json", R"("Cannon")", R"("Normal")",
-       "DataGunItemReward.json: /DestroyGunItemList/0/GunTypeName: the rifle is not a special weapon"},
+       "DataGunItemReward.json: DestroyGunItemList[0].GunTypeName: the rifle is not a special weapon"},
       {"DataBrokenAnim.json", R"("Break": "monster_break")", R"("Brake": "x")",
-       "DataBrokenAnim.json: /BrokenAnimList/Brake: unknown key"},
-      {"DataTexture.json", R"("IconCoin")", R"("IconCoins")", "DataTexture.json: /IconCoins: unknown key"},
+       "DataBrokenAnim.json: BrokenAnimList.Brake: unknown key"},
+      {"DataTexture.json", R"("IconCoin")", R"("IconCoins")", "DataTexture.json: IconCoins: unknown key"},
       {"DataTexture.json", R"("icon_key_empty")", R"("")",
-       "DataTexture.json: /ListIconSprKey/1: expected a non-empty string"},
+       "DataTexture.json: ListIconSprKey[1]: expected a non-empty string"},
       {"DataNotification.json", R"("Open_App")", R"("Spin_Old")",
-       "DataNotification.json: /DictDataNoti/Spin_Old: unknown key"},
+       "DataNotification.json: DictDataNoti.Spin_Old: unknown key"},
   };
   for (const Case& c : cases) {
     // Start every case from the shipped file.
@@ -128,9 +128,9 @@ TEST_F(BrokenTablesTest, MissingOrMalformedFilesAreReportedNotThrown) {
   EXPECT_EQ(error.rfind((dir / "DataEmojiType.json: not valid JSON: ").string(), 0), 0u) << error;
   EXPECT_NE(error.find("line 1"), std::string::npos) << error;
   Write("DataEmojiType.json", R"({"HappyEmojiIcon": ["a"], "SadEmojiIcon": []})");
-  EXPECT_EQ(LoadError(), (dir / "DataEmojiType.json").string() + ": /SadEmojiIcon: expected at least 1 entry, found 0");
+  EXPECT_EQ(LoadError(), (dir / "DataEmojiType.json").string() + ": SadEmojiIcon: expected at least 1 entry, found 0");
   Write("DataEmojiType.json", "[]");
-  EXPECT_EQ(LoadError(), (dir / "DataEmojiType.json").string() + ": /: expected an object, found an array");
+  EXPECT_EQ(LoadError(), (dir / "DataEmojiType.json").string() + ": the document: expected an object, found an array");
   // A number past a double used to abort the process on every start.
   for (const char* text : {R"({"HappyEmojiIcon": [1e400]})", R"({"HappyEmojiIcon": -1e999})"}) {
     Write("DataEmojiType.json", text);
@@ -143,7 +143,7 @@ TEST_F(BrokenTablesTest, MissingOrMalformedFilesAreReportedNotThrown) {
 
 TEST_F(BrokenTablesTest, TheDailyReminderNeedsItsTexts) {
   Write("DataNotification.json", R"({"DictDataNoti": {"Spin": {"ListTitles": ["t"], "ListContents": ["c"]}}})");
-  EXPECT_EQ(LoadError(), (dir / "DataNotification.json").string() + ": /DictDataNoti: missing key \"Open_App\"");
+  EXPECT_EQ(LoadError(), (dir / "DataNotification.json").string() + ": DictDataNoti: missing key \"Open_App\"");
 }
 
 }  // namespace

@@ -29,7 +29,6 @@ struct IntKey {
 TEST_F(PlayerDataManagerTest, IntKeysReadTheirDefaultsAndWriteThroughAtOnce) {
   const IntKey keys[] = {
       {"DataMaxLevelReached", 1, &PDM::GetMaxLevelReached, nullptr},
-      {"TIME", 61, &PDM::GetTime, &PDM::SetTime},
       {"OFFSET_GOLD", 0, &PDM::GetCoinOffSet, &PDM::SetCoinOffSet},
       {"DESTROY_GUN_REWARD_COUNT", 6, &PDM::GetDestroyGunRewardCount, &PDM::SetDestroyGunRewardCount},
       {"DESTROY_BULLET_AMOUNT", 0, &PDM::GetDestroyBulletAmount, &PDM::SetDestroyBulletAmount},
@@ -61,6 +60,23 @@ TEST_F(PlayerDataManagerTest, IntKeysReadTheirDefaultsAndWriteThroughAtOnce) {
       EXPECT_EQ(k.get(), 77) << k.key;
     }
   }
+}
+
+// The level clock's saved limit reads inside what the level rules can make
+// (61 falling to 29): -5 lost every try at once, INT_MAX removed the limit.
+TEST_F(PlayerDataManagerTest, StoredTimeLimitReadsInsideTheRangeTheLevelRulesMake) {
+  EXPECT_EQ(PDM::GetTime(), 61);
+  PDM::SetTime(45);
+  EXPECT_EQ(PlayerPrefs::GetInt("TIME"), 45);
+  eng::LogCapture log;
+  const std::pair<int, int> cases[] = {{45, 45}, {29, 29}, {61, 61},      {28, 29},     {0, 29},
+                                       {-5, 29}, {62, 61}, {INT_MAX, 61}, {INT_MIN, 29}};
+  for (auto [stored, reads] : cases) {
+    PlayerPrefs::SetInt("TIME", stored);
+    EXPECT_EQ(PDM::GetTime(), reads) << stored;
+    EXPECT_EQ(PDM::GetTime(), reads) << stored;
+  }
+  EXPECT_EQ(log.CountContaining("Stored TIME", eng::LogLevel::Warning), 1u);
 }
 
 TEST_F(PlayerDataManagerTest, OtherTypedKeys) {

@@ -108,6 +108,18 @@ TEST_F(GameFlow, WinsPayFiveHundredThenFiftyMoreAndAdvanceTheRecord) {
   EXPECT_EQ(data->GetMaxLevelReached(), 4);
 }
 
+// A bonus stored near the int limit stops there: one more win wrapped it to
+// -2147483646 and paid a negative amount.
+TEST_F(GameFlow, AWinOnABonusNearTheIntLimitStopsAtTheLimit) {
+  game::PlayerDataManager::SetCoinOffSet(2147483600);
+  WaitForLevel();
+  gm->StartCurrentLevel();
+  gm->CurrentLevelManager()->EndGame(LevelResult::Win);
+  Seconds(1.f);
+  EXPECT_EQ(ui->UiWin->gold, INT_MAX);
+  EXPECT_EQ(game::PlayerDataManager::GetCoinOffSet(), INT_MAX);
+}
+
 TEST_F(GameFlow, ReviveRestartsTheCountdownFromTheFullLimit) {
   WaitForLevel();
   gm->CurrentLevelManager()->TimeLimit = 30;

@@ -52,9 +52,7 @@ class ServicesFixture : public ::testing::Test {
     settings.remoteConfig.source = "";
     settings.remoteConfig.fetchLatencySeconds = 0;
     settings.network.reachability = platform::ReachabilityMode::Online;
-    AnalyticsRevenueAds::Clock = nullptr;
   }
-  ~ServicesFixture() override { AnalyticsRevenueAds::Clock = nullptr; }
 
   // Builds the services from `settings` (call after changing them).
   void StartPlatform() { plat = std::make_unique<platform::DesktopPlatform>(engine, settings, dataDir.path.string()); }

@@ -294,10 +294,17 @@ TEST_F(Session, BadFilesAreRefusedWithTheirFault) {
     return t;
   };
   // A body under a valid checksum, so the line itself is what is refused.
-  auto sealed = [&](const std::string& extra) {
+  auto sealed = [&](const std::string& extra, long long frames = 3) {
     std::string t = text.substr(0, text.rfind("end ")) + extra;
-    return t + "end 3 " + game::session::Digest(t) + "\n";
+    return t + "end " + std::to_string(frames) + " " + game::session::Digest(t) + "\n";
   };
+  // A header line changed, the checksum made good again.
+  auto resealed = [&](const std::string& from, const std::string& to) {
+    const std::string t = replace(from, to);
+    const std::string body = t.substr(0, t.rfind("end "));
+    return body + "end 3 " + game::session::Digest(body) + "\n";
+  };
+  auto withPref = [&](const std::string& row) { return resealed("frames\n", "pref " + row + "\nframes\n"); };
   const struct {
     const char* name;
     std::string content;
@@ -314,6 +321,18 @@ TEST_F(Session, BadFilesAreRefusedWithTheirFault) {
       {"pointer off the numbers", sealed("p 0 0 0 0 nan 1\n"), "bad pointer event"},
       {"screen of no size", sealed("s 0x1p+0 -1 720 1280\n"), "bad screen size"},
       {"app event unknown", sealed("a sleep 1\n"), "bad app event 'sleep'"},
+      {"settings not a text", resealed("settings \"{}\"", "settings [1]"),
+       "bad settings text (the document: expected a string, found an array)"},
+      {"preference of no known type", withPref(R"(["k", 7, 1])"),
+       "bad preference ([1]: expected an integer from 0 to 2"},
+      // It used to wrap to 0 and load as an int preference.
+      {"preference int past an int", withPref(R"(["k", 0, 4294967296])"), "bad preference ([2]: expected an integer"},
+      {"preference double not in hex", withPref(R"(["k", 1, "x"])"), "[2]: expected a number in hexadecimal"},
+      {"preference row too long", withPref(R"(["k", 2, "v", 1])"), "bad preference (the document: expected at most 3"},
+      {"preference nested deep", withPref(std::string(100, '[') + std::string(100, ']')), "nested deeper than 64"},
+      // Empty frames are small on disk, not in memory: their count is capped too.
+      {"more frames than any run", sealed("", game::session::kMaxFrames + 1), "too long"},
+      {"more frames than its end line", sealed("f 0\nf 0\n"), "more frames than the end line"},
   };
   for (const auto& c : cases) {
     const std::string path = dir / "bad.rec";

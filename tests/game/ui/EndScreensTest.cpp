@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ScreensFixture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/data/DataLevel.h"
 #include "game/ui/PopupRateGame.h"

@@ -1,6 +1,7 @@
 // The lobby's upgrades and key slots, and the top bar's coin count.
 #include "ScreensFixture.h"
 #include "game/data/Profile.h"
+#include "game/ui/CoinFly.h"
 #include "game/ui/UiSprites.h"
 
 namespace uitest {
@@ -92,19 +93,26 @@ TEST_F(Lobby, KeySlotsShowAtMostThreeCollectedKeys) {
 
 class TopBar : public ScreensFixture {};
 
-TEST_F(TopBar, ASecondGainRestartsTheCountFromTheNumberOnScreen) {
+TEST_F(TopBar, AGainFliesCoinsToTheCounterWhichRisesAsTheyLand) {
   const int start = PlayerDataManager::GetGold();
   EXPECT_EQ(top->txtGold->text, std::to_string(start));
   gm->GetProfile()->AddGold(300);
-  Frames(9);  // half way through the first count
+  Frames(6);
+  EXPECT_TRUE(top->coinFly->flying());
+  EXPECT_EQ(top->tmpCoin, start) << "none landed yet";
+  Seconds(0.8f);  // the first few have landed
   const int shown = top->tmpCoin;
   EXPECT_GT(shown, start);
   EXPECT_LT(shown, start + 300);
+  EXPECT_EQ(top->txtGold->text, std::to_string(shown));
+  // A second gain lands the first flight at once and flies its own.
   gm->GetProfile()->AddGold(200);
-  Frames(2);
-  EXPECT_GE(top->tmpCoin, shown);
-  Seconds(0.5f);
+  Frames(1);
+  EXPECT_EQ(top->tmpCoin, start + 300);
+  EXPECT_TRUE(top->coinFly->flying());
+  Seconds(2.f);
   EXPECT_EQ(top->txtGold->text, std::to_string(start + 500));
+  EXPECT_FALSE(top->coinFly->flying());
 }
 
 TEST_F(TopBar, CoinsSpentByAStoreWriteWaitForTheNextGain) {

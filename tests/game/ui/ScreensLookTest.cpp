@@ -157,8 +157,8 @@ TEST_P(ScreensLook, EveryScreenFitsThePhone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phones, ScreensLook, ::testing::Values(Size{720, 1280}, Size{1080, 2400}),
-                         [](const auto& info) {
-                           return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         [](const auto& param) {
+                           return std::to_string(param.param.w) + "x" + std::to_string(param.param.h);
                          });
 
 }  // namespace

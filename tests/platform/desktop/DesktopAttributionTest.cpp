@@ -57,10 +57,10 @@ TEST(ServiceFiles, OnlyPlainFileNamesAreUsed) {
   for (const char* bad : {"", ".", "..", "../escape", "sub/file", "/etc/passwd", "a\\b"}) {
     EXPECT_EQ(d.PathOf(bad), "") << bad;
     EXPECT_FALSE(d.WriteAtomic(bad, "x")) << bad;
-    EXPECT_FALSE(d.Read(bad)) << bad;
+    EXPECT_FALSE(d.Read(bad, 100)) << bad;
   }
   EXPECT_TRUE(d.WriteAtomic("ok.json", "{}"));
-  EXPECT_EQ(d.Read("ok.json").value_or(""), "{}");
+  EXPECT_EQ(d.Read("ok.json", 100).value_or(""), "{}");
 }
 
 }  // namespace

@@ -135,6 +135,32 @@ TEST_F(RemoteFixture, CorruptStateFileIsKeptAsideAndFreshStateStarts) {
   EXPECT_TRUE(std::filesystem::exists(data.path / "d" / (std::string(DesktopRemoteConfig::kStateFile) + ".corrupt")));
 }
 
+// A state file that is a FIFO (the start would block), a link to /dev/zero
+// (read without end) or far too large is refused before it is read, and set
+// aside so the next start is clean.
+TEST_F(RemoteFixture, AStateFileThatIsNotASmallRegularFileIsSetAsideUnread) {
+  const std::filesystem::path folder = data.path / "d";
+  const std::filesystem::path state = folder / DesktopRemoteConfig::kStateFile;
+  std::filesystem::create_directories(folder);
+  auto check = [&](const char* what) {
+    SCOPED_TRACE(what);
+    eng::LogCapture cap;
+    auto rc = Make();
+    EXPECT_TRUE(rc->Keys().empty());
+    EXPECT_EQ(cap.CountContaining("kept aside", eng::LogLevel::Error), 1u);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(state)));
+    std::filesystem::remove(folder / (std::string(DesktopRemoteConfig::kStateFile) + ".corrupt"));
+  };
+  ASSERT_EQ(::mkfifo(state.c_str(), 0600), 0);
+  check("fifo");
+  std::filesystem::create_symlink("/dev/zero", state);
+  check("link to /dev/zero");
+  // 1 GiB that takes no disk: refused from its size alone.
+  std::ofstream(state) << "{";
+  std::filesystem::resize_file(state, 1ull << 30);
+  check("1 GiB");
+}
+
 TEST_F(RemoteFixture, ThrottledFetchReportsItsEndTime) {
   settings.throttleSeconds = 60;
   auto rc = Make();

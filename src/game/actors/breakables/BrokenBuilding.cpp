@@ -90,8 +90,12 @@ void BrokenBuilding::BreakingBrick(std::vector<eng::Ref<Brick>>& list, std::stri
     eng::Rigidbody* rb = b->Body();
     if (rb) {
       rb->SetKinematic(false);
-      rb->AddExplosionForce(eng::Random::Range(force, force + 10.f), centre, eng::Random::Range(1.f, 3.f),
-                            eng::Random::Range(1.f, 2.f), eng::ForceMode::VelocityChange);
+      // One draw per statement: as arguments their order would be the
+      // compiler's, and ARM64 builds would throw the bricks otherwise.
+      const float lift = eng::Random::Range(1.f, 2.f);
+      const float radius = eng::Random::Range(1.f, 3.f);
+      rb->AddExplosionForce(eng::Random::Range(force, force + 10.f), centre, radius, lift,
+                            eng::ForceMode::VelocityChange);
       rb->AddTorque(glm::vec3(1.f, 0.f, 0.f) * 30.f, eng::ForceMode::VelocityChange);
     }
     ScaleBrick(*b, static_cast<float>(eng::Random::Range(1, 3)));

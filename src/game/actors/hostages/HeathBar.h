@@ -10,9 +10,20 @@ class HeathBar : public eng::Component {
   ENG_COMPONENT(HeathBar)
  public:
   eng::Ref<eng::Camera> cameraMain;
+  // Null: the bar stays where it is placed. Else it rides `follow` (a
+  // monster's head bone) at followHeight metres above it, so a crouching or
+  // crawling body keeps its bar on its head. followHeight is in the units
+  // of the bar's parent (the body), whose scale it takes.
+  eng::Ref<eng::Transform> follow;
+  float followHeight = 0.f;
 
   void Awake() override { cameraMain = eng::Camera::main(); }
   void Update() override;
+  void LateUpdate() override;
+  void Fields(eng::FieldVisitor& v) override {
+    v("follow", follow);
+    v("followHeight", followHeight);
+  }
 };
 
 }  // namespace game

@@ -64,8 +64,8 @@ void Armor::Update() {
     auto* rb = piece ? piece->GetComponent<eng::Rigidbody>() : nullptr;
     if (!rb) continue;
     rb->SetKinematic(false);
-    rb->AddExplosionForce(eng::Random::Range(10.f, 20.f), throwFrom_, 2.f, eng::Random::Range(1.f, 1.5f),
-                          eng::ForceMode::VelocityChange);
+    const float lift = eng::Random::Range(1.f, 1.5f);  // drawn first on every compiler
+    rb->AddExplosionForce(eng::Random::Range(10.f, 20.f), throwFrom_, 2.f, lift, eng::ForceMode::VelocityChange);
     rb->AddTorque(glm::vec3(30.f, 0.f, 0.f), eng::ForceMode::VelocityChange);
   }
 }

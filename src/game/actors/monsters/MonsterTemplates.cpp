@@ -712,11 +712,16 @@ void ListLimbPieces(BaseEnemy* e, const std::map<std::string, eng::GameObject*>&
 }
 
 // The health bar above the head, hidden until the first hit.
-void BuildHealthBar(eng::GameObject* root, BaseEnemy* e, float top, const MonsterLook& l) {
+void BuildHealthBar(eng::GameObject* root, BaseEnemy* e, float top, const MonsterLook& l, eng::Transform* head) {
   eng::GameObject* bar = eng::NewObject("HeathBar", &root->transform());
   bar->transform().SetLocalPosition({0.f, top + 0.8f * l.height, 0.f});
   bar->transform().SetLocalScale(glm::vec3(l.height));
-  bar->AddComponent<HeathBar>();
+  auto* hb = bar->AddComponent<HeathBar>();
+  // It rides the head bone, as high above it as it stands in the rest pose.
+  if (head) {
+    hb->follow = head;
+    hb->followHeight = bar->transform().position().y - head->position().y;
+  }
   // The quads face the bar's +Z, which HeathBar points back at the camera.
   const glm::quat facing = E(0.f, 180.f, 0.f);
   MeshObject("Back", &bar->transform(), eng::meshes::UnitQuad(), Mat("hp_back", Rgb(0x222222), eng::shaders::Unlit),
@@ -853,7 +858,7 @@ eng::GameObject* BuildMonster(const MonsterDesc& s) {
 
   std::map<std::string, eng::GameObject*> pieces = BuildPuppet(root, e, pr, l, pal);
   ListLimbPieces(e, pieces);
-  BuildHealthBar(root, e, top, l);
+  BuildHealthBar(root, e, top, l, sk.Resolve(PathOf("Head")));
 
   eng::GameObject* centre = eng::NewObject("CenterExplosion", &root->transform());
   centre->transform().SetLocalPosition({0.f, lift + pr.hipsY + pr.spine + 0.5f * pr.neck, 0.4f});

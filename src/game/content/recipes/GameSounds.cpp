@@ -41,7 +41,9 @@ std::vector<float> CannonShot(Noise& rnd) {
   OnePole rumble(150.f), blast(2000.f);
   return Mono(1.4f, [&](float t) {
     const float b = boom.Sine(35.f + 60.f * Decay(t, 0.08f)) * Decay(t, 0.45f) * Attack(t, 0.003f);
-    return b + rumble.Low(rnd()) * Decay(t, 0.6f) * 3.f + blast.Low(rnd()) * Decay(t, 0.05f) * 0.8f;
+    // One draw per statement: the order of operands is the compiler's choice.
+    const float low = rumble.Low(rnd());
+    return b + low * Decay(t, 0.6f) * 3.f + blast.Low(rnd()) * Decay(t, 0.05f) * 0.8f;
   });
 }
 
@@ -121,7 +123,8 @@ std::vector<float> BuildingCollapse(Noise& rnd) {
   std::vector<float> buf(static_cast<size_t>(3.2f * kRate));
   OnePole rumble(120.f), crack(2500.f);
   Add(buf, 1, 0.f, 3.2f, 0.f, false, [&](float t) {
-    return rumble.Low(rnd()) * Attack(t, 0.2f) * Decay(t, 1.3f) * 4.f + crack.High(rnd()) * Decay(t, 0.03f);
+    const float low = rumble.Low(rnd());  // drawn before the crack's noise, on every compiler
+    return low * Attack(t, 0.2f) * Decay(t, 1.3f) * 4.f + crack.High(rnd()) * Decay(t, 0.03f);
   });
   for (int k = 0; k < 40; ++k) {
     const float at = rnd.Uniform(0.05f, 2.5f);
@@ -278,7 +281,13 @@ std::vector<float> Upgrade(Noise& rnd) {
   Osc sweep;
   Add(buf, 1, 0.f, 0.5f, 0.f, false,
       [&](float t) { return sweep.Triangle(300.f * std::pow(4.f, t / 0.5f)) * Attack(t, 0.01f) * Decay(t, 0.3f); });
-  for (int k = 0; k < 10; ++k) Bell(buf, 1, rnd.Uniform(0.3f, 0.65f), rnd.Uniform(2000.f, 4000.f), 0.25f, 0.04f);
+  for (int k = 0; k < 10; ++k) {
+    // Drawn in a fixed order (as arguments, the order was the compiler's:
+    // x86-64 and ARM64 builds rang different bells).
+    const float hz = rnd.Uniform(2000.f, 4000.f);
+    const float at = rnd.Uniform(0.3f, 0.65f);
+    Bell(buf, 1, at, hz, 0.25f, 0.04f);
+  }
   return buf;
 }
 
@@ -364,26 +373,34 @@ void Tone(std::vector<float>& buf, float at, float len, float hz, float amp, flo
 }
 
 std::vector<float> LobbyMusic(Noise& rnd) {
-  // C maj7, A min7, F maj7, G6 at 96 bpm, four bars.
+  // C maj7, A min7, F maj7, G6 at 96 bpm: the four chords four times over,
+  // 40 s before the loop comes round, each pass its own (a walking bass, a
+  // drumless break, a busier close) with seeded bells throughout.
   const float beat = 60.f / 96.f;
-  const int bars = 4;
+  const int bars = 16;
   std::vector<float> buf(static_cast<size_t>(bars * 4 * beat * kRate) * 2);
   const int chords[4][4] = {{3, 7, 10, 14}, {0, 3, 7, 10}, {-4, 0, 3, 7}, {-2, 2, 5, 7}};
   const int bass[4] = {-21, -24, -28, -26};
   const int scale[5] = {3, 5, 7, 10, 12};  // C major pentatonic, C5 up
   for (int bar = 0; bar < bars; ++bar) {
     const float t0 = bar * 4 * beat;
-    for (int n : chords[bar])
+    const int c = bar % 4, pass = bar / 4;
+    for (int n : chords[c])
       Tone(buf, t0, 4 * beat - 0.1f, Note(static_cast<float>(n - 12)), 0.12f, 0.f, 1, 1800.f, 0.4f, 3.f);
-    Tone(buf, t0, 1.8f * beat, Note(static_cast<float>(bass[bar])), 0.5f, 0.f, 0, 400.f, 0.01f, 1.f);
-    Tone(buf, t0 + 2 * beat, 1.8f * beat, Note(static_cast<float>(bass[bar])), 0.4f, 0.f, 0, 400.f, 0.01f, 1.f);
+    Tone(buf, t0, 1.8f * beat, Note(static_cast<float>(bass[c])), 0.5f, 0.f, 0, 400.f, 0.01f, 1.f);
+    // The second pass walks up to the fifth; the others repeat the root.
+    const int second = bass[c] + (pass == 1 ? 7 : 0);
+    Tone(buf, t0 + 2 * beat, 1.8f * beat, Note(static_cast<float>(second)), 0.4f, 0.f, 0, 400.f, 0.01f, 1.f);
+    const float bells = pass == 2 ? 0.3f : pass == 3 ? 0.6f : 0.45f;
     for (int e = 0; e < 8; ++e) {
-      Hat(buf, rnd, t0 + e * beat * 0.5f, e % 2 ? 0.06f : 0.1f, 0.5f);
-      if (rnd.Uniform(0.f, 1.f) < 0.45f) {
+      if (pass != 2) Hat(buf, rnd, t0 + e * beat * 0.5f, e % 2 ? 0.06f : 0.1f, 0.5f);
+      if (rnd.Uniform(0.f, 1.f) < bells) {
         const int idx = static_cast<int>(rnd.Uniform(0.f, 4.99f));
-        Bell(buf, 2, t0 + e * beat * 0.5f, Note(static_cast<float>(scale[idx])), 0.18f, 0.3f, -0.4f, true);
+        Bell(buf, 2, t0 + e * beat * 0.5f, Note(static_cast<float>(scale[idx] + (pass == 3 ? 12 : 0))), 0.18f, 0.3f,
+             pass % 2 ? 0.4f : -0.4f, true);
       }
     }
+    if (pass == 2) continue;  // the break: no kick
     Kick(buf, t0, 0.35f);
     Kick(buf, t0 + 2.5f * beat, 0.25f);
   }
@@ -391,29 +408,35 @@ std::vector<float> LobbyMusic(Noise& rnd) {
 }
 
 std::vector<float> BattleMusic(Noise& rnd, float bpm, int key) {
-  // i - VI - III - VII in a minor key, four bars.
+  // i - VI - III - VII in a minor key, five passes of four bars (at least
+  // 32 s before the loop comes round): two full, a break on kick and bass,
+  // a lift with the lead an octave up, and a full close.
   const float beat = 60.f / bpm;
-  const int bars = 4;
+  const int bars = 20;
   std::vector<float> buf(static_cast<size_t>(bars * 4 * beat * kRate) * 2);
   const int roots[4] = {0, -4, 3, -2};
   const int scale[5] = {0, 3, 5, 7, 10};  // minor pentatonic
   for (int bar = 0; bar < bars; ++bar) {
     const float t0 = bar * 4 * beat;
+    const int c = bar % 4, pass = bar / 4;
+    const bool brk = pass == 2, lift = pass == 3;
     for (int b = 0; b < 4; ++b) {
-      Kick(buf, t0 + b * beat, 0.9f);
-      if (b % 2 == 1) Snare(buf, rnd, t0 + b * beat, 0.6f);
+      if (!brk || b % 2 == 0) Kick(buf, t0 + b * beat, 0.9f);
+      if (b % 2 == 1 && !brk) Snare(buf, rnd, t0 + b * beat, 0.6f);
     }
     for (int e = 0; e < 8; ++e) {
-      Hat(buf, rnd, t0 + e * beat * 0.5f, e % 2 ? 0.12f : 0.2f, 0.4f);
-      const float bassHz = Note(static_cast<float>(key + roots[bar] - 24 + (e % 4 == 3 ? 12 : 0)));
+      if (!brk) Hat(buf, rnd, t0 + e * beat * 0.5f, e % 2 ? 0.12f : 0.2f, 0.4f);
+      const float bassHz = Note(static_cast<float>(key + roots[c] - 24 + (e % 4 == 3 ? 12 : 0)));
       Tone(buf, t0 + e * beat * 0.5f, beat * 0.4f, bassHz, 0.45f, 0.f, 2, 600.f, 0.005f, 0.3f);
     }
-    // Lead: a seeded phrase of eighths and rests, the last bar resolving.
+    // Lead: a seeded phrase of eighths and rests, each fourth bar resolving;
+    // silent in the break.
+    if (brk) continue;
     for (int e = 0; e < 8; ++e) {
-      if (rnd.Uniform(0.f, 1.f) < 0.35f && !(bar == 3 && e == 7)) continue;
+      if (rnd.Uniform(0.f, 1.f) < 0.35f && !(c == 3 && e == 7)) continue;
       int deg = static_cast<int>(rnd.Uniform(0.f, 4.99f));
-      if (bar == 3 && e >= 6) deg = 0;
-      const float hz = Note(static_cast<float>(key + scale[deg]));
+      if (c == 3 && e >= 6) deg = 0;
+      const float hz = Note(static_cast<float>(key + scale[deg] + (lift ? 12 : 0)));
       Tone(buf, t0 + e * beat * 0.5f, beat * 0.42f, hz, 0.22f, -0.35f, 3, 2800.f, 0.005f, 0.5f);
     }
   }

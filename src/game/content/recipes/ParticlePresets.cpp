@@ -1,5 +1,6 @@
 #include "game/content/recipes/ParticlePresets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -48,6 +49,34 @@ std::shared_ptr<gfx::Image> HappyFace() {
   return img;
 }
 
+// A soft ball lit from the upper left: the sphere's normal shades it, the
+// rim fades out. `gloss` adds a wet highlight (blood drops).
+std::shared_ptr<gfx::Image> ShadedBall(float softness, float gloss) {
+  constexpr int n = 64;
+  auto img = std::make_shared<gfx::Image>(n, n);
+  const glm::vec3 light = glm::normalize(glm::vec3(-0.5f, 0.6f, 0.65f));
+  gfx::Rgba8* px = img->data();
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float u = (x + 0.5f) / n * 2.f - 1.f, v = 1.f - (y + 0.5f) / n * 2.f;
+      const float r2 = u * u + v * v;
+      if (r2 >= 1.f) {
+        px[y * n + x] = gfx::ToRgba8(gfx::Color(1.f, 1.f, 1.f, 0.f));
+        continue;
+      }
+      const glm::vec3 normal(u, v, std::sqrt(1.f - r2));
+      const float diffuse = std::max(glm::dot(normal, light), 0.f);
+      float shade = 0.45f + 0.55f * diffuse;
+      if (gloss > 0.f) shade += gloss * std::pow(diffuse, 24.f);
+      const float r = std::sqrt(r2);
+      const float edge = std::clamp((1.f - r) / std::max(softness, 1e-3f), 0.f, 1.f);
+      const float alpha = edge * edge * (3.f - 2.f * edge);
+      shade = std::min(shade, 1.f);
+      px[y * n + x] = gfx::ToRgba8(gfx::Color(shade, shade, shade, alpha));
+    }
+  return img;
+}
+
 std::shared_ptr<eng::Material> SpriteMaterial(const char* shader, std::shared_ptr<gfx::Image> img, const char* name) {
   auto m = std::make_shared<eng::Material>(shader);
   m->name = name;
@@ -62,25 +91,53 @@ eng::ParticleSettings MakeParticleSettings(ParticlePreset preset) {
   s.rateOverTime = 0.f;
   switch (preset) {
     case ParticlePreset::Blood:
-      s.duration = 0.5f;
-      s.bursts = {{0.f, 30}};
-      s.startLifetime = {0.4f, 0.8f};
-      s.startSpeed = {2.f, 5.f};
-      s.startSize = {0.15f, 0.4f};
-      s.startColorA = gfx::Hex(0x8A0303);
-      s.startColorB = gfx::Hex(0xC40E0E);
-      s.endColor = {0.6f, 0.6f, 0.6f, 0.f};
-      s.sizeAtEnd = 0.6f;
+      // Drops thrown out of the wound along the surface normal (+Y of the
+      // effect), falling and shrinking within half a second; sized for a
+      // giant seen from 30-100 m (a drop is a few pixels at the far end).
+      s.duration = 0.1f;
+      s.bursts = {{0.f, 18}};
+      s.startLifetime = {0.3f, 0.6f};
+      s.startSpeed = {3.f, 7.f};
+      s.startSize = {0.35f, 0.9f};
+      s.startRotation = {0.f, 360.f};
+      s.startColorA = gfx::Hex(0x6E0505);
+      s.startColorB = gfx::Hex(0xB3120F);
+      s.endColor = {0.7f, 0.7f, 0.7f, 0.f};
+      s.sizeAtEnd = 0.5f;
       s.gravity = 1.f;
+      s.drag = 1.f;
+      s.shape = eng::ParticleSettings::Shape::Hemisphere;
       s.shapeRadius = 0.2f;
-      s.maxParticles = 40;
+      s.maxParticles = 20;
+      break;
+    case ParticlePreset::Dust:
+      // A puff of plaster off the struck wall with darker chips in it: grows,
+      // slows and thins out.
+      s.duration = 0.1f;
+      s.bursts = {{0.f, 18}};
+      s.startLifetime = {0.4f, 0.75f};
+      s.startSpeed = {1.5f, 4.f};
+      s.startSize = {0.2f, 1.8f};
+      s.startRotation = {0.f, 360.f};
+      s.angularVelocity = {-40.f, 40.f};
+      s.startColorA = {0.95f, 0.9f, 0.8f, 0.85f};
+      s.startColorB = {0.35f, 0.3f, 0.25f, 0.95f};
+      s.endColor = {1.f, 1.f, 1.f, 0.f};
+      s.sizeAtEnd = 2.2f;
+      s.drag = 3.f;
+      s.gravity = -0.03f;
+      s.shape = eng::ParticleSettings::Shape::Hemisphere;
+      s.shapeRadius = 0.1f;
+      s.maxParticles = 20;
       break;
     case ParticlePreset::Explosion:
+      // A shell's fireball: several metres across on a giant's scale.
       s.duration = 1.f;
       s.bursts = {{0.f, 40}};
-      s.startLifetime = {0.5f, 1.1f};
-      s.startSpeed = {4.f, 10.f};
-      s.startSize = {1.f, 2.5f};
+      s.startLifetime = {0.45f, 1.f};
+      s.startSpeed = {6.f, 16.f};
+      s.startSize = {2.5f, 6.f};
+      s.startRotation = {0.f, 360.f};
       s.startColorA = gfx::Hex(0xFFB300);
       s.startColorB = gfx::Hex(0xFF5A1F);
       s.endColor = {0.5f, 0.2f, 0.1f, 0.f};
@@ -172,6 +229,8 @@ std::shared_ptr<eng::Material> MakeParticleMaterial(ParticlePreset preset) {
     case ParticlePreset::Explosion:
     case ParticlePreset::Flames: return eng::ParticleSystem::DefaultMaterial(true);
     case ParticlePreset::Blood:
+      return SpriteMaterial(eng::shaders::ParticlesAlpha, ShadedBall(0.25f, 0.6f), "Blood Drop");
+    case ParticlePreset::Dust: return SpriteMaterial(eng::shaders::ParticlesAlpha, ShadedBall(0.9f, 0.f), "Dust Puff");
     case ParticlePreset::Smoke: return eng::ParticleSystem::DefaultMaterial(false);
   }
   return eng::ParticleSystem::DefaultMaterial(false);

@@ -7,7 +7,9 @@
 
 namespace game::content {
 
-enum class ParticlePreset { Blood, Explosion, MuzzleFlash, Emoji, Coins, Flames, Smoke };
+// Blood and Dust are a rifle hit's: a small burst sized to a bullet,
+// blended (never written to depth, so what they cover keeps its own look).
+enum class ParticlePreset { Blood, Explosion, MuzzleFlash, Emoji, Coins, Flames, Smoke, Dust };
 
 eng::ParticleSettings MakeParticleSettings(ParticlePreset preset);
 std::shared_ptr<eng::Material> MakeParticleMaterial(ParticlePreset preset);

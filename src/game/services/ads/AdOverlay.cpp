@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/core/RunServices.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 
 namespace game {
 namespace {

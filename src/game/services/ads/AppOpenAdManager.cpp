@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "game/core/RunServices.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 
 namespace game {
 namespace {

@@ -10,6 +10,7 @@
 #include "game/services/ads/AdManager.h"
 #include "game/services/analytics/AnalyticsRevenueAds.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 
 namespace game {
 namespace {

@@ -5,9 +5,11 @@
 #include <istream>
 #include <streambuf>
 
+#include "engine/core/WallClock.h"
 #include "engine/data/PlayerPrefs.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 
 namespace game {
 namespace {
@@ -46,7 +48,7 @@ struct ViewBuffer : std::streambuf {
 
 }  // namespace
 
-std::time_t AnalyticsRevenueAds::Now() { return Clock ? Clock() : std::time(nullptr); }
+std::time_t AnalyticsRevenueAds::Now() { return eng::WallClock::CurrentSeconds(); }
 
 std::string AnalyticsRevenueAds::TimeText(std::time_t t) {
   char buf[64];

@@ -42,7 +42,6 @@ class AnalyticsRevenueAds {
   // Local date-time text as stored: "2026-12-23 05:59:00".
   static std::string TimeText(std::time_t t);
   // Source of "now"; tests set their own (null: the system clock).
-  static inline std::function<std::time_t()> Clock;
 
   static constexpr const char* kRevenueKey = "revenueAd";
   static constexpr const char* kTimeKey = "time_login_check_rev";

@@ -5,6 +5,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/services/analytics/OrvexConfig.h"
 #include "game/services/analytics/OrvexRemoteConfig.h"
@@ -52,7 +53,7 @@ void GameService::InitializeFirebase() {
     if (!analytics) throw std::runtime_error("no analytics service");
     analytics->SetAnalyticsCollectionEnabled(true);
 
-    const std::time_t now = std::time(nullptr);
+    const std::time_t now = eng::WallClock::CurrentSeconds();
     std::tm local{};
     localtime_r(&now, &local);
     analytics->SetUserProperty("last_login", std::to_string(local.tm_yday + 1));

@@ -18,7 +18,7 @@ platform::NotificationChannel Channel(const char* id, const char* name, const ch
 
 }  // namespace
 
-std::time_t NotificationManager::Now() { return Clock ? Clock() : std::time(nullptr); }
+std::time_t NotificationManager::Now() { return eng::WallClock::CurrentSeconds(); }
 
 void NotificationManager::Start() {
   identifierOpenApp = eng::PlayerPrefs::GetInt(kIdentifierOpenAppKey, 0);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "engine/core/Random.h"
+#include "engine/core/WallClock.h"
 #include "game/core/Singleton.h"
 #include "game/data/DataNotification.h"
 #include "platform/NotificationService.h"
@@ -29,8 +30,7 @@ class NotificationManager : public Singleton<NotificationManager> {
   static constexpr const char* kIdentifierOpenAppKey = "identifierOpenApp";
   static constexpr std::time_t kOpenAppDelaySeconds = 24 * 60 * 60;
 
-  // Wall clock (Unix seconds); tests set their own. Null: the system clock.
-  static inline std::function<std::time_t()> Clock;
+  // Wall clock (Unix seconds): eng::WallClock.
   static std::time_t Now();
 
   int identifierOpenApp = 0;  // id of the open-app reminder (0: none yet)
@@ -38,7 +38,7 @@ class NotificationManager : public Singleton<NotificationManager> {
   DataNotification data;
   // Draws of the reminder's texts, apart from the game's generator so that
   // seeded play does not depend on them; seeded per launch from the clock.
-  eng::Rng rng{static_cast<uint64_t>(std::time(nullptr))};
+  eng::Rng rng{static_cast<uint64_t>(eng::WallClock::CurrentSeconds())};
 
   void InitNotiChanel();
   void SendNotiOpenApp();

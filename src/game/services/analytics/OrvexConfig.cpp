@@ -1,6 +1,7 @@
 #include "game/services/analytics/OrvexConfig.h"
 
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 
 namespace game {
 

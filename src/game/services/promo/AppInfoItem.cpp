@@ -9,6 +9,7 @@
 #include "game/services/promo/PromoCache.h"
 #include "game/services/promo/PromoRequests.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 #include "platform/store/StoreLink.h"
 
 namespace game {
@@ -17,14 +18,6 @@ namespace {
 promo::FetchLimits CreativeLimits() {
   const platform::PromoSettings& s = platform::Platform::Settings().promo;
   return {s.timeoutSeconds, s.creativeMaxBytes};
-}
-
-std::string DataRoot() {
-  const std::string& root = platform::Platform::Services().persistentDataPath;
-  if (root.empty()) return {};
-  std::error_code ec;
-  const auto abs = std::filesystem::absolute(root, ec);
-  return ec ? root : abs.string();
 }
 
 bool Exists(const std::string& path) {
@@ -125,7 +118,7 @@ eng::Routine AppInfoItem::LoadImage() {
   if (!config || nowState != State::None) co_return;
   nowState = State::Loading;
   const PromotionConfig entry = *config;
-  const std::string path = promo::ImagePath(DataRoot(), entry);
+  const std::string path = promo::ImagePath(promo::DataRoot(), entry);
   const platform::IImageDecoder* decoder = platform::Platform::Images();
   if (Exists(path) && Version() == entry.Version) {
     std::shared_ptr<promo::Job> cacheJob = promo::LoadCachedImage(path, CreativeLimits(), decoder);
@@ -158,14 +151,15 @@ eng::Routine AppInfoItem::LoadImage() {
   }
 }
 
-void AppInfoItem::StoreCreative(const std::string& path, const std::string& bytes) {
-  if (!config) return;
+bool AppInfoItem::StoreCreative(const std::string& path, const std::string& bytes) {
+  if (!config) return false;
   const std::string error = promo::StoreFile(path, bytes);
   if (!error.empty()) {
     DebugCustom::LogError("File write error ", error);
-    return;
+    return false;
   }
   SetVersion(config->Version);
+  return true;
 }
 
 void AppInfoItem::OnLoadImageComplete(std::shared_ptr<const eng::gfx::Image> texture) {
@@ -186,7 +180,7 @@ eng::Routine AppInfoItem::PlayVideo() {
   }
   nowState = State::Loading;
   const PromotionConfig entry = *config;
-  const std::string path = promo::VideoPath(DataRoot(), entry);
+  const std::string path = promo::VideoPath(promo::DataRoot(), entry);
   DebugCustom::Log("LoadVideo ", path);
   eng::Ref<VideoPlayer> vp = videoPlayer;
   if (Exists(path)) {
@@ -217,21 +211,39 @@ eng::Routine AppInfoItem::PlayVideo() {
   // Streams and plays when ready; a stream that fails ends the wait too.
   co_await eng::WaitUntil([&vp] { return !vp || vp->isPrepared() || !vp->error().empty(); });
   if (!vp) co_return;
-  if (!vp->isPrepared()) {
-    eng::Log::Warning("more games: video of " + entry.PackageName + " cannot be played: " + vp->error());
-    nowState = State::None;
-    co_return;
-  }
+  const std::string streamError = vp->isPrepared() ? "" : vp->error();
+  // The file is fetched either way: a stream would be fetched again at every
+  // loop, so it plays from the cache once that is there, and a source that
+  // cannot be streamed (a server without byte ranges) may still play from it.
   std::shared_ptr<promo::Job> job =
       promo::FetchCreative(entry.Creative, CreativeType::Video, CreativeLimits(), nullptr);
   co_await eng::WaitUntil([&job] { return job->done.load(std::memory_order_acquire); });
+  if (!vp) co_return;
+  bool cached = false;
   if (job->ok) {
     DebugCustom::Log("Save new file ", path);
-    StoreCreative(path, job->bytes);
+    cached = StoreCreative(path, job->bytes);
   } else {
     DebugCustom::LogError("File load error.\n", job->error);
-    eng::Log::Warning("more games: video of " + entry.PackageName + " not cached: " + job->error);
   }
+  if (!cached) {
+    if (!streamError.empty()) {
+      eng::Log::Warning("more games: video of " + entry.PackageName + " cannot be played: " + streamError +
+                        (job->ok ? "" : "; nor fetched: " + job->error));
+      nowState = State::None;
+    } else if (!job->ok) {
+      eng::Log::Warning("more games: video of " + entry.PackageName + " not cached: " + job->error);
+    }
+    co_return;
+  }
+  if (vp->url != entry.Creative) co_return;  // the slot has moved on
+  vp->url = "file:///" + path;
+  vp->Prepare();
+  co_await eng::WaitUntil([&vp] { return !vp || vp->isPrepared() || !vp->error().empty(); });
+  if (!vp || vp->isPrepared()) co_return;
+  eng::Log::Warning("more games: video of " + entry.PackageName + " cannot be played: " +
+                    (streamError.empty() ? vp->error() : streamError + "; from the cache: " + vp->error()));
+  nowState = State::None;
 }
 
 void AppInfoItem::OnVideoReady(VideoPlayer* vp) {

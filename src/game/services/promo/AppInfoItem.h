@@ -58,7 +58,7 @@ class AppInfoItem : public eng::Component {
 
  private:
   // Writes a downloaded creative and records its version.
-  void StoreCreative(const std::string& path, const std::string& bytes);
+  bool StoreCreative(const std::string& path, const std::string& bytes);
   void SetShown(bool on);
   bool subscribed_ = false;
 };

@@ -1,10 +1,15 @@
 #include "game/services/promo/PromoCache.h"
 #include "engine/core/CacheFile.h"
+#include "engine/core/Files.h"
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <set>
+#include <vector>
+
+#include "engine/data/PlayerPrefs.h"
+#include "engine/data/PreferenceStore.h"
+#include "platform/Platform.h"
 
 namespace game::promo {
 namespace fs = std::filesystem;
@@ -45,6 +50,14 @@ std::string SafeFileName(std::string_view name) {
   return readable + "~" + hash;
 }
 
+std::string DataRoot() {
+  const std::string& root = platform::Platform::Services().persistentDataPath;
+  if (root.empty()) return {};
+  std::error_code ec;
+  const auto abs = fs::absolute(root, ec);
+  return ec ? root : abs.string();
+}
+
 std::string ImageDir(const std::string& root) { return root.empty() ? "" : Join(root, "AppPromotion/Image"); }
 std::string VideoDir(const std::string& root) { return root.empty() ? "" : Join(root, "AppPromotion/Video"); }
 
@@ -60,30 +73,9 @@ std::string VideoPath(const std::string& root, const PromotionConfig& c) {
 
 std::string StoreFile(const std::string& path, std::string_view bytes) {
   if (path.empty()) return "no data folder";
-  std::error_code ec;
-  const fs::path dir = fs::path(path).parent_path();
-  if (fs::is_directory(dir, ec)) {
-    fs::remove(path, ec);
-    if (ec) return "cannot delete " + path + ": " + ec.message();
-  } else {
-    fs::create_directories(dir, ec);
-    if (ec) return "cannot create " + dir.string() + ": " + ec.message();
-  }
-  const std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      fs::remove(tmp, ec);
-      return "cannot write " + tmp;
-    }
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    return "cannot rename " + tmp + ": " + ec.message();
-  }
+  // The old creative stays until the new one is whole; a cache: no fsync.
+  std::string why;
+  if (!eng::WriteFileAtomic(path, bytes, {.makeFolder = true}, &why)) return why;
   return {};
 }
 
@@ -94,17 +86,39 @@ bool LooksLikeImage(std::string_view b) {
 
 bool LooksLikeVideo(std::string_view b) { return b.size() >= 12 && b.substr(4, 4) == "ftyp"; }
 
+int PruneCache(const std::string& root, const AppPromotion& feed) {
+  if (root.empty()) return 0;
+  std::set<std::string> keep, packages;
+  for (const PromotionConfig& c : feed.App) {
+    keep.insert(ImagePath(root, c));
+    keep.insert(VideoPath(root, c));
+    packages.insert(c.PackageName);
+  }
+  int removed = 0;
+  for (const std::string& dir : {ImageDir(root), VideoDir(root)}) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) continue;
+    std::vector<fs::path> gone;
+    for (auto it = fs::directory_iterator(dir, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
+      if (!keep.contains(it->path().string())) gone.push_back(it->path());
+    for (const fs::path& p : gone) removed += fs::remove(p, ec) ? 1 : 0;
+  }
+  if (eng::PreferenceStore* store = eng::PlayerPrefs::Store()) {
+    constexpr std::string_view kPrefix = "OrvexPromoVersion_";
+    eng::PlayerPrefs::Batch batch;
+    for (const auto& e : store->Entries())
+      if (e.key.starts_with(kPrefix) && !packages.contains(e.key.substr(kPrefix.size()))) {
+        store->DeleteKey(e.key);
+        ++removed;
+      }
+  }
+  return removed;
+}
+
 std::optional<std::string> ReadFile(const std::string& path, size_t maxBytes) {
-  std::error_code ec;
-  if (path.empty() || !fs::is_regular_file(path, ec)) return std::nullopt;
-  const auto size = fs::file_size(path, ec);
-  if (ec || size > maxBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+  std::string text;
+  if (path.empty() || !eng::ReadFileLimited(path, maxBytes, text)) return std::nullopt;
+  return text;
 }
 
 }  // namespace game::promo

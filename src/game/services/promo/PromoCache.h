@@ -24,6 +24,10 @@ inline constexpr size_t kMaxPlainName = 120;
 // `name` itself when it is plain, else its safe mapping (never empty).
 std::string SafeFileName(std::string_view name);
 
+// The app's data folder (absolute), where the cache lives; empty when the
+// platform has none.
+std::string DataRoot();
+
 // The two cache folders under `root` (the app's data folder).
 std::string ImageDir(const std::string& root);
 std::string VideoDir(const std::string& root);
@@ -41,6 +45,13 @@ std::string StoreFile(const std::string& path, std::string_view bytes);
 // JPEG or GIF for images, an MP4-family file ("ftyp" box first) for videos.
 bool LooksLikeImage(std::string_view bytes);
 bool LooksLikeVideo(std::string_view bytes);
+
+// After a feed has been accepted: removes the cached creatives under `root`
+// that no entry of `feed` names (entries gone from the feed, an entry's old
+// id, a temporary file left by a crash) and the "OrvexPromoVersion_" keys of
+// packages no longer in it, so the cache never grows past the feed. Returns
+// how many files and keys went.
+int PruneCache(const std::string& root, const AppPromotion& feed);
 
 // A whole file of at most `maxBytes`; nothing when missing, unreadable or
 // larger.

@@ -38,7 +38,7 @@ struct FetchLimits {
 // GET of a text (the feed).
 std::shared_ptr<Job> FetchText(const std::string& url, const FetchLimits& limits);
 // GET of a creative of `kind`; image kinds are decoded with `decoder` (which
-// must outlive the job).
+// must outlive the job or StopRequests).
 std::shared_ptr<Job> FetchCreative(const std::string& url, CreativeType kind, const FetchLimits& limits,
                                    const platform::IImageDecoder* decoder);
 // A cached image file, read and decoded.
@@ -48,7 +48,15 @@ std::shared_ptr<Job> LoadCachedImage(const std::string& path, const FetchLimits&
 // Whether a creative URL may be fetched or streamed at all.
 bool IsFetchableUrl(std::string_view url);
 
-// Blocks until no request is queued or running (tests and shut-down).
+// Blocks until no request is queued or running (tests).
 void WaitForRequests();
+
+// Shut-down of the run (before the platform's services go): cancels every
+// queued and running request, waits at most 100 ms for the workers, and
+// makes sure no request touches a decoder it was given from then on (a
+// request still in its transfer then ends on its own, reaching nothing of the
+// run). Requests made afterwards start a new pool. A job stopped here may
+// never turn done: its owner is going too.
+void StopRequests();
 
 }  // namespace game::promo

@@ -42,6 +42,8 @@ void IdleRewardPopup::Show(bool _isShown, bool isHideMain) {
 
 void IdleRewardPopup::Pay(int coins, std::string_view source) {
   paid_ = true;
+  // The coins and the emptied offer are stored together: never paid twice, never lost.
+  PlayerDataManager::Batch payment;
   if (Profile* wallet = screens::Wallet())
     wallet->AddGold(coins, source);
   else

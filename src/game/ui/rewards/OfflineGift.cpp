@@ -4,10 +4,12 @@
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/core/WallClock.h"
+#include "engine/core/WallClock.h"
 #include "game/data/PlayerDataManager.h"
 
 namespace game::rewards {
+
+using eng::WallClock;
 
 bool IsOfflineGiftDue() {
   const WallClock::TimePoint now = WallClock::CurrentTime();
@@ -30,11 +32,11 @@ bool IsOfflineGiftDue() {
     record();
     return false;
   }
-  if (kOfflineGiftWaitSeconds - elapsed <= 0) {
-    record();
-    return true;
-  }
-  return false;
+  // A due gift stays due until it is paid (UseOfflineGift): leaving the game
+  // with its pop-up open keeps it.
+  return kOfflineGiftWaitSeconds - elapsed <= 0;
 }
+
+void UseOfflineGift() { PlayerDataManager::SetTimeLoginOpenGift(WallClock::Format(WallClock::CurrentTime())); }
 
 }  // namespace game::rewards

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/data/PlayerDataManager.h"
 #include "game/ui/UiKit.h"
+#include "game/ui/rewards/OfflineGift.h"
 
 namespace game {
 
@@ -17,6 +18,9 @@ void OfflineRewardPopup::Awake() {
 // Written again at each opening: a profit upgrade bought since the pop-up was
 // made raises the gift it shows.
 void OfflineRewardPopup::OnOpen() { WriteOffer(); }
+
+// In the payment's batch: the coins and the used-up gift are stored together.
+void OfflineRewardPopup::AfterPaid() { rewards::UseOfflineGift(); }
 
 void OfflineRewardPopup::WriteOffer() {
   if (rewardCoinTxt) rewardCoinTxt->SetText(std::to_string(PlayerDataManager::GetGoldOffline()));

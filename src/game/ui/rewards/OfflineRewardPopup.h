@@ -18,6 +18,7 @@ class OfflineRewardPopup : public IdleRewardPopup {
   int Offer() const override;
   const char* Placement() const override { return "video_reward_offline"; }
   void OnOpen() override;
+  void AfterPaid() override;
 
  private:
   void WriteOffer();

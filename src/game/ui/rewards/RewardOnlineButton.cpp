@@ -116,6 +116,8 @@ void RewardOnlineButton::StartFillButton() {
 }
 
 void RewardOnlineButton::StepDone() {
+  // The pile, its fill and the steps left grow together.
+  PlayerDataManager::Batch step;
   --steps_;
   PlayerDataManager::SetLoopFill(steps_);
   pile_ += stepCoins;

@@ -154,6 +154,7 @@ void ItemSkinShop::OnClickBtnVideo() {
 
 void ItemSkinShop::OnRewardedVideo(int x) {
   if (x <= 0) return;
+  PlayerDataManager::Batch unlock;
   PlayerDataManager::SetHasReward(itemType, _idItem);
   SelectToDisplayBehaviorBtn(itemType, _idItem);
 }

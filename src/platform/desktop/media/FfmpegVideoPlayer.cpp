@@ -62,8 +62,11 @@ class Decoder {
   Decoder(const Decoder&) = delete;
   Decoder& operator=(const Decoder&) = delete;
 
-  bool Open(const std::string& url, std::string& error) {
+  // `ignoreEditList`: plays every stored picture, whatever the file's edit
+  // list keeps (a one-picture file may keep none of it).
+  bool Open(const std::string& url, std::string& error, bool ignoreEditList = false) {
     Close();
+    ignoreEditList_ = ignoreEditList;
     Arm();
     fmt_ = avformat_alloc_context();
     if (!fmt_) return Fail(error, "out of memory");
@@ -74,6 +77,7 @@ class Decoder {
     AVDictionary* opts = nullptr;
     av_dict_set(&opts, "protocol_whitelist", "file,http,https,tcp,tls,crypto", 0);
     av_dict_set_int(&opts, "rw_timeout", static_cast<int64_t>(limits_.ioTimeoutSeconds * 1e6), 0);
+    if (ignoreEditList) av_dict_set(&opts, "ignore_editlist", "1", 0);
     const AVInputFormat* mp4 = av_find_input_format("mp4");
     int r = avformat_open_input(&fmt_, url.c_str(), mp4, &opts);
     av_dict_free(&opts);
@@ -87,8 +91,15 @@ class Decoder {
     stream_ = av_find_best_stream(fmt_, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (stream_ < 0 || !codec) return Fail(error, "no video stream");
     const AVCodecParameters* par = fmt_->streams[stream_]->codecpar;
-    if (par->width <= 0 || par->height <= 0 || par->width > limits_.maxSourceWidth ||
-        par->height > limits_.maxSourceHeight)
+    if (par->width <= 0 || par->height <= 0) {
+      // A source read straight through (a server without byte ranges) cannot
+      // reach an index stored after the pictures.
+      const bool seekable = fmt_->pb && (fmt_->pb->seekable & AVIO_SEEKABLE_NORMAL);
+      return Fail(error, seekable ? "the video stream gives no picture size"
+                                  : "the source cannot seek (the server sends no byte ranges) and the video's "
+                                    "index is not at its start");
+    }
+    if (par->width > limits_.maxSourceWidth || par->height > limits_.maxSourceHeight)
       return Fail(error, "picture size out of range");
     dec_ = avcodec_alloc_context3(codec);
     if (!dec_ || avcodec_parameters_to_context(dec_, par) < 0) return Fail(error, "decoder set-up failed");
@@ -156,6 +167,7 @@ class Decoder {
   }
 
   double frameSeconds() const { return frameSeconds_; }
+  bool ignoresEditList() const { return ignoreEditList_; }
 
  private:
   void Arm() {
@@ -210,6 +222,7 @@ class Decoder {
   int stream_ = -1;
   double timeBase_ = 0, frameSeconds_ = 1.0 / 25.0, last_ = 0;
   bool draining_ = false;
+  bool ignoreEditList_ = false;
 };
 
 class FfmpegVideoPlayer final : public IVideoPlayer {
@@ -340,8 +353,13 @@ class FfmpegVideoPlayer final : public IVideoPlayer {
     double t = 0;
     bool eof = false;
     if (!dec.Next(f, t, eof, error)) {
-      if (eof) error = "no picture in the source";
-      return;
+      if (!eof) return;
+      // Its edit list may keep none of a single picture: read them all.
+      if (!dec.Open(url, error, true)) return;
+      if (!dec.Next(f, t, eof, error)) {
+        if (eof) error = "no picture in the source";
+        return;
+      }
     }
     const double first = t;
     if (!Publish(gen, f)) return;
@@ -361,7 +379,7 @@ class FfmpegVideoPlayer final : public IVideoPlayer {
         error.clear();
         if (++emptyPasses > 2) return;  // a source with no picture to loop over
         offset += last - first + dec.frameSeconds();
-        if (!dec.Rewind() && !dec.Open(url, error)) return;
+        if (!dec.Rewind() && !dec.Open(url, error, dec.ignoresEditList())) return;
         last = first;
         continue;
       }

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/actors/hostages/CoinRagdoll.h"
+#include "game/actors/hostages/HeathBar.h"
 #include "game/actors/monsters/BrokenObject.h"
 #include "game/data/PlayerDataManager.h"
 
@@ -288,7 +289,7 @@ TEST_F(SlowMotionLevel, TheLastKillWaitsForTheBulletWatchedInSlowMotion) {
   EXPECT_FALSE(e->ragdollRig->resetTargets);
   for (auto& rb : e->EnemyRigidbodies) EXPECT_TRUE(rb->isKinematic());
   EXPECT_TRUE(time->gameObject()->activeSelf());
-  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.05f);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), time->slowdownValue);
   EXPECT_FALSE(player->gameObject()->activeSelf());
   EXPECT_EQ(level->EnemyAmount, 1);
   e->TakeDamage(100, "Spine");  // ignored while pending
@@ -307,6 +308,31 @@ TEST_F(SlowMotionLevel, AHeavyWeaponKillsTheLastMonsterAtOnce) {
   EXPECT_FALSE(level->IsLastShot);
   EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.f);
   EXPECT_EQ(level->Result(), game::LevelResult::Win);
+}
+
+}  // namespace
+}  // namespace monsters
+
+namespace monsters {
+namespace {
+
+// The health bar stays on the head when the body sinks (a crouch, a crawl):
+// it follows the head bone, not the root.
+TEST_F(MonsterTest, TheHealthBarRidesTheHeadBone) {
+  auto* e = Spawn("Vezor");
+  e->TakeDamage(10, "Spine");
+  ASSERT_TRUE(e->hpBar && e->hpBar->activeSelf());
+  auto* bar = e->hpBar->GetComponent<game::HeathBar>();
+  ASSERT_TRUE(bar && bar->follow);
+  e->enemyAnimator->SetEnabled(false);  // the test poses the head itself
+  Frames(1);
+  eng::Transform* head = bar->follow.get();
+  const float above = e->hpBar->transform().position().y - head->position().y;
+  EXPECT_GT(above, 0.f);
+  head->SetPosition(head->position() - glm::vec3(0.f, 3.f, 0.f));
+  Frames(1);
+  EXPECT_NEAR(e->hpBar->transform().position().y - head->position().y, above, 0.05f);
+  EXPECT_NEAR(e->hpBar->transform().position().x, head->position().x, 0.05f);
 }
 
 }  // namespace

@@ -77,7 +77,11 @@ TEST_F(GameSoundClips, AreAudibleAndWellFormed) {
     EXPECT_GT(c->Rms(), 0.03f) << GameSounds::Name(s);
     EXPECT_LE(c->Peak(), 1.f) << GameSounds::Name(s);
     EXPECT_GE(c->length(), 0.05f) << GameSounds::Name(s);
-    EXPECT_LE(c->length(), GameSounds::IsMusic(s) ? 20.f : 3.5f) << GameSounds::Name(s);
+    // A music loop runs at least 30 s before it comes round again.
+    if (GameSounds::IsMusic(s)) {
+      EXPECT_GE(c->length(), 30.f) << GameSounds::Name(s);
+    }
+    EXPECT_LE(c->length(), GameSounds::IsMusic(s) ? 60.f : 3.5f) << GameSounds::Name(s);
     EXPECT_EQ(c->channels(), GameSounds::IsMusic(s) ? 2 : 1) << GameSounds::Name(s);
     // Sound from start to end: no slice of the music is silent.
     if (GameSounds::IsMusic(s)) {
@@ -111,12 +115,23 @@ TEST_F(GameSoundClips, AreRepeatableForASeedAndVaryWithIt) {
 // The samples of every clip the game uses, bit for bit: a faster synthesis
 // or a cache must give back exactly what the recipes made. A recipe that is
 // meant to change updates its line here.
+//
+// Recorded on x86-64. A clip whose recipe sweeps a band-pass (tanf, where glibc's
+// last bits differ between the architectures) carries a second hash,
+// recorded on ARM64 (scripts/arm64-check prints it); 0 there means ARM64
+// makes the same bits. Exact on both, so a change of a recipe fails on both.
 TEST(GameSoundSamples, MatchTheRecordedOnes) {
   struct Case {
     GameSound sound;
     uint32_t seed;
     uint64_t hash;
+    uint64_t arm64 = 0;
   };
+#if defined(__aarch64__)
+  constexpr bool kArm64 = true;
+#else
+  constexpr bool kArm64 = false;
+#endif
   const Case cases[] = {
       {GameSound::Click, 1, 8342539999400030865ull},
       {GameSound::Revive, 1, 3184142621460669140ull},
@@ -126,16 +141,16 @@ TEST(GameSoundSamples, MatchTheRecordedOnes) {
       {GameSound::MonsterRoar, 2, 7979127143615579882ull},
       {GameSound::Win, 1, 2417550496112779353ull},
       {GameSound::Lose, 1, 12020209954086642705ull},
-      {GameSound::LobbyMusic, 1, 4087626634580434402ull},
-      {GameSound::BattleMusic1, 1, 8925540552682483559ull},
-      {GameSound::BattleMusic2, 1, 707350216142196200ull},
-      {GameSound::BattleMusic3, 1, 15372358582192346073ull},
+      {GameSound::LobbyMusic, 1, 8337468328775040289ull},
+      {GameSound::BattleMusic1, 1, 17379842001701869584ull},
+      {GameSound::BattleMusic2, 1, 15872689657221008046ull},
+      {GameSound::BattleMusic3, 1, 800100031833728596ull},
       {GameSound::TimeWarning, 1, 3135300189824837402ull},
       {GameSound::Upgrade, 1, 9317097284311235685ull},
       {GameSound::Explosion, 3, 11229885051631751164ull},
       {GameSound::Explosion, 4, 10009981588867477096ull},
       {GameSound::Coin, 1, 297002301017509457ull},
-      {GameSound::Whoosh, 1, 539259307873391638ull},
+      {GameSound::Whoosh, 1, 539259307873391638ull, 15950669407230634562ull},
       {GameSound::BuildingCollapse, 1, 10305945260664499820ull},
       {GameSound::Explosion, 5, 14831852777263352912ull},
       {GameSound::MonsterDie, 1, 1360399264885907623ull},
@@ -147,7 +162,7 @@ TEST(GameSoundSamples, MatchTheRecordedOnes) {
       {GameSound::Reload, 1, 13540048721666911239ull},
       {GameSound::RifleShot, 1, 4074276495773041570ull},
       {GameSound::CannonShot, 1, 4678285299189126732ull},
-      {GameSound::BazookaShot, 1, 4344036872116972205ull},
+      {GameSound::BazookaShot, 1, 4344036872116972205ull, 17250723132168060357ull},
       {GameSound::PlasmaShot, 1, 16263172514183877451ull},
       {GameSound::HostageScream, 1, 17245469830008043438ull},
       {GameSound::BodyThud, 1, 8795042642514551285ull},
@@ -164,7 +179,7 @@ TEST(GameSoundSamples, MatchTheRecordedOnes) {
       std::memcpy(&bits, &s, sizeof bits);
       for (int k = 0; k < 4; ++k) h = (h ^ ((bits >> (8 * k)) & 0xffu)) * 0x100000001b3ull;
     }
-    EXPECT_EQ(h, c.hash) << GameSounds::Name(c.sound) << " seed " << c.seed;
+    EXPECT_EQ(h, kArm64 && c.arm64 ? c.arm64 : c.hash) << GameSounds::Name(c.sound) << " seed " << c.seed;
   }
 }
 

@@ -24,8 +24,9 @@ class ParticlePresets : public ::testing::Test {
 };
 
 TEST_F(ParticlePresets, EveryPresetEmitsWithASpriteMaterial) {
-  for (auto preset : {ParticlePreset::Blood, ParticlePreset::Explosion, ParticlePreset::MuzzleFlash,
-                      ParticlePreset::Emoji, ParticlePreset::Coins, ParticlePreset::Flames, ParticlePreset::Smoke}) {
+  for (auto preset :
+       {ParticlePreset::Blood, ParticlePreset::Explosion, ParticlePreset::MuzzleFlash, ParticlePreset::Emoji,
+        ParticlePreset::Coins, ParticlePreset::Flames, ParticlePreset::Smoke, ParticlePreset::Dust}) {
     ParticleSystem* ps = Make({});
     ApplyPreset(*ps, preset);
     ps->Play();

@@ -9,6 +9,7 @@
 #include "DesktopServices.h"
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Log.h"
+#include "engine/core/WallClock.h"
 #include "game/services/ads/AppOpenAdManager.h"
 #include "game/services/ads/LoadingStartManager.h"
 #include "game/services/analytics/NotificationManager.h"
@@ -92,7 +93,7 @@ TEST_P(ColdStart, CoverFillsThenFadesAndTheFirstAdShowsAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Sdk, ColdStart,
                          ::testing::Values(ColdStartCase{"Quick", "", true},
                                            ColdStartCase{"SlowerThanTheCover", R"(, "initDelaySeconds": 30)", false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 // Unit 1 has nothing, unit 2 fills: its ad is shown (the first of the run);
 // once dismissed, loading starts again from unit 1 and unit 2's next ad is
@@ -181,8 +182,6 @@ TEST_F(AppLifecycleGame, AScreenOpenedByNameStartsWithoutCoverOrAd) {
 
 class ReminderLaunches : public ::testing::Test {
  protected:
-  ~ReminderLaunches() override { game::NotificationManager::Clock = nullptr; }
-
   // One launch of the game at wall-clock `now`, its data in `dir`; returns
   // the schedule it leaves.
   std::map<int, platform::DesktopNotifications::Entry> Launch(std::time_t now, const std::string& extraKeys = "") {
@@ -197,8 +196,8 @@ class ReminderLaunches : public ::testing::Test {
     EXPECT_TRUE(boot.ok) << boot.error;
     if (!boot.ok) return {};
     auto runtime = std::make_unique<game::content::Runtime>(engine, game::content::RuntimeOptions{});
-    rig::Desktop(boot).notifications().SetClock([now] { return now; });
-    game::NotificationManager::Clock = [now] { return now; };
+    const eng::ManualClock clock{std::chrono::system_clock::from_time_t(now)};
+    const eng::ScopedWallClock installed{clock};
     EXPECT_NE(engine.LoadSceneImmediate(0), nullptr);
     engine.RunFrames(5);
     auto entries = rig::Desktop(boot).notifications().entries();

@@ -69,7 +69,7 @@ TEST_P(AdsGameEndGame, TheInterstitialAfterAWinFollowsTheRemoteSwitch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(RemoteSwitch, AdsGameEndGame, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "On" : "Off"; });
+                         [](const ::testing::TestParamInfo<bool>& param) { return param.param ? "On" : "Off"; });
 
 TEST_F(AdsGame, AnInterstitialCanBeClosedOnlyOnceItsCountdownHasRunOut) {
   Start(std::string(kOnline) + R"(, "mediation": {"viewerPolicy": "interactive"})");

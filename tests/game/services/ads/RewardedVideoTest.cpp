@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                                true,
                                "No Internet!",
                                {"Monetize_reward_no_internet", "Monetize_interstitial_no_internet"}}),
-    [](const ::testing::TestParamInfo<Unserved>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Unserved>& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace adstest

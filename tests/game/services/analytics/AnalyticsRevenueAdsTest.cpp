@@ -1,6 +1,7 @@
 #include "game/services/analytics/AnalyticsRevenueAds.h"
 
 #include "ServicesFixture.h"
+#include "engine/core/WallClock.h"
 
 namespace game {
 namespace {
@@ -20,9 +21,6 @@ std::time_t Local(int year, int month, int day, int hour, int minute) {
 
 class RevenueTest : public ServicesFixture {
  protected:
-  RevenueTest() {
-    AnalyticsRevenueAds::Clock = [this] { return now; };
-  }
   static ImpressionData Impression(double revenue, const char* format = "interstitial") {
     return {"US", "DesktopNetwork", "48280907a61ecb1d", "end_game_win", revenue, format};
   }
@@ -33,6 +31,8 @@ class RevenueTest : public ServicesFixture {
     return r;
   }
   std::time_t now = Local(2026, 12, 23, 10, 0);
+  eng::SecondsClock clock{now};
+  eng::ScopedWallClock installed{clock};
 };
 
 TEST_F(RevenueTest, SmallFirstImpressionOnlyAccumulates) {

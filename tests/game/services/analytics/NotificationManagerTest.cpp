@@ -6,6 +6,7 @@
 
 #include "MemoryPrefs.h"
 #include "engine/core/Engine.h"
+#include "engine/core/WallClock.h"
 #include "engine/data/PlayerPrefs.h"
 #include "engine/data/PreferenceStore.h"
 #include "platform/Platform.h"
@@ -40,17 +41,18 @@ struct RecordingService : platform::INotificationService {
 };
 
 struct NotificationManagerTest : ::testing::Test {
+  eng::ManualClock clock{std::chrono::system_clock::from_time_t(1'000'000)};
   NotificationManagerTest() {
     engine.SetBuildList({{"Main", nullptr}});
     engine.LoadSceneImmediate(0);
     platform::PlatformServices s;
     s.notifications = &service;
     platform::Platform::Install(s);
-    game::NotificationManager::Clock = [] { return std::time_t{1'000'000}; };
+    eng::WallClock::Install(&clock);
   }
   ~NotificationManagerTest() override {
     platform::Platform::Uninstall();
-    game::NotificationManager::Clock = nullptr;
+    eng::WallClock::Install(nullptr);
   }
   game::NotificationManager* Make() {
     auto* m = eng::NewObject("NotificationManager")->AddComponent<game::NotificationManager>();

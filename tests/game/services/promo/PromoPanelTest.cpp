@@ -1,5 +1,8 @@
 // The more-games panel end to end against the development feed server.
+#include <algorithm>
+#include <atomic>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "PromoFixture.h"
@@ -53,8 +56,8 @@ TEST_F(PromoPanel, FreshInstallShowsBothKindsThenARestartOfflineUsesTheCache) {
   EXPECT_EQ(image->Name->text, "Zombie Sniper");
   ASSERT_TRUE(video->Icon->texture);
   EXPECT_EQ(video->Icon->texture->width(), 320);
-  EXPECT_TRUE(video->videoPlayer->isPlaying());
-  EXPECT_EQ(video->videoPlayer->url, server->base() + "/media/towerblast.mp4") << "the first showing streams";
+  EXPECT_TRUE(WaitFor([&] { return video->videoPlayer->isPlaying(); }));
+  EXPECT_EQ(video->videoPlayer->url, "file:///" + VideoFile(kVideoPkg)) << "once cached, it plays from the cache";
 
   EXPECT_EQ(Slurp(ImageFile(kImagePkg, 11)), Slurp(site() + "/media/zombiesniper.png"));
   EXPECT_EQ(Slurp(VideoFile(kVideoPkg)), Slurp(site() + "/media/towerblast.mp4"));
@@ -90,8 +93,8 @@ TEST_F(PromoPanel, ANewVersionDownloadsAgainAndReplacesTheFiles) {
   ASSERT_TRUE(WaitFor([&] { return AllPlaying(); }));
   ASSERT_TRUE(WaitFor([&] { return eng::PlayerPrefs::GetInt(std::string("OrvexPromoVersion_") + kVideoPkg) == 4; }));
   game::promo::WaitForRequests();
-  EXPECT_EQ(SlotOf(game::CreativeType::Video)->videoPlayer->url, server->base() + "/media/towerblast.mp4")
-      << "the old cached file is not played";
+  EXPECT_EQ(SlotOf(game::CreativeType::Video)->videoPlayer->url, "file:///" + VideoFile(kVideoPkg))
+      << "the new file, once cached";
   EXPECT_EQ(Slurp(ImageFile(kImagePkg, 11)), Slurp(site() + "/media/kaijurace.png"));
   EXPECT_EQ(Slurp(VideoFile(kVideoPkg)), clip);
   EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string("OrvexPromoVersion_") + kImagePkg), 4);
@@ -161,6 +164,75 @@ TEST_F(PromoPanel, AFailedRequestShowsNothingAndKeepsTheStoredFeed) {
   EXPECT_FALSE(game::MoreGamePanel::data().has_value());
   EXPECT_EQ(eng::PlayerPrefs::GetString("OrvexPromoJsonCache"), R"({"App":[]})");
   EXPECT_EQ(log.CountContaining("more games: the feed request failed"), 1u);
+}
+
+// A looping video is fetched once: the first showing streams it, and once the
+// file is cached the loops play from there (the stream was fetched again at
+// every loop, and the slot never moved to the cache).
+TEST_F(PromoPanel, ALoopingVideoIsFetchedOnceAndLoopsFromTheCache) {
+  std::atomic<int> videoRequests{0};
+  server->http().set_logger([&](const httplib::Request& req, const httplib::Response&) {
+    if (req.path == "/media/towerblast.mp4") ++videoRequests;
+  });
+  NewPanel();
+  ASSERT_TRUE(WaitFor([&] { return AllPlaying(); }));
+  game::AppInfoItem* video = SlotOf(game::CreativeType::Video);
+  ASSERT_TRUE(video);
+  ASSERT_TRUE(WaitFor([&] { return video->videoPlayer->url.starts_with("file:///"); }));
+  const int fetched = videoRequests.load();
+  // The clip is 3 s long: it loops meanwhile.
+  for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(4); std::chrono::steady_clock::now() < end;) {
+    Frame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_TRUE(video->videoPlayer->isPlaying());
+  EXPECT_EQ(videoRequests.load(), fetched);
+}
+
+// A server that sends no byte ranges cannot be streamed from (the clip's
+// index is at its end): the slot plays the video from the fetched file.
+TEST_F(PromoPanel, AVideoFromAServerWithoutRangesPlaysFromTheFetchedFile) {
+  const std::string clip = Slurp(site() + "/media/towerblast.mp4");
+  routes["whole.mp4"] = [clip](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("video/mp4", [clip](size_t offset, httplib::DataSink& sink) {
+      if (offset < clip.size())
+        sink.write(clip.data() + offset, std::min<size_t>(64 * 1024, clip.size() - offset));
+      else
+        sink.done();
+      return true;
+    });
+  };
+  Replace(site() + "/feed.json", "${BASE}/media/towerblast.mp4", "${BASE}/h/whole.mp4");
+  NewPanel();
+  ASSERT_TRUE(WaitFor([&] { return AllPlaying(); }));
+  game::AppInfoItem* video = SlotOf(game::CreativeType::Video);
+  ASSERT_TRUE(video);
+  EXPECT_TRUE(video->videoPlayer->isPlaying());
+  EXPECT_EQ(video->videoPlayer->url, "file:///" + VideoFile(kVideoPkg));
+}
+
+// The cache follows the feed: once a feed without a game has been taken,
+// that game's creative, its version key and any stray file in the cache
+// folders are gone (they used to stay for good), and the rest is kept.
+TEST_F(PromoPanel, CreativesOfGamesGoneFromTheFeedAreRemovedAfterTheNextFeed) {
+  FillFromServer();
+  const std::string stray = fs::path(ImageFile(kImagePkg, 11)).parent_path() / "left-by-a-crash.part";
+  std::ofstream(stray) << "x";
+  std::ifstream in(site() + "/feed.json");
+  nlohmann::json feed = nlohmann::json::parse(in);
+  auto& app = feed["App"];
+  app.erase(
+      std::remove_if(app.begin(), app.end(), [](const nlohmann::json& e) { return e["PackageName"] == kVideoPkg; }),
+      app.end());
+  std::ofstream(site() + "/feed.json", std::ios::trunc) << feed.dump(2);
+
+  NewPanel();
+  ASSERT_TRUE(WaitFor([&] { return game::MoreGamePanel::data().has_value(); }));
+  EXPECT_FALSE(fs::exists(VideoFile(kVideoPkg)));
+  EXPECT_FALSE(eng::PlayerPrefs::HasKey(std::string("OrvexPromoVersion_") + kVideoPkg));
+  EXPECT_FALSE(fs::exists(stray));
+  EXPECT_EQ(Slurp(ImageFile(kImagePkg, 11)), Slurp(site() + "/media/zombiesniper.png"));
+  EXPECT_EQ(eng::PlayerPrefs::GetInt(std::string("OrvexPromoVersion_") + kImagePkg), 3);
 }
 
 }  // namespace

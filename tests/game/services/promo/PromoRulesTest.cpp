@@ -12,6 +12,7 @@
 #include "game/services/promo/PromoCache.h"
 #include "game/services/promo/PromoRequests.h"
 #include "platform/Platform.h"
+#include "platform/Settings.h"
 
 namespace {
 

@@ -3,20 +3,20 @@
 #include "../ScreensFixture.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "game/core/WallClock.h"
+#include "engine/core/WallClock.h"
 #include "game/ui/rewards/OfflineGift.h"
 #include "game/ui/rewards/RewardOnlineButton.h"
 
 namespace uitest {
 namespace {
 
+using eng::WallClock;
 using game::PlayerDataManager;
-using game::WallClock;
 using namespace std::chrono_literals;
 
 // Installed before the scene starts, so the controller's start-up test reads it.
 struct InstalledClock {
-  game::ManualClock clock{WallClock::Parse("2031-05-04 12:00:00").value()};
+  eng::ManualClock clock{WallClock::Parse("2031-05-04 12:00:00").value()};
   InstalledClock() { WallClock::Install(&clock); }
   ~InstalledClock() { WallClock::Install(nullptr); }
 };
@@ -46,17 +46,19 @@ TEST_F(IdleRewards, TheOfflineGiftComesTenMinutesAfterItsRecordAndRepairsABadRec
     bool due;
     const char* recordAfter;  // nullptr: unchanged
     bool warns;
+    bool paid = false;  // then the gift is paid (recordAfter is checked after that)
   };
   const Case cases[] = {
       {nullptr, 9min, false, nullptr, false},                           // 12:09
       {nullptr, 59s, false, nullptr, false},                            // 12:09:59
-      {nullptr, 1s, true, "2031-05-04 12:10:00", false},                // exactly ten minutes
-      {nullptr, 1s, false, nullptr, false},                             // renewed: wait again
-      {nullptr, 72h, true, "2031-05-07 12:10:01", false},               // days away, same gift
-      {"", 0s, false, "2031-05-07 12:10:01", false},                    // first start again
-      {"05/07/2031 12:10:01", 1h, false, "2031-05-07 13:10:01", true},  // unreadable
-      {"2031-05-07 23:00:00", 0s, false, "2031-05-07 13:10:01", true},  // ahead of the clock
-      {nullptr, 10min, true, "2031-05-07 13:20:01", false},             // and then as usual
+      {nullptr, 1s, true, nullptr, false},                              // exactly ten minutes
+      {nullptr, 1s, true, "2031-05-04 12:10:01", false, true},          // due until paid
+      {nullptr, 1s, false, nullptr, false},                             // paid: wait again
+      {nullptr, 72h, true, "2031-05-07 12:10:02", false, true},         // days away, same gift
+      {"", 0s, false, "2031-05-07 12:10:02", false},                    // first start again
+      {"05/07/2031 12:10:01", 1h, false, "2031-05-07 13:10:02", true},  // unreadable
+      {"2031-05-07 23:00:00", 0s, false, "2031-05-07 13:10:02", true},  // ahead of the clock
+      {nullptr, 10min, true, "2031-05-07 13:20:02", false, true},       // and then as usual
   };
   for (const Case& c : cases) {
     if (c.stored) PlayerDataManager::SetTimeLoginOpenGift(c.stored);
@@ -65,6 +67,7 @@ TEST_F(IdleRewards, TheOfflineGiftComesTenMinutesAfterItsRecordAndRepairsABadRec
     eng::LogCapture log;
     const std::string at = WallClock::Format(wall.clock.Now());
     EXPECT_EQ(lobby()->IsShowGift(), c.due) << at;
+    if (c.paid) game::rewards::UseOfflineGift();
     EXPECT_EQ(PlayerDataManager::GetTimeLoginOpenGift(), c.recordAfter ? c.recordAfter : before) << at;
     EXPECT_EQ(log.CountContaining("TimeLoginOpenGift", eng::LogLevel::Warning), c.warns ? 1u : 0u) << at;
   }
@@ -88,6 +91,7 @@ TEST_F(IdleRewards, CollectPaysTheOfflineGiftOnceAndRedrawsTheLobby) {
   EXPECT_FALSE(offline()->IsShow());
   EXPECT_FALSE(lobby()->damageVideoImg->gameObject()->activeSelf()) << "the upgrade is payable now";
   EXPECT_EQ(PlayerDataManager::GetGoldOffline(), 150) << "a claim leaves the gift as it is";
+  EXPECT_EQ(PlayerDataManager::GetTimeLoginOpenGift(), WallClock::Format(wall.clock.Now())) << "paid: used up now";
 }
 
 TEST_F(IdleRewards, ADoubleByVideoPaysTwiceTheOfferOnceWhateverElseIsTapped) {

@@ -1,16 +1,20 @@
-#include "game/core/WallClock.h"
+#include "engine/core/WallClock.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 
-namespace game {
+namespace eng {
 namespace {
-const WallClock* installed = nullptr;
+std::atomic<const WallClock*> installed{nullptr};
 }  // namespace
 
 WallClock::TimePoint WallClock::CurrentTime() {
-  return installed ? installed->Now() : std::chrono::system_clock::now();
+  const WallClock* c = installed.load();
+  return c ? c->Now() : std::chrono::system_clock::now();
 }
+
+std::time_t WallClock::CurrentSeconds() { return std::chrono::system_clock::to_time_t(CurrentTime()); }
 
 void WallClock::Install(const WallClock* clock) { installed = clock; }
 
@@ -54,7 +58,17 @@ std::optional<WallClock::TimePoint> WallClock::Parse(std::string_view text) {
   tm.tm_isdst = -1;  // whatever the zone's rule is on that day
   const std::time_t s = std::mktime(&tm);
   if (s == static_cast<std::time_t>(-1)) return std::nullopt;
-  return std::chrono::system_clock::from_time_t(s);
+  return FromSeconds(s);
 }
 
-}  // namespace game
+std::optional<WallClock::TimePoint> WallClock::FromSeconds(int64_t seconds) {
+  // from_time_t multiplies into the clock's ticks (nanoseconds here) and
+  // would wrap past its range: check against that range in seconds first.
+  using Tick = TimePoint::duration;
+  constexpr int64_t kMax = std::chrono::duration_cast<std::chrono::seconds>(Tick::max()).count() - 1;
+  constexpr int64_t kMin = std::chrono::duration_cast<std::chrono::seconds>(Tick::min()).count() + 1;
+  if (seconds > kMax || seconds < kMin) return std::nullopt;
+  return TimePoint(std::chrono::duration_cast<Tick>(std::chrono::seconds(seconds)));
+}
+
+}  // namespace eng

@@ -11,6 +11,7 @@
 
 namespace {
 std::atomic<long long> g_allocations{0};
+thread_local long long t_allocations = 0;
 
 // Stack printing (BENCH_ALLOC_STACKS): off until the first read of the count.
 std::atomic<bool> g_tracing{false};
@@ -41,6 +42,7 @@ void PrintStack(std::size_t bytes) {
 
 void Count(std::size_t n) {
   g_allocations.fetch_add(1, std::memory_order_relaxed);
+  ++t_allocations;
   if (g_tracing.load(std::memory_order_relaxed)) PrintStack(n);
 }
 }  // namespace
@@ -68,6 +70,8 @@ long long bench::Allocations() {
   }
   return g_allocations.load(std::memory_order_relaxed);
 }
+long long bench::ThreadAllocations() { return t_allocations; }
+
 void bench::CountAllocation() { Count(0); }
 
 // GCC takes the malloc/free pairs below for mismatches; they are the

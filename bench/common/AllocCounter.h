@@ -10,6 +10,8 @@
 // runs a benchmark that way and names and tallies the stacks.
 namespace bench {
 long long Allocations();
+// Those made by the calling thread only (a worker's loading is not the frame's).
+long long ThreadAllocations();
 // Counts one allocation made outside operator new (a library's own allocator hook).
 void CountAllocation();
 }  // namespace bench

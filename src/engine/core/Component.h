@@ -112,6 +112,7 @@ class Component : public Object {
   static constexpr uint8_t HookBit(int hook) { return static_cast<uint8_t>(1u << hook); }
   uint8_t hooksUnused_ = 0;                           // HookBit of each hook its class leaves alone
   uint32_t hookIndex_[kHookCount] = {~0u, ~0u, ~0u};  // slots in the engine's per-hook lists
+  uint32_t routineCount_ = 0;  // active routine slots it owns: most own none, and stopping skips the scan
 };
 
 #define ENG_COMPONENT(ClassName)                                                                          \

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <unordered_map>
 
 #include "engine/core/AppLifecycle.h"
 #include "engine/core/Log.h"
@@ -12,18 +11,20 @@ namespace {
 Engine* g_current = nullptr;
 
 // Points every handle that named a part of the original at the copy's part.
+// Points references to originals at their copies; `map` is sorted by original
+// (a clone is a few dozen objects: a search in one array, no table to build).
 class RemapVisitor final : public RefOnlyVisitor {
  public:
-  explicit RemapVisitor(const std::unordered_map<Object*, Object*>& map) : map_(map) {}
+  explicit RemapVisitor(const std::vector<std::pair<Object*, Object*>>& map) : map_(map) {}
   void VisitRef(const char*, RefBase& r, const char*) override {
     Object* o = r.GetObject();
     if (!o) return;
-    auto it = map_.find(o);
-    if (it != map_.end()) r.Reset(it->second);
+    auto it = std::lower_bound(map_.begin(), map_.end(), o, [](const auto& p, Object* k) { return p.first < k; });
+    if (it != map_.end() && it->first == o) r.Reset(it->second);
   }
 
  private:
-  const std::unordered_map<Object*, Object*>& map_;
+  const std::vector<std::pair<Object*, Object*>>& map_;
 };
 
 void CollectTree(GameObject* g, std::vector<GameObject*>& out) {
@@ -277,11 +278,15 @@ GameObject* Engine::CloneTree(const GameObject& src, std::vector<std::unique_ptr
 }
 
 GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
-  std::vector<std::unique_ptr<GameObject>> made;
-  std::vector<std::pair<Object*, Object*>> pairs;
+  // The scratch lists keep their capacity from clone to clone; nothing
+  // below runs game code, so no other clone can start while they are in use.
+  std::vector<std::unique_ptr<GameObject>>& made = cloneMade_;
+  std::vector<std::pair<Object*, Object*>>& pairs = clonePairs_;
+  made.clear();
+  pairs.clear();
   GameObject* root = CloneTree(original, made, pairs);
-  std::unordered_map<Object*, Object*> map(pairs.begin(), pairs.end());
-  RemapVisitor remap(map);
+  std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  RemapVisitor remap(pairs);
   for (auto& g : made)
     for (auto& c : g->components_) c->Fields(remap);
 
@@ -291,6 +296,7 @@ GameObject* Engine::Instantiate(const GameObject& original, Transform* parent) {
     bool isRoot = raw == root;
     s->Adopt(std::move(g), isRoot && !parent);
   }
+  made.clear();
   if (parent) {
     root->transform_.parent_ = parent;
     parent->children_.push_back(&root->transform_);
@@ -661,6 +667,7 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
   e.top.promise().current = &e.current;
   e.resumedFrame = clock_.frameCount;
   ++runningRoutines_;
+  ++owner->routineCount_;
   RoutineHandle h{(static_cast<uint64_t>(e.gen) << 32) | static_cast<uint64_t>(index)};
   ResumeEntry(e);
   if (e.active && (e.top.done() || e.stopRequested)) FreeEntry(index);
@@ -684,6 +691,8 @@ void Engine::FreeEntry(size_t index) {
   }
   e.active = false;
   e.stopRequested = false;
+  // A component already gone has no count left to keep.
+  if (Component* o = e.ownerRef.get()) --o->routineCount_;
   Routine::Handle top = e.top;
   e.top = {};
   e.current = {};
@@ -703,8 +712,8 @@ void Engine::StopRoutine(RoutineHandle h) {
 }
 
 void Engine::StopRoutinesOf(Component* owner) {
-  if (runningRoutines_ == 0) return;
-  for (size_t i = 0; i < routines_.size(); ++i)
+  if (runningRoutines_ == 0 || owner->routineCount_ == 0) return;
+  for (size_t i = 0; i < routines_.size() && owner->routineCount_ > 0; ++i)
     if (routines_[i].active && routines_[i].owner == owner) FreeEntry(i);
 }
 

@@ -185,6 +185,8 @@ class Engine {
   void DeactivateComponent(Component* c);
   void Attach(std::unique_ptr<GameObject> go, Scene& scene, Transform* parent);
   Scene* TargetScene(Transform* parent) const;
+  std::vector<std::unique_ptr<GameObject>> cloneMade_;   // Instantiate's scratch
+  std::vector<std::pair<Object*, Object*>> clonePairs_;  // originals and their copies
   GameObject* CloneTree(const GameObject& src, std::vector<std::unique_ptr<GameObject>>& made,
                         std::vector<std::pair<Object*, Object*>>& map);
 

@@ -26,23 +26,29 @@ float Segment(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
 // Direction of an angle: 0 up, clockwise on screen (y down).
 glm::vec2 Dir(float deg) { return {std::sin(deg * kDeg), -std::cos(deg * kDeg)}; }
 
-// Angle of a direction in [0, 360), 0 up, clockwise.
-float AngleOf(glm::vec2 d) {
-  float a = std::atan2(d.x, -d.y) / kDeg;
-  return a < 0 ? a + 360.f : a;
-}
-
-// Whether the direction d lies in the sweep [start, start + sweep].
-bool InSweep(glm::vec2 d, float start, float sweep) {
-  if (sweep < 0) {
-    start += sweep;
-    sweep = -sweep;
+// A sweep of angles [start, start + sweep] as its two edge directions, so a
+// pixel is tested with two cross products instead of an angle of its own.
+struct Sweep {
+  glm::vec2 a, b;
+  bool full, wide;
+  Sweep(float start, float sweep) {
+    if (sweep < 0) {
+      start += sweep;
+      sweep = -sweep;
+    }
+    full = sweep >= 360.f;
+    wide = sweep > 180.f;
+    a = Dir(start);
+    b = Dir(start + sweep);
   }
-  if (sweep >= 360.f) return true;
-  float rel = std::fmod(AngleOf(d) - start, 360.f);
-  if (rel < 0) rel += 360.f;
-  return rel <= sweep;
-}
+  static float Cross(glm::vec2 u, glm::vec2 v) { return u.x * v.y - u.y * v.x; }
+  // Whether the direction d lies in the sweep (clockwise from a to b).
+  bool Contains(glm::vec2 d) const {
+    if (full) return true;
+    const bool afterA = Cross(a, d) >= 0.f, beforeB = Cross(d, b) >= 0.f;
+    return wide ? (afterA || beforeB) : (afterA && beforeB);
+  }
+};
 
 float Erfc(float x) { return std::erfc(x); }
 
@@ -163,10 +169,11 @@ void Painter::Arc(glm::vec2 center, float radius, float width, float startDeg, f
   const float endDeg = startDeg + sweepDeg;
   const glm::vec2 d0 = Dir(startDeg), d1 = Dir(endDeg);
   const glm::vec2 e0 = center + d0 * radius, e1 = center + d1 * radius;
+  const Sweep sweep(startDeg, sweepDeg);
   Shade({center.x - outer, center.y - outer, 2 * outer, 2 * outer}, p, [&](glm::vec2 c) {
     const glm::vec2 d = c - center;
     const float ring = std::abs(glm::length(d) - radius) - half;
-    if (InSweep(d, startDeg, sweepDeg)) return Coverage(ring);
+    if (sweep.Contains(d)) return Coverage(ring);
     float dist;
     if (roundCaps) {
       dist = std::min(glm::length(c - e0), glm::length(c - e1)) - half;
@@ -183,12 +190,13 @@ void Painter::Arc(glm::vec2 center, float radius, float width, float startDeg, f
 void Painter::FillPie(glm::vec2 center, float radius, float startDeg, float sweepDeg, const Paint& p) {
   if (radius <= 0 || sweepDeg == 0) return;
   const glm::vec2 d0 = Dir(startDeg), d1 = Dir(startDeg + sweepDeg);
+  const Sweep sweep(startDeg, sweepDeg);
   Shade({center.x - radius, center.y - radius, 2 * radius, 2 * radius}, p, [&](glm::vec2 c) {
     const glm::vec2 d = c - center;
     const float disc = glm::length(d) - radius;
     if (std::abs(sweepDeg) >= 360.f) return Coverage(disc);
     const float edges = std::min(Segment(c, center, center + d0 * radius), Segment(c, center, center + d1 * radius));
-    const float dist = InSweep(d, startDeg, sweepDeg) ? std::max(disc, -edges) : std::max(disc, edges);
+    const float dist = sweep.Contains(d) ? std::max(disc, -edges) : std::max(disc, edges);
     return Coverage(dist);
   });
 }

@@ -125,8 +125,8 @@ Tween Tween::Scale(Transform* t, float uniform, float d) { return Scale(t, glm::
 Tween Tween::To(std::function<float()> get, std::function<void(float)> set, float to, float d) {
   Tween h = TweenFactory::Make(Prop::Custom, Kind::Float, -1, AxisValue(to), d, nullptr);
   if (auto* n = TweenFactory::Node(h)) {
-    if (get) n->get = [g = std::move(get)] { return FromVec(glm::vec4(g())); };
-    if (set) n->set = [s = std::move(set)](const TweenValue& v) { s(v.v.x); };
+    n->getFloat = std::move(get);
+    n->setFloat = std::move(set);
   }
   return h;
 }
@@ -165,8 +165,8 @@ Tween Tween::To(std::function<glm::vec3()> get, std::function<void(glm::vec3)> s
 Tween Tween::To(std::function<glm::vec4()> get, std::function<void(glm::vec4)> set, glm::vec4 to, float d) {
   Tween h = TweenFactory::Make(Prop::Custom, Kind::Vec4, -1, FromVec(to), d, nullptr);
   if (auto* n = TweenFactory::Node(h)) {
-    if (get) n->get = [g = std::move(get)] { return FromVec(g()); };
-    if (set) n->set = [s = std::move(set)](const TweenValue& v) { s(v.v); };
+    n->getVec4 = std::move(get);
+    n->setVec4 = std::move(set);
   }
   return h;
 }

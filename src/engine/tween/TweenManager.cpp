@@ -74,6 +74,10 @@ void TweenManager::Release(uint32_t index) {
   n.alive = false;
   n.get = nullptr;
   n.set = nullptr;
+  n.getFloat = nullptr;
+  n.setFloat = nullptr;
+  n.getVec4 = nullptr;
+  n.setVec4 = nullptr;
   n.onStart = n.onUpdate = n.onStep = n.onComplete = n.onKill = nullptr;
   n.guard.Reset(nullptr);
   n.transform.Reset(nullptr);
@@ -382,7 +386,12 @@ TweenValue TweenManager::Read(const Node& n) const {
       if (t) v.v = glm::vec4(t->localScale(), 0.f);
       break;
     case Prop::Custom:
-      if (n.get) v = n.get();
+      if (n.get)
+        v = n.get();
+      else if (n.getFloat)
+        v = TweenValue{glm::vec4(n.getFloat()), glm::quat(1.f, 0.f, 0.f, 0.f)};
+      else if (n.getVec4)
+        v = TweenValue{n.getVec4(), glm::quat(1.f, 0.f, 0.f, 0.f)};
       break;
     case Prop::None: break;
   }
@@ -416,7 +425,12 @@ void TweenManager::Write(Node& n, const TweenValue& value) {
       if (t) t->SetLocalScale(glm::vec3(v->v));
       break;
     case Prop::Custom:
-      if (n.set) n.set(*v);
+      if (n.set)
+        n.set(*v);
+      else if (n.setFloat)
+        n.setFloat(v->v.x);
+      else if (n.setVec4)
+        n.setVec4(v->v);
       break;
     case Prop::None: break;
   }

@@ -81,6 +81,12 @@ class TweenManager final : public System {
     TweenValue from, to, start, end;
     std::function<TweenValue()> get;
     std::function<void(const TweenValue&)> set;
+    // A float or colour tween keeps the caller's callbacks as they are: a
+    // wrapper around them would not fit a function's inline storage.
+    std::function<float()> getFloat;
+    std::function<void(float)> setFloat;
+    std::function<glm::vec4()> getVec4;
+    std::function<void(glm::vec4)> setVec4;
     std::function<void()> onStart, onUpdate, onStep, onComplete, onKill;
     std::vector<Item> items;  // sequences
     float seqEnd = 0.f;       // sequences: end of the last appended item

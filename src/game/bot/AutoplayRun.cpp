@@ -118,6 +118,7 @@ bool SteppedRun::Step(const FrameHook& hook) {
   if (s.done) return false;
   RunReport& report = s.report;
   s.engine.Frame();
+  if (s.options.afterEngineFrame) s.options.afterEngineFrame();
   ++report.frames;
   s.bot.Tick();
   if (hook && !hook()) {

@@ -35,6 +35,9 @@ struct BotOptions {
   int revivesWanted = 0;
   // Where the lines go; empty = standard output.
   std::function<void(const std::string&)> print;
+  // Called after each engine frame, before the bot looks at it (a benchmark
+  // measures the game's frame apart from the bot's own work).
+  std::function<void()> afterEngineFrame;
 };
 
 // Called after every frame (rendered runs present the frame here); return

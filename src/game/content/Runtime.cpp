@@ -54,6 +54,7 @@ Runtime::~Runtime() {
   physics_.reset();
   if (input_) engine_.RemoveSystem(input_.get());
   input_.reset();
+  GameSounds::StopMakingAhead();
   GameSounds::SetCacheDir({});
   ui::UiSprites::SetCacheDir({});
 }

@@ -33,6 +33,20 @@ void FillSoundData(SoundData& d) {
   d.GunSounds = {make(S::RifleShot), make(S::CannonShot), make(S::BazookaShot), make(S::PlasmaShot)};
   d.HostageDeath = {make(S::HostageScream), make(S::BodyThud)};
   d.AudioFootStep = make(S::Footstep, 7);
+  // Made on a worker from here on, in the order play first needs them: the
+  // lobby's music, the battle music, then the effects.
+  std::vector<eng::AudioClipPtr> ahead = {d.AudioLobby};
+  ahead.insert(ahead.end(), d.AudioBgs.begin(), d.AudioBgs.end());
+  for (const eng::AudioClipPtr& c : d.GunSounds) ahead.push_back(c);
+  for (const eng::AudioClipPtr& c :
+       {d.BulletReloadSound, d.EnemyInjuredSound, d.EnemyDeathSound, d.EnemyAttackSound, d.BuildingCollsionSound,
+        d.BulletExplosionSound, d.AudioMineExplode, d.ObjectExploded, d.AudioStartCrewmate, d.AudioStartImpostor,
+        d.AudioWin, d.AudioLose, d.AudioClickBtn, d.AudioReward, d.AudioOverTime, d.AudioUpgradeFx, d.AudioRevive,
+        d.AudioSpinWheel, d.AudioFootStep})
+    ahead.push_back(c);
+  for (const auto* list : {&d.EnemyFootStepSounds, &d.HostageDeath, &d.ListAudioCollects})
+    for (const eng::AudioClipPtr& c : *list) ahead.push_back(c);
+  GameSounds::MakeAhead(std::move(ahead));
 }
 
 }  // namespace game::content

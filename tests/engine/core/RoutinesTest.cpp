@@ -101,6 +101,38 @@ TEST_F(Routines, StopByHandleAndByDeactivation) {
   EXPECT_FALSE(runner->StartCoroutine(runner->Ticker()));
 }
 
+TEST_F(Routines, DeactivationStopsOnlyItsOwnRoutinesAfterFinishesStopsAndClones) {
+  // Its own routines finish or are stopped first, then new ones start:
+  // deactivating it must still stop them, and only them.
+  Runner* other = eng::NewObject("O")->AddComponent<Runner>();
+  other->StartCoroutine(other->Ticker());
+  runner->StartCoroutine(runner->GameWait(0.01f));
+  const auto h = runner->StartCoroutine(runner->Ticker());
+  engine.RunFrames(3);
+  runner->StopCoroutine(h);
+  EXPECT_EQ(runner->trace, std::vector<std::string>{"game"});
+  runner->StartCoroutine(runner->Ticker());
+  runner->StartCoroutine(runner->Ticker());
+  const int before = runner->ticks;
+  runner->gameObject()->SetActive(false);
+  engine.RunFrames(3);
+  EXPECT_EQ(runner->ticks, before);
+  EXPECT_EQ(engine.runningRoutines(), 1u) << "the other component's ticker runs on";
+
+  // A copy starts with no routines of its own: destroying it leaves the
+  // original's running, and its own stop with it.
+  eng::GameObject* copy = eng::Instantiate(*other->gameObject());
+  Runner* copied = copy->GetComponent<Runner>();
+  ASSERT_NE(copied, nullptr);
+  copied->StartCoroutine(copied->Ticker());
+  EXPECT_EQ(engine.runningRoutines(), 2u);
+  engine.DestroyImmediate(copy);
+  EXPECT_EQ(engine.runningRoutines(), 1u);
+  const int otherTicks = other->ticks;
+  engine.RunFrames(2);
+  EXPECT_EQ(other->ticks, otherTicks + 2);
+}
+
 TEST_F(Routines, NestedRoutineRunsToItsEndBeforeTheCallerGoesOn) {
   runner->StartCoroutine(runner->Outer());
   EXPECT_EQ(runner->trace, (std::vector<std::string>{"outer-start", "inner-start"}));

@@ -69,6 +69,28 @@ TEST(Painter, AnticlockwiseArcAndPieMatchTheirSweep) {
   EXPECT_EQ(Alpha(img, 20, 40), 0);
 }
 
+TEST(Painter, PieSweepsWiderThanAHalfTurnAndAcrossUp) {
+  // Which directions a pie covers, sampled halfway out: sweeps over 180
+  // degrees and sweeps that pass "up" (0 / 360) included.
+  struct Case {
+    float start, sweep;
+    float deg;
+    bool covered;
+  } cases[] = {
+      {45, 270, 0, false}, {45, 270, 90, true},   {45, 270, 180, true},   {45, 270, 270, true},
+      {300, 120, 0, true}, {300, 120, 330, true}, {300, 120, 40, true},   {300, 120, 180, false},
+      {90, -200, 0, true}, {90, -200, 300, true}, {90, -200, 180, false},
+  };
+  for (const auto& k : cases) {
+    Image img(60, 60);
+    Painter(img).FillPie({30, 30}, 20, k.start, k.sweep, kRed);
+    const float a = k.deg * 3.14159265f / 180.f;
+    const glm::vec2 p = glm::vec2(30, 30) + glm::vec2(std::sin(a), -std::cos(a)) * 10.f;
+    EXPECT_EQ(Alpha(img, static_cast<int>(p.x), static_cast<int>(p.y)) > 200, k.covered)
+        << k.start << " + " << k.sweep << " at " << k.deg;
+  }
+}
+
 TEST(Painter, ConcavePolygonFillsByEvenOdd) {
   // An "L": the notch at the top right must stay empty.
   const glm::vec2 pts[] = {{0, 0}, {10, 0}, {10, 20}, {30, 20}, {30, 30}, {0, 30}};

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <mutex>
 #include <numbers>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/Synth.h"
@@ -501,6 +503,67 @@ std::vector<float> Samples(GameSound s, uint32_t seed) {
 }
 
 }  // namespace
+
+namespace {
+
+// The worker behind MakeAhead: runs while it has clips queued.
+class AheadMaker {
+ public:
+  ~AheadMaker() { Stop(); }
+  void Add(std::vector<AudioClipPtr> clips) {
+    std::lock_guard lock(mu_);
+    for (AudioClipPtr& c : clips)
+      if (c && !c->ready()) queue_.push_back(std::move(c));
+    if (queue_.empty() || running_) return;
+    if (thread_.joinable()) thread_.join();  // the last run's worker, finished
+    stop_ = false;
+    running_ = true;
+    thread_ = std::thread([this] { Run(); });
+  }
+  void Stop() {
+    std::thread t;
+    {
+      std::lock_guard lock(mu_);
+      stop_ = true;
+      queue_.clear();
+      t = std::move(thread_);
+    }
+    if (t.joinable()) t.join();
+  }
+
+ private:
+  void Run() {
+    for (;;) {
+      AudioClipPtr clip;
+      {
+        std::lock_guard lock(mu_);
+        if (stop_ || queue_.empty()) {
+          running_ = false;
+          return;
+        }
+        clip = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      clip->samples();
+    }
+  }
+  std::mutex mu_;
+  std::deque<AudioClipPtr> queue_;
+  std::thread thread_;
+  bool running_ = false;
+  bool stop_ = false;
+};
+
+AheadMaker& Ahead() {
+  static AheadMaker maker;
+  return maker;
+}
+
+}  // namespace
+
+void GameSounds::MakeAhead(std::vector<AudioClipPtr> clips) { Ahead().Add(std::move(clips)); }
+
+void GameSounds::StopMakingAhead() { Ahead().Stop(); }
 
 void GameSounds::SetCacheDir(std::string dir) {
   std::lock_guard lock(cacheDirMu);

@@ -5,6 +5,7 @@
 // seamless (notes that ring past the end wrap to the start).
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 
@@ -61,6 +62,12 @@ class GameSounds {
   static eng::AudioClipPtr Lazy(GameSound sound, uint32_t seed = 1);
   // Where Make keeps synthesized samples; "" (the default) keeps none.
   static void SetCacheDir(std::string dir);
+  // Makes the samples of `clips` (in order) on a worker thread, so their
+  // first play never reads, checksums or synthesizes on the caller's thread.
+  // A play that comes before the worker got to its clip makes it itself.
+  static void MakeAhead(std::vector<eng::AudioClipPtr> clips);
+  // Stops the worker after the clip it is making and waits for it.
+  static void StopMakingAhead();
   // Synthesizes afresh, bypassing the shared clips.
   static eng::AudioClipPtr Generate(GameSound sound, uint32_t seed = 1);
   static const char* Name(GameSound sound);

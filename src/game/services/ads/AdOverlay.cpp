@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -163,7 +164,7 @@ std::shared_ptr<gfx::Image> PaintAdvert(Kind kind) {
 }
 
 // The banner creative: a 320 x 50 strip (at 4x) for the same made-up game.
-std::shared_ptr<gfx::Image> PaintBanner() {
+std::shared_ptr<gfx::Image> PaintBanner(gfx::Font& bold, gfx::Font& regular) {
   constexpr int kW = 1280, kH = 200;
   const Palette& pal = PaletteOf(Kind::Interstitial);
   auto img = std::make_shared<gfx::Image>(kW, kH);
@@ -173,13 +174,12 @@ std::shared_ptr<gfx::Image> PaintBanner() {
     const float x = 100.f + i * 16.f, y = 150.f - (i + 1) * 34.f;  // clear of the "Ad" chip
     p.FillRoundRect({x, y, 120.f - i * 10.f, 30.f}, 6.f, pal.blocks[i]);
   }
-  gfx::Font& bold = gfx::Font::Bold();
   gfx::TextStyle title;
   title.size = 80.f;
   p.TextInRect(bold, pal.title, {270, 20, 600, 100}, title, gfx::VAlign::Middle, gfx::Color(1.f));
   gfx::TextStyle tag;
   tag.size = 40.f;
-  p.TextInRect(gfx::Font::Default(), "Free to play", {270, 120, 600, 60}, tag, gfx::VAlign::Middle,
+  p.TextInRect(regular, "Free to play", {270, 120, 600, 60}, tag, gfx::VAlign::Middle,
                gfx::Color(1.f, 1.f, 1.f, 0.85f));
   const gfx::RectF button{kW - 330.f, 50.f, 290.f, 100.f};
   p.FillRoundRect(button, 50.f, pal.button);
@@ -237,8 +237,21 @@ const ui::SpritePtr& AdvertSprite(Kind kind) {
   return rewarded;
 }
 
+// The banner shows during play, so it is painted on a worker from the
+// moment the first overlay is built, with fonts of its own (the shared ones
+// grow their glyph atlas on the game thread).
+const std::shared_future<std::shared_ptr<gfx::Image>>& BannerPainting() {
+  static const std::shared_future<std::shared_ptr<gfx::Image>> painting =
+      std::async(std::launch::async, [] {
+        const std::shared_ptr<gfx::Font> bold = gfx::Font::Open("DejaVuSans-Bold.ttf");
+        const std::shared_ptr<gfx::Font> regular = gfx::Font::Open("DejaVuSans.ttf");
+        return PaintBanner(*bold, *regular);
+      }).share();
+  return painting;
+}
+
 const ui::SpritePtr& BannerSprite() {
-  static const ui::SpritePtr s = ui::Sprite::Create(PaintBanner(), {}, glm::vec4(0.f), "AdvertBanner");
+  static const ui::SpritePtr s = ui::Sprite::Create(BannerPainting().get(), {}, glm::vec4(0.f), "AdvertBanner");
   return s;
 }
 
@@ -548,6 +561,7 @@ void AdOverlay::ShowBanner(platform::IMediationSdk* sdk) {
 AdOverlay* BuildAdOverlay(ui::RectTransform* parent) {
   if (AdOverlay* existing = AdOverlay::Instance()) return existing;
   const Icons& sp = GetIcons();
+  BannerPainting();
 
   ui::RectTransform* root = Node("AdOverlay", parent);
   root->Stretch();

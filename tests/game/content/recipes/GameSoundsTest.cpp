@@ -1,11 +1,13 @@
 // Every sound of the game is audible, well-formed, repeatable and unlike the others.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "TempDir.h"
 #include "game/content/recipes/GameSounds.h"
@@ -210,5 +212,28 @@ TEST(GameSoundCache, MakesLazilyAndKeepsTheSamplesExact) {
   }
   EXPECT_EQ(GameSounds::Lazy(GameSound::Whoosh, 901)->samples(), expected);
   EXPECT_EQ(GameSounds::Lazy(GameSound::Whoosh, 901)->samples(), expected);
+  GameSounds::SetCacheDir({});
+}
+
+// Clips handed to the worker come out with the same samples a play would
+// make, whichever thread gets to them first; stopping it mid-queue is safe
+// and a later play still makes what was left.
+TEST(GameSoundCache, MakesAheadOnAWorker) {
+  TempDir dir;
+  GameSounds::SetCacheDir(dir.path.string());
+  const std::vector<float> whoosh = GameSounds::Generate(GameSound::Whoosh, 902)->samples();
+  const std::vector<float> coin = GameSounds::Generate(GameSound::Coin, 902)->samples();
+  const eng::AudioClipPtr a = GameSounds::Lazy(GameSound::Whoosh, 902);
+  const eng::AudioClipPtr b = GameSounds::Lazy(GameSound::Coin, 902);
+  GameSounds::MakeAhead({a, b, nullptr});
+  for (int i = 0; i < 2000 && !a->ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(a->ready());
+  EXPECT_EQ(a->samples(), whoosh);
+  EXPECT_EQ(b->samples(), coin);  // the worker's or this thread's making, never both
+
+  const eng::AudioClipPtr c = GameSounds::Lazy(GameSound::Click, 902);
+  GameSounds::MakeAhead({c});
+  GameSounds::StopMakingAhead();
+  EXPECT_EQ(c->samples(), GameSounds::Generate(GameSound::Click, 902)->samples());
   GameSounds::SetCacheDir({});
 }

@@ -3,7 +3,8 @@ import json, os, math, random
 OUT = os.environ.get('LEVELS_OUT') or os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets', 'levels')
 H = {'Building_A':21,'Building_B':12,'Building_C':7,'Building_D':10,'Building_E':16,'Building_F':6,'Building_G':9,'Building_H':5}
 FLAT = {'Building_A','Building_B','Building_C','Building_E','Building_G','Building_H'}
-ICON = {'Vezor':0,'Mommy':1,'FlyVezor':3,'CoinVezor':6,'ArmorVezor':5,'Titan':8}
+# The face (look) index of each kind, as the monsters' templates paint them.
+ICON = {'Vezor':0,'Mommy':1,'FlyVezor':4,'CoinVezor':3,'ArmorVezor':5,'Titan':8}
 
 # City: block centres (x, z); the plaza is (0, 32).
 CITY_LOTS = [(-24,8),(24,8),(-24,32),(24,32),(-24,56),(0,56),(24,56),(-24,80),(0,80),(24,80)]

@@ -33,6 +33,8 @@ KINDS_BY_LEVEL = {
 BEACH_LEVELS = {3,6,9,12,15,18}
 SLOW = {1,3,5,8,20}
 LOSE_AT = 2  # casualties that lose a hand-laid level (level 1 is lost only when all die)
+# Levels lost at one casualty more: level 13's four hunters and armour.
+LOSE_AT_MORE = {13: 3}
 # How many of a level's monsters head first for where a hostage waits.
 HUNTERS = {7:1, 8:1, 9:2, 10:3, 11:4, 12:2, 13:4, 14:4, 15:2, 16:3, 17:3, 18:2, 19:2, 20:2}
 # Walking speed of each kind as its template has it, and the factor on it
@@ -170,7 +172,7 @@ def hand_level(n):
           'newtypeEnemyIcon': ICON[nk] if nk else ICON[kinds[0]],
           'IsShowWarning': nk is not None,
           'IsSlowMotion': n in SLOW,
-          'HostageDeathLimit': max(0, hostages - LOSE_AT) if n > 1 else 0,
+          'HostageDeathLimit': max(0, hostages - LOSE_AT_MORE.get(n, LOSE_AT)) if n > 1 else 0,
           'DamageNormalBullet': rifle_damage(n),
           'EnemyAmount': 0, 'HostageAmount': 0}
     L.write(f'level_{n:02d}.json', lm)

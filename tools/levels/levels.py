@@ -43,7 +43,7 @@ HUNTERS = {7:1, 8:1, 9:2, 10:3, 11:4, 12:2, 13:4, 14:4, 15:2, 16:3, 17:3, 18:2, 
 # they stay gentle, or a lost first attempt leaves a player stuck on a level
 # too hard for the rifle.
 KIND_SPEED = {'Vezor': 3.0, 'Mommy': 2.6, 'Titan': 2.4, 'FlyVezor': 3.5, 'CoinVezor': 3.0, 'ArmorVezor': 2.6}
-SPEED = {7:1.5, 8:1.45, 9:1.35, 10:1.65, 11:1.6, 13:1.8, 14:1.6, 15:1.25, 16:1.6, 17:1.55, 19:1.3, 20:1.4}
+SPEED = {7:1.5, 8:1.45, 9:1.35, 10:1.65, 11:1.6, 13:1.8, 14:1.6, 15:1.25, 16:1.6, 17:1.55, 19:1.3, 20:1.35}
 
 # Rifle damage of the hand-laid levels: three body hits kill up to level 7,
 # four up to 12, five after (a neck hit then no longer kills at once); level

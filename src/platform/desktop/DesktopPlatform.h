@@ -8,8 +8,8 @@
 #include "platform/Platform.h"
 #include "platform/PlatformBackend.h"
 #include "platform/Settings.h"
-#include "platform/desktop/DesktopReviewService.h"
 #include "platform/desktop/DesktopVibration.h"
+#include "platform/desktop/StandIns.h"
 
 namespace eng {
 class Engine;
@@ -17,16 +17,7 @@ class Engine;
 
 namespace platform {
 
-class MainLoop;
 class CurlHttpClient;
-class DesktopMediationSdk;
-class DesktopAnalytics;
-class DesktopRemoteConfig;
-class DesktopAttribution;
-class DesktopAppOpenAdSdk;
-class DesktopNotifications;
-class DesktopNetworkReachability;
-class DesktopPackageManager;
 class StbImageDecoder;
 class FfmpegVideoPlayerFactory;
 
@@ -48,37 +39,27 @@ class DesktopPlatform final : public PlatformBackend {
   DesktopPlatform& operator=(const DesktopPlatform&) = delete;
 
   PlatformSettings& settings() { return settings_; }
-  MainLoop& loop() { return *loop_; }
-  DesktopMediationSdk& mediation() { return *mediation_; }
-  DesktopAnalytics& analytics() { return *analytics_; }
-  DesktopRemoteConfig& remoteConfig() { return *remoteConfig_; }
-  DesktopAttribution& attribution() { return *attribution_; }
-  DesktopNetworkReachability& network() { return *network_; }
-  DesktopReviewService& review() { return review_; }
+  MainLoop& loop() { return *standIns_.loop; }
+  DesktopMediationSdk& mediation() { return *standIns_.mediation; }
+  DesktopAnalytics& analytics() { return *standIns_.analytics; }
+  DesktopRemoteConfig& remoteConfig() { return *standIns_.remoteConfig; }
+  DesktopAttribution& attribution() { return *standIns_.attribution; }
+  DesktopNetworkReachability& network() { return *standIns_.network; }
+  DesktopReviewService& review() { return standIns_.review; }
   DesktopVibration& vibration() { return vibration_; }
-  DesktopPackageManager& packages() { return *packages_; }
-  DesktopAppOpenAdSdk& appOpen() { return *appOpen_; }
-  DesktopNotifications& notifications() { return *notifications_; }
+  DesktopPackageManager& packages() { return *standIns_.packages; }
+  DesktopAppOpenAdSdk& appOpen() { return *standIns_.appOpen; }
+  DesktopNotifications& notifications() { return *standIns_.notifications; }
   PlatformServices services() override;
 
  private:
   PlatformSettings settings_;
-  std::unique_ptr<MainLoop> loop_;
-  std::unique_ptr<DesktopMediationSdk> mediation_;
-  std::unique_ptr<DesktopAnalytics> analytics_;
-  std::unique_ptr<DesktopRemoteConfig> remoteConfig_;
-  std::unique_ptr<DesktopAttribution> attribution_;
-  std::unique_ptr<DesktopNetworkReachability> network_;
-  DesktopReviewService review_;
+  StandIns standIns_;
   DesktopVibration vibration_;
   PlatformServices devices_;
-  std::unique_ptr<DesktopPackageManager> packages_;
   std::unique_ptr<StbImageDecoder> images_;
   std::unique_ptr<FfmpegVideoPlayerFactory> videos_;
   std::shared_ptr<CurlHttpClient> http_;
-  std::string dataDir_;
-  std::unique_ptr<DesktopAppOpenAdSdk> appOpen_;
-  std::unique_ptr<DesktopNotifications> notifications_;
 };
 
 }  // namespace platform

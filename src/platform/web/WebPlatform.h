@@ -17,17 +17,8 @@ class Engine;
 
 namespace platform {
 
-class MainLoop;
-class DesktopMediationSdk;
-class DesktopAnalytics;
-class DesktopRemoteConfig;
-class DesktopAttribution;
-class DesktopAppOpenAdSdk;
-class DesktopNotifications;
-class DesktopNetworkReachability;
-class DesktopPackageManager;
 class StbImageDecoder;
-class DesktopReviewService;
+struct StandIns;
 
 class WebPlatform final : public PlatformBackend {
  public:
@@ -43,22 +34,12 @@ class WebPlatform final : public PlatformBackend {
 
  private:
   PlatformSettings settings_;
-  std::unique_ptr<MainLoop> loop_;
   std::shared_ptr<IHttpClient> http_;
-  std::unique_ptr<DesktopMediationSdk> mediation_;
-  std::unique_ptr<DesktopAnalytics> analytics_;
-  std::unique_ptr<DesktopRemoteConfig> remoteConfig_;
-  std::unique_ptr<DesktopAttribution> attribution_;
-  std::unique_ptr<DesktopNetworkReachability> network_;
-  std::unique_ptr<DesktopReviewService> review_;
+  std::unique_ptr<StandIns> standIns_;  // the desktop stand-ins, for what a browser has no SDK for
   web::WebUrlOpener opener_;
   web::WebVibration vibration_;
-  std::unique_ptr<DesktopPackageManager> packages_;
   std::unique_ptr<StbImageDecoder> images_;
   std::unique_ptr<IVideoPlayerFactory> videos_;
-  std::string dataDir_;
-  std::unique_ptr<DesktopAppOpenAdSdk> appOpen_;
-  std::unique_ptr<DesktopNotifications> notifications_;
 };
 
 }  // namespace platform

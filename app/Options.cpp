@@ -152,4 +152,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
   return o;
 }
 
+game::AutoplayOptions BotOptionsOf(const Options& opt) {
+  game::AutoplayOptions b;
+  b.levelFrom = opt.levelFrom;
+  b.levelTo = opt.levelTo;
+  b.seed = opt.seed;
+  b.skill = opt.botSkill == BotSkill::Average ? game::bot::Skill::Average : game::bot::Skill::Perfect;
+  b.tries = opt.tries;
+  return b;
+}
+
 }  // namespace app

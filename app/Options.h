@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace game::bot {
+struct BotOptions;
+}
+
 namespace app {
 
 enum class Mode { Windowed, Offscreen, Headless };
@@ -44,5 +48,8 @@ std::string Usage();
 // none on a screen up to 2:1, a notch's 4.5 % of the height on a taller one
 // (108 px on 1080x2400).
 float DefaultSafeTop(int width, int height);
+
+// The bot's run as the command line (or the page's query string) asks for it.
+game::bot::BotOptions BotOptionsOf(const Options& opt);
 
 }  // namespace app

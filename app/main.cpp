@@ -23,16 +23,6 @@
 
 namespace {
 
-game::AutoplayOptions BotOptionsOf(const app::Options& opt) {
-  game::AutoplayOptions b;
-  b.levelFrom = opt.levelFrom;
-  b.levelTo = opt.levelTo;
-  b.seed = opt.seed;
-  b.skill = opt.botSkill == app::BotSkill::Average ? game::bot::Skill::Average : game::bot::Skill::Perfect;
-  b.tries = opt.tries;
-  return b;
-}
-
 std::vector<app::InjectedAppEvent> AppEventsOf(const app::Options& opt) {
   std::vector<app::InjectedAppEvent> events;
   if (!opt.appEvents.empty()) app::ParseAppEvents(opt.appEvents, events, nullptr);
@@ -95,7 +85,7 @@ int RunRendered(eng::Engine& engine, game::GameEntry& game, const app::Options& 
     // The bot drives the frames; each one is shown, and closing the window
     // ends the run. The person's own input is not fed to the game.
     int shown = 0;
-    int rc = game.Autoplay(BotOptionsOf(opt), [&] {
+    int rc = game.Autoplay(app::BotOptionsOf(opt), [&] {
       if (!window.PumpEvents(events)) return false;
       for (const eng::AppEvent& e : events) {
         if (e.kind == eng::AppEvent::Kind::Resized) resize(static_cast<int>(e.x), static_cast<int>(e.y));
@@ -228,7 +218,7 @@ int main(int argc, char** argv) {
   switch (opt->mode) {
     case app::Mode::Headless:
       if (opt->autoplay)
-        rc = game.Autoplay(BotOptionsOf(*opt));
+        rc = game.Autoplay(app::BotOptionsOf(*opt));
       else
         rc = RunHeadless(engine, game, *opt);
       break;

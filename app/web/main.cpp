@@ -52,16 +52,6 @@ struct WebApp {
 
 WebApp* g_app = nullptr;
 
-game::AutoplayOptions BotOptionsOf(const app::Options& opt) {
-  game::AutoplayOptions b;
-  b.levelFrom = opt.levelFrom;
-  b.levelTo = opt.levelTo;
-  b.seed = opt.seed;
-  b.skill = opt.botSkill == app::BotSkill::Average ? game::bot::Skill::Average : game::bot::Skill::Perfect;
-  b.tries = opt.tries;
-  return b;
-}
-
 // The portrait view inside the drawable, clear of the notch and home bar.
 void Resize(WebApp& a, int w, int h) {
   int inset[4];  // top, right, bottom, left
@@ -232,7 +222,7 @@ int main(int argc, char** argv) {
   Resize(a, a.window.width(), a.window.height());
   Page::Listen();
 
-  if (a.opt.autoplay) a.bot = a.game->StepAutoplay(BotOptionsOf(a.opt));
+  if (a.opt.autoplay) a.bot = a.game->StepAutoplay(app::BotOptionsOf(a.opt));
   std::vector<app::InjectedAppEvent> injected;
   if (!a.opt.appEvents.empty()) app::ParseAppEvents(a.opt.appEvents, injected, nullptr);
   a.script = std::make_unique<app::AppEventScript>(std::move(injected));
